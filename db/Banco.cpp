@@ -1,0 +1,220 @@
+#include "Banco.h"
+
+#include "Erros.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <ibase.h>
+
+bool bancoRemoto(const QString &database)
+{
+    // "host:/path" and "host/port:/path" name a server; "/path" and "C:\path" do not.
+    const int doisPontos = database.indexOf(':');
+    if (doisPontos <= 0)
+        return false;
+    if (doisPontos == 1 && database.size() > 2 && (database[2] == '\\' || database[2] == '/'))
+        return false; // a drive letter
+    return true;
+}
+
+QSqlDatabase abreConexao(const QString &nomeConexao, const ParametrosBanco &p)
+{
+    QSqlDatabase db = QSqlDatabase::contains(nomeConexao)
+                          ? QSqlDatabase::database(nomeConexao, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nomeConexao);
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(p.database);
+    db.setUserName(p.usuario);
+    db.setPassword(p.senha);
+    QString opcoes = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    if (!p.role.isEmpty())
+        opcoes += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + p.role;
+    db.setConnectOptions(opcoes);
+    if (!db.open()) {
+        const QString texto = db.lastError().text();
+        throw ErroBanco(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                            .arg(p.database, texto));
+    }
+    return db;
+}
+
+void fechaConexao(const QString &nomeConexao)
+{
+    if (!QSqlDatabase::contains(nomeConexao))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nomeConexao, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nomeConexao);
+}
+
+namespace {
+
+QString textoStatus(const ISC_STATUS *status)
+{
+    QString texto;
+    char buffer[512];
+    const ISC_STATUS *p = status;
+    while (fb_interpret(buffer, sizeof buffer, &p)) {
+        if (!texto.isEmpty())
+            texto += ' ';
+        texto += QString::fromLocal8Bit(buffer);
+    }
+    return texto;
+}
+
+QString literal(const QString &s)
+{
+    QString t = s;
+    t.replace('\'', QLatin1String("''"));
+    return '\'' + t + '\'';
+}
+
+} // namespace
+
+void criaArquivoBanco(const ParametrosBanco &p)
+{
+    if (!bancoRemoto(p.database)) {
+        const QFileInfo fi(p.database);
+        if (fi.exists())
+            throw ErroBanco(QStringLiteral("O banco de dados %1 já existe").arg(p.database));
+        QDir().mkpath(fi.absolutePath());
+    }
+    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2")
+                      .arg(literal(p.database), literal(p.usuario));
+    if (!p.senha.isEmpty())
+        sql += QStringLiteral(" PASSWORD ") + literal(p.senha);
+    sql += QStringLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8");
+
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    const QByteArray comando = sql.toUtf8();
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) {
+        throw ErroBanco(QStringLiteral("Não foi possível criar o banco de dados %1: %2")
+                            .arg(p.database, textoStatus(status)));
+    }
+    isc_detach_database(status, &db);
+}
+
+QStringList separaComandos(const QString &script)
+{
+    QStringList comandos;
+    QString terminador = QStringLiteral(";");
+    QString atual;
+    int i = 0;
+    const int n = script.size();
+    auto fecha = [&] {
+        const QString c = atual.trimmed();
+        if (!c.isEmpty()) {
+            static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            const auto m = setTerm.match(c);
+            if (m.hasMatch())
+                terminador = m.captured(1);
+            else
+                comandos << c;
+        }
+        atual.clear();
+    };
+    while (i < n) {
+        const QChar ch = script[i];
+        if (ch == '-' && i + 1 < n && script[i + 1] == '-') {
+            while (i < n && script[i] != '\n')
+                ++i;
+            continue;
+        }
+        if (ch == '/' && i + 1 < n && script[i + 1] == '*') {
+            const int fim = script.indexOf(QLatin1String("*/"), i + 2);
+            i = fim < 0 ? n : fim + 2;
+            continue;
+        }
+        if (ch == '\'' || ch == '"') {
+            int j = i + 1;
+            while (j < n) {
+                if (script[j] == ch) {
+                    if (j + 1 < n && script[j + 1] == ch) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            atual += script.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (script.mid(i, terminador.size()) == terminador) {
+            fecha();
+            i += terminador.size();
+            continue;
+        }
+        // "SET TERM ^ ;" ends with the old terminator, which the branch above handles.
+        atual += ch;
+        ++i;
+    }
+    fecha();
+    return comandos;
+}
+
+void aplicaEsquema(QSqlDatabase db)
+{
+    QStringList arquivos;
+    QDirIterator it(QStringLiteral(":/db/schema"), {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext())
+        arquivos << it.next();
+    arquivos.sort();
+    for (const QString &caminho : std::as_const(arquivos)) {
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly))
+            throw ErroArquivo(QStringLiteral("Esquema ilegível: %1").arg(caminho));
+        const QStringList comandos = separaComandos(QString::fromUtf8(f.readAll()));
+        for (const QString &c : comandos) {
+            QSqlQuery q(db);
+            if (!q.exec(c)) {
+                throw ErroBanco(QStringLiteral("%1: %2").arg(QFileInfo(caminho).fileName(),
+                                                             q.lastError().text()),
+                                c);
+            }
+        }
+    }
+}
+
+QString versaoPrograma()
+{
+    return QStringLiteral(PRAVENTUM_VERSAO).left(5);
+}
+
+void criaBancoDoEsquema(const ParametrosBanco &p)
+{
+    criaArquivoBanco(p);
+    const QString nome = QStringLiteral("praventum_cria_esquema");
+    try {
+        QSqlDatabase db = abreConexao(nome, p);
+        aplicaEsquema(db);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE CONFIG SET VERSAO = :v"));
+        q.bindValue(QStringLiteral(":v"), versaoPrograma());
+        if (!q.exec() || q.numRowsAffected() == 0) {
+            q.prepare(QStringLiteral("INSERT INTO CONFIG (VERSAO) VALUES (:v)"));
+            q.bindValue(QStringLiteral(":v"), versaoPrograma());
+            if (!q.exec())
+                throw ErroBanco(q.lastError().text(), q.lastQuery());
+        }
+    } catch (...) {
+        fechaConexao(nome);
+        if (!bancoRemoto(p.database))
+            QFile::remove(p.database);
+        throw;
+    }
+    fechaConexao(nome);
+}

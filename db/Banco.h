@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Connection settings. A plain path opens the file in-process through the embedded engine;
+// "host:/path" or "host/port:/path" reaches a Firebird server.
+struct ParametrosBanco
+{
+    QString database;
+    QString usuario = QStringLiteral("SYSDBA");
+    QString senha;
+    QString role;
+};
+
+bool bancoRemoto(const QString &database);
+
+// Opens (or reopens) the named Qt connection. Throws ErroBanco with the driver's text; the
+// password never appears in the message.
+QSqlDatabase abreConexao(const QString &nomeConexao, const ParametrosBanco &p);
+void fechaConexao(const QString &nomeConexao);
+
+// Creates an empty database file through the Firebird client API (UTF8, dialect 3).
+void criaArquivoBanco(const ParametrosBanco &p);
+
+// Creates a database and lays the whole schema into it, recording the program version.
+void criaBancoDoEsquema(const ParametrosBanco &p);
+
+// Runs the schema scripts (every statement, in file order) on an open connection.
+void aplicaEsquema(QSqlDatabase db);
+
+// Splits a script into statements; understands comments, quoted text and SET TERM.
+QStringList separaComandos(const QString &script);
+
+// The program version as stored in CONFIG.VERSAO (first five characters, e.g. "1.0.0").
+QString versaoPrograma();

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds Praventum and then either starts it ("run") or runs every
+# test headless ("test"). Run as root or through sudo.
+set -euo pipefail
+
+acao=${1:-run}
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+cd "$raiz"
+
+sudo_se_preciso() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+pacotes=(
+    build-essential cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
+    qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginewidgets6 libqt6opengl6-dev
+    firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+    libzip-dev libxlsxwriter-dev libfreexl-dev libshp-dev libssl-dev openssl
+    libgtest-dev libgmock-dev googletest libcpp-httplib-dev
+    xvfb xauth fonts-dejavu-core
+)
+faltando=()
+for p in "${pacotes[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")
+done
+if [ ${#faltando[@]} -gt 0 ]; then
+    sudo_se_preciso apt-get update
+    sudo_se_preciso env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${faltando[@]}"
+fi
+
+jobs=$(nproc)
+case "$acao" in
+run)
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF
+    cmake --build build-release -j "$jobs"
+    exec ./build-release/bin/praventum "${@:2}"
+    ;;
+test)
+    werror=OFF
+    [ "${CI:-}" = "true" ] && werror=ON
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DPRAVENTUM_WERROR="$werror" -DPRAVENTUM_SANITIZE=OFF
+    cmake --build build-test -j "$jobs"
+    export QT_QPA_PLATFORM=offscreen
+    export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+    cd build-test
+    ctest --output-on-failure -j "$jobs" --timeout 600
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,96 @@
+#include "MensagensRoteiro.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+MensagensRoteiro::MensagensRoteiro()
+{
+    instalaMensagens(this);
+}
+
+MensagensRoteiro::~MensagensRoteiro()
+{
+    instalaMensagens(nullptr);
+}
+
+QStringList MensagensRoteiro::textos() const
+{
+    QStringList l;
+    for (const auto &v : vistas)
+        l << v.texto;
+    return l;
+}
+
+bool MensagensRoteiro::viu(const QString &trecho) const
+{
+    for (const auto &v : vistas)
+        if (v.texto.contains(trecho))
+            return true;
+    return false;
+}
+
+QVariant MensagensRoteiro::proxima(const QString &tipo, const QString &texto)
+{
+    if (respostas.isEmpty()) {
+        ADD_FAILURE() << "Pergunta sem resposta no roteiro (" << tipo.toStdString()
+                      << "): " << texto.toStdString();
+        throw std::runtime_error("unscripted question");
+    }
+    return respostas.takeFirst();
+}
+
+void MensagensRoteiro::informacao(const QString &texto, const QString &titulo)
+{
+    vistas << Vista{QStringLiteral("informacao"), titulo, texto};
+}
+
+void MensagensRoteiro::aviso(const QString &texto, const QString &titulo)
+{
+    vistas << Vista{QStringLiteral("aviso"), titulo, texto};
+}
+
+void MensagensRoteiro::erro(const QString &texto, const QString &titulo)
+{
+    vistas << Vista{QStringLiteral("erro"), titulo, texto};
+}
+
+Mensagens::Resposta MensagensRoteiro::pergunta(const QString &texto, Resposta, const QString &titulo, bool)
+{
+    vistas << Vista{QStringLiteral("pergunta"), titulo, texto};
+    return proxima(QStringLiteral("pergunta"), texto).value<Resposta>();
+}
+
+int MensagensRoteiro::mensagem(const QString &titulo, const QString &texto, const QStringList &, const QString &)
+{
+    vistas << Vista{QStringLiteral("mensagem"), titulo, texto};
+    return proxima(QStringLiteral("mensagem"), texto).toInt();
+}
+
+bool MensagensRoteiro::entrada(const QString &titulo, const QString &rotulo, QString &valor, bool)
+{
+    vistas << Vista{QStringLiteral("entrada"), titulo, rotulo};
+    const QVariant r = proxima(QStringLiteral("entrada"), rotulo);
+    if (!r.isValid())
+        return false;
+    valor = r.toString();
+    return true;
+}
+
+QString MensagensRoteiro::abreArquivo(const QString &titulo, const QString &, const QString &)
+{
+    vistas << Vista{QStringLiteral("abreArquivo"), titulo, titulo};
+    return proxima(QStringLiteral("abreArquivo"), titulo).toString();
+}
+
+QString MensagensRoteiro::salvaArquivo(const QString &titulo, const QString &, const QString &)
+{
+    vistas << Vista{QStringLiteral("salvaArquivo"), titulo, titulo};
+    return proxima(QStringLiteral("salvaArquivo"), titulo).toString();
+}
+
+QString MensagensRoteiro::escolhePasta(const QString &titulo, const QString &)
+{
+    vistas << Vista{QStringLiteral("escolhePasta"), titulo, titulo};
+    return proxima(QStringLiteral("escolhePasta"), titulo).toString();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MensagensRoteiro.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TDM;
+
+// Each test gets its own program folder (PRAVENTUM_HOME) and the scripted message service.
+class TestePasta : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString pasta() const { return m_pasta->path(); }
+    QString arquivo(const QString &relativo) const;
+    // Writes a text file inside the program folder (creating folders) and returns its path.
+    QString escreve(const QString &relativo, const QByteArray &conteudo) const;
+
+    MensagensRoteiro roteiro;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    QByteArray m_homeAnterior;
+};
+
+// ...plus a fresh database with the whole schema, copied from a template made once per run,
+// and the main data module connected to it.
+class TesteBanco : public TestePasta
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TDM &dm() { return *m_dm; }
+    QSqlDatabase banco() const;
+    QString caminhoBanco() const { return m_banco; }
+
+    // Row count of a table (a name from the test's own code, never from input).
+    int contaLinhas(const QString &tabela, const QString &condicao = {}) const;
+    // Runs one statement; fails the test on error.
+    void executa(const QString &sql) const;
+
+private:
+    std::unique_ptr<TDM> m_dm;
+    QString m_banco;
+};
+
+// Path of a database file with the whole schema, made once per test process.
+QString bancoModelo();
