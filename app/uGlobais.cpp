@@ -1,0 +1,12 @@
+#include "uGlobais.h"
+
+QString sUsuario;
+QString sPermissoes;
+bool lLogado = false;
+QString sTipoComp = QStringLiteral("0");
+QString sHostLogon;
+QString sHostAplicacao;
+bool lMsgBrowser = true;
+int nPosRefCliente = 0;
+int nPosCodigo = 0;
+QStringList CamposStrZero;
