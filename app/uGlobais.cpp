@@ -9,4 +9,7 @@ QString sHostAplicacao;
 bool lMsgBrowser = true;
 int nPosRefCliente = 0;
 int nPosCodigo = 0;
-QStringList CamposStrZero;
+QList<CampoStrZero> CamposStrZero;
+int ModoRetificacao = 0;
+int ModoArquivamento = 0;
+int ModoArquivamentoRVS = 0;

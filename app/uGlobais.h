@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 // Run state set at start and at login and read across the program.
@@ -13,4 +14,16 @@ extern QString sHostAplicacao;
 extern bool lMsgBrowser;
 extern int nPosRefCliente;    // positions of the client-reference and key options in the
 extern int nPosCodigo;        // RAS and RVS record lookups
-extern QStringList CamposStrZero;
+// Code columns that the reference-table import pads with zeros, with their widths.
+struct CampoStrZero
+{
+    QString campo;
+    int tamanho = 0;
+};
+extern QList<CampoStrZero> CamposStrZero;
+
+// The last mode a menu item chose. Each form takes its mode from the launcher when it is
+// created and keeps it; these only record the latest choice.
+extern int ModoRetificacao;
+extern int ModoArquivamento;
+extern int ModoArquivamentoRVS;

@@ -105,6 +105,30 @@ void criaArquivoBanco(const ParametrosBanco &p)
     isc_detach_database(status, &db);
 }
 
+void gravacaoForcada(const ParametrosBanco &p, bool ligada)
+{
+    // Forced writes flush every commit to disk. Laying the schema commits each definition on
+    // its own, so it runs with them off; the database gets them back before anyone uses it.
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const QByteArray usuario = p.usuario.toUtf8();
+    dpb.append(char(isc_dpb_user_name)).append(char(usuario.size())).append(usuario);
+    if (!p.senha.isEmpty()) {
+        const QByteArray senha = p.senha.toUtf8();
+        dpb.append(char(isc_dpb_password)).append(char(senha.size())).append(senha);
+    }
+    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(ligada ? 1 : 0));
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    const QByteArray nome = p.database.toUtf8();
+    if (isc_attach_database(status, short(nome.size()), nome.constData(), &db, short(dpb.size()),
+                            dpb.constData())) {
+        throw ErroBanco(QStringLiteral("Não foi possível ajustar o banco de dados %1: %2")
+                            .arg(p.database, textoStatus(status)));
+    }
+    isc_detach_database(status, &db);
+}
+
 QStringList separaComandos(const QString &script)
 {
     QStringList comandos;
@@ -194,11 +218,12 @@ QString versaoPrograma()
     return QStringLiteral(PRAVENTUM_VERSAO).left(5);
 }
 
-void criaBancoDoEsquema(const ParametrosBanco &p)
+void criaBancoDoEsquema(const ParametrosBanco &p, bool gravacaoSegura)
 {
     criaArquivoBanco(p);
     const QString nome = QStringLiteral("praventum_cria_esquema");
     try {
+        gravacaoForcada(p, false);
         QSqlDatabase db = abreConexao(nome, p);
         aplicaEsquema(db);
         QSqlQuery q(db);
@@ -210,11 +235,15 @@ void criaBancoDoEsquema(const ParametrosBanco &p)
             if (!q.exec())
                 throw ErroBanco(q.lastError().text(), q.lastQuery());
         }
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        fechaConexao(nome);
+        if (gravacaoSegura)
+            gravacaoForcada(p, true);
     } catch (...) {
         fechaConexao(nome);
         if (!bancoRemoto(p.database))
             QFile::remove(p.database);
         throw;
     }
-    fechaConexao(nome);
 }

@@ -24,7 +24,10 @@ void fechaConexao(const QString &nomeConexao);
 void criaArquivoBanco(const ParametrosBanco &p);
 
 // Creates a database and lays the whole schema into it, recording the program version.
-void criaBancoDoEsquema(const ParametrosBanco &p);
+// Scratch databases (test templates, benchmarks) may leave forced writes off.
+void criaBancoDoEsquema(const ParametrosBanco &p, bool gravacaoSegura = true);
+// Switches Firebird's forced writes of a database that nobody has open.
+void gravacaoForcada(const ParametrosBanco &p, bool ligada);
 
 // Runs the schema scripts (every statement, in file order) on an open connection.
 void aplicaEsquema(QSqlDatabase db);

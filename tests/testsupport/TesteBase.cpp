@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -68,12 +69,16 @@ QString bancoModelo()
     QDir().mkpath(pastaModelos);
     const QString destino = QDir(pastaModelos).filePath(
         QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".fdb"));
+    // One process creates the template; the others of the run wait for it.
+    QLockFile trava(destino + QStringLiteral(".lock"));
+    trava.setStaleLockTime(0);
+    trava.lock();
     if (!QFile::exists(destino)) {
         const QString temporario = destino + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
         QFile::remove(temporario);
         ParametrosBanco p;
         p.database = temporario;
-        criaBancoDoEsquema(p);
+        criaBancoDoEsquema(p, false);
         // rename() is atomic: a concurrent process either sees the whole file or none.
         if (!QFile::rename(temporario, destino))
             QFile::remove(temporario);

@@ -1,0 +1,45 @@
+#pragma once
+
+// Table and column names that the shared routines put into SQL text. Values are always bound;
+// names cannot be, so they are checked here against the identifier rules and the database
+// catalogue before any statement is built with them.
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// A condition written in the caller's code with its values bound to ":name" placeholders, e.g.
+// {"ID_PROCESSO = :proc", {{"proc", id}}}. The text never carries a value typed by a user.
+struct CondicaoSql
+{
+    QString texto;
+    QHash<QString, QVariant> params;
+
+    bool vazia() const { return texto.trimmed().isEmpty(); }
+};
+
+// A plain unquoted identifier: a letter, then letters, digits, "_" or "$", at most 63.
+bool identificadorValido(const QString &nome);
+// The same, optionally qualified by one alias or table: "A.NOME".
+bool identificadorQualificadoValido(const QString &nome);
+
+// Trimmed and upper-cased name; throws Erro when it is not a plain identifier.
+QString nomeSeguro(const QString &nome);
+
+// Columns of a table in their stored order (empty when the table does not exist).
+QStringList colunasTabela(QSqlDatabase db, const QString &tabela);
+// Throws ErroBanco when the table, or one of the columns, is not in the catalogue.
+void confereTabela(QSqlDatabase db, const QString &tabela, const QStringList &colunas = {});
+
+// Columns whose values must never leave the database through an export or a lookup grid:
+// password hashes and any other secret.
+bool colunaSecreta(const QString &tabela, const QString &coluna);
+// The table's columns less the secret ones, as a select list ("ID_USUARIO, NOME, ID_PERFIL"),
+// or "*" when the table has no secret column.
+QString listaSelecao(QSqlDatabase db, const QString &tabela, const QString &prefixo = {});
+
+// Binds the condition's values into a dataset statement or a query.
+class SqlDataSet;
+void aplicaParams(SqlDataSet &sql, const CondicaoSql &c);

@@ -1,0 +1,68 @@
+#pragma once
+
+// Form and input helpers of the shared function library: window style, locking of input
+// controls, grid alignment, status-bar panels, refused characters, the state list, the path
+// history HISTDIGIT.SYS and the permission test.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QKeyEvent;
+class QStatusBar;
+class QTableView;
+class QWidget;
+
+// Window style code sTipoComp: "1" lowered, "2" raised; anything else leaves the form as
+// designed. Called by every form's constructor.
+void AplicaEstilo(QWidget *form, const QString &codigo);
+
+// Greys and disables the form's input controls except those whose object name is an entry of
+// the list "name;name;" (exact and case-sensitive; a name after the last ";" does not count).
+void BloqueiaCampos(QWidget *form, const QString &excecoes);
+// Enables all of them again with the window colours.
+void LiberaCampos(QWidget *form);
+// The colour of a locked control.
+QColor corBloqueado();
+
+// Alignment of every column's title and cells.
+void AlinhaGrade(QTableView *grade, Qt::Alignment titulos, Qt::Alignment celulas);
+// Each label panel of the status bar (at most five) gets its text's width plus 10 pixels.
+void AjustaStatusBar(QStatusBar *barra);
+
+// The one or two characters a key press produces, or empty text.
+QString TeclaParaTexto(const QKeyEvent *evento);
+// True when the key press types one of the characters record references refuse.
+bool CaractereInvalido(const QKeyEvent *evento);
+// Makes the field drop those characters as they are typed (record-reference fields).
+void RecusaCaracteresInvalidos(QWidget *campo);
+
+// The 27 state codes and "EX" for a foreign address.
+QStringList codigosUF();
+void EncheComboUF(QComboBox *combo);
+
+// Path history shared by every path combo box: HISTDIGIT.SYS in the program folder, one path
+// per line. Loading appends its lines (trimmed) to the items and creates the file when absent.
+void CarregaHistorico(QComboBox *combo);
+// Rewrites the history from the combo's non-blank items, then appends the current text when
+// no line of the previous history is that very path.
+void SalvaHistorico(QComboBox *combo);
+// The lines SalvaHistorico writes, from the combo's items, its current text and the lines the
+// file held before.
+QStringList
+historicoAtualizado(const QStringList &itens, const QString &atual, const QStringList &anteriores);
+
+// True when the permission string is "TOTAL" or holds the id as one whole entry ("1;" is not
+// granted by "11;").
+bool TemPermissao(const QString &id, const QString &permissoes);
+
+// Fourth panel of the main window's status bar. The main window installs the writer; until
+// then the calls do nothing.
+inline const QString TextoPadraoStatus = QStringLiteral("Dravo Informática LTDA EPP");
+void instalaPainelStatus(std::function<void(const QString &)> escreve);
+void MostraStatus(const QString &texto);
+// Puts the maker's name back, as every task form does when it closes.
+void RestauraPainelStatus();

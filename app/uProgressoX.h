@@ -1,0 +1,46 @@
+#pragma once
+
+// The progress window of the long loops (imports, batch generation, exports, archiving, mass
+// exclusion). One at a time, in frmProgresso; the caller closes it when its loop ends.
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+class TfrmProgresso : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmProgresso(QWidget *parent = nullptr);
+    ~TfrmProgresso() override;
+
+    QProgressBar *pbProgresso;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+};
+
+// The open progress window, null when none.
+extern TfrmProgresso *frmProgresso;
+
+// Opens the progress window (or takes over the open one) with the trimmed caption and the bar
+// at the position of the maximum.
+void MostraProgresso(int posicao, int maximo, const QString &titulo);
+
+// One step of a loop: lets the program handle pending input and paint, moves the bar (the
+// progress window's when none is given), sets the window caption and the optional labels of the
+// calling form (the text, and the whole percentage with "%"), and handles pending input again.
+void AtualizaProgresso(QProgressBar *barra,
+                       int posicao,
+                       int maximo,
+                       const QString &texto,
+                       QLabel *lbTexto = nullptr,
+                       QLabel *lbPercentual = nullptr);
+
+// Closes the progress window when open.
+void FechaProgresso();
+
+// The whole part of posicao / maximo * 100 followed by "%" ("33%" for 1 of 3); a maximum below
+// 1 gives "0%" instead of a division by zero.
+QString PercentualProgresso(int posicao, int maximo);

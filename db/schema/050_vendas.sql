@@ -1,0 +1,251 @@
+-- Sale records (RVS) with their operations, classifications, linked DI/RE numbers and the
+-- RF invoicing records with their invoice lines.
+--
+-- The program deletes parent rows only: every child table hangs on its parent with
+-- ON DELETE CASCADE. Records carry no foreign keys to the registers or to the batch tables:
+-- a party, currency or batch may disappear while the record stays, and the orphan-batch
+-- clean-up deletes batches no record names any more.
+-- Flags are SMALLINT: null (or 0) no, -1 yes/pending, 1 done.
+
+CREATE TABLE RVS (
+    ID_RVS                VARCHAR(20) NOT NULL,
+    REFERENCIA            VARCHAR(30),
+    DOCUMENTO             VARCHAR(60),
+    ID_VENDEDOR           INTEGER,
+    ID_ADQUIRENTE         INTEGER,
+    ID_MOEDA              VARCHAR(3),
+    VR_TOTAL              NUMERIC(18,2),
+    VR_FATURA             NUMERIC(18,2),
+    NR_RVS                VARCHAR(10),
+    DATA_REGISTRO_RVS     DATE,
+    OBSERVACOES           BLOB SUB_TYPE TEXT,
+    OBS_INTERNA           BLOB SUB_TYPE TEXT,
+    VINCULO_EMPRESA       SMALLINT,
+    RVS_SIMPLIFICADO      SMALLINT,
+    ENV_REFCLI            SMALLINT,
+    ID_EXTERNO            VARCHAR(60),
+    ID_NF                 INTEGER,
+    ID_LOTE               INTEGER,
+    DH_XML                TIMESTAMP,
+    ARQ_XML               VARCHAR(200),
+    RETIFICACAO           SMALLINT,
+    DATA_RETIFICACAO      DATE,
+    ID_LOTE_RETIF         INTEGER,
+    DH_XML_RETIF          TIMESTAMP,
+    ARQ_XML_RETIF         VARCHAR(200),
+    ID_LOTE_ADITIVO       INTEGER,
+    ID_LOTE_ADITIVO_RETIF INTEGER,
+    ARQ_XML_ADITIVO       VARCHAR(200),
+    ARQ_XML_ADITIVO_RETIF VARCHAR(200),
+    STATUS                VARCHAR(2),
+    ERRO_LOTE             VARCHAR(2000),
+    INCLUSAO              DATE,
+    ALTERACAO             DATE,
+    -- Older columns still named by the lookup dialog.
+    OPERACAO_EMPRESA      VARCHAR(30),
+    FATURADO              SMALLINT,
+    DATA_FATURAMENTO      DATE,
+    CONSTRAINT PK_RVS PRIMARY KEY (ID_RVS)
+);
+
+CREATE TABLE RVS_OPERACAO (
+    ID_RVS                VARCHAR(20) NOT NULL,
+    ID_OPERACAO           INTEGER NOT NULL,
+    ID_SERVICO            VARCHAR(20),
+    ID_NBS                VARCHAR(9),
+    ID_PAIS               VARCHAR(3),
+    MODO_PRESTACAO        SMALLINT,
+    DATA_INICIO           DATE,
+    DATA_CONCLUSAO        DATE,
+    VALOR                 NUMERIC(18,2),
+    CNPJ_EMPREGADOR       VARCHAR(14),
+    EXCL_EMPREGADOR       SMALLINT,
+    ADITIVO               SMALLINT,
+    NR_ADITIVO            VARCHAR(3),
+    DATA_ADITIVO          DATE,
+    RETIF_ADITIVO         SMALLINT,
+    DATA_RETIF_ADITIVO    DATE,
+    ID_LOTE_ADITIVO       INTEGER,
+    LOTE_ADITIVO          VARCHAR(200),
+    DH_XML_ADITIVO        TIMESTAMP,
+    ARQ_XML_ADITIVO       VARCHAR(200),
+    ID_LOTE_ADITIVO_RETIF INTEGER,
+    LOTE_ADITIVO_RETIF    VARCHAR(200),
+    DH_XML_ADITIVO_RETIF  TIMESTAMP,
+    ARQ_XML_ADITIVO_RETIF VARCHAR(200),
+    DH_XML                TIMESTAMP,
+    DH_XML_RETIF          TIMESTAMP,
+    STATUS                VARCHAR(2),
+    ERRO_LOTE             VARCHAR(2000),
+    INCLUSAO              DATE,
+    ALTERACAO             DATE,
+    -- Older columns still named by the lookup dialog.
+    ID_ADITIVO            INTEGER,
+    OP_ADQ_EMPRESA        SMALLINT,
+    CONSTRAINT PK_RVS_OPERACAO PRIMARY KEY (ID_RVS, ID_OPERACAO),
+    CONSTRAINT FK_RVS_OPERACAO_RVS FOREIGN KEY (ID_RVS)
+        REFERENCES RVS (ID_RVS) ON DELETE CASCADE
+);
+
+CREATE TABLE RVS_ENQUADRAMENTO (
+    ID_RVS           VARCHAR(20) NOT NULL,
+    ID_OPERACAO      INTEGER NOT NULL,
+    ID_ENQUADRAMENTO VARCHAR(3) NOT NULL,
+    NR_RC            VARCHAR(8),
+    EXCLUSAO         SMALLINT,
+    ENVIADO          SMALLINT,
+    CONSTRAINT PK_RVS_ENQUADRAMENTO PRIMARY KEY (ID_RVS, ID_OPERACAO, ID_ENQUADRAMENTO),
+    CONSTRAINT FK_RVS_ENQUADRAMENTO_OPERACAO FOREIGN KEY (ID_RVS, ID_OPERACAO)
+        REFERENCES RVS_OPERACAO (ID_RVS, ID_OPERACAO) ON DELETE CASCADE
+);
+
+CREATE TABLE RVS_OPERACAO_DI (
+    ID_RVS      VARCHAR(20) NOT NULL,
+    ID_OPERACAO INTEGER NOT NULL,
+    NR_DI       VARCHAR(10) NOT NULL,
+    EXCLUSAO    SMALLINT,
+    ENVIADO     SMALLINT,
+    CONSTRAINT PK_RVS_OPERACAO_DI PRIMARY KEY (ID_RVS, ID_OPERACAO, NR_DI),
+    CONSTRAINT FK_RVS_OPERACAO_DI_OPERACAO FOREIGN KEY (ID_RVS, ID_OPERACAO)
+        REFERENCES RVS_OPERACAO (ID_RVS, ID_OPERACAO) ON DELETE CASCADE
+);
+
+CREATE TABLE RVS_OPERACAO_RE (
+    ID_RVS      VARCHAR(20) NOT NULL,
+    ID_OPERACAO INTEGER NOT NULL,
+    NR_RE       VARCHAR(12) NOT NULL,
+    EXCLUSAO    SMALLINT,
+    ENVIADO     SMALLINT,
+    CONSTRAINT PK_RVS_OPERACAO_RE PRIMARY KEY (ID_RVS, ID_OPERACAO, NR_RE),
+    CONSTRAINT FK_RVS_OPERACAO_RE_OPERACAO FOREIGN KEY (ID_RVS, ID_OPERACAO)
+        REFERENCES RVS_OPERACAO (ID_RVS, ID_OPERACAO) ON DELETE CASCADE
+);
+
+-- ID_RF is not unique over the table on its own: the customer workbook import builds it from
+-- the client reference, so two records may hold the same code.
+CREATE TABLE RVS_RF (
+    ID_RVS              VARCHAR(20) NOT NULL,
+    ID_RF               VARCHAR(10) NOT NULL,
+    DOCUMENTO           VARCHAR(60),
+    DATA_FATURA         DATE,
+    NR_RF               VARCHAR(12),
+    DATA_RF             DATE,
+    CANCELADO           SMALLINT,
+    CANC_COBR           SMALLINT,
+    DATA_CANCELAMENTO   DATE,
+    ID_LOTE             INTEGER,
+    DH_XML              TIMESTAMP,
+    ARQ_XML             VARCHAR(200),
+    ID_LOTE_CANC        INTEGER,
+    DH_XML_CANCELAMENTO TIMESTAMP,
+    ARQ_XML_CANC        VARCHAR(200),
+    RETIFICACAO         SMALLINT,
+    DATA_RETIFICACAO    DATE,
+    ID_LOTE_RETIF       INTEGER,
+    DH_XML_RETIFICACAO  TIMESTAMP,
+    ARQ_XML_RETIF       VARCHAR(200),
+    ID_NF               INTEGER,
+    ID_EXTERNO          VARCHAR(60),
+    STATUS              VARCHAR(2),
+    ERRO_LOTE           VARCHAR(2000),
+    INCLUSAO            DATE,
+    ALTERACAO           DATE,
+    FATURADO            SMALLINT,
+    DATA_FATURAMENTO    DATE,
+    CONSTRAINT PK_RVS_RF PRIMARY KEY (ID_RVS, ID_RF),
+    CONSTRAINT FK_RVS_RF_RVS FOREIGN KEY (ID_RVS)
+        REFERENCES RVS (ID_RVS) ON DELETE CASCADE
+);
+
+-- Invoice lines are not tied to the operation row: deleting an operation leaves the lines of
+-- registered invoices in place.
+CREATE TABLE RVS_RF_DADOS (
+    ID_RVS              VARCHAR(20) NOT NULL,
+    ID_RF               VARCHAR(10) NOT NULL,
+    ID_OPERACAO         INTEGER NOT NULL,
+    ID_FATURA           INTEGER NOT NULL,
+    VR_FATURA           NUMERIC(18,2),
+    VR_EXTERIOR         NUMERIC(18,2),
+    NUMOPEMPRESA        VARCHAR(60),
+    DH_XML              TIMESTAMP,
+    DH_XML_CANCELAMENTO TIMESTAMP,
+    CONSTRAINT PK_RVS_RF_DADOS PRIMARY KEY (ID_RVS, ID_RF, ID_OPERACAO, ID_FATURA),
+    CONSTRAINT FK_RVS_RF_DADOS_RF FOREIGN KEY (ID_RVS, ID_RF)
+        REFERENCES RVS_RF (ID_RVS, ID_RF) ON DELETE CASCADE
+);
+
+-- Older lists of DI/RE numbers per record and per RF: nothing writes them any more, but the
+-- archive still moves the RF lists and a deleted record must not leave them behind.
+CREATE TABLE RVS_DI (
+    ID_RVS   VARCHAR(20) NOT NULL,
+    NR_DI    VARCHAR(10) NOT NULL,
+    EXCLUSAO SMALLINT,
+    CONSTRAINT PK_RVS_DI PRIMARY KEY (ID_RVS, NR_DI),
+    CONSTRAINT FK_RVS_DI_RVS FOREIGN KEY (ID_RVS)
+        REFERENCES RVS (ID_RVS) ON DELETE CASCADE
+);
+
+CREATE TABLE RVS_RE (
+    ID_RVS   VARCHAR(20) NOT NULL,
+    NR_RE    VARCHAR(12) NOT NULL,
+    EXCLUSAO SMALLINT,
+    CONSTRAINT PK_RVS_RE PRIMARY KEY (ID_RVS, NR_RE),
+    CONSTRAINT FK_RVS_RE_RVS FOREIGN KEY (ID_RVS)
+        REFERENCES RVS (ID_RVS) ON DELETE CASCADE
+);
+
+CREATE TABLE RVS_RF_DI (
+    ID_RVS VARCHAR(20) NOT NULL,
+    ID_RF  VARCHAR(10) NOT NULL,
+    NR_DI  VARCHAR(10) NOT NULL,
+    CONSTRAINT PK_RVS_RF_DI PRIMARY KEY (ID_RVS, ID_RF, NR_DI),
+    CONSTRAINT FK_RVS_RF_DI_RF FOREIGN KEY (ID_RVS, ID_RF)
+        REFERENCES RVS_RF (ID_RVS, ID_RF) ON DELETE CASCADE
+);
+
+CREATE TABLE RVS_RF_RE (
+    ID_RVS VARCHAR(20) NOT NULL,
+    ID_RF  VARCHAR(10) NOT NULL,
+    NR_RE  VARCHAR(12) NOT NULL,
+    CONSTRAINT PK_RVS_RF_RE PRIMARY KEY (ID_RVS, ID_RF, NR_RE),
+    CONSTRAINT FK_RVS_RF_RE_RF FOREIGN KEY (ID_RVS, ID_RF)
+        REFERENCES RVS_RF (ID_RVS, ID_RF) ON DELETE CASCADE
+);
+
+-- INCLUSAO and ALTERACAO are dates: the record filters and reports compare them with whole
+-- days. INCLUSAO is kept when the writer gives one (imports carry the source's date, recovery
+-- from the archive carries the original); ALTERACAO follows every update that does not set
+-- it itself.
+SET TERM ^ ;
+
+CREATE TRIGGER RVS_CARIMBO FOR RVS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (INSERTING AND NEW.INCLUSAO IS NULL) THEN
+        NEW.INCLUSAO = CURRENT_DATE;
+    IF (UPDATING AND NEW.ALTERACAO IS NOT DISTINCT FROM OLD.ALTERACAO) THEN
+        NEW.ALTERACAO = CURRENT_DATE;
+END^
+
+CREATE TRIGGER RVS_OPERACAO_CARIMBO FOR RVS_OPERACAO
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (INSERTING AND NEW.INCLUSAO IS NULL) THEN
+        NEW.INCLUSAO = CURRENT_DATE;
+    IF (UPDATING AND NEW.ALTERACAO IS NOT DISTINCT FROM OLD.ALTERACAO) THEN
+        NEW.ALTERACAO = CURRENT_DATE;
+END^
+
+CREATE TRIGGER RVS_RF_CARIMBO FOR RVS_RF
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (INSERTING AND NEW.INCLUSAO IS NULL) THEN
+        NEW.INCLUSAO = CURRENT_DATE;
+    IF (UPDATING AND NEW.ALTERACAO IS NOT DISTINCT FROM OLD.ALTERACAO) THEN
+        NEW.ALTERACAO = CURRENT_DATE;
+END^
+
+SET TERM ; ^
