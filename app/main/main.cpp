@@ -1,39 +1,38 @@
-#include "Ajustes.h"
 #include "Erros.h"
-#include "Mensagens.h"
+#include "PrincipalServicos.h"
+#include "uAssertionErro.h"
 #include "uDM.h"
 #include "uDM2.h"
 #include "uDM3.h"
 #include "uDM_Inat.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "uPrincipal.h"
+#include "uVerificaException.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    AplicacaoPraventum app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Praventum"));
+    instalaAssertionErro();
+    ligaServicosPadrao();
 
+    // The data modules live for the whole run, created before the main window.
     TDM dm;
     TDM2 dm2;
     TDM3 dm3;
     TDM_Inat dmInat;
 
-    QString database = Ajustes::database();
-    if (database.isEmpty())
-        database = Ajustes::databasePadrao();
+    TfrmPrincipal principal;
+    bool iniciou = false;
     try {
-        conectaBanco(dm.sqlCon, database);
+        iniciou = principal.inicia(app.arguments().mid(1));
+    } catch (const Abortar &) {
     } catch (const Erro &e) {
-        mensagens().erro(e.texto());
-        return 1;
+        TVerificaException::trata(e.texto());
+    } catch (const std::exception &e) {
+        TVerificaException::trata(QString::fromUtf8(e.what()));
     }
-
-    QMainWindow janela;
-    janela.setWindowTitle(QStringLiteral("Praventum"));
-    janela.setCentralWidget(new QLabel(QStringLiteral("Praventum"), &janela));
-    janela.resize(1024, 700);
-    janela.show();
+    if (!iniciou)
+        return 0;
+    principal.showMaximized();
     return app.exec();
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDM;
+
+// Database preparation and the login check: plain code that the login dialog and the main
+// window call, and tests call without a window.
+
+// --- version gate --------------------------------------------------------------------------
+
+// Compares "major.minor.release" texts part by part as numbers (4.10 is newer than 4.9);
+// missing or unreadable parts count as 0. Returns <0, 0 or >0 like strcmp.
+int comparaVersoes(const QString &a, const QString &b);
+
+enum class PortaoVersao { Grava, Igual, Desatualizado };
+// What the gate does with CONFIG.VERSAO (banco) for this program (programa): empty or older
+// is overwritten, equal is left, newer stops the program.
+PortaoVersao portaoVersao(const QString &banco, const QString &programa);
+QString textoVersaoDesatualizada(const QString &programa, const QString &banco);
+
+// --- table-update script -------------------------------------------------------------------
+
+struct ResultadoAtuatab
+{
+    bool existia = false;
+    int executadas = 0;
+    QStringList falhas;  // the statements that failed, as read
+};
+
+// Runs ATUATAB.TXT of the program folder, one statement per non-blank line, then deletes it.
+// A failing statement is written to ERRO.LOG with its error and kept in ATUATAB_ERRO.TXT beside
+// it; the run goes on with the next line. progresso (optional) gets (n, total, caption).
+ResultadoAtuatab executaAtuatab(
+    QSqlDatabase db,
+    const std::function<void(int, int, const QString &)> &progresso = {});
+QString arquivoAtuatab();
+QString arquivoAtuatabFalhas();
+
+// --- login ---------------------------------------------------------------------------------
+
+enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste };
+
+struct Sessao
+{
+    QString usuario;     // trimmed, upper case
+    QString permissoes;  // "TOTAL" or "1;5;17;"
+};
+
+// Looks the user up, compares the password (hash, or a legacy clear text which is then
+// rehashed) and builds the permission string of the user's profile.
+ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha,
+                             Sessao *sessao);
+QString textoResultadoLogin(ResultadoLogin r);
+
+// The support login (F11): the name is fixed, the password comes from the INI.
+QString usuarioSuporte();
+QString senhaSuporte();
+
+// --- first start ---------------------------------------------------------------------------
+
+bool existeUsuario(QSqlDatabase db);
+// Asks the administrator's name and password (typed twice) and creates that user with the
+// ADMIN profile (creating the profile when missing). False when the user gave up.
+bool criaAdministrador(QSqlDatabase db, Sessao *sessao);
+
+// --- the whole preparation -----------------------------------------------------------------
+
+// Steps before the login dialog shows, in order: database path (asked when GERAL/Database is
+// empty, with the program folder's PRAVENTO.FDB offered), connection (a missing default
+// database is created), ATUATAB.TXT, version gate, client name, window style. False when the
+// program must end (the reason has been shown).
+bool preparaBanco(TDM &dm, const QString &versaoDoPrograma);
+// Resolves the configured database path: relative paths are taken from the program folder.
+QString resolveCaminhoBanco(const QString &database);
+
+// Makes the session the logged-in state of the run.
+void registraSessao(const Sessao &s);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The main window's menu tree and tool-bar drop-downs as one fixed table, so that permission
+// gating, visibility and launching are decided here, without a window.
+
+// What a menu item writes before its form opens. Each form receives it at creation and keeps
+// it: a later click on another item never changes the mode of a form already open.
+enum class ModoItem { Nenhum, Inclusao, Retificacao, Arquivar, Recuperar };
+
+struct ModoForm
+{
+    int modoRetificacao = 0;    // 1: editor opened for rectification
+    int modoArquivamento = -1;  // 1: archive, 0: recovery, -1: not an archive form
+};
+
+struct ItemMenu
+{
+    const char *nome;      // component name, e.g. "RASRetificacao1"
+    const char *pai;       // parent item; "" for a menu of the menu bar / a tool-bar drop-down
+    const char *legenda;   // caption with its accelerator mark
+    int id;                // permission id, 0 for none
+    const char *abre;      // launch key (form class or task), "" for none
+    ModoItem modo;
+    bool ocultoPadrao;     // stored hidden; start-up may show it
+    bool barra;            // belongs to the tool-bar menus (mmButtons)
+    const char *gemeo;     // for a tool-bar item: its main-menu twin, whose permission it obeys
+};
+
+struct BotaoBarra
+{
+    const char *nome;
+    const char *legenda;
+    const char *dica;
+    const char *menu;      // item whose menu drops down (or that the button runs); "" closes
+    bool separadorDepois;
+};
+
+const QList<ItemMenu> &itensMenu();
+const QList<BotaoBarra> &botoesBarra();
+const ItemMenu *itemMenu(const QString &nome);
+QStringList filhosMenu(const QString &pai, bool barra);
+
+// Launchers: key -> factory. Items whose key has no launcher stay disabled.
+using FabricaForm = std::function<QWidget *(const ModoForm &)>;
+void registraForm(const QString &chave, FabricaForm fabrica);
+void removeForm(const QString &chave);
+bool formRegistrado(const QString &chave);
+FabricaForm fabricaForm(const QString &chave);
+
+// The enabled and visible state of every item, decided at start.
+class EstadoMenu
+{
+public:
+    EstadoMenu();
+
+    bool habilitado(const QString &nome) const { return !m_bloqueado.value(nome); }
+    bool visivel(const QString &nome) const { return m_visivel.value(nome); }
+    void setVisivel(const QString &nome, bool v) { m_visivel[nome] = v; }
+    // Gates by permission: an item is refused when its own id, the id of any menu above it,
+    // or (for a tool-bar item) any of these of its main-menu twin is not granted. Every id of
+    // the table counts, whatever PERMISSAO holds.
+    void aplicaPermissoes(const QString &permissoes);
+    bool permitido(const QString &nome) const { return !m_negado.value(nome); }
+    // Leaves only items that launch something registered (or run a fixed task) enabled.
+    void aplicaLancadores();
+
+private:
+    QHash<QString, bool> m_visivel;
+    QHash<QString, bool> m_bloqueado;
+    QHash<QString, bool> m_negado;
+};
+
+// True when the item's permission chain is granted by the permission string.
+bool itemPermitido(const QString &nome, const QString &permissoes);
+
+// The mode a launch passes to the form of the item.
+ModoForm modoDoItem(const ItemMenu &item);
+
+// Fixed tasks of the table that open no form.
+inline constexpr const char *kAbreSair = "Sair";
+inline constexpr const char *kAbreNada = "Nada"; // "Conciliar Adquirente / Vendedor"

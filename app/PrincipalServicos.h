@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What the main window and the login need from the other areas of the shell. Each routine
+// uses the shared library when it is part of the build and a plain stand-in otherwise, so
+// that the shell's start-up builds and runs on its own.
+
+// Appends a line to ERRO.LOG of the program folder.
+void registraErroLog(const QString &texto);
+// The computer's name, trimmed.
+QString nomeDoComputador();
+// Applies the configured window style to a form being created.
+void aplicaEstiloForm(QWidget *form);
+
+// Services supplied by other areas at start (main wires them); an empty one is skipped.
+struct GanchosPrincipal
+{
+    std::function<void()> checaLoteOrfao;                       // once-a-day orphan-lot clean-up
+    std::function<void(const QString &idProc)> exportaLogProcesso; // LOG rows of one process
+    std::function<void(int posicao, int total, const QString &texto)> progresso; // 0/0 closes
+};
+GanchosPrincipal &ganchosPrincipal();
+// Fills the hooks with the routines of the areas that are part of the build (the program does
+// this at start; tests set their own).
+void ligaServicosPadrao();

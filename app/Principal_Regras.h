@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QtGlobal>
+#include <qnamespace.h>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class EstadoMenu;
+class TDM;
+
+// The main window's start-up decisions after a login, without a window.
+
+struct EnderecosPortal
+{
+    QString logon;
+    QString aplicacao;
+};
+
+// "/HOM" as the first argument (any case, blanks around) selects the government test portal.
+bool argumentoHomologacao(const QStringList &argumentos);
+// The portal's base addresses: fixed texts of the program, each overridable in the INI
+// (section PORTAL: LOGON, APLICACAO, LOGON_HOM, APLICACAO_HOM) so that a test portal can be
+// reached.
+EnderecosPortal enderecosPortal(bool homologacao);
+
+// A legacy RAS/RVS REFAUTO value: "TRUE" switches automatic references on (-1), "FALSE" off
+// (0); anything else leaves CONFIG as it is.
+std::optional<int> valorRefAuto(const QString &ini);
+// GERAL/MSGBROWSER: only "FALSE" (trimmed, any case) switches the browser messages off.
+bool leMsgBrowser(const QString &valor);
+// GERAL/PESQUISA_REF exactly "TRUE" puts the client reference first.
+void posicoesPesquisaRef(const QString &valor, int &posRefCliente, int &posCodigo);
+// Whether the once-a-day clean-up is due for CONFIG.CTRLDATA.
+bool limpezaDevida(const QVariant &ctrlData, const QDate &hoje);
+
+struct AmbienteInicio
+{
+    QStringList argumentos;       // command line without the program name
+    QDate hoje = QDate::currentDate();
+    QString nomeComputador;
+    QString caminhoQuilom;        // DRAVO.INI QUILOM/CAMINHO, empty when absent
+    std::function<void()> checaLoteOrfao;
+};
+
+// Creation steps after the login: portal addresses, CamposStrZero, optional menus, permission
+// gating, batch reports, sibling folder, daily clean-up, REFAUTO move, MSGBROWSER. Writes the
+// run state and the menu's state; closes cdsConfig.
+void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &ambiente);
+
+// Keyboard commands that work in every window once a user is logged in.
+enum class AtalhoGlobal { Nenhum, AbreIni, ExportaLog };
+AtalhoGlobal atalhoGlobal(int tecla, Qt::KeyboardModifiers modificadores);
+
+// The computer that keeps the two batch reports visible (GERAL/TERMINAL_LOTES); none by default.
+QString terminalLotes();

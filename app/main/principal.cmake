@@ -1,0 +1,1 @@
+target_link_libraries(praventum PRIVATE shell_principal)

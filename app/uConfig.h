@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The configuration form: edits the one CONFIG row. The screen holds the changes until
+// "Salvar"; closing discards them (an applied logo stays).
+class TfrmConfig : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmConfig(QWidget *parent = nullptr);
+    ~TfrmConfig() override;
+
+    // The commission-values form, shown modally when this form closes with the finance
+    // functions on; installed by the settlement area. Until then that step is skipped.
+    static void instalaConfigComissao(std::function<void()> abreModal);
+
+    // Loads the screen from CONFIG (the showing does it too).
+    void carrega();
+    // "Salvar": writes the screen into CONFIG with its audit row; false after an error.
+    bool btnSalvarClick();
+
+    // Text of an NBS description box for a code.
+    static QString descricaoNBS(const QString &codigo);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void montaTela();
+    void saiNBS(QLineEdit *codigo, QLineEdit *descricao);
+    void pesquisaNBS(QLineEdit *codigo, QLineEdit *descricao, QWidget *proximo);
+    void procuraLogotipo();
+    void procuraArqXTR();
+    void procuraQUILOM();
+    void mostraLogotipo();
+    void modoEscolhido(int indice);
+
+    bool m_carregado = false;
+    bool m_fechando = false;
+
+public:
+    // Controls, named as on the screen.
+    QLineEdit *dbeCNPJ_Cliente = nullptr;
+    QLineEdit *dbeRAS_UltReg = nullptr;
+    QLineEdit *dbeRVS_UltReg = nullptr;
+    QCheckBox *cbRAS_RefAuto = nullptr;
+    QCheckBox *cbRVS_RefAuto = nullptr;
+    QLineEdit *dbeLogotipo = nullptr;
+    QToolButton *btnLogotipo = nullptr;
+    QLabel *imgLogotipo = nullptr;
+    QLineEdit *dbeArq_XTR = nullptr;
+    QToolButton *btnProcurar_Arq_XTR = nullptr;
+    QButtonGroup *rgTipoComp = nullptr;
+    QLineEdit *dbeID_NBS = nullptr;
+    QToolButton *btnProcurar_NBS = nullptr;
+    QLineEdit *edNBS = nullptr;
+    QLineEdit *dbeID_NBS_Outros = nullptr;
+    QToolButton *btnProcurar_NBS_Outros = nullptr;
+    QLineEdit *edNBS_Outros = nullptr;
+    QComboBox *cbModoPrestacao = nullptr;
+    QLineEdit *dbeCod_Desp = nullptr;
+    QLineEdit *dbeCod_Docto = nullptr;
+    QLineEdit *dbeCaminho_QUILOM = nullptr;
+    QToolButton *btnProcurar_QUILOM = nullptr;
+    QButtonGroup *rgNr_DI = nullptr;
+    QButtonGroup *rgDI_Vinc = nullptr;
+    QPushButton *btnSalvar = nullptr;
+    QPushButton *btnSair = nullptr;
+};

@@ -1,0 +1,177 @@
+#include "Apoio.h"
+#include "TesteBase.h"
+
+#include "IniArquivo.h"
+#include "Login_Regras.h"
+#include "Senha.h"
+#include "uDM.h"
+#include "uLogin.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+class Login : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        limpaSessao();
+        executa(QStringLiteral("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (2, 'LIMITADO', '1;5;11;')"));
+        executa(QStringLiteral("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (3, 'Admin', '7;')"));
+        insereUsuario(1, QStringLiteral("MARIA"), geraHashSenha(QStringLiteral("Abc123")), 1);
+        insereUsuario(2, QStringLiteral("JOAO"), geraHashSenha(QStringLiteral("joao")), 2);
+        insereUsuario(3, QStringLiteral("ANTIGO"), QStringLiteral("velha"), 2); // clear, from before hashing
+        insereUsuario(4, QStringLiteral("QUASE"), geraHashSenha(QStringLiteral("q")), 3);
+        insereUsuario(5, QStringLiteral("ORFAO"), geraHashSenha(QStringLiteral("o")), 99);
+    }
+    void TearDown() override
+    {
+        limpaSessao();
+        TesteBanco::TearDown();
+    }
+
+    void insereUsuario(int id, const QString &nome, const QString &senha, int perfil)
+    {
+        QSqlQuery q(banco());
+        q.prepare(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (?, ?, ?, ?)"));
+        q.addBindValue(id);
+        q.addBindValue(nome);
+        q.addBindValue(senha);
+        q.addBindValue(perfil);
+        ASSERT_TRUE(q.exec());
+    }
+
+    QString senhaGuardada(const QString &nome)
+    {
+        QSqlQuery q(banco());
+        q.prepare(QStringLiteral("SELECT SENHA FROM USUARIO WHERE NOME = ?"));
+        q.addBindValue(nome);
+        if (!q.exec() || !q.next())
+            return {};
+        return q.value(0).toString();
+    }
+};
+
+struct CasoLogin
+{
+    const char *nome;
+    QString usuario;
+    QString senha;
+    ResultadoLogin resultado;
+    QString permissoes;
+};
+
+class LoginCasos : public Login, public testing::WithParamInterface<CasoLogin>
+{};
+
+TEST_P(LoginCasos, verifica)
+{
+    const CasoLogin &c = GetParam();
+    Sessao s;
+    EXPECT_EQ(verificaLogin(banco(), c.usuario, c.senha, &s), c.resultado);
+    if (c.resultado == ResultadoLogin::Ok) {
+        EXPECT_EQ(s.usuario, c.usuario.trimmed().toUpper());
+        EXPECT_EQ(s.permissoes, c.permissoes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LoginCasos,
+    testing::Values(
+        CasoLogin{"administrador", "MARIA", "Abc123", ResultadoLogin::Ok, "TOTAL"},
+        CasoLogin{"nomeMinusculoSenhaComBranco", " maria ", "Abc123 ", ResultadoLogin::Ok, "TOTAL"},
+        CasoLogin{"perfilLimitado", "joao", "joao", ResultadoLogin::Ok, "1;5;11;"},
+        CasoLogin{"adminEmOutraCaixaNaoEhAdmin", "QUASE", "q", ResultadoLogin::Ok, "7;"},
+        CasoLogin{"perfilInexistente", "ORFAO", "o", ResultadoLogin::Ok, ""},
+        CasoLogin{"senhaErrada", "MARIA", "abc123", ResultadoLogin::SenhaNaoConfere, ""},
+        CasoLogin{"senhaVazia", "MARIA", "", ResultadoLogin::SenhaNaoConfere, ""},
+        CasoLogin{"usuarioInexistente", "PEDRO", "Abc123", ResultadoLogin::UsuarioNaoExiste, ""},
+        CasoLogin{"nomeMaiorQueAColuna", QString(60, QLatin1Char('X')), "x", ResultadoLogin::UsuarioNaoExiste, ""},
+        CasoLogin{"nomeComAspas", "X' OR '1'='1", "x", ResultadoLogin::UsuarioNaoExiste, ""}),
+    [](const auto &i) { return i.param.nome; });
+
+TEST_F(Login, senhaLegadaEntraUmaVezETrocaPorHash)
+{
+    Sessao s;
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("ANTIGO"), QStringLiteral("errada"), &s),
+              ResultadoLogin::SenhaNaoConfere);
+    EXPECT_EQ(senhaGuardada(QStringLiteral("ANTIGO")), QStringLiteral("velha")); // untouched
+
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("ANTIGO"), QStringLiteral("velha"), &s), ResultadoLogin::Ok);
+    const QString depois = senhaGuardada(QStringLiteral("ANTIGO"));
+    EXPECT_TRUE(ehHashSenha(depois)) << depois.toStdString();
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("ANTIGO"), QStringLiteral("velha"), &s), ResultadoLogin::Ok);
+}
+
+TEST_F(Login, dialogoMostraOsErrosELimpaOsCampos)
+{
+    TfrmLogin frm(banco());
+    frm.show();
+    auto *usuario = frm.findChild<QLineEdit *>(QStringLiteral("edUsuario"));
+    auto *senha = frm.findChild<QLineEdit *>(QStringLiteral("edSenha"));
+    auto *entrar = frm.findChild<QPushButton *>(QStringLiteral("btnEntrar"));
+
+    QTest::keyClicks(usuario, QStringLiteral("maria"));
+    EXPECT_EQ(usuario->text(), QStringLiteral("MARIA")); // shown in upper case
+    QTest::keyClicks(senha, QStringLiteral("nao"));
+    QTest::mouseClick(entrar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
+    EXPECT_EQ(roteiro.vistas[0].titulo, QStringLiteral("Praventum"));
+    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Senha não confere!"));
+    EXPECT_EQ(usuario->text(), QStringLiteral("MARIA"));
+    EXPECT_TRUE(senha->text().isEmpty());
+
+    usuario->setText(QStringLiteral("NINGUEM"));
+    senha->setText(QStringLiteral("x"));
+    QTest::mouseClick(entrar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].texto, QStringLiteral("Usuário não existe!"));
+    EXPECT_TRUE(usuario->text().isEmpty());
+    EXPECT_TRUE(senha->text().isEmpty());
+    EXPECT_FALSE(lLogado);
+    EXPECT_TRUE(frm.isVisible()); // attempts are not limited: the dialog stays
+
+    usuario->setText(QStringLiteral("JOAO"));
+    senha->setText(QStringLiteral("joao"));
+    QTest::keyClick(senha, Qt::Key_Return); // Enter in the password runs the check
+    EXPECT_TRUE(lLogado);
+    EXPECT_EQ(sUsuario, QStringLiteral("JOAO"));
+    EXPECT_EQ(sPermissoes, QStringLiteral("1;5;11;"));
+    EXPECT_EQ(frm.result(), QDialog::Accepted);
+}
+
+TEST_F(Login, suporteUsaASenhaDoIniEUmaContaComum)
+{
+    IniArquivo(Ajustes::arquivoIni()).grava(QStringLiteral("SUPORTE"), QStringLiteral("Senha"), QStringLiteral("outra"));
+    TfrmLogin frm(banco());
+    frm.show();
+    auto *usuario = frm.findChild<QLineEdit *>(QStringLiteral("edUsuario"));
+
+    // Without a DRAVO row the support key is just another unknown user.
+    QTest::keyClick(usuario, Qt::Key_F11);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Usuário não existe!"));
+
+    insereUsuario(9, QStringLiteral("DRAVO"), geraHashSenha(QStringLiteral("outra")), 1);
+    QTest::keyClick(usuario, Qt::Key_F11);
+    EXPECT_TRUE(lLogado);
+    EXPECT_EQ(sUsuario, QStringLiteral("DRAVO"));
+}
+
+class Suporte : public TestePasta
+{};
+
+TEST_F(Suporte, senhaPadraoSemChaveNoIni)
+{
+    EXPECT_EQ(usuarioSuporte(), QStringLiteral("DRAVO"));
+    EXPECT_EQ(senhaSuporte(), QStringLiteral("7395qirtu"));
+}
+
+} // namespace

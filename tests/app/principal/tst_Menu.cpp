@@ -1,0 +1,215 @@
+#include "Apoio.h"
+#include "TesteBase.h"
+
+#include "MenuPrincipal.h"
+#include "Senha.h"
+#include "uDM.h"
+#include "uFormHelpers.h"
+#include "uPrincipal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+// --- the permission chain of an item ---------------------------------------------------------
+
+struct CasoPermissao
+{
+    const char *nome;
+    const char *item;
+    QString permissoes;
+    bool permitido;
+};
+
+class Permissao : public testing::TestWithParam<CasoPermissao>
+{};
+
+TEST_P(Permissao, cadeia)
+{
+    EXPECT_EQ(itemPermitido(QLatin1String(GetParam().item), GetParam().permissoes), GetParam().permitido);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Permissao,
+    testing::Values(
+        CasoPermissao{"total", "RecuperarRVS", "TOTAL", true},
+        CasoPermissao{"vazia", "Moeda1", "", false},
+        CasoPermissao{"itemEPai", "Moeda1", "1;5;", true},
+        CasoPermissao{"semOPai", "Moeda1", "5;", false},
+        CasoPermissao{"idInteiroNaoParte", "Moeda1", "11;15;", false},
+        CasoPermissao{"totalEmMinusculas", "Moeda1", "total", false},
+        CasoPermissao{"itemSemIdHerdaOsPais", "RAS_RPRetificacao1", "11;12;", true},
+        CasoPermissao{"itemSemIdSemPai", "RAS_RPRetificacao1", "11;", false},
+        CasoPermissao{"semIdNenhum", "Sair1", "", true},
+        // A tool-bar item obeys its main-menu twin and the twin's menus.
+        CasoPermissao{"barraSemMovimentacao", "InclusaoAlteracaodeRAS1", "12;14;", false},
+        CasoPermissao{"barraComOGemeo", "InclusaoAlteracaodeRAS1", "11;12;14;", true},
+        CasoPermissao{"barraRetificacaoSemId15", "RetificarRAS1", "11;12;14;", false},
+        CasoPermissao{"prazosRpcSem58", "PrazosRPC1", "11;54;", false},
+        CasoPermissao{"prazosRpcCom58", "PrazosRPC1", "11;54;58;", true},
+        CasoPermissao{"verificarPrazosRpcSemId", "RPCVerificarPrazos1", "11;54;", true}),
+    [](const auto &i) { return i.param.nome; });
+
+TEST(TabelaMenu, paisEGemeosExistem)
+{
+    for (const ItemMenu &i : itensMenu()) {
+        if (*i.pai) {
+            EXPECT_NE(itemMenu(QLatin1String(i.pai)), nullptr) << i.nome;
+        }
+        if (*i.gemeo) {
+            const ItemMenu *g = itemMenu(QLatin1String(i.gemeo));
+            ASSERT_NE(g, nullptr) << i.nome;
+            EXPECT_FALSE(g->barra) << i.nome;
+            EXPECT_STREQ(g->abre, i.abre) << i.nome;
+            EXPECT_EQ(g->modo, i.modo) << i.nome;
+        }
+    }
+    for (const BotaoBarra &b : botoesBarra()) {
+        if (*b.menu) {
+            EXPECT_NE(itemMenu(QLatin1String(b.menu)), nullptr) << b.nome;
+        }
+    }
+}
+
+// --- the main window for a limited profile --------------------------------------------------
+
+struct FormAberto
+{
+    QString chave;
+    ModoForm modo;
+};
+
+class MenuJanela : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        limpaSessao();
+        Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), caminhoBanco());
+        executa(QStringLiteral("UPDATE CONFIG SET NOME_CLIENTE = 'ACME', CTRLDATA = CURRENT_DATE"));
+        executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (1, 'X', 'x', 1)"));
+        for (const char *chave : {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"}) {
+            const QString k = QLatin1String(chave);
+            registraForm(k, [this, k](const ModoForm &m) {
+                abertos << FormAberto{k, m};
+                return new QWidget;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        for (const char *chave : {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"})
+            removeForm(QLatin1String(chave));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!qobject_cast<TfrmPrincipal *>(w) && w->testAttribute(Qt::WA_DeleteOnClose))
+                w->close();
+        limpaSessao();
+        TesteBanco::TearDown();
+    }
+
+    std::unique_ptr<TfrmPrincipal> entra(const QString &permissoes)
+    {
+        auto frm = std::make_unique<TfrmPrincipal>();
+        frm->mostraLogin = [permissoes] {
+            sUsuario = QStringLiteral("X");
+            sPermissoes = permissoes;
+            lLogado = true;
+            return true;
+        };
+        EXPECT_TRUE(frm->inicia({}));
+        return frm;
+    }
+
+    QList<FormAberto> abertos;
+};
+
+TEST_F(MenuJanela, perfilLimitadoDesabilitaMenuEBarra)
+{
+    // Registers and the RAS branch granted; not Cadastros (1) itself, not id 58.
+    const auto frm = entra(QStringLiteral("5;6;11;12;14;54;"));
+    EXPECT_FALSE(frm->acao(QStringLiteral("Cadastros1"))->isEnabled());
+    EXPECT_FALSE(frm->botao(QStringLiteral("tbCadastros"))->isEnabled());
+    EXPECT_FALSE(frm->acao(QStringLiteral("Utilitarios1"))->isEnabled());
+    EXPECT_FALSE(frm->botao(QStringLiteral("tbImportarTabelas"))->isEnabled());
+    EXPECT_TRUE(frm->acao(QStringLiteral("Movimentacao1"))->isEnabled());
+    EXPECT_TRUE(frm->acao(QStringLiteral("RASInclusaoAlteracao1"))->isEnabled());
+    EXPECT_FALSE(frm->acao(QStringLiteral("RASRetificacao1"))->isEnabled());   // 15 not granted
+    EXPECT_FALSE(frm->acao(QStringLiteral("RetificarRAS1"))->isEnabled());     // its tool-bar twin
+    EXPECT_TRUE(frm->acao(QStringLiteral("InclusaoAlteracaodeRAS1"))->isEnabled());
+    EXPECT_FALSE(frm->acao(QStringLiteral("PrazosRPC1"))->isEnabled());        // 58
+    EXPECT_TRUE(frm->botao(QStringLiteral("tbSair"))->isEnabled());
+    // Items whose form is not part of the program yet stay disabled even when granted.
+    EXPECT_FALSE(frm->acao(QStringLiteral("RASSimplificado1"))->isEnabled());
+
+    // Launching checks the right too: a refused item opens nothing.
+    frm->abreItem(QStringLiteral("Moeda1"));
+    frm->abreItem(QStringLiteral("RetificarRAS1"));
+    EXPECT_TRUE(abertos.isEmpty());
+    frm->abreItem(QStringLiteral("InclusaoAlteracaodeRAS1"));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(abertos[0].chave, QStringLiteral("TfrmRAS_Dados"));
+    EXPECT_EQ(abertos[0].modo.modoRetificacao, 0);
+}
+
+TEST_F(MenuJanela, administradorAbreCadaFormComOSeuModo)
+{
+    const auto frm = entra(QStringLiteral("TOTAL"));
+    EXPECT_TRUE(frm->acao(QStringLiteral("Cadastros1"))->isEnabled());
+    EXPECT_TRUE(frm->acao(QStringLiteral("Moeda1"))->isEnabled());
+    EXPECT_FALSE(frm->acao(QStringLiteral("Enquadramento1"))->isEnabled()); // no form yet
+    EXPECT_TRUE(frm->acao(QStringLiteral("ConciliarAdquirenteVendedor1"))->isEnabled());
+
+    frm->acao(QStringLiteral("RASRetificacao1"))->trigger();
+    frm->acao(QStringLiteral("InclusaoAlteracaodeRAS1"))->trigger();
+    frm->acao(QStringLiteral("ArquivarRVS"))->trigger();
+    frm->acao(QStringLiteral("RecuperarRVS"))->trigger();
+    frm->acao(QStringLiteral("Moeda1"))->trigger();
+    frm->acao(QStringLiteral("Moeda1"))->trigger(); // a second click opens a second window
+    ASSERT_EQ(abertos.size(), 6);
+    EXPECT_EQ(abertos[0].modo.modoRetificacao, 1);
+    EXPECT_EQ(abertos[1].modo.modoRetificacao, 0);
+    EXPECT_EQ(abertos[2].modo.modoArquivamento, 1);
+    EXPECT_EQ(abertos[3].modo.modoArquivamento, 0);
+    EXPECT_EQ(ModoArquivamentoRVS, 0);
+    EXPECT_EQ(ModoArquivamento, 0);
+    EXPECT_EQ(abertos[4].chave, QStringLiteral("TfrmMoeda"));
+    EXPECT_EQ(abertos[5].chave, QStringLiteral("TfrmMoeda"));
+}
+
+TEST_F(MenuJanela, sairPerguntaAntesDeFechar)
+{
+    const auto frm = entra(QStringLiteral("TOTAL"));
+    frm->show();
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao)};
+    frm->botao(QStringLiteral("tbSair"))->click();
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Deseja fechar o Praventum?"));
+    EXPECT_TRUE(frm->isVisible());
+}
+
+TEST_F(MenuJanela, barraDeStatus)
+{
+    const auto frm = entra(QStringLiteral("TOTAL"));
+    EXPECT_EQ(frm->textoPainel(0), QStringLiteral("Usuário: X"));
+    EXPECT_EQ(frm->cdsData.recordCount(), 1); // the shared period row
+    EXPECT_TRUE(frm->cdsData.temCampo(QStringLiteral("DATA_FINAL")));
+    EXPECT_TRUE(frm->textoPainel(1).startsWith(QStringLiteral("Terminal: ")));
+    EXPECT_EQ(frm->textoPainel(2), QStringLiteral("Versão: ") + QStringLiteral(PRAVENTUM_VERSAO).left(5));
+    EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Dravo Informática LTDA EPP"));
+    frm->mostraMensagem(QStringLiteral("Registro gravado com sucesso!"));
+    EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Registro gravado com sucesso!"));
+    frm->restauraMensagem();
+    EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Dravo Informática LTDA EPP"));
+    // Task forms reach the panel through the shared helpers.
+    MostraStatus(QStringLiteral("Configurações gravadas com êxito!"));
+    EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Configurações gravadas com êxito!"));
+    RestauraPainelStatus();
+    EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Dravo Informática LTDA EPP"));
+}
+
+} // namespace
