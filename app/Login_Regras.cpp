@@ -1,6 +1,7 @@
 #include "Login_Regras.h"
 
 #include "Ajustes.h"
+#include "Atualizacao.h"
 #include "Banco.h"
 #include "DataSet.h"
 #include "Erros.h"
@@ -46,7 +47,9 @@ QString leTexto(const QByteArray &bytes)
 
 } // namespace
 
-int comparaVersoes(const QString &a, const QString &b)
+namespace {
+// Unreadable parts of a hand-edited CONFIG.VERSAO count as 0 instead of stopping the login.
+int comparaVersoesTolerante(const QString &a, const QString &b)
 {
     const QList<int> pa = partesVersao(a);
     const QList<int> pb = partesVersao(b);
@@ -55,12 +58,13 @@ int comparaVersoes(const QString &a, const QString &b)
             return pa[i] < pb[i] ? -1 : 1;
     return 0;
 }
+} // namespace
 
 PortaoVersao portaoVersao(const QString &banco, const QString &programa)
 {
     if (banco.trimmed().isEmpty())
         return PortaoVersao::Grava;
-    const int c = comparaVersoes(banco, programa);
+    const int c = comparaVersoesTolerante(banco, programa);
     if (c < 0)
         return PortaoVersao::Grava;
     return c == 0 ? PortaoVersao::Igual : PortaoVersao::Desatualizado;
@@ -323,6 +327,16 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     const QString versaoBanco = dm.config(QStringLiteral("VERSAO")).toString().trimmed();
     switch (portaoVersao(versaoBanco, versaoDoPrograma)) {
     case PortaoVersao::Grava:
+        // A database of an earlier version first gets the schema changes made since.
+        if (!versaoBanco.isEmpty()) {
+            try {
+                aplicaAtualizacoes(db, versaoBanco);
+            } catch (const Erro &e) {
+                TVerificaException::trata(e.texto());
+                dm.fechaConfig();
+                return false;
+            }
+        }
         dm.gravaConfig(QStringLiteral("VERSAO"), versaoDoPrograma);
         break;
     case PortaoVersao::Igual:

@@ -13,13 +13,10 @@ class TDM;
 
 // --- version gate --------------------------------------------------------------------------
 
-// Compares "major.minor.release" texts part by part as numbers (4.10 is newer than 4.9);
-// missing or unreadable parts count as 0. Returns <0, 0 or >0 like strcmp.
-int comparaVersoes(const QString &a, const QString &b);
-
 enum class PortaoVersao { Grava, Igual, Desatualizado };
 // What the gate does with CONFIG.VERSAO (banco) for this program (programa): empty or older
-// is overwritten, equal is left, newer stops the program.
+// is overwritten, equal is left, newer stops the program. "major.minor.release" are compared
+// part by part as numbers (4.10 is newer than 4.9); missing or unreadable parts count as 0.
 PortaoVersao portaoVersao(const QString &banco, const QString &programa);
 QString textoVersaoDesatualizada(const QString &programa, const QString &banco);
 

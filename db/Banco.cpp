@@ -215,7 +215,9 @@ void aplicaEsquema(QSqlDatabase db)
 
 QString versaoPrograma()
 {
-    return QStringLiteral(PRAVENTUM_VERSAO).left(5);
+    // major.minor.release: "4.10.2" must not be cut to "4.10." by a fixed width.
+    const QStringList partes = QStringLiteral(PRAVENTUM_VERSAO).split('.');
+    return partes.mid(0, 3).join('.');
 }
 
 void criaBancoDoEsquema(const ParametrosBanco &p, bool gravacaoSegura)

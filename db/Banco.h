@@ -35,5 +35,5 @@ void aplicaEsquema(QSqlDatabase db);
 // Splits a script into statements; understands comments, quoted text and SET TERM.
 QStringList separaComandos(const QString &script);
 
-// The program version as stored in CONFIG.VERSAO (first five characters, e.g. "1.0.0").
+// The program version as stored in CONFIG.VERSAO: major.minor.release, e.g. "1.0.0".
 QString versaoPrograma();
