@@ -105,27 +105,3 @@ INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (101, 'Relatórios - RVS 
 
 -- The administrator profile grants every option by its name alone.
 INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (1, 'ADMIN', NULL);
-
--- The archive twin of RAS_LOTE is made after RAS_LOTE itself, and only when the batch
--- tables' own script did not make it. Nothing moves rows into it.
-SET TERM ^ ;
-EXECUTE BLOCK AS
-BEGIN
-    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS
-                    WHERE RDB$RELATION_NAME = 'RAS_LOTE_INATIVOS')) THEN
-        EXECUTE STATEMENT 'CREATE TABLE RAS_LOTE_INATIVOS (
-            ID_LOTE            INTEGER NOT NULL PRIMARY KEY,
-            LOTE               VARCHAR(200),
-            LOTE_RETIF         VARCHAR(200),
-            LOTE_ADITIVO       VARCHAR(200),
-            LOTE_ADITIVO_RETIF VARCHAR(200),
-            LOTE_RP            VARCHAR(200),
-            LOTE_RP_CANC       VARCHAR(200),
-            PROTOCOLO          VARCHAR(12),
-            STATUS             VARCHAR(2),
-            DATA_PROCESSAMENTO DATE,
-            ERRO_LOTE          VARCHAR(2000),
-            LOTE_OK            SMALLINT,
-            LOTE_RP_RETIF      VARCHAR(200))';
-END^
-SET TERM ; ^
