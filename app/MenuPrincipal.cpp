@@ -2,9 +2,7 @@
 
 #include <QStringList>
 
-#ifdef PRAVENTUM_COM_FUNCOES
 #include "uFormHelpers.h"
-#endif
 
 namespace {
 
@@ -224,9 +222,7 @@ QHash<QString, FabricaForm> &lancadores()
 // A granted id is one whole entry of the list ("1" is not granted by "11;").
 bool concedido(int id, const QString &permissoes)
 {
-#ifdef PRAVENTUM_COM_FUNCOES
     return TemPermissao(QString::number(id), permissoes);
-#endif
     if (permissoes == QLatin1String("TOTAL"))
         return true;
     const QString entrada = QString::number(id) + QLatin1Char(';');

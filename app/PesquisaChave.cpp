@@ -1,8 +1,6 @@
 #include "PesquisaChave.h"
 
-#ifdef PRAVENTUM_PESQUISA_REGISTRO
 #include "uPesquisaX.h"
-#endif
 
 namespace {
 PesquisaChave &instalada()
@@ -23,16 +21,8 @@ QString pesquisaChave(const QString &tabela,
 {
     if (instalada())
         return instalada()(tabela, chave, opcoes);
-#ifdef PRAVENTUM_PESQUISA_REGISTRO
     CamposPesquisa.clear();
     for (const auto &[titulo, campo] : opcoes)
         CamposPesquisa << OpcaoPesquisa{titulo, campo};
     return PesquisaRegistro(nullptr, tabela, chave).toString();
-#else
-    // Without the lookup dialog in the build nothing is chosen, which callers treat as a cancel.
-    Q_UNUSED(tabela)
-    Q_UNUSED(chave)
-    Q_UNUSED(opcoes)
-    return {};
-#endif
 }

@@ -10,7 +10,5 @@ qt_add_library(shell_pesquisa STATIC
 )
 target_include_directories(shell_pesquisa PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(shell_pesquisa PUBLIC shell platform_planilha Qt6::Widgets Qt6::Sql Qt6::Gui)
-if(TARGET shell_funcoes)
-    target_link_libraries(shell_pesquisa PUBLIC shell_funcoes)
-endif()
+target_link_libraries(shell_pesquisa PUBLIC shell_funcoes)
 set_target_properties(shell_pesquisa PROPERTIES AUTOMOC ON)

@@ -14,11 +14,4 @@ qt_add_library(shell_principal STATIC
 target_include_directories(shell_principal PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(shell_principal PUBLIC shell Qt6::Widgets Qt6::Sql PRIVATE OpenSSL::Crypto)
 set_target_properties(shell_principal PROPERTIES AUTOMOC ON AUTOUIC ON)
-# The other areas of the shell join as they exist; until then the start-up uses stand-ins.
-foreach(area IN ITEMS funcoes pesquisa filtro servicos)
-    if(TARGET shell_${area})
-        string(TOUPPER ${area} AREA)
-        target_link_libraries(shell_principal PUBLIC shell_${area})
-        target_compile_definitions(shell_principal PRIVATE PRAVENTUM_COM_${AREA})
-    endif()
-endforeach()
+target_link_libraries(shell_principal PUBLIC shell_funcoes shell_pesquisa shell_filtro shell_servicos)

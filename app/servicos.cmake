@@ -9,6 +9,4 @@ qt_add_library(shell_servicos STATIC
 )
 target_include_directories(shell_servicos PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(shell_servicos PUBLIC shell Qt6::Network)
-if(TARGET shell_funcoes)
-    target_link_libraries(shell_servicos PUBLIC shell_funcoes)
-endif()
+target_link_libraries(shell_servicos PUBLIC shell_funcoes)

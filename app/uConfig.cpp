@@ -9,9 +9,7 @@
 #include "uGlobais.h"
 #include "uLogs.h"
 
-#ifdef PRAVENTUM_PESQUISA_REGISTRO
 #include "uChaves.h"
-#endif
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -274,13 +272,7 @@ void TfrmConfig::carrega()
     {
         const QSignalBlocker b(cbModoPrestacao);
         cbModoPrestacao->clear();
-#ifdef PRAVENTUM_PESQUISA_REGISTRO
         EncheComboModoPrestacao(cbModoPrestacao);
-#else
-        cbModoPrestacao->addItems({QStringLiteral("Transfronteiriço"), QStringLiteral("Consumo no Exterior"),
-                                   QStringLiteral("Presença Comercial no Brasil"),
-                                   QStringLiteral("Movimento Temporário de Pessoas Físicas")});
-#endif
         // Commercial presence in Brazil is not a mode an import can give: shown grey, not
         // selectable.
         if (auto *m = qobject_cast<QStandardItemModel *>(cbModoPrestacao->model()))

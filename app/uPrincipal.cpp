@@ -12,9 +12,7 @@
 #include "uGlobais.h"
 #include "uLogin.h"
 
-#ifdef PRAVENTUM_COM_FUNCOES
 #include "uFormHelpers.h"
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,9 +116,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
 
 TfrmPrincipal::~TfrmPrincipal()
 {
-#ifdef PRAVENTUM_COM_FUNCOES
     instalaPainelStatus({});
-#endif
     if (m_atalhosAtivos)
         qApp->removeEventFilter(this);
     if (g_principal == this)
@@ -284,9 +280,7 @@ void TfrmPrincipal::preparaStatus()
     }
     // Panels 0 to 2 take their text's width; panel 3 takes the rest of the bar, so that a
     // longer success text is not cut.
-#ifdef PRAVENTUM_COM_FUNCOES
     instalaPainelStatus([this](const QString &texto) { mostraMensagem(texto); });
-#endif
 }
 
 QString TfrmPrincipal::textoPainel(int painel) const
