@@ -10,6 +10,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The portal's web engine shares its GL contexts with the widgets; Qt wants that said
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AplicacaoPraventum app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Praventum"));
     instalaAssertionErro();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "PortalPassos.h"
+
+#include <QJsonArray>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The element operations run as JavaScript in the page. A script is the operations' library
+// followed by one call whose arguments are written as JSON, so that no typed value (a CNPJ, an
+// address with quotes) can change the script itself.
+QString scriptOperacao(const QString &operacao, const QJsonArray &argumentos = {});
+
+// What an operation answered: its value, or the error it raised in the page; a file input
+// asks for a real click at a point of the page instead of a scripted one.
+struct ResultadoOperacao
+{
+    bool ok = false;
+    QVariant valor;
+    QString erro;
+    std::optional<QPointF> nativo;
+};
+ResultadoOperacao leResultado(const QVariant &retorno);
+
+QList<ElementoPagina> leElementos(const QVariant &valor);

@@ -1,0 +1,7 @@
+#include "PortalEstado.h"
+
+EstadoPortal &estadoPortal()
+{
+    static EstadoPortal estado;
+    return estado;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PortalEstado.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class TfrmBrowser10;
+
+// The window's step timers. Each arming gives one run after the BROWSER/TIMER interval; a
+// handler that has to wait longer arms its timer again.
+enum class TimerPortal {
+    Timer,
+    Timer2,
+    Timer3,
+    Timer4,
+    Timer5,
+    Timer6,
+    Timer7,
+    Timer8,
+    Timer9,
+    Timer10,
+    Timer11,
+    Timer12,
+    TimerTag,
+    TimerExcl,
+    TimerExcl2,
+    TimerExcl3
+};
+constexpr int NumeroTimersPortal = 16;
+QString nomeTimer(TimerPortal t);
+
+using AcaoPortal = std::function<void(TfrmBrowser10 &)>;
+
+// One flow kind: its pages and what each page step and timer does. The logon page (step 0) and
+// the module's index page (step 1, which navigates to primeiraPagina) are common to every kind.
+struct FluxoPortal
+{
+    // Paths after the application host of steps 2 on, as the portal writes them. Called for
+    // every completed page, so a flow may choose pages by the batch kind flags.
+    std::function<QStringList(const EstadoPortal &)> paginas;
+    QString primeiraPagina;
+    QMap<int, AcaoPortal> passos;
+    QMap<TimerPortal, AcaoPortal> timers;
+};
+
+// Each flow registers its kinds here when it is added to the program; a kind without a flow
+// loads the logon page and does nothing more. Returns the flow the kind had before.
+std::optional<FluxoPortal> registraFluxo(int nTipoAcao, const FluxoPortal &fluxo);
+void restauraFluxo(int nTipoAcao, const std::optional<FluxoPortal> &anterior);
+const FluxoPortal *fluxoPortal(int nTipoAcao);

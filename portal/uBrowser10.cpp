@@ -1,0 +1,772 @@
+#include "uBrowser10.h"
+#include "ui_uBrowser10.h"
+
+#include "Ajustes.h"
+#include "Erros.h"
+#include "Mensagens.h"
+#include "PaginaScripts.h"
+#include "PastaPrograma.h"
+#include "PortalDialogos.h"
+#include "uDM.h"
+#include "uGlobais.h"
+#include "uLogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSslCertificate>
+#include <QWebEngineClientCertificateSelection>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+QPointer<TfrmBrowser10> frmBrowser10;
+
+namespace {
+
+QPointer<QWebEngineProfile> g_perfil;
+
+// The page answers the browser's own dialogs through the window instead of showing them.
+class PaginaPortal : public QWebEnginePage
+{
+public:
+    PaginaPortal(QWebEngineProfile *perfil, QObject *parent)
+        : QWebEnginePage(perfil, parent)
+    {
+    }
+
+    std::function<QStringList()> arquivos;
+    std::function<bool(const QString &)> confirma;
+    std::function<void(const QString &)> alerta;
+
+protected:
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return arquivos ? arquivos() : QStringList();
+    }
+    bool javaScriptConfirm(const QUrl &, const QString &msg) override
+    {
+        return confirma && confirma(msg);
+    }
+    void javaScriptAlert(const QUrl &, const QString &msg) override
+    {
+        if (alerta)
+            alerta(msg);
+    }
+    bool javaScriptPrompt(const QUrl &,
+                          const QString &msg,
+                          const QString &padrao,
+                          QString *resultado) override
+    {
+        QString valor = padrao;
+        bool ok = false;
+        try {
+            ok = mensagens().entrada(Mensagens::tituloPadrao(), msg, valor);
+        } catch (const std::exception &) {
+            ok = false; // an exception must not cross into the browser engine
+        }
+        if (ok && resultado)
+            *resultado = valor;
+        return ok;
+    }
+};
+
+QString rotuloCertificado(const QSslCertificate &c)
+{
+    const QString nome = c.subjectInfo(QSslCertificate::CommonName).join(QLatin1Char(' '));
+    return QStringLiteral("%1 (até %2)")
+        .arg(nome, c.expiryDate().date().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+} // namespace
+
+TfrmBrowser10::TfrmBrowser10(QWidget *parent, QWebEngineProfile *perfil)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfrmBrowser10>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    if (!perfil)
+        perfil = g_perfil ? g_perfil.data() : QWebEngineProfile::defaultProfile();
+    m_perfil = perfil;
+    auto *pagina = new PaginaPortal(perfil, this);
+    pagina->arquivos = [this] {
+        return escolheArquivos();
+    };
+    pagina->confirma = [this](const QString &t) {
+        return confirmaMensagem(t);
+    };
+    pagina->alerta = [this](const QString &t) {
+        mostraAlerta(t);
+    };
+    m_pagina = pagina;
+    ui->WebBrowser->setPage(m_pagina);
+
+    connect(m_pagina, &QWebEnginePage::loadingChanged, this, &TfrmBrowser10::aoCarregar);
+    connect(m_pagina, &QWebEnginePage::loadProgress, this, [this](int p) {
+        ui->pbWebBrowser->setValue(posicaoProgresso(p, 100));
+    });
+    connect(m_pagina, &QWebEnginePage::linkHovered, this, [this](const QUrl &u) {
+        ui->lblStatus->setText(QLatin1Char(' ') + u.toString());
+    });
+    connect(
+        m_pagina, &QWebEnginePage::selectClientCertificate, this, &TfrmBrowser10::aoCertificado);
+    connect(perfil, &QWebEngineProfile::downloadRequested, this, &TfrmBrowser10::aoDownload);
+
+    const int intervalo = Ajustes::timerBrowser();
+    for (int i = 0; i < NumeroTimersPortal; ++i) {
+        QTimer &t = m_timers[i];
+        t.setObjectName(nomeTimer(TimerPortal(i)));
+        t.setSingleShot(true);
+        t.setInterval(intervalo);
+        connect(&t, &QTimer::timeout, this, [this, i] { disparaTimer(TimerPortal(i)); });
+    }
+    m_limite.setSingleShot(true);
+    m_repeteClique.setInterval(500);
+    connect(&m_repeteClique, &QTimer::timeout, this, &TfrmBrowser10::repeteCliqueSeletor);
+    connect(&m_limite, &QTimer::timeout, this, &TfrmBrowser10::semResposta);
+
+    // The return-file import reads its transformation files from the folder in CONFIG.
+    if (TDM *dm = TDM::instancia(); dm && dm->sqlCon.conectado()) {
+        try {
+            estadoPortal().sPastaXTR = pastaXTR(dm->config(QStringLiteral("ARQ_XTR")).toString());
+        } catch (const Erro &e) {
+            mensagens().erro(e.texto());
+        }
+    }
+    estadoPortal().lPreencheOperacao = false;
+}
+
+TfrmBrowser10::~TfrmBrowser10()
+{
+    encerra();
+    // The page belongs to its profile's browser context and must go before the profile does.
+    ui->WebBrowser->setPage(nullptr);
+    delete m_pagina;
+}
+
+void TfrmBrowser10::definePerfil(QWebEngineProfile *perfil)
+{
+    g_perfil = perfil;
+}
+
+void TfrmBrowser10::AbrePortal(int nTipoAcao, const QString &sURL, bool lMsg)
+{
+    EstadoPortal &est = estadoPortal();
+    est.nTipoAcao = nTipoAcao;
+    est.sURL = sURL;
+    est.lMsg = lMsg;
+    auto *janela = new TfrmBrowser10(QApplication::activeWindow());
+    frmBrowser10 = janela;
+    janela->exec();
+}
+
+QWebEnginePage *TfrmBrowser10::pagina() const
+{
+    return m_pagina;
+}
+
+int TfrmBrowser10::intervaloTimers() const
+{
+    return m_timers[0].interval();
+}
+
+void TfrmBrowser10::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    if (const QScreen *tela = screen())
+        setFixedSize(tela->availableGeometry().width() - 10,
+                     tela->availableGeometry().height() - 50);
+    estadoPortal().nContador = 0;
+    if (QCoreApplication::arguments().value(1) == QLatin1String("MANUAL") && !modoManual())
+        return;
+    if (!estadoPortal().sURL.isEmpty())
+        m_pagina->load(QUrl(estadoPortal().sURL));
+}
+
+// The test mode of the command line: the return file and the flow kind are typed, the import
+// runs after one timer interval, and the logon page is still opened. A kind that is not a
+// number stops the window there: it neither imports nor navigates.
+bool TfrmBrowser10::modoManual()
+{
+    QString arquivo;
+    if (!mensagens().entrada(Mensagens::tituloPadrao(), QStringLiteral("Arquivo XML:"), arquivo))
+        arquivo.clear();
+    estadoPortal().sArqRetorno = arquivo;
+    QString opcao;
+    if (!mensagens().entrada(Mensagens::tituloPadrao(), QStringLiteral("Opção:"), opcao))
+        opcao.clear();
+    bool ok = false;
+    const int tipo = opcao.trimmed().toInt(&ok);
+    if (!ok) {
+        mensagens().erro(QStringLiteral("'%1' não é um número inteiro válido").arg(opcao));
+        return false;
+    }
+    estadoPortal().nTipoAcao = tipo;
+    armaTimer(TimerPortal::Timer4);
+    return true;
+}
+
+void TfrmBrowser10::closeEvent(QCloseEvent *e)
+{
+    encerra();
+    QDialog::closeEvent(e);
+}
+
+void TfrmBrowser10::done(int r)
+{
+    encerra();
+    QDialog::done(r);
+}
+
+void TfrmBrowser10::encerra()
+{
+    for (QTimer &t : m_timers)
+        t.stop();
+    m_limite.stop();
+    m_repeteClique.stop();
+    m_fila.clear();
+    m_encerrada = true;
+    if (frmBrowser10 == this)
+        frmBrowser10 = nullptr;
+}
+
+// ---- page-complete events ----
+
+void TfrmBrowser10::aoCarregar(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_enderecoPedido = info.url();
+        if (!m_encerrada)
+            armaLimite();
+        ui->lblStatus->setText(QLatin1Char(' ') + info.url().toString());
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_limite.stop();
+        ui->lblStatus->clear();
+        paginaCompleta(info.url());
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_limite.stop();
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_limite.stop();
+        // A page answered with an error status is a page the flow does not know: the flow
+        // stops there. A page that could not be fetched at all would leave the flow waiting
+        // for ever, so it ends the step.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+            info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain ||
+            info.errorCode() == -3 /* aborted: another navigation or a download took over */)
+            return;
+        falhaAutomacao(info.url().toString() + QStringLiteral(": ") + info.errorString());
+        return;
+    }
+}
+
+void TfrmBrowser10::paginaCompleta(const QUrl &url)
+{
+    EstadoPortal &est = estadoPortal();
+    est.lAguardaMsgWeb = false;
+    if (m_encerrada || est.nTipoAcao <= 0 || est.nTipoAcao > 23)
+        return;
+    try {
+        const FluxoPortal *fluxo = fluxoPortal(est.nTipoAcao);
+        const QStringList paginas = fluxo && fluxo->paginas ? fluxo->paginas(est) : QStringList();
+        est.StepUrlTable =
+            montaTabelaPassos(sHostLogon, sHostAplicacao, moduloDoTipo(est.nTipoAcao), paginas);
+        const int passo = numeroPasso(url.toString(), est.StepUrlTable);
+        if (passo == 0) {
+            passoLogon();
+        } else if (passo == 1) {
+            if (fluxo && !fluxo->primeiraPagina.isEmpty())
+                navega(fluxo->primeiraPagina);
+        } else if (passo > 1 && fluxo && fluxo->passos.contains(passo)) {
+            const AcaoPortal acao = fluxo->passos.value(passo);
+            acao(*this);
+        }
+    } catch (const Erro &e) {
+        falhaAutomacao(e.texto());
+    } catch (const std::exception &e) {
+        falhaAutomacao(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// The logon page: select the kind's module (the portal reads it in the select's change
+// handler) and click the certificate image, which logs on with the user's certificate.
+void TfrmBrowser10::passoLogon()
+{
+    const ModuloPortal modulo = moduloDoTipo(estadoPortal().nTipoAcao);
+    const QString host = sHostLogon;
+    LeElementos([this, modulo, host](const QList<ElementoPagina> &elementos) {
+        const EscolhaLogon e = escolhaLogon(elementos, modulo, host);
+        if (e.opcao >= 0) {
+            AtributoPosicao(e.opcao, QStringLiteral("selected"), QStringLiteral("true"));
+            if (e.mudanca >= 0)
+                EventoPosicao(e.mudanca, QStringLiteral("change"));
+        }
+        if (e.imagem >= 0)
+            ClicaPosicao(e.imagem);
+    });
+}
+
+void TfrmBrowser10::guardaDocumento()
+{
+    estadoPortal().xDocAtual = m_pagina->url();
+}
+
+void TfrmBrowser10::navega(const QString &caminho)
+{
+    m_pagina->load(QUrl(sHostAplicacao + caminho));
+}
+
+// ---- timers ----
+
+void TfrmBrowser10::armaTimer(TimerPortal t)
+{
+    if (!m_encerrada)
+        m_timers[int(t)].start();
+}
+
+void TfrmBrowser10::desarmaTimer(TimerPortal t)
+{
+    m_timers[int(t)].stop();
+}
+
+bool TfrmBrowser10::timerArmado(TimerPortal t) const
+{
+    return m_timers[int(t)].isActive();
+}
+
+void TfrmBrowser10::disparaTimer(TimerPortal t)
+{
+    const FluxoPortal *fluxo = fluxoPortal(estadoPortal().nTipoAcao);
+    if (m_encerrada || !fluxo || !fluxo->timers.contains(t))
+        return;
+    const AcaoPortal acao = fluxo->timers.value(t);
+    try {
+        acao(*this);
+    } catch (const Erro &e) {
+        falhaAutomacao(e.texto());
+    } catch (const std::exception &e) {
+        falhaAutomacao(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// ---- errors ----
+
+void TfrmBrowser10::falhaAutomacao(const QString &mensagem)
+{
+    if (m_encerrada)
+        return;
+    for (TimerPortal t : {TimerPortal::Timer,
+                          TimerPortal::Timer2,
+                          TimerPortal::Timer3,
+                          TimerPortal::Timer4,
+                          TimerPortal::Timer5,
+                          TimerPortal::Timer6,
+                          TimerPortal::Timer7,
+                          TimerPortal::Timer8,
+                          TimerPortal::TimerTag})
+        desarmaTimer(t);
+    m_limite.stop();
+    m_fila.clear();
+    // Nothing else may act while the box is open: the window is as good as closed.
+    m_encerrada = true;
+    mensagens().erro(textoErroAutomacao(mensagem));
+    GravaLogArquivo(LogErroBrowser, linhaErroBrowser(estadoPortal().nTipoAcao, mensagem), false);
+    close();
+}
+
+// Read at every page, like every INI value, so that a changed limit holds at once.
+void TfrmBrowser10::armaLimite()
+{
+    m_limite.start(limitePaginaSegundos() * 1000);
+}
+
+void TfrmBrowser10::semResposta()
+{
+    const QString endereco = m_enderecoPedido.toString();
+    m_pagina->triggerAction(QWebEnginePage::Stop);
+    if (m_aguardaSeletor) {
+        m_aguardaSeletor = false;
+        m_repeteClique.stop();
+        falhaAutomacao(QStringLiteral("O seletor de arquivos da página não foi aberto"));
+        return;
+    }
+    falhaAutomacao(textoPaginaSemResposta(endereco, m_limite.interval() / 1000));
+}
+
+// ---- element operations ----
+
+void TfrmBrowser10::executa(const QString &operacao,
+                            const QJsonArray &argumentos,
+                            std::function<void(const QVariant &)> resposta)
+{
+    if (m_encerrada)
+        return;
+    m_fila << Operacao{scriptOperacao(operacao, argumentos), std::move(resposta), {}};
+    proximaOperacao();
+}
+
+void TfrmBrowser10::depois(std::function<void()> acao)
+{
+    if (m_encerrada)
+        return;
+    m_fila << Operacao{{}, {}, std::move(acao)};
+    proximaOperacao();
+}
+
+void TfrmBrowser10::proximaOperacao()
+{
+    while (!m_operando && !m_fila.isEmpty() && !m_encerrada) {
+        const Operacao op = m_fila.takeFirst();
+        if (op.local) {
+            try {
+                op.local();
+            } catch (const Erro &e) {
+                falhaAutomacao(e.texto());
+            } catch (const std::exception &e) {
+                falhaAutomacao(QString::fromLocal8Bit(e.what()));
+            }
+            continue;
+        }
+        m_operando = true;
+        m_scriptSeletor = op.script;
+        QPointer<TfrmBrowser10> janela(this);
+        m_pagina->runJavaScript(op.script, [janela, resposta = op.resposta](const QVariant &r) {
+            if (janela)
+                janela->trataResultado(r, resposta);
+        });
+    }
+}
+
+void TfrmBrowser10::trataResultado(const QVariant &retorno,
+                                   const std::function<void(const QVariant &)> &resposta)
+{
+    if (m_encerrada)
+        return;
+    const ResultadoOperacao r = leResultado(retorno);
+    if (!r.ok) {
+        m_operando = false;
+        falhaAutomacao(r.erro);
+        return;
+    }
+    if (r.nativo) {
+        // The next operation waits until the chooser has been answered. A page that has not
+        // been drawn yet loses the click, so it is repeated until the chooser opens.
+        m_aguardaSeletor = true;
+        armaLimite();
+        m_repeteClique.start();
+        cliqueNativo(*r.nativo);
+        if (resposta)
+            resposta(true);
+        return;
+    }
+    try {
+        if (resposta)
+            resposta(r.valor);
+    } catch (const Erro &e) {
+        m_operando = false;
+        falhaAutomacao(e.texto());
+        return;
+    } catch (const std::exception &e) {
+        m_operando = false;
+        falhaAutomacao(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    operacaoConcluida();
+}
+
+void TfrmBrowser10::repeteCliqueSeletor()
+{
+    if (!m_aguardaSeletor || m_encerrada) {
+        m_repeteClique.stop();
+        return;
+    }
+    QPointer<TfrmBrowser10> janela(this);
+    m_pagina->runJavaScript(m_scriptSeletor, [janela](const QVariant &v) {
+        if (!janela || !janela->m_aguardaSeletor)
+            return;
+        if (const ResultadoOperacao r = leResultado(v); r.ok && r.nativo)
+            janela->cliqueNativo(*r.nativo);
+    });
+}
+
+void TfrmBrowser10::operacaoConcluida()
+{
+    m_operando = false;
+    proximaOperacao();
+}
+
+void TfrmBrowser10::cliqueNativo(const QPointF &ponto)
+{
+    QWidget *alvo = ui->WebBrowser->focusProxy();
+    if (!alvo)
+        alvo = ui->WebBrowser;
+    const QPointF local = ponto * m_pagina->zoomFactor();
+    const QPointF global = alvo->mapToGlobal(local);
+    QMouseEvent aperta(
+        QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &aperta);
+    QMouseEvent solta(
+        QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &solta);
+}
+
+void TfrmBrowser10::ElementClick(const QString &sElementID, int nIndex)
+{
+    executa(QStringLiteral("ElementClick"), {sElementID, nIndex});
+}
+
+void TfrmBrowser10::ElementClickByTag(const QString &sTag, int nIndex)
+{
+    executa(QStringLiteral("ElementClickByTag"), {sTag, nIndex});
+}
+
+void TfrmBrowser10::ElementClickByTitle(const QString &sTitle,
+                                        int nIndex,
+                                        std::function<void(bool)> depois)
+{
+    executa(QStringLiteral("ElementClickByTitle"), {sTitle, nIndex}, [depois](const QVariant &v) {
+        if (depois)
+            depois(v.toBool());
+    });
+}
+
+void TfrmBrowser10::ElementSetAttribute(const QString &sElementID,
+                                        const QString &sAttribute,
+                                        const QString &sValue)
+{
+    executa(QStringLiteral("ElementSetAttribute"), {sElementID, sAttribute, sValue});
+}
+
+void TfrmBrowser10::ElementSelect(const QString &sElementType, const QString &sElementValue)
+{
+    executa(QStringLiteral("ElementSelect"), {sElementType, sElementValue});
+}
+
+void TfrmBrowser10::InputValue(const QString &sElementType,
+                               const QString &sElementName,
+                               const QString &sElementValue,
+                               bool lId)
+{
+    executa(QStringLiteral("InputValue"), {sElementType, sElementName, sElementValue, lId});
+}
+
+void TfrmBrowser10::GetTagValue(const QString &sTagName,
+                                const QString &sSub,
+                                int nMaxLen,
+                                std::function<void(const QString &)> depois)
+{
+    executa(QStringLiteral("GetTagValue"), {sTagName, sSub, nMaxLen}, [depois](const QVariant &v) {
+        if (depois)
+            depois(v.toString());
+    });
+}
+
+void TfrmBrowser10::CountElementsByTitle(const QString &sTitle, std::function<void(int)> depois)
+{
+    executa(QStringLiteral("CountElementsByTitle"), {sTitle}, [depois](const QVariant &v) {
+        if (depois)
+            depois(v.toInt());
+    });
+}
+
+void TfrmBrowser10::ObjBlur(const QString &sID_Obj)
+{
+    executa(QStringLiteral("ObjBlur"), {sID_Obj});
+}
+
+void TfrmBrowser10::ScrollToBottom()
+{
+    executa(QStringLiteral("ScrollToBottom"), {});
+}
+
+void TfrmBrowser10::LeElementos(std::function<void(const QList<ElementoPagina> &)> depois)
+{
+    executa(QStringLiteral("Elementos"), {}, [depois](const QVariant &v) {
+        if (depois)
+            depois(leElementos(v));
+    });
+}
+
+void TfrmBrowser10::ClicaPosicao(int posicao)
+{
+    executa(QStringLiteral("ClicaPosicao"), {posicao});
+}
+
+void TfrmBrowser10::AtributoPosicao(int posicao, const QString &sAttribute, const QString &sValue)
+{
+    executa(QStringLiteral("AtributoPosicao"), {posicao, sAttribute, sValue});
+}
+
+void TfrmBrowser10::EventoPosicao(int posicao, const QString &evento)
+{
+    executa(QStringLiteral("EventoPosicao"), {posicao, evento});
+}
+
+// ---- browser dialogs ----
+
+void TfrmBrowser10::esperaUpload(const QString &arquivo)
+{
+    m_arquivoUpload = arquivo;
+}
+
+QStringList TfrmBrowser10::escolheArquivos()
+{
+    QStringList escolha;
+    if (!m_arquivoUpload.isEmpty()) {
+        escolha << m_arquivoUpload;
+        m_ultimoUpload = m_arquivoUpload;
+        m_desdeUpload.start();
+        m_arquivoUpload.clear();
+    } else if (!m_ultimoUpload.isEmpty() && m_desdeUpload.isValid() &&
+               m_desdeUpload.elapsed() < 3000) {
+        // A repeated click that landed after all: the same file again.
+        escolha << m_ultimoUpload;
+    } else {
+        // A chooser that no step expects is the user's own: ask through the message service.
+        try {
+            const QString a = mensagens().abreArquivo(
+                QStringLiteral("Escolher arquivo a carregar"), QString(), QString());
+            if (!a.isEmpty())
+                escolha << a;
+        } catch (const std::exception &) {
+        }
+    }
+    if (m_aguardaSeletor) {
+        m_aguardaSeletor = false;
+        m_repeteClique.stop();
+        m_limite.stop();
+        // Let the engine hand the file to the page before the next operation looks at it.
+        QTimer::singleShot(0, this, [this] { operacaoConcluida(); });
+    }
+    return escolha;
+}
+
+void TfrmBrowser10::esperaDownload(const DestinoDownload &destino)
+{
+    m_download = std::make_unique<DestinoDownload>(destino);
+}
+
+void TfrmBrowser10::aoDownload(QWebEngineDownloadRequest *download)
+{
+    if (download->page() != m_pagina ||
+        download->state() != QWebEngineDownloadRequest::DownloadRequested)
+        return;
+    QString pasta;
+    QString nome;
+    std::function<void(const QString &)> concluido;
+    if (m_download) {
+        pasta = m_download->pasta;
+        nome = m_download->nome ? m_download->nome(download->suggestedFileName())
+                                : download->suggestedFileName();
+        concluido = m_download->concluido;
+        m_download.reset();
+    } else {
+        QString caminho;
+        try {
+            caminho = mensagens().salvaArquivo(
+                QStringLiteral("Salvar como"), download->suggestedFileName(), QString());
+        } catch (const std::exception &) {
+        }
+        if (caminho.isEmpty()) {
+            download->cancel();
+            return;
+        }
+        pasta = QFileInfo(caminho).absolutePath();
+        nome = QFileInfo(caminho).fileName();
+    }
+    QDir().mkpath(pasta);
+    const QString caminho = QDir(pasta).filePath(nome);
+    // An earlier file of the same name is replaced, not kept beside a renamed copy.
+    QFile::remove(caminho);
+    download->setDownloadDirectory(pasta);
+    download->setDownloadFileName(nome);
+    QPointer<TfrmBrowser10> janela(this);
+    connect(download,
+            &QWebEngineDownloadRequest::isFinishedChanged,
+            this,
+            [janela, download, caminho, nome, concluido] {
+                if (!janela || !download->isFinished())
+                    return;
+                if (download->state() == QWebEngineDownloadRequest::DownloadCompleted) {
+                    if (concluido)
+                        concluido(caminho);
+                } else if (concluido) {
+                    janela->falhaAutomacao(QStringLiteral("O arquivo %1 não foi recebido: %2")
+                                               .arg(nome, download->interruptReasonString()));
+                }
+            });
+    download->accept();
+}
+
+bool TfrmBrowser10::confirmaMensagem(const QString &texto)
+{
+    // A message the flow expects is answered with OK; any other is the user's to answer.
+    if (estadoPortal().lAguardaMsgWeb) {
+        estadoPortal().lAguardaMsgWeb = false;
+        return true;
+    }
+    try {
+        return mensagens().pergunta(
+                   texto, Mensagens::Resposta::Sim, QStringLiteral("Mensagem da página da web")) ==
+               Mensagens::Resposta::Sim;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TfrmBrowser10::mostraAlerta(const QString &texto)
+{
+    if (estadoPortal().lAguardaMsgWeb) {
+        estadoPortal().lAguardaMsgWeb = false;
+        return;
+    }
+    try {
+        mensagens().informacao(texto, QStringLiteral("Mensagem da página da web"));
+    } catch (const std::exception &) {
+    }
+}
+
+void TfrmBrowser10::aoCertificado(QWebEngineClientCertificateSelection selecao)
+{
+    const QList<QSslCertificate> certificados = selecao.certificates();
+    if (certificados.isEmpty()) {
+        selecao.selectNone();
+        return;
+    }
+    QStringList rotulos;
+    for (const QSslCertificate &c : certificados)
+        rotulos << rotuloCertificado(c);
+    // The user's choice may take longer than any page.
+    const bool esperando = m_limite.isActive();
+    m_limite.stop();
+    const PerguntaCertificado p = perguntaCertificado(rotulos);
+    int botao = 3;
+    try {
+        botao = mensagens().mensagem(p.titulo, p.texto, p.botoes);
+    } catch (const std::exception &) {
+    }
+    const int i = certificadoEscolhido(rotulos, botao);
+    if (i >= 0)
+        selecao.select(certificados.at(i));
+    else
+        selecao.selectNone();
+    if (esperando && !m_encerrada)
+        armaLimite();
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "PortalEstado.h"
+#include "PortalFluxos.h"
+#include "PortalPassos.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QWebEngineDownloadRequest;
+class QWebEngineLoadingInfo;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineClientCertificateSelection;
+
+namespace Ui {
+class TfrmBrowser10;
+}
+
+// The portal window: a modal window with an embedded browser in which the program drives the
+// registry portal. Other parts hand it work only through the launch methods; from then on the
+// page-complete events and the step timers move the flow until a step, an error or the user
+// closes the window.
+class TfrmBrowser10 : public QDialog
+{
+    Q_OBJECT
+public:
+    // perfil: the browser profile (cookies, cache); null uses the one chosen by definePerfil.
+    explicit TfrmBrowser10(QWidget *parent = nullptr, QWebEngineProfile *perfil = nullptr);
+    ~TfrmBrowser10() override;
+
+    // The common end of every launch method, after it has stored its own arguments in the
+    // portal state: sets the flow kind, the start address and the closing-message switch,
+    // creates the window and shows it modally; returns when the window has closed.
+    static void AbrePortal(int nTipoAcao, const QString &sURL, bool lMsg);
+    // Profile of the windows that the launch methods create; null: the engine's default one.
+    static void definePerfil(QWebEngineProfile *perfil);
+
+    // Element operations on the page being shown. They run in order, each after the previous
+    // one has finished; an operation that fails in the page ends the flow as a failing step
+    // does. Results come back through the callbacks.
+    void ElementClick(const QString &sElementID, int nIndex);
+    void ElementClickByTag(const QString &sTag, int nIndex);
+    void
+    ElementClickByTitle(const QString &sTitle, int nIndex, std::function<void(bool)> depois = {});
+    void ElementSetAttribute(const QString &sElementID,
+                             const QString &sAttribute,
+                             const QString &sValue);
+    void ElementSelect(const QString &sElementType, const QString &sElementValue);
+    void InputValue(const QString &sElementType,
+                    const QString &sElementName,
+                    const QString &sElementValue,
+                    bool lId);
+    void GetTagValue(const QString &sTagName,
+                     const QString &sSub,
+                     int nMaxLen,
+                     std::function<void(const QString &)> depois);
+    void CountElementsByTitle(const QString &sTitle, std::function<void(int)> depois);
+    void ObjBlur(const QString &sID_Obj);
+    void ScrollToBottom();
+    // The walk of the flows: every element of the page in document order; the positions
+    // refer to that order.
+    void LeElementos(std::function<void(const QList<ElementoPagina> &)> depois);
+    void ClicaPosicao(int posicao);
+    void AtributoPosicao(int posicao, const QString &sAttribute, const QString &sValue);
+    void EventoPosicao(int posicao, const QString &evento);
+    // Runs after every operation queued before it.
+    void depois(std::function<void()> acao);
+
+    // What the steps do besides the element operations.
+    void guardaDocumento();
+    void navega(const QString &caminho); // path after the application host
+    void armaTimer(TimerPortal t);
+    void desarmaTimer(TimerPortal t);
+    bool timerArmado(TimerPortal t) const;
+    int intervaloTimers() const;
+
+    // The browser's dialogs. The next file chooser that the page opens gets this file.
+    void esperaUpload(const QString &arquivo);
+    // The next download goes into pasta under the name chosen from the one the portal
+    // proposes; concluido gets the full path once the file is complete.
+    struct DestinoDownload
+    {
+        QString pasta;
+        std::function<QString(const QString &proposto)> nome;
+        std::function<void(const QString &caminho)> concluido;
+    };
+    void esperaDownload(const DestinoDownload &destino);
+
+    // The error end of a step or timer: stops the step timers, shows the error, writes the
+    // ERRO_BROWSER.LOG line and closes the window.
+    void falhaAutomacao(const QString &mensagem);
+
+    QWebEnginePage *pagina() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void done(int r) override;
+
+private:
+    struct Operacao
+    {
+        QString script;
+        std::function<void(const QVariant &)> resposta;
+        std::function<void()> local;
+    };
+
+    void aoCarregar(const QWebEngineLoadingInfo &info);
+    void paginaCompleta(const QUrl &url);
+    void passoLogon();
+    void disparaTimer(TimerPortal t);
+    void executa(const QString &operacao,
+                 const QJsonArray &argumentos,
+                 std::function<void(const QVariant &)> resposta = {});
+    void proximaOperacao();
+    void trataResultado(const QVariant &retorno,
+                        const std::function<void(const QVariant &)> &resposta);
+    void cliqueNativo(const QPointF &ponto);
+    void repeteCliqueSeletor();
+    void operacaoConcluida();
+    void aoDownload(QWebEngineDownloadRequest *download);
+    void aoCertificado(QWebEngineClientCertificateSelection selecao);
+    QStringList escolheArquivos();
+    bool confirmaMensagem(const QString &texto);
+    void mostraAlerta(const QString &texto);
+    void armaLimite();
+    void semResposta();
+    bool modoManual();
+    void encerra();
+
+    std::unique_ptr<Ui::TfrmBrowser10> ui;
+    QWebEnginePage *m_pagina = nullptr;
+    QPointer<QWebEngineProfile> m_perfil;
+    std::array<QTimer, NumeroTimersPortal> m_timers;
+    QTimer m_limite; // a page requested and not yet arrived
+    QUrl m_enderecoPedido;
+    QList<Operacao> m_fila;
+    bool m_operando = false;
+    bool m_aguardaSeletor = false; // a real click on a file input waits for the chooser
+    QString m_scriptSeletor;       // the operation that located the file input
+    QTimer m_repeteClique;
+    QString m_arquivoUpload;
+    QString m_ultimoUpload;
+    QElapsedTimer m_desdeUpload;
+    std::unique_ptr<DestinoDownload> m_download;
+    bool m_mostrada = false;
+    bool m_encerrada = false;
+};
+
+// The current portal window, or null.
+extern QPointer<TfrmBrowser10> frmBrowser10;

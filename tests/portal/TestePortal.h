@@ -1,0 +1,50 @@
+#pragma once
+
+#include "PortalFalso.h"
+#include "PortalFluxos.h"
+#include "TesteBase.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QVariant>
+
+#include <optional>
+
+class QWebEngineProfile;
+class TfrmBrowser10;
+
+// A portal test: its own program folder (short step timers and page limit in the INI), the
+// run state pointing at the fake portal, a fresh off-the-record browser profile, and the
+// flows it registered put back afterwards.
+class TestePortal : public TestePasta
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static PortalFalso &portal();
+
+    // A shown portal window for the flow kind, starting at the address (the logon page
+    // when empty).
+    TfrmBrowser10 *abre(int nTipoAcao, const QString &sURL = {});
+    // The same, once its first page has loaded.
+    TfrmBrowser10 *abreCarregada(int nTipoAcao, const QString &sURL);
+    void registra(int nTipoAcao, const FluxoPortal &fluxo);
+
+    // Runs a script in the window's page and returns its value.
+    QVariant js(TfrmBrowser10 *janela, const QString &script);
+    // Waits until every operation queued so far has run.
+    bool esperaOperacoes(TfrmBrowser10 *janela);
+    // Waits for the n-th request of a path on the fake.
+    bool esperaRequisicao(const QString &caminho, int n = 1);
+    QStringList linhasErroBrowser() const;
+
+    QWebEngineProfile *perfil = nullptr;
+    QPointer<TfrmBrowser10> janela;
+
+private:
+    QMap<int, std::optional<FluxoPortal>> m_fluxosAnteriores;
+};
+
+// Generous: a loaded machine starts the browser's page processes slowly. Normal runs wait far less.
+constexpr int EsperaMs = 30000;

@@ -1,0 +1,356 @@
+#include "TestePortal.h"
+
+#include "PortalDialogos.h"
+#include "PortalEstado.h"
+#include "PortalPassos.h"
+#include "uBrowser10.h"
+#include "uGlobais.h"
+
+#include "Erros.h"
+#include "PastaPrograma.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- logon ----
+
+struct CasoLogon
+{
+    const char *nome;
+    int tipo;
+    QString sistema; // what the logon form sends
+    QString indice;  // the module's index page
+};
+class Logon : public TestePortal, public testing::WithParamInterface<CasoLogon>
+{
+};
+TEST_P(Logon, entraNoModuloDoFluxo)
+{
+    abre(GetParam().tipo);
+    ASSERT_TRUE(esperaRequisicao(GetParam().indice));
+    const auto logon = portal().requisicoes(QStringLiteral("/g33159SCS/jsp/logonCertificado.do"));
+    ASSERT_EQ(logon.size(), 1);
+    EXPECT_EQ(logon[0].metodo, "POST");
+    EXPECT_EQ(logon[0].campos.value("sistema"), GetParam().sistema);
+    const auto indice = portal().requisicoes(GetParam().indice);
+    ASSERT_EQ(indice.size(), 1);
+    EXPECT_EQ(indice[0].origem, PortalFalso::Origem::Aplicacao);
+    EXPECT_EQ(indice[0].sessao, GetParam().sistema); // the session cookie came along
+    EXPECT_EQ(estadoPortal().StepUrlTable.value(1),
+              (portal().hostAplicacao() + GetParam().indice).toUpper());
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    Logon,
+    testing::Values(CasoLogon{"aquisicao", 16, "aqui", "/SiscoservAqui/index.do"},
+                    CasoLogon{"venda", 23, "venda", "/Siscoserv/index.do"}),
+    [](const auto &i) { return i.param.nome; });
+
+class LogonSemFluxo : public TestePortal
+{
+};
+TEST_F(LogonSemFluxo, soCarregaALogon)
+{
+    TfrmBrowser10 *j = abreCarregada(0, enderecoLogon(sHostLogon));
+    ASSERT_TRUE(esperaOperacoes(j));
+    js(j, QStringLiteral("1")); // one more round through the page
+    EXPECT_TRUE(
+        portal().requisicoes(QStringLiteral("/g33159SCS/jsp/logonCertificado.do")).isEmpty());
+}
+
+// ---- a whole flow through the launch method ----
+
+// Pages of a flow made for the test: a form, an upload, a result with a file to download.
+const char *const PaginaFormulario = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<form name="dados" method="post" action="{A}/SiscoservAqui/gravar.do"
+      onsubmit="return confirm('Confirma a gravação?')">
+ <input type="text" name="cpfjVendedor">
+ <input type="text" id="nrProtocolo" name="protocolo">
+ <input type="text" name="Endereco">
+ <select name="uf"><option value="RJ">Rio de Janeiro</option><option value="SP">São Paulo</option></select>
+ <input type="submit" name="avancar" value="Avançar">
+</form></body></html>)HTML";
+
+const char *const PaginaUpload = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<form method="post" enctype="multipart/form-data" action="{A}/SiscoservAqui/enviar.do">
+ <input type="file" id="file" name="arquivoLote">
+ <input type="submit" id="avancar" value="Enviar">
+</form></body></html>)HTML";
+
+const char *const PaginaResultado = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<table><tr><td>Nº do Protocolo</td><td>IR2026000001</td></tr></table>
+<a id="Gerar Arquivo de Retorno" href="{A}/SiscoservAqui/retorno.do">Gerar Arquivo de Retorno</a>
+</body></html>)HTML";
+
+class FluxoCompleto : public TestePortal
+{
+protected:
+    void paginas(bool sessao = true)
+    {
+        const auto html = [](const char *texto) {
+            return [texto](const PortalFalso::Requisicao &) {
+                return PortalFalso::Resposta::html(portal().preenche(QString::fromUtf8(texto)));
+            };
+        };
+        using O = PortalFalso::Origem;
+        portal().pagina(
+            O::Aplicacao, "/SiscoservAqui/formulario.do", html(PaginaFormulario), sessao);
+        portal().pagina(O::Aplicacao, "/SiscoservAqui/gravar.do", html(PaginaUpload), sessao);
+        portal().pagina(O::Aplicacao, "/SiscoservAqui/enviar.do", html(PaginaResultado), sessao);
+        portal().pagina(
+            O::Aplicacao,
+            "/SiscoservAqui/retorno.do",
+            [](const PortalFalso::Requisicao &) {
+                return PortalFalso::Resposta::anexo("IR2026000001", "<ConsultaLote/>");
+            },
+            sessao);
+    }
+};
+
+TEST_F(FluxoCompleto, preencheEnviaEBaixaPeloPortal)
+{
+    paginas();
+    const QString lote = escreve(QStringLiteral("RAS/IR_LOTE_1.zip"), "PK-conteudo-do-lote");
+    escreve(QStringLiteral("Protocolo_RAS/IR2026000001.xml"), "antigo");
+    QString baixado;
+
+    FluxoPortal f;
+    f.primeiraPagina = QStringLiteral("/SiscoservAqui/formulario.do");
+    f.paginas = [](const EstadoPortal &) {
+        return QStringList{
+            "/SiscoservAqui/formulario.do", "/SiscoservAqui/gravar.do", "/SiscoservAqui/enviar.do"};
+    };
+    f.passos[2] = [](TfrmBrowser10 &j) {
+        j.guardaDocumento();
+        j.InputValue("input", "CPFJVENDEDOR", estadoPortal().sAdq_Lote, false);
+        j.InputValue("input", "nrProtocolo", "IR1234567890", true);
+        j.InputValue("input", "endereco", "Rua \"A\", 10 - São Paulo", false);
+        j.InputValue("select", "uf", "SP", false);
+        estadoPortal().lAguardaMsgWeb = true; // the portal asks before saving
+        j.ElementClick("avancar", -1);        // no such id: found by its name
+    };
+    f.passos[3] = [lote](TfrmBrowser10 &j) {
+        j.esperaUpload(lote);
+        j.ElementClick("file", -1);
+        j.ElementClick("avancar", -1);
+    };
+    f.passos[4] = [](TfrmBrowser10 &j) {
+        j.armaTimer(TimerPortal::TimerTag);
+    };
+    f.timers[TimerPortal::TimerTag] = [&baixado](TfrmBrowser10 &j) {
+        TfrmBrowser10::DestinoDownload d;
+        d.pasta = QDir(pastaPrograma()).filePath(pastaProtocolo(1));
+        d.nome = nomeArquivoRetorno;
+        d.concluido = [&baixado, &j](const QString &caminho) {
+            baixado = caminho;
+            j.close();
+        };
+        j.esperaDownload(d);
+        j.ElementClick("Gerar Arquivo de Retorno", -1);
+    };
+    registra(1, f);
+
+    estadoPortal().sAdq_Lote = QStringLiteral("12.345.678/0001-90");
+    TfrmBrowser10::definePerfil(perfil);
+    // A flow that never finishes must not hang the test.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [] {
+        if (frmBrowser10)
+            frmBrowser10->close();
+    });
+    guarda.start(60000);
+    TfrmBrowser10::AbrePortal(1, enderecoLogon(sHostLogon), true);
+    TfrmBrowser10::definePerfil(nullptr);
+    EXPECT_TRUE(guarda.isActive()) << "the flow did not finish";
+    EXPECT_TRUE(frmBrowser10.isNull());
+    EXPECT_TRUE(estadoPortal().lMsg);
+
+    const auto gravar = portal().requisicoes("/SiscoservAqui/gravar.do");
+    ASSERT_EQ(gravar.size(), 1);
+    EXPECT_EQ(gravar[0].campos.value("cpfjVendedor"), "12.345.678/0001-90");
+    EXPECT_EQ(gravar[0].campos.value("protocolo"), "IR1234567890");
+    EXPECT_EQ(gravar[0].campos.value("Endereco"), "Rua \"A\", 10 - São Paulo");
+    EXPECT_EQ(gravar[0].campos.value("uf"), "SP");
+
+    const auto enviar = portal().requisicoes("/SiscoservAqui/enviar.do");
+    ASSERT_EQ(enviar.size(), 1);
+    ASSERT_EQ(enviar[0].arquivos.size(), 1);
+    EXPECT_EQ(enviar[0].arquivos[0].campo, "arquivoLote");
+    EXPECT_EQ(enviar[0].arquivos[0].nome, "IR_LOTE_1.zip");
+    EXPECT_EQ(enviar[0].arquivos[0].conteudo, "PK-conteudo-do-lote");
+
+    const QString esperado = arquivo(QStringLiteral("Protocolo_RAS/IR2026000001.xml"));
+    EXPECT_EQ(baixado, esperado);
+    QFile f2(esperado);
+    ASSERT_TRUE(f2.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f2.readAll(), "<ConsultaLote/>"); // the earlier file of that name was replaced
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_TRUE(linhasErroBrowser().isEmpty());
+}
+
+// A page message the flow does not expect is the user's to answer.
+struct CasoConfirma
+{
+    const char *nome;
+    Mensagens::Resposta resposta;
+    int gravacoes;
+};
+class ConfirmacaoDoUsuario : public FluxoCompleto, public testing::WithParamInterface<CasoConfirma>
+{
+};
+TEST_P(ConfirmacaoDoUsuario, decideOEnvio)
+{
+    paginas(false);
+    roteiro.respostas = {QVariant::fromValue(GetParam().resposta)};
+    TfrmBrowser10 *j = abreCarregada(0, portal().hostAplicacao() + "/SiscoservAqui/formulario.do");
+    j->ElementClick("avancar", -1);
+    ASSERT_TRUE(esperaOperacoes(j));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roteiro.vistas.size() == 1; }, EsperaMs));
+    EXPECT_EQ(roteiro.vistas[0].tipo, "pergunta");
+    EXPECT_EQ(roteiro.vistas[0].texto, "Confirma a gravação?");
+    if (GetParam().gravacoes > 0) {
+        ASSERT_TRUE(esperaRequisicao("/SiscoservAqui/gravar.do"));
+    }
+    js(j, "1");
+    EXPECT_EQ(portal().requisicoes("/SiscoservAqui/gravar.do").size(), GetParam().gravacoes);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         ConfirmacaoDoUsuario,
+                         testing::Values(CasoConfirma{"sim", Mensagens::Resposta::Sim, 1},
+                                         CasoConfirma{"nao", Mensagens::Resposta::Nao, 0}),
+                         [](const auto &i) { return i.param.nome; });
+
+// ---- pages that never come ----
+
+// A flow whose next page is not answered, or cannot be reached at all. The step before it
+// shortens the page limit, so that only that page is held to it.
+struct CasoSemPagina
+{
+    const char *nome;
+    bool pendura;
+    QString trecho;
+};
+class PaginaQueNaoChega : public TestePortal, public testing::WithParamInterface<CasoSemPagina>
+{
+};
+TEST_P(PaginaQueNaoChega, encerraOPassoComMensagemELog)
+{
+    const QString lento = QStringLiteral("/Siscoserv/loteInformarVendedorConsultarRVS.do");
+    portal().pendura(lento);
+    // A port nothing listens on: the connection is refused.
+    QTcpServer livre;
+    livre.listen(QHostAddress::LocalHost);
+    const QString recusado =
+        QStringLiteral("http://127.0.0.1:%1/Siscoserv/x.do").arg(livre.serverPort());
+    livre.close();
+
+    FluxoPortal f;
+    f.primeiraPagina = QStringLiteral("/Siscoserv/passo2.do");
+    f.paginas = [](const EstadoPortal &) {
+        return QStringList{"/Siscoserv/passo2.do"};
+    };
+    f.passos[2] = [this, lento, recusado](TfrmBrowser10 &j) {
+        escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=1\r\n");
+        if (GetParam().pendura)
+            j.navega(lento);
+        else
+            j.pagina()->load(QUrl(recusado));
+    };
+    registra(2, f);
+    portal().pagina(
+        PortalFalso::Origem::Aplicacao,
+        "/Siscoserv/passo2.do",
+        [](const PortalFalso::Requisicao &) { return PortalFalso::Resposta::html("<p>2</p>"); });
+    abre(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isNull(); }, EsperaMs));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains(GetParam().trecho))
+        << roteiro.vistas[0].texto.toStdString();
+    const QStringList log = linhasErroBrowser();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("uBrowser (2) - ERRO: ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(GetParam().trecho));
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         PaginaQueNaoChega,
+                         testing::Values(CasoSemPagina{"semResposta",
+                                                       true,
+                                                       "O portal não respondeu em 1 segundo(s) (" +
+                                                           QStringLiteral("http://127.0.0.1")},
+                                         CasoSemPagina{
+                                             "conexaoRecusada", false, "/Siscoserv/x.do"}),
+                         [](const auto &i) { return i.param.nome; });
+
+// ---- step timers ----
+
+TEST_F(TestePortal, timerDoPassoRodaUmaVezNoIntervaloDoIni)
+{
+    int vezes = 0;
+    FluxoPortal f;
+    f.primeiraPagina = QStringLiteral("/SiscoservAqui/passo2.do");
+    f.paginas = [](const EstadoPortal &) {
+        return QStringList{"/SiscoservAqui/passo2.do"};
+    };
+    f.passos[2] = [](TfrmBrowser10 &j) {
+        j.armaTimer(TimerPortal::Timer8);
+    };
+    f.timers[TimerPortal::Timer8] = [&vezes](TfrmBrowser10 &) {
+        ++vezes;
+    };
+    f.timers[TimerPortal::Timer9] = [](TfrmBrowser10 &) {
+        throw Erro(QStringLiteral("falha no timer"));
+    };
+    registra(5, f);
+    portal().pagina(
+        PortalFalso::Origem::Aplicacao,
+        "/SiscoservAqui/passo2.do",
+        [](const PortalFalso::Requisicao &) { return PortalFalso::Resposta::html("<p>2</p>"); });
+    TfrmBrowser10 *j = abre(5);
+    EXPECT_EQ(j->intervaloTimers(), 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vezes == 1; }, EsperaMs));
+    EXPECT_FALSE(j->timerArmado(TimerPortal::Timer8));
+    // An error inside a timer ends the flow like a failing step.
+    j->armaTimer(TimerPortal::Timer9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isNull(); }, EsperaMs));
+    EXPECT_EQ(vezes, 1);
+    EXPECT_EQ(linhasErroBrowser().value(0).section(" | ", 0, 0),
+              "uBrowser (5) - ERRO: falha no timer");
+}
+
+} // namespace
+
+namespace {
+
+// The protocol forms import a return file in a window they never show; its error end must
+// still free the window and clear the current-window reference.
+TEST_F(TestePortal, janelaNaoMostradaFechaNoErro)
+{
+    estadoPortal().nTipoAcao = 8;
+    janela = new TfrmBrowser10(nullptr, perfil);
+    frmBrowser10 = janela;
+    janela->armaTimer(TimerPortal::Timer4);
+    janela->falhaAutomacao(QStringLiteral("arquivo de retorno inválido"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isNull(); }, EsperaMs));
+    EXPECT_TRUE(frmBrowser10.isNull());
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto, textoErroAutomacao("arquivo de retorno inválido"));
+    EXPECT_EQ(linhasErroBrowser().value(0).section(" | ", 0, 0),
+              "uBrowser (8) - ERRO: arquivo de retorno inválido");
+}
+
+} // namespace
