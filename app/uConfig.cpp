@@ -191,6 +191,9 @@ void TfrmConfig::montaTela()
         desc = campo(quilom, QStringLiteral("edNBS") + sufixo);
         desc->setReadOnly(true);
         desc->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
+        // Room for the description, which is what the user reads to check the code.
+        codigo->setMaximumWidth(codigo->fontMetrics().horizontalAdvance(QStringLiteral("0.0000.00.000")) + 16);
+        desc->setMinimumWidth(desc->fontMetrics().horizontalAdvance(QStringLiteral("<NBS não encontrada>")) + 24);
         QPalette pal = desc->palette();
         pal.setColor(QPalette::Base, palette().color(QPalette::Window));
         desc->setPalette(pal);

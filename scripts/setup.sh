@@ -13,7 +13,7 @@ sudo_se_preciso() {
 
 pacotes=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-translations-l10n
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginewidgets6 libqt6opengl6-dev
     firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
     libzip-dev libxlsxwriter-dev libfreexl-dev libshp-dev libssl-dev openssl

@@ -8,6 +8,10 @@
 #include "uPrincipal.h"
 #include "uVerificaException.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 int main(int argc, char *argv[])
 {
     // The portal's web engine shares its GL contexts with the widgets; Qt wants that said
@@ -15,6 +19,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AplicacaoPraventum app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Praventum"));
+    // Qt's own dialog texts ("Cancelar", file dialogs) in the user's language.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traducaoQt);
     instalaAssertionErro();
     ligaServicosPadrao();
 
