@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,11 +63,18 @@ int main(int argc, char **argv)
     t.restart();
     qint64 soma = 0;
     {
+        // Same work as the dataset: every column of every row is fetched, exact decimals as text.
         QSqlQuery q(db);
         q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         q.exec(QStringLiteral("SELECT * FROM B_RAW"));
-        while (q.next())
-            soma += q.value(0).toInt() + q.value(1).toString().size();
+        const int colunas = q.record().count();
+        QVariant valores[8];
+        while (q.next()) {
+            for (int i = 0; i < colunas && i < 8; ++i)
+                valores[i] = q.value(i);
+            soma += valores[0].toInt() + valores[1].toString().size();
+        }
     }
     const qint64 rawLe = t.nsecsElapsed();
 

@@ -698,6 +698,10 @@ QStringList ClientDataSet::nomesCampos() const
 
 int ClientDataSet::indiceCampo(const QString &nome) const
 {
+    // Callers nearly always spell fields in upper case: try that before folding the name.
+    const auto it = m_indices.constFind(nome);
+    if (it != m_indices.constEnd())
+        return *it;
     return m_indices.value(nome.toUpper(), -1);
 }
 
