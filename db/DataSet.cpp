@@ -1054,10 +1054,7 @@ Consulta::Consulta(QSqlDatabase db, const QString &sql)
         prepara(sql);
 }
 
-Consulta::~Consulta()
-{
-    delete d;
-}
+Consulta::~Consulta() = default;
 
 void Consulta::prepara(const QString &sql)
 {

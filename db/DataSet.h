@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 // The dataset layer. A table is reached through an SQL dataset (the statement), a client
 // dataset (the rows in memory, with the provider that applies every change at once) and a
@@ -281,5 +282,6 @@ public:
 
 private:
     struct Dados;
-    Dados *d;
+    // Owned even when the constructor throws (a statement that fails to prepare).
+    std::unique_ptr<Dados> d;
 };

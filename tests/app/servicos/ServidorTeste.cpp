@@ -146,7 +146,14 @@ void ServidorTeste::inicia()
     if (m_porta <= 0)
         throw std::runtime_error("cannot bind the test server");
     // The socket already listens: connections wait in its queue until the loop accepts them.
-    m_linha = std::thread([this] { m_servidor->listen_after_bind(); });
+    m_linha = std::thread([this] {
+        m_servidor->listen_after_bind();
+        m_saiu = true;
+    });
+    // stop() only closes the socket once the accept loop runs; called earlier it does nothing
+    // and the destructor's join() would wait forever.
+    while (!m_servidor->is_running() && !m_saiu)
+        std::this_thread::yield();
 }
 
 QString ServidorTeste::base() const

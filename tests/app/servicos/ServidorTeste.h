@@ -52,6 +52,7 @@ private:
     Tipo m_tipo;
     std::unique_ptr<httplib::Server> m_servidor;
     std::thread m_linha;
+    std::atomic<bool> m_saiu{false};
     int m_porta = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_fim;

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -80,6 +81,8 @@ struct PortalFalso::Dados
     int portaAplicacao = 0;
     std::thread threadLogon;
     std::thread threadAplicacao;
+    std::atomic<bool> logonSaiu{false};
+    std::atomic<bool> aplicacaoSaiu{false};
 
     mutable std::mutex mutex;
     std::condition_variable liberacao;
@@ -183,8 +186,19 @@ PortalFalso::PortalFalso()
     d->servidorAplicacao.Post(".*", atende(Origem::Aplicacao));
     d->portaLogon = d->servidorLogon.bind_to_any_port("127.0.0.1");
     d->portaAplicacao = d->servidorAplicacao.bind_to_any_port("127.0.0.1");
-    d->threadLogon = std::thread([this] { d->servidorLogon.listen_after_bind(); });
-    d->threadAplicacao = std::thread([this] { d->servidorAplicacao.listen_after_bind(); });
+    d->threadLogon = std::thread([this] {
+        d->servidorLogon.listen_after_bind();
+        d->logonSaiu = true;
+    });
+    d->threadAplicacao = std::thread([this] {
+        d->servidorAplicacao.listen_after_bind();
+        d->aplicacaoSaiu = true;
+    });
+    // stop() only closes the socket once the accept loop runs; called earlier it does nothing
+    // and the destructor's join() would wait forever.
+    while ((!d->servidorLogon.is_running() && !d->logonSaiu)
+           || (!d->servidorAplicacao.is_running() && !d->aplicacaoSaiu))
+        std::this_thread::yield();
 }
 
 PortalFalso::~PortalFalso()
