@@ -39,9 +39,14 @@ run)
 test)
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
+    # The tests run with address and undefined-behaviour checks. Leak reports are off: the
+    # Firebird client and the web engine keep caches until exit. The web engine itself trips
+    # one new/delete size check inside its own library, which is switched off as well.
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DPRAVENTUM_WERROR="$werror" -DPRAVENTUM_SANITIZE=OFF
+        -DPRAVENTUM_WERROR="$werror" -DPRAVENTUM_SANITIZE=ON -DPRAVENTUM_BENCH=OFF
     cmake --build build-test -j "$jobs"
+    export ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export QT_QPA_PLATFORM=offscreen
     export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
     cd build-test
