@@ -8,6 +8,7 @@
 #include "IniArquivo.h"
 #include "Mensagens.h"
 #include "PastaPrograma.h"
+#include "TextoArquivo.h"
 #include "PrincipalServicos.h"
 #include "Senha.h"
 #include "Transacao.h"
@@ -36,14 +37,6 @@ QList<int> partesVersao(const QString &v)
     return p;
 }
 
-QString leTexto(const QByteArray &bytes)
-{
-    // Scripts written on Windows are often ANSI; UTF-8 is tried first.
-    QString t = QString::fromUtf8(bytes);
-    if (t.contains(QChar::ReplacementCharacter))
-        t = QString::fromLatin1(bytes);
-    return t;
-}
 
 } // namespace
 
@@ -97,7 +90,7 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db,
     r.existia = true;
     if (!f.open(QIODevice::ReadOnly))
         throw ErroArquivo(QStringLiteral("Não foi possível ler %1: %2").arg(f.fileName(), f.errorString()));
-    QString texto = leTexto(f.readAll());
+    QString texto = textoDeArquivo(f.readAll());
     f.close();
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList linhas = texto.split(QLatin1Char('\n'));

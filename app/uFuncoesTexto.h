@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextoArquivo.h"
+
 // Text and number routines of the shared function library. No state, no widgets.
 
 #include <QList>
@@ -44,6 +46,3 @@ QString caracteresInvalidos();
 // True when the typed text is one of them.
 bool CaractereInvalido(const QString &textoTecla);
 
-// Text files of the program folder (logs, path history) are written in the system's code page,
-// UTF-8 here; files brought over from Windows are read as Windows-1252 when not valid UTF-8.
-QString textoDeArquivo(const QByteArray &bytes);

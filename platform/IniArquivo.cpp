@@ -1,20 +1,16 @@
 #include "IniArquivo.h"
 
 #include "Erros.h"
+#include "TextoArquivo.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 
 QString decodifica(const QByteArray &bruto)
 {
-    // Files edited on Windows are usually in the ANSI code page; accept UTF-8 when it is valid.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texto = utf8.decode(bruto);
-    if (utf8.hasError())
-        texto = QString::fromLatin1(bruto);
+    QString texto = textoDeArquivo(bruto);
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     return texto;
