@@ -320,3 +320,15 @@ void RestauraPainelStatus()
 {
     MostraStatus(TextoPadraoStatus);
 }
+
+int InstanciasAbertas(const char *classe)
+{
+    int n = 0;
+    const QWidgetList janelas = QApplication::topLevelWidgets();
+    for (const QWidget *w : janelas) {
+        // A closed form is on its way out (deleted on close) even before it is freed.
+        if (w->isVisible() && w->inherits(classe))
+            ++n;
+    }
+    return n;
+}

@@ -59,6 +59,10 @@ historicoAtualizado(const QStringList &itens, const QString &atual, const QStrin
 // granted by "11;").
 bool TemPermissao(const QString &id, const QString &permissoes);
 
+// How many windows of a form class are open. Every instance counts: a second click on a menu
+// item opens a second window, and a form that acts "when X is open" must see all of them.
+int InstanciasAbertas(const char *classe);
+
 // Fourth panel of the main window's status bar. The main window installs the writer; until
 // then the calls do nothing.
 inline const QString TextoPadraoStatus = QStringLiteral("Dravo Informática LTDA EPP");

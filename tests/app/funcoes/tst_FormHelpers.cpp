@@ -286,3 +286,26 @@ TEST(PainelStatus, restauraONomeDoFabricante)
 }
 
 } // namespace
+
+namespace {
+class TfrmTesteContagem : public QWidget
+{
+    Q_OBJECT
+};
+} // namespace
+
+TEST(FormsAbertos, contaCadaJanelaAbertaDaClasse)
+{
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 0);
+    TfrmTesteContagem a, b;
+    a.show();
+    b.show();
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 2);
+    a.close();
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 1);
+    QWidget outra;
+    outra.show();
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 1);
+}
+
+#include "tst_FormHelpers.moc"
