@@ -1,4 +1,4 @@
-#include "uDM2.h"
+#include "acquisition/uDM2.h"
 
 namespace {
 TDM2 *g_instancia = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDM.h"
+#include "app/dados/uDM.h"
 
 class TDM2 : public QObject
 {

@@ -1,8 +1,8 @@
 // Dataset layer against a raw prepared query: 20,000 inserts in one transaction, then open and
 // walk. Prints rows per second and the ratio. Run from the build folder: ./bin/bench_dataset
-#include "Banco.h"
-#include "DataSet.h"
-#include "Transacao.h"
+#include "db/Banco.h"
+#include "db/dataset/DataSet.h"
+#include "db/Transacao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // the test fixture does for every test. Prints the mean of each over a few rounds, then the
 // time each script takes (statements run one by one, each committed, as at creation).
 // Run from the build folder: ./bin/bench_esquema [rounds]
-#include "Banco.h"
+#include "db/Banco.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

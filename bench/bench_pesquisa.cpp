@@ -1,10 +1,10 @@
 // The lookup dialog on 100,000 RAS rows: opening it, typing a search and getting the first
 // screen of rows, for a search that matches many rows and for one that has to scan the whole
 // table. Prints milliseconds (median of several runs). Run: ./bin/bench_pesquisa
-#include "Banco.h"
-#include "Transacao.h"
-#include "uDM.h"
-#include "uPesquisaX.h"
+#include "db/Banco.h"
+#include "db/Transacao.h"
+#include "app/dados/uDM.h"
+#include "app/pesquisa/uPesquisaX.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

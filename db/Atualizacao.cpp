@@ -1,7 +1,7 @@
-#include "Atualizacao.h"
+#include "db/Atualizacao.h"
 
-#include "Banco.h"
-#include "Erros.h"
+#include "db/Banco.h"
+#include "platform/Erros.h"
 
 #include <QDir>
 #include <QFile>

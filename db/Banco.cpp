@@ -1,6 +1,6 @@
-#include "Banco.h"
+#include "db/Banco.h"
 
-#include "Erros.h"
+#include "platform/Erros.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
-#include "Transacao.h"
+#include "db/Transacao.h"
 
-#include "Erros.h"
+#include "platform/Erros.h"
 
 #include <QHash>
 #include <QSqlError>

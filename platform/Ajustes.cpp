@@ -1,7 +1,7 @@
-#include "Ajustes.h"
+#include "platform/Ajustes.h"
 
-#include "IniArquivo.h"
-#include "PastaPrograma.h"
+#include "platform/IniArquivo.h"
+#include "platform/PastaPrograma.h"
 
 namespace Ajustes {
 

@@ -1,7 +1,7 @@
-#include "IniArquivo.h"
+#include "platform/IniArquivo.h"
 
-#include "Erros.h"
-#include "TextoArquivo.h"
+#include "platform/Erros.h"
+#include "platform/TextoArquivo.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "Mensagens.h"
+#include "platform/Mensagens.h"
 
 #include <QApplication>
 #include <QFileDialog>

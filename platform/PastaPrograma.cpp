@@ -1,4 +1,4 @@
-#include "PastaPrograma.h"
+#include "platform/PastaPrograma.h"
 
 #include <QCoreApplication>
 #include <QDir>

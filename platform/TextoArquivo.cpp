@@ -1,4 +1,4 @@
-#include "TextoArquivo.h"
+#include "platform/TextoArquivo.h"
 
 #include <QStringDecoder>
 

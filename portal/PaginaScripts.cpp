@@ -1,4 +1,4 @@
-#include "PaginaScripts.h"
+#include "portal/PaginaScripts.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PortalPassos.h"
+#include "portal/PortalPassos.h"
 
 #include <QJsonArray>
 #include <QPointF>

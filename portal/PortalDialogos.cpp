@@ -1,4 +1,4 @@
-#include "PortalDialogos.h"
+#include "portal/PortalDialogos.h"
 
 QString pastaProtocolo(int nTipoAcao)
 {

@@ -1,4 +1,4 @@
-#include "PortalEstado.h"
+#include "portal/PortalEstado.h"
 
 EstadoPortal &estadoPortal()
 {

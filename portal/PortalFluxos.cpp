@@ -1,4 +1,4 @@
-#include "PortalFluxos.h"
+#include "portal/PortalFluxos.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PortalEstado.h"
+#include "portal/PortalEstado.h"
 
 #include <QMap>
 #include <QString>

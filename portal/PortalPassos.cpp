@@ -1,6 +1,6 @@
-#include "PortalPassos.h"
+#include "portal/PortalPassos.h"
 
-#include "Ajustes.h"
+#include "platform/Ajustes.h"
 
 ModuloPortal moduloDoTipo(int nTipoAcao)
 {

@@ -1,15 +1,15 @@
-#include "uBrowser10.h"
+#include "portal/uBrowser10.h"
 #include "ui_uBrowser10.h"
 
-#include "Ajustes.h"
-#include "Erros.h"
-#include "Mensagens.h"
-#include "PaginaScripts.h"
-#include "PastaPrograma.h"
-#include "PortalDialogos.h"
-#include "uDM.h"
-#include "uGlobais.h"
-#include "uLogs.h"
+#include "platform/Ajustes.h"
+#include "platform/Erros.h"
+#include "platform/Mensagens.h"
+#include "portal/PaginaScripts.h"
+#include "platform/PastaPrograma.h"
+#include "portal/PortalDialogos.h"
+#include "app/dados/uDM.h"
+#include "app/dados/Sessao.h"
+#include "app/funcoes/Logs.h"
 
 #include <QApplication>
 #include <QDir>

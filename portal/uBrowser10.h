@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PortalEstado.h"
-#include "PortalFluxos.h"
-#include "PortalPassos.h"
+#include "portal/PortalEstado.h"
+#include "portal/PortalFluxos.h"
+#include "portal/PortalPassos.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "uDM3.h"
+#include "sales/uDM3.h"
 
 namespace {
 TDM3 *g_instancia = nullptr;

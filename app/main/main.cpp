@@ -1,12 +1,12 @@
-#include "Erros.h"
-#include "PrincipalServicos.h"
-#include "uAssertionErro.h"
-#include "uDM.h"
-#include "uDM2.h"
-#include "uDM3.h"
-#include "uDM_Inat.h"
-#include "uPrincipal.h"
-#include "uVerificaException.h"
+#include "platform/Erros.h"
+#include "app/principal/Principal_Servicos.h"
+#include "app/principal/uAssertionErro.h"
+#include "app/dados/uDM.h"
+#include "acquisition/uDM2.h"
+#include "sales/uDM3.h"
+#include "app/dados/uDM_Inat.h"
+#include "app/principal/uPrincipal.h"
+#include "app/principal/uVerificaException.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

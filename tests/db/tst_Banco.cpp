@@ -1,8 +1,8 @@
-#include "Banco.h"
-#include "Erros.h"
-#include "TesteBase.h"
-#include "Transacao.h"
-#include "uDM.h"
+#include "db/Banco.h"
+#include "platform/Erros.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "db/Transacao.h"
+#include "app/dados/uDM.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "Ajustes.h"
-#include "IniArquivo.h"
-#include "TesteBase.h"
+#include "platform/Ajustes.h"
+#include "platform/IniArquivo.h"
+#include "tests/testsupport/TestePasta.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "TestePortal.h"
+#include "tests/portal/TestePortal.h"
 
-#include "PortalEstado.h"
-#include "PortalPassos.h"
-#include "uBrowser10.h"
-#include "uGlobais.h"
+#include "portal/PortalEstado.h"
+#include "portal/PortalPassos.h"
+#include "portal/uBrowser10.h"
+#include "app/dados/Sessao.h"
 
 #include <QCoreApplication>
 #include <QFile>

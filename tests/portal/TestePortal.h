@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PortalFalso.h"
-#include "PortalFluxos.h"
-#include "TesteBase.h"
+#include "tests/portal/fake/PortalFalso.h"
+#include "portal/PortalFluxos.h"
+#include "tests/testsupport/TestePasta.h"
 
 #include <QMap>
 #include <QPointer>

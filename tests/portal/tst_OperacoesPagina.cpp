@@ -1,7 +1,7 @@
-#include "TestePortal.h"
+#include "tests/portal/TestePortal.h"
 
-#include "PortalPassos.h"
-#include "uBrowser10.h"
+#include "portal/PortalPassos.h"
+#include "portal/uBrowser10.h"
 
 #include <QTest>
 #include <QWebEnginePage>

@@ -1,6 +1,6 @@
-#include "PortalDialogos.h"
-#include "PortalPassos.h"
-#include "TesteBase.h"
+#include "portal/PortalDialogos.h"
+#include "portal/PortalPassos.h"
+#include "tests/testsupport/TestePasta.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "TestePortal.h"
+#include "tests/portal/TestePortal.h"
 
-#include "PortalDialogos.h"
-#include "PortalEstado.h"
-#include "PortalPassos.h"
-#include "uBrowser10.h"
-#include "uGlobais.h"
+#include "portal/PortalDialogos.h"
+#include "portal/PortalEstado.h"
+#include "portal/PortalPassos.h"
+#include "portal/uBrowser10.h"
+#include "app/dados/Sessao.h"
 
-#include "Erros.h"
-#include "PastaPrograma.h"
+#include "platform/Erros.h"
+#include "platform/PastaPrograma.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "MensagensRoteiro.h"
+#include "tests/testsupport/MensagensRoteiro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mensagens.h"
+#include "platform/Mensagens.h"
 
 #include <QList>
 #include <QString>

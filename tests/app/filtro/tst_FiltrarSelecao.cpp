@@ -1,8 +1,8 @@
-#include "Erros.h"
-#include "FiltrarSelecao.h"
-#include "TesteBase.h"
-#include "uDM.h"
-#include "uFiltrarSelecao.h"
+#include "platform/Erros.h"
+#include "app/filtro/FiltrarSelecao_Regras.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "app/dados/uDM.h"
+#include "app/filtro/uFiltrarSelecao.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
-#include "Erros.h"
-#include "TesteBase.h"
-#include "uCertificado.h"
-#include "uFuncoesSistema.h"
+#include "platform/Erros.h"
+#include "tests/testsupport/TestePasta.h"
+#include "app/funcoes/Certificado.h"
+#include "app/funcoes/FuncoesSistema.h"
 
 #include <QDir>
 #include <QStandardPaths>

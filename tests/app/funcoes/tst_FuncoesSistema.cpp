@@ -1,6 +1,6 @@
-#include "Erros.h"
-#include "TesteBase.h"
-#include "uFuncoesSistema.h"
+#include "platform/Erros.h"
+#include "tests/testsupport/TestePasta.h"
+#include "app/funcoes/FuncoesSistema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "uFuncoesTexto.h"
-#include "uTextoNo.h"
+#include "app/funcoes/FuncoesTexto.h"
+#include "app/funcoes/TextoNo.h"
 
 #include <QDomDocument>
 

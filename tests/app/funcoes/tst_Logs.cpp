@@ -1,9 +1,9 @@
-#include "DataSet.h"
-#include "TesteBase.h"
-#include "uDM.h"
-#include "uFuncoesSistema.h"
-#include "uGlobais.h"
-#include "uLogs.h"
+#include "db/dataset/DataSet.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesSistema.h"
+#include "app/dados/Sessao.h"
+#include "app/funcoes/Logs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Impressao.h"
-#include "TesteBase.h"
-#include "uDM.h"
-#include "uGlobais.h"
-#include "uPesquisaX.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "app/dados/uDM.h"
+#include "app/dados/Sessao.h"
+#include "app/pesquisa/uPesquisaX.h"
 
 #include <QAction>
 #include <QHeaderView>

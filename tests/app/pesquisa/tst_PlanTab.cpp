@@ -1,10 +1,10 @@
-#include "DataSet.h"
-#include "Erros.h"
-#include "Impressao.h"
-#include "Planilha.h"
-#include "TesteBase.h"
-#include "uDM.h"
-#include "uPlanTab.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
+#include "tests/testsupport/Impressao.h"
+#include "platform/planilha/Planilha.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "app/dados/uDM.h"
+#include "app/pesquisa/PlanTab.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ajustes.h"
-#include "uGlobais.h"
+#include "platform/Ajustes.h"
+#include "app/dados/Sessao.h"
 
 // The run state is global: every test starts from a fresh one.
 inline void limpaSessao()

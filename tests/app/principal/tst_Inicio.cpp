@@ -1,9 +1,9 @@
-#include "Apoio.h"
-#include "TesteBase.h"
+#include "tests/app/principal/Apoio.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
-#include "MenuPrincipal.h"
-#include "Principal_Regras.h"
-#include "uDM.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Regras.h"
+#include "app/dados/uDM.h"
 
 #include <QSqlQuery>
 

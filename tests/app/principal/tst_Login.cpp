@@ -1,11 +1,11 @@
-#include "Apoio.h"
-#include "TesteBase.h"
+#include "tests/app/principal/Apoio.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
-#include "IniArquivo.h"
-#include "Login_Regras.h"
-#include "Senha.h"
-#include "uDM.h"
-#include "uLogin.h"
+#include "platform/IniArquivo.h"
+#include "app/principal/Login_Regras.h"
+#include "app/principal/Senha.h"
+#include "app/dados/uDM.h"
+#include "app/principal/uLogin.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "Apoio.h"
-#include "TesteBase.h"
+#include "tests/app/principal/Apoio.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
-#include "MenuPrincipal.h"
-#include "Senha.h"
-#include "uDM.h"
-#include "uFormHelpers.h"
-#include "uPrincipal.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Senha.h"
+#include "app/dados/uDM.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/principal/uPrincipal.h"
 
 #include <QAction>
 #include <QApplication>

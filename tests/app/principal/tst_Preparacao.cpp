@@ -1,12 +1,12 @@
-#include "Apoio.h"
-#include "TesteBase.h"
+#include "tests/app/principal/Apoio.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
-#include "Banco.h"
-#include "Login_Regras.h"
-#include "PastaPrograma.h"
-#include "Senha.h"
-#include "uDM.h"
-#include "uPrincipal.h"
+#include "db/Banco.h"
+#include "app/principal/Login_Regras.h"
+#include "platform/PastaPrograma.h"
+#include "app/principal/Senha.h"
+#include "app/dados/uDM.h"
+#include "app/principal/uPrincipal.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Senha.h"
+#include "app/principal/Senha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TesteBase.h"
+#include "tests/testsupport/TestePasta.h"
 
-#include "uAssertionErro.h"
-#include "uVerificaException.h"
+#include "app/principal/uAssertionErro.h"
+#include "app/principal/uVerificaException.h"
 
 #include <QFile>
 

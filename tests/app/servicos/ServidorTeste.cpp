@@ -1,4 +1,4 @@
-#include "ServidorTeste.h"
+#include "tests/app/servicos/ServidorTeste.h"
 
 #include <QDir>
 #include <QTemporaryDir>

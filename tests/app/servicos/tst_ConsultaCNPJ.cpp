@@ -1,8 +1,8 @@
-#include "Ajustes.h"
-#include "Erros.h"
-#include "ServidorTeste.h"
-#include "TesteBase.h"
-#include "uConsultaCNPJ.h"
+#include "platform/Ajustes.h"
+#include "platform/Erros.h"
+#include "tests/app/servicos/ServidorTeste.h"
+#include "tests/testsupport/TestePasta.h"
+#include "app/servicos/ConsultaCNPJ.h"
 
 #include <QGuiApplication>
 

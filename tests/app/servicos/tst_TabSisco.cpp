@@ -1,6 +1,6 @@
-#include "Erros.h"
-#include "uTabSisco.h"
-#include "uTaxas.h"
+#include "platform/Erros.h"
+#include "app/servicos/uTabSisco.h"
+#include "app/servicos/Taxas.h"
 
 #include <QXmlStreamReader>
 

@@ -1,10 +1,10 @@
-#include "Ajustes.h"
-#include "Banco.h"
-#include "ServidorTeste.h"
-#include "TesteBase.h"
-#include "uDM.h"
-#include "uFrmMensagem.h"
-#include "uTaxas.h"
+#include "platform/Ajustes.h"
+#include "db/Banco.h"
+#include "tests/app/servicos/ServidorTeste.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "app/dados/uDM.h"
+#include "app/janelas/uFrmMensagem.h"
+#include "app/servicos/Taxas.h"
 
 #include <QFile>
 #include <QLabel>

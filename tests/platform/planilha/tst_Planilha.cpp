@@ -1,6 +1,6 @@
-#include "Erros.h"
-#include "Planilha.h"
-#include "TesteBase.h"
+#include "platform/Erros.h"
+#include "platform/planilha/Planilha.h"
+#include "tests/testsupport/TestePasta.h"
 
 #include <QFile>
 

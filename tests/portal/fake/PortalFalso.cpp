@@ -1,4 +1,4 @@
-#include "PortalFalso.h"
+#include "tests/portal/fake/PortalFalso.h"
 
 #include <QUrl>
 #include <QUrlQuery>

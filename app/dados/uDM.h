@@ -1,0 +1,92 @@
+#pragma once
+
+#include "db/dataset/DataSet.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+
+// The database connection of the whole program.
+class Conexao
+{
+public:
+    explicit Conexao(const QString &nome)
+        : m_nome(nome)
+    {}
+    QString nome() const { return m_nome; }
+    // Opens the database named by the INI settings (or the path given); throws ErroBanco.
+    void abre(const QString &database);
+    void fecha();
+    bool conectado() const;
+    QSqlDatabase banco() const;
+    QString database() const { return m_database; }
+
+private:
+    QString m_nome;
+    QString m_database;
+};
+
+#define PRAVENTUM_CADEIA(X) \
+    SqlDataSet sqlDs##X; \
+    ClientDataSet cds##X{QStringLiteral("cds" #X)}; \
+    DataSource ds##X;
+
+// Main data module: connection, registers, configuration, log, lookups and scratch datasets.
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    static TDM *instancia();
+
+    Conexao sqlCon{QStringLiteral("IBConnection")};
+
+    PRAVENTUM_CADEIA(Usuario)
+    PRAVENTUM_CADEIA(Perfil)
+    PRAVENTUM_CADEIA(Permissao)
+    PRAVENTUM_CADEIA(Temp)
+    PRAVENTUM_CADEIA(Adq_Vend)
+    PRAVENTUM_CADEIA(Pais)
+    PRAVENTUM_CADEIA(Enquadramento)
+    PRAVENTUM_CADEIA(Moeda)
+    PRAVENTUM_CADEIA(NBS)
+    PRAVENTUM_CADEIA(Servico)
+    PRAVENTUM_CADEIA(Servico_Enquad)
+    PRAVENTUM_CADEIA(Pesquisa)
+    PRAVENTUM_CADEIA(NovoID)
+    PRAVENTUM_CADEIA(Temp2)
+    PRAVENTUM_CADEIA(Log)
+    PRAVENTUM_CADEIA(Temp3)
+    PRAVENTUM_CADEIA(Despesa)
+    PRAVENTUM_CADEIA(Lcto)
+    PRAVENTUM_CADEIA(Config)
+    PRAVENTUM_CADEIA(Operador)
+    PRAVENTUM_CADEIA(NF)
+    PRAVENTUM_CADEIA(Texto)
+    PRAVENTUM_CADEIA(Grupo_Clientes)
+    PRAVENTUM_CADEIA(Taxas)
+
+    // CONFIG, the one-row configuration table: opens cdsConfig on its first row; edit()
+    // inserts the row when the table is empty.
+    void abreConfig();
+    void fechaConfig();
+    QVariant config(const QString &coluna);
+    // Writes one column of CONFIG at once (inserting the row when the table is empty).
+    void gravaConfig(const QString &coluna, const QVariant &valor);
+
+protected:
+    // Wires a chain: statement on the program connection, provider, item model.
+    void liga(SqlDataSet &sql, ClientDataSet &cds, DataSource &ds, const QString &comando,
+              ClientDataSet::ModoAtualizacao modo = ClientDataSet::ModoAtualizacao::WhereChanged);
+};
+
+// The other data modules share the program connection.
+void ligaCadeia(SqlDataSet &sql, ClientDataSet &cds, DataSource &ds, const QString &comando,
+                ClientDataSet::ModoAtualizacao modo = ClientDataSet::ModoAtualizacao::WhereChanged);
+
+TDM &DM();
+
+// Opens the program connection on the given database. When it is the default database of the
+// program folder and the file does not exist yet, it is created from the schema first.
+void conectaBanco(Conexao &con, const QString &database);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/TextoArquivo.h"
+
+// Text and number routines of the shared function library. No state, no widgets.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// Puts "0" in front until the text has at least that length; a longer text comes back as is.
+QString StrZero(const QString &texto, int tamanho);
+// Cuts the text to that length or pads it on the right with blanks.
+QString CompletaEspacos(const QString &texto, int tamanho);
+// The n-th field (from 1) of the text split at the separator; empty when there is none.
+// A missing last separator is implied; fields are not trimmed.
+QString ExtraiCampo(const QString &texto, int n, QChar separador);
+int ContaOcorrencias(const QString &texto, QChar caractere);
+
+// Removes - . / , \ _ ( ) [ ] { } (and blanks when semBrancos), except the kept character.
+QString RetiraPontuacao(const QString &texto, QChar manter = QChar(), bool semBrancos = false);
+// Replaces the accented letters the registry refuses, and "&" by "e".
+QString RetiraAcentos(const QString &texto);
+// 11 characters as 999.999.999-99, 14 as 99.999.999/9999-99; any other length unchanged.
+QString FormataCNPJCPF(const QString &digitos);
+
+// Mod-11 check digit with the weights 2..9 repeated from the right; the extra value takes the
+// next weight of the cycle. Import-declaration numbers use the extra value 2.
+int CalculaDigito(const QString &digitos, int extra = 0);
+// True when the number's last character is the check digit of its first nine characters.
+bool ValidaDigito(const QString &numero, int extra = 0);
+
+// Index of the first of the first `quantos` entries equal to the value (column 0 of a row for
+// the matrix); -1 when none. A count beyond the list stops at its end.
+int PosicaoLista(const QVariantList &lista, const QVariant &valor, int quantos);
+int PosicaoMatriz(const QList<QVariantList> &matriz, const QVariant &valor, int linhas);
+
+// MD5 of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
+QString HashMD5(const QString &texto);
+// The milliseconds part (0..999) of the current time; callers use it to make names unique.
+int MilissegundoAtual();
+
+// The 23 characters that record references refuse.
+QString caracteresInvalidos();
+// True when the typed text is one of them.
+bool CaractereInvalido(const QString &textoTecla);
+

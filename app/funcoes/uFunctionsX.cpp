@@ -1,0 +1,118 @@
+#include "app/funcoes/uFunctionsX.h"
+
+#include "platform/Erros.h"
+#include "platform/IniArquivo.h"
+#include "platform/Mensagens.h"
+#include "platform/PastaPrograma.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSqlQuery>
+
+namespace {
+
+struct CursorEspera
+{
+    CursorEspera()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        ativo = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    }
+    ~CursorEspera()
+    {
+        if (ativo)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    bool ativo = false;
+};
+
+} // namespace
+
+void AbreTabela(ClientDataSet &cds, SqlDataSet &sqlDs)
+{
+    CursorEspera cursor;
+    if (!cds.ativo())
+        cds.open();
+    sqlDs.setAtivo(true);
+}
+
+void FechaTabela(ClientDataSet &cds, SqlDataSet &sqlDs)
+{
+    if (cds.estado() == ClientDataSet::Estado::Editando
+        || cds.estado() == ClientDataSet::Estado::Inserindo)
+        cds.cancel();
+    cds.close();
+    sqlDs.setAtivo(false);
+}
+
+void LimpaTabela(ClientDataSet &cds)
+{
+    try {
+        if (!cds.ativo()) {
+            if (cds.provider())
+                cds.open();
+            else
+                cds.criaDataSet();
+        }
+        cds.cancel();
+        if (!cds.provider()) {
+            cds.criaDataSet(); // an in-memory list: nothing to write back
+            return;
+        }
+        cds.first();
+        while (!cds.isEmpty())
+            cds.remove();
+    } catch (const std::exception &e) {
+        mensagens().erro(QStringLiteral("OCORREU UM ERRO AO LIMPAR A TABELA TEMPORÁRIA\r"
+                                        "Por favor entre em contato com o suporte técnico\r"
+                                        "ERRO: ")
+                             + QString::fromUtf8(e.what()).trimmed(),
+                         QStringLiteral("Pravex"));
+    }
+}
+
+bool ExisteTabela(QSqlDatabase db, const QString &tabela)
+{
+    try {
+        if (!db.isOpen())
+            return false;
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral(
+                "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :t")))
+            return false;
+        q.bindValue(QStringLiteral(":t"), tabela);
+        return q.exec() && q.next();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString LeIni(const QString &arquivo, const QString &secao, const QString &chave)
+{
+    return IniArquivo(caminhoPrograma(arquivo)).le(secao, chave);
+}
+
+void GravaIni(const QString &arquivo, const QString &secao, const QString &chave, const QString &valor)
+{
+    IniArquivo(caminhoPrograma(arquivo)).grava(secao, chave, valor);
+}
+
+QString LeIniWindows(const QString &arquivo, const QString &secao, const QString &chave)
+{
+    QString prefixo = QString::fromLocal8Bit(qgetenv("WINEPREFIX"));
+    if (prefixo.isEmpty())
+        prefixo = QDir::home().filePath(QStringLiteral(".wine"));
+    const QDir c(QDir(prefixo).filePath(QStringLiteral("drive_c")));
+    QString caminho = c.filePath(QStringLiteral("windows/") + arquivo);
+    if (!QFileInfo::exists(caminho)) {
+        QString usuario = QString::fromLocal8Bit(qgetenv("USER"));
+        if (usuario.isEmpty())
+            usuario = QDir::home().dirName();
+        caminho = c.filePath(QStringLiteral("users/%1/AppData/Local/VirtualStore/Windows/%2")
+                                 .arg(usuario, arquivo));
+    }
+    return IniArquivo(caminho).le(secao, chave);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Mensagens.h"
+
+// The message service of the running program: the standard boxes, with the system's "\r" line
+// breaks shown as such, and the four-button box on TfrmMensagens. The main program installs it
+// at start with instalaMensagens().
+class MensagensAplicacao : public MensagensJanela
+{
+public:
+    void informacao(const QString &texto, const QString &titulo) override;
+    void aviso(const QString &texto, const QString &titulo) override;
+    void erro(const QString &texto, const QString &titulo) override;
+    Resposta pergunta(const QString &texto,
+                      Resposta padrao,
+                      const QString &titulo,
+                      bool comCancelar) override;
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override;
+};

@@ -1,1 +1,0 @@
-target_link_libraries(praventum PRIVATE shell_principal)

@@ -1,0 +1,1101 @@
+#include "db/dataset/DataSet.h"
+
+#include "platform/Erros.h"
+#include "db/Transacao.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QStringList nomesParametros(const QString &sql)
+{
+    // ":name" placeholders outside quoted text.
+    QStringList nomes;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            int j = i + 1;
+            while (j < n && sql[j] != c)
+                ++j;
+            i = j;
+            continue;
+        }
+        if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_'))
+                ++j;
+            const QString nome = sql.mid(i + 1, j - i - 1);
+            if (!nomes.contains(nome, Qt::CaseInsensitive))
+                nomes << nome;
+            i = j - 1;
+        }
+    }
+    return nomes;
+}
+
+[[noreturn]] void falha(const QSqlQuery &q, const QString &sql)
+{
+    throw ErroBanco(q.lastError().text(), sql);
+}
+
+void prepara(QSqlQuery &q, const QString &sql)
+{
+    if (!q.prepare(sql))
+        falha(q, sql);
+}
+
+void executa(QSqlQuery &q)
+{
+    if (!q.exec())
+        falha(q, q.lastQuery());
+}
+
+QMetaType::Type tipoDe(const QSqlField &f)
+{
+    return QMetaType::Type(f.metaType().id());
+}
+
+bool ehNumeroExato(const DefinicaoCampo &d)
+{
+    return d.escala > 0;
+}
+
+// Converts a value that may hold an exact decimal text ("12.34") into an integer at scale.
+qint64 escalaTexto(const QString &texto, int escala, bool *ok)
+{
+    QString t = texto.trimmed();
+    bool negativo = t.startsWith('-');
+    if (negativo || t.startsWith('+'))
+        t.remove(0, 1);
+    const int ponto = t.indexOf('.');
+    QString inteira = ponto < 0 ? t : t.left(ponto);
+    QString fracao = ponto < 0 ? QString() : t.mid(ponto + 1);
+    int arredonda = 0;
+    if (fracao.size() > escala) {
+        arredonda = fracao[escala].digitValue() >= 5 ? 1 : 0;
+        fracao = fracao.left(escala);
+    }
+    fracao = fracao.leftJustified(escala, '0');
+    bool ok1 = true, ok2 = true;
+    const qint64 a = inteira.isEmpty() ? 0 : inteira.toLongLong(&ok1);
+    const qint64 b = fracao.isEmpty() ? 0 : fracao.toLongLong(&ok2);
+    qint64 fator = 1;
+    for (int i = 0; i < escala; ++i)
+        fator *= 10;
+    if (ok)
+        *ok = ok1 && ok2;
+    const qint64 r = a * fator + b + arredonda;
+    return negativo ? -r : r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+SqlDataSet::SqlDataSet(const QString &conexao, const QString &commandText)
+    : m_conexao(conexao)
+    , m_sql(commandText)
+{}
+
+QSqlDatabase SqlDataSet::banco() const
+{
+    return m_conexao.isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(m_conexao);
+}
+
+void SqlDataSet::setCommandText(const QString &sql)
+{
+    m_sql = sql;
+}
+
+void SqlDataSet::setParam(const QString &nome, const QVariant &valor)
+{
+    m_params.insert(nome.toUpper(), valor);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString Campo::nome() const
+{
+    return m_ds->m_campos[m_indice].nome;
+}
+
+QVariant Campo::valor() const
+{
+    return m_ds->valorAtual(m_indice);
+}
+
+void Campo::setValor(const QVariant &v)
+{
+    m_ds->gravaValorAtual(m_indice, v);
+}
+
+bool Campo::isNull() const
+{
+    return valor().isNull();
+}
+
+QString Campo::asString() const
+{
+    const QVariant v = valor();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return v.toString();
+}
+
+int Campo::asInteger() const
+{
+    const QVariant v = valor();
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        bool ok = false;
+        const int i = s.toInt(&ok);
+        return ok ? i : int(s.toDouble());
+    }
+    return v.toInt();
+}
+
+qint64 Campo::asInt64() const
+{
+    const QVariant v = valor();
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double Campo::asFloat() const
+{
+    const QVariant v = valor();
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QDate Campo::asDate() const
+{
+    const QVariant v = valor();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+
+QDateTime Campo::asDateTime() const
+{
+    const QVariant v = valor();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return v.toDateTime();
+}
+
+qint64 Campo::asEscalado(int escala) const
+{
+    const QVariant v = valor();
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        qint64 f = 1;
+        for (int i = 0; i < escala; ++i)
+            f *= 10;
+        return v.toLongLong() * f;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return escalaTexto(QString::number(v.toDouble(), 'f', escala + 2), escala, nullptr);
+    default:
+        return escalaTexto(v.toString(), escala, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct ClientDataSet::InfoTabela
+{
+    QSet<QString> colunas;  // writable columns
+    QStringList chave;      // primary key
+    QSet<QString> blobs;    // never compared in WHERE
+};
+
+ClientDataSet::ClientDataSet(const QString &nome, QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(nome);
+}
+
+ClientDataSet::~ClientDataSet()
+{
+    if (m_mestre)
+        m_mestre->m_detalhes.removeAll(this);
+    for (ClientDataSet *d : std::as_const(m_detalhes))
+        d->m_mestre = nullptr;
+}
+
+void ClientDataSet::setProvider(SqlDataSet *sql, ModoAtualizacao modo)
+{
+    m_sql = sql;
+    m_modo = modo;
+    m_emMemoria = false;
+}
+
+QString ClientDataSet::tabelaAtualizacao() const
+{
+    if (!m_tabela.isEmpty())
+        return m_tabela;
+    if (!m_sql)
+        return {};
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+\"?([A-Za-z0-9_$]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(m_sql->commandText());
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+const ClientDataSet::InfoTabela &ClientDataSet::infoTabela() const
+{
+    static QHash<QString, InfoTabela> cache;
+    const QString tabela = tabelaAtualizacao();
+    const QString chaveCache = m_sql->conexao() + '|' + tabela;
+    auto it = cache.find(chaveCache);
+    if (it != cache.end())
+        return *it;
+
+    InfoTabela info;
+    QSqlDatabase db = m_sql->banco();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    prepara(q, QStringLiteral(
+                   "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$COMPUTED_BLR "
+                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                   "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                   "WHERE RF.RDB$RELATION_NAME = :t ORDER BY RF.RDB$FIELD_POSITION"));
+    q.bindValue(QStringLiteral(":t"), tabela);
+    executa(q);
+    while (q.next()) {
+        if (!q.value(2).isNull())
+            continue; // computed column
+        const QString col = q.value(0).toString();
+        info.colunas.insert(col);
+        if (q.value(1).toInt() == 261)
+            info.blobs.insert(col);
+    }
+    if (info.colunas.isEmpty())
+        throw ErroBanco(QStringLiteral("Tabela %1 não encontrada").arg(tabela));
+    prepara(q, QStringLiteral(
+                   "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                   "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                   "WHERE C.RDB$RELATION_NAME = :t AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                   "ORDER BY S.RDB$FIELD_POSITION"));
+    q.bindValue(QStringLiteral(":t"), tabela);
+    executa(q);
+    while (q.next())
+        info.chave << q.value(0).toString();
+    return *cache.insert(chaveCache, info);
+}
+
+void ClientDataSet::defineCampos(const QList<DefinicaoCampo> &campos)
+{
+    if (ativo())
+        close();
+    m_campos = campos;
+    m_indices.clear();
+    for (int i = 0; i < m_campos.size(); ++i) {
+        m_campos[i].nome = m_campos[i].nome.toUpper();
+        m_indices.insert(m_campos[i].nome, i);
+    }
+}
+
+void ClientDataSet::criaDataSet()
+{
+    if (ativo())
+        close();
+    m_emMemoria = true;
+    m_linhas.clear();
+    if (m_eventos.beforeOpen)
+        m_eventos.beforeOpen(*this);
+    m_estado = Estado::Navegando;
+    preparaNavegacao();
+    emit dadosRecarregados();
+    if (m_eventos.afterOpen)
+        m_eventos.afterOpen(*this);
+    if (m_eventos.afterScroll)
+        m_eventos.afterScroll(*this);
+}
+
+void ClientDataSet::setMestre(ClientDataSet *mestre, const QList<QPair<QString, QString>> &ligacao)
+{
+    if (m_mestre)
+        m_mestre->m_detalhes.removeAll(this);
+    m_mestre = mestre;
+    m_ligacao = ligacao;
+    if (m_mestre)
+        m_mestre->m_detalhes << this;
+}
+
+void ClientDataSet::carregaDoBanco()
+{
+    if (!m_sql)
+        throw Erro(QStringLiteral("%1: sem provedor de dados").arg(nome()));
+    if (m_mestre) {
+        for (const auto &[campoMestre, param] : std::as_const(m_ligacao)) {
+            const QVariant v = m_mestre->ativo() && !m_mestre->isEmpty()
+                                   ? m_mestre->valor(campoMestre)
+                                   : QVariant();
+            m_sql->setParam(param, v);
+        }
+    }
+    QSqlQuery q(m_sql->banco());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const QString sql = m_sql->commandText();
+    prepara(q, sql);
+    for (const QString &p : nomesParametros(sql))
+        q.bindValue(':' + p, m_sql->params().value(p.toUpper()));
+    executa(q);
+
+    const QSqlRecord rec = q.record();
+    QList<DefinicaoCampo> campos;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        DefinicaoCampo d;
+        d.nome = f.name().toUpper();
+        d.tipo = tipoDe(f);
+        d.tamanho = d.tipo == QMetaType::QString && f.length() > 0 ? f.length() : 0;
+        // NUMERIC/DECIMAL columns report their scale as precision; they arrive as exact text.
+        d.escala = d.tipo == QMetaType::Double && f.precision() > 0 ? f.precision() : 0;
+        campos << d;
+    }
+    defineCampos(campos);
+    m_linhas.clear();
+    const int n = rec.count();
+    while (q.next()) {
+        QVector<QVariant> linha(n);
+        for (int i = 0; i < n; ++i)
+            linha[i] = q.value(i);
+        m_linhas.push_back(std::move(linha));
+    }
+}
+
+void ClientDataSet::open()
+{
+    if (ativo())
+        return;
+    if (m_eventos.beforeOpen)
+        m_eventos.beforeOpen(*this);
+    carregaDoBanco();
+    if (m_sql)
+        m_sql->setAtivo(true);
+    m_estado = Estado::Navegando;
+    preparaNavegacao();
+    emit dadosRecarregados();
+    if (m_eventos.afterOpen)
+        m_eventos.afterOpen(*this);
+    if (m_eventos.afterScroll)
+        m_eventos.afterScroll(*this);
+    reabreDetalhes();
+}
+
+void ClientDataSet::close()
+{
+    if (!ativo())
+        return;
+    if (m_eventos.beforeClose)
+        m_eventos.beforeClose(*this);
+    m_estado = Estado::Inativo;
+    m_linhas.clear();
+    m_original.clear();
+    m_preparadas.clear();
+    m_atual = -1;
+    m_eof = m_bof = true;
+    if (!m_emMemoria) {
+        // Fields exist only while the dataset is open.
+        m_campos.clear();
+        m_indices.clear();
+    }
+    emit dadosRecarregados();
+    if (m_eventos.afterClose)
+        m_eventos.afterClose(*this);
+    for (ClientDataSet *d : std::as_const(m_detalhes))
+        d->close();
+}
+
+void ClientDataSet::refresh()
+{
+    if (!ativo())
+        return open();
+    verificaNavegando("refresh");
+    if (m_emMemoria)
+        return;
+    const int onde = m_atual;
+    carregaDoBanco();
+    m_atual = m_linhas.isEmpty() ? -1 : qBound(0, onde, int(m_linhas.size()) - 1);
+    m_bof = m_atual <= 0;
+    m_eof = m_linhas.isEmpty();
+    emit dadosRecarregados();
+    emit registroAtualMudou(m_atual);
+    reabreDetalhes();
+}
+
+void ClientDataSet::preparaNavegacao()
+{
+    m_atual = m_linhas.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_linhas.isEmpty();
+}
+
+void ClientDataSet::verificaNavegando(const char *operacao) const
+{
+    if (!ativo())
+        throw Erro(QStringLiteral("%1: conjunto de dados fechado (%2)").arg(nome(), QLatin1String(operacao)));
+}
+
+void ClientDataSet::disparaScroll(const std::function<void()> &mover)
+{
+    verificaNavegando("navegação");
+    if (m_estado == Estado::Editando || m_estado == Estado::Inserindo)
+        post();
+    if (m_eventos.beforeScroll)
+        m_eventos.beforeScroll(*this);
+    const int antes = m_atual;
+    mover();
+    if (m_atual != antes) {
+        emit registroAtualMudou(m_atual);
+        if (m_eventos.afterScroll)
+            m_eventos.afterScroll(*this);
+        reabreDetalhes();
+    }
+}
+
+void ClientDataSet::setLinha(int linha)
+{
+    if (linha < 0 || linha >= m_linhas.size())
+        return;
+    disparaScroll([&] {
+        m_atual = linha;
+        m_bof = m_eof = false;
+    });
+}
+
+void ClientDataSet::first()
+{
+    disparaScroll([&] { preparaNavegacao(); });
+    m_bof = true;
+    m_eof = m_linhas.isEmpty();
+}
+
+void ClientDataSet::last()
+{
+    disparaScroll([&] { m_atual = int(m_linhas.size()) - 1; });
+    m_eof = m_linhas.isEmpty();
+    m_bof = m_linhas.isEmpty();
+}
+
+void ClientDataSet::next()
+{
+    verificaNavegando("next");
+    if (m_atual + 1 >= m_linhas.size()) {
+        if (m_estado != Estado::Navegando)
+            post();
+        m_eof = true;
+        return;
+    }
+    disparaScroll([&] { ++m_atual; });
+    m_bof = false;
+    m_eof = false;
+}
+
+void ClientDataSet::prior()
+{
+    verificaNavegando("prior");
+    if (m_atual <= 0) {
+        if (m_estado != Estado::Navegando)
+            post();
+        m_bof = true;
+        return;
+    }
+    disparaScroll([&] { --m_atual; });
+    m_bof = false;
+    m_eof = false;
+}
+
+bool ClientDataSet::locate(const QString &campo, const QVariant &valor, bool semCaixa)
+{
+    verificaNavegando("locate");
+    const int c = indiceCampo(campo);
+    if (c < 0)
+        throw Erro(QStringLiteral("%1: campo %2 não encontrado").arg(nome(), campo));
+    for (int i = 0; i < m_linhas.size(); ++i) {
+        const QVariant &v = m_linhas[i][c];
+        bool igual;
+        if (v.isNull() || valor.isNull())
+            igual = v.isNull() && valor.isNull();
+        else if (v.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QString)
+            igual = v.toString().compare(valor.toString(),
+                                         semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                    == 0;
+        else
+            igual = QVariant::compare(v, valor) == QPartialOrdering::Equivalent;
+        if (igual) {
+            setLinha(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ClientDataSet::insert()
+{
+    verificaNavegando("insert");
+    if (m_estado != Estado::Navegando)
+        post();
+    if (m_eventos.beforeInsert)
+        m_eventos.beforeInsert(*this);
+    if (m_eventos.beforeScroll)
+        m_eventos.beforeScroll(*this);
+    const int onde = m_atual < 0 ? 0 : m_atual;
+    m_linhas.insert(onde, QVector<QVariant>(m_campos.size()));
+    m_atual = onde;
+    m_original = QVector<QVariant>(m_campos.size());
+    m_estado = Estado::Inserindo;
+    m_eof = m_bof = false;
+    emit linhaInserida(onde);
+    emit estadoMudou();
+    if (m_mestre && m_mestre->ativo() && !m_mestre->isEmpty()) {
+        for (const auto &[campoMestre, campoDetalhe] : std::as_const(m_ligacao))
+            if (temCampo(campoDetalhe))
+                m_linhas[m_atual][indiceCampo(campoDetalhe)] = m_mestre->valor(campoMestre);
+    }
+    if (m_eventos.onNewRecord)
+        m_eventos.onNewRecord(*this);
+    if (m_eventos.afterInsert)
+        m_eventos.afterInsert(*this);
+    if (m_eventos.afterScroll)
+        m_eventos.afterScroll(*this);
+}
+
+void ClientDataSet::append()
+{
+    verificaNavegando("append");
+    if (m_estado != Estado::Navegando)
+        post();
+    if (!m_linhas.isEmpty())
+        m_atual = int(m_linhas.size()); // insert() places the row here
+    insert();
+}
+
+void ClientDataSet::edit()
+{
+    verificaNavegando("edit");
+    if (m_estado != Estado::Navegando)
+        return;
+    if (m_linhas.isEmpty())
+        return insert();
+    if (m_eventos.beforeEdit)
+        m_eventos.beforeEdit(*this);
+    m_original = m_linhas[m_atual];
+    m_estado = Estado::Editando;
+    emit estadoMudou();
+    if (m_eventos.afterEdit)
+        m_eventos.afterEdit(*this);
+}
+
+void ClientDataSet::post()
+{
+    if (m_estado != Estado::Editando && m_estado != Estado::Inserindo)
+        return;
+    if (m_eventos.beforePost)
+        m_eventos.beforePost(*this);
+    if (!m_emMemoria && m_sql) {
+        if (m_estado == Estado::Inserindo)
+            aplicaInsercao();
+        else
+            aplicaAlteracao();
+    }
+    const bool inseriu = m_estado == Estado::Inserindo;
+    m_estado = Estado::Navegando;
+    m_original.clear();
+    emit linhaAlterada(m_atual);
+    emit estadoMudou();
+    if (m_eventos.afterPost)
+        m_eventos.afterPost(*this);
+    if (inseriu)
+        reabreDetalhes();
+}
+
+void ClientDataSet::cancel()
+{
+    if (m_estado != Estado::Editando && m_estado != Estado::Inserindo)
+        return;
+    if (m_eventos.beforeCancel)
+        m_eventos.beforeCancel(*this);
+    if (m_estado == Estado::Inserindo) {
+        const int onde = m_atual;
+        m_linhas.removeAt(onde);
+        m_atual = m_linhas.isEmpty() ? -1 : qMin(onde, int(m_linhas.size()) - 1);
+        m_eof = m_bof = m_linhas.isEmpty();
+        emit linhaRemovida(onde);
+    } else {
+        m_linhas[m_atual] = m_original;
+        emit linhaAlterada(m_atual);
+    }
+    m_estado = Estado::Navegando;
+    m_original.clear();
+    emit estadoMudou();
+    if (m_eventos.afterCancel)
+        m_eventos.afterCancel(*this);
+}
+
+void ClientDataSet::remove()
+{
+    verificaNavegando("delete");
+    if (m_estado == Estado::Inserindo)
+        return cancel();
+    if (m_linhas.isEmpty())
+        throw Erro(QStringLiteral("%1: não há registro para excluir").arg(nome()));
+    if (m_estado == Estado::Editando)
+        cancel();
+    if (m_eventos.beforeDelete)
+        m_eventos.beforeDelete(*this);
+    if (!m_emMemoria && m_sql) {
+        m_original = m_linhas[m_atual];
+        try {
+            aplicaExclusao();
+        } catch (...) {
+            m_original.clear();
+            throw;
+        }
+        m_original.clear();
+    }
+    const int onde = m_atual;
+    m_linhas.removeAt(onde);
+    m_atual = m_linhas.isEmpty() ? -1 : qMin(onde, int(m_linhas.size()) - 1);
+    m_eof = m_linhas.isEmpty() || onde >= m_linhas.size();
+    m_bof = m_linhas.isEmpty();
+    emit linhaRemovida(onde);
+    if (m_eventos.afterDelete)
+        m_eventos.afterDelete(*this);
+    if (m_eventos.afterScroll)
+        m_eventos.afterScroll(*this);
+    reabreDetalhes();
+}
+
+QStringList ClientDataSet::nomesCampos() const
+{
+    QStringList l;
+    for (const auto &c : m_campos)
+        l << c.nome;
+    return l;
+}
+
+int ClientDataSet::indiceCampo(const QString &nome) const
+{
+    // Callers nearly always spell fields in upper case: try that before folding the name.
+    const auto it = m_indices.constFind(nome);
+    if (it != m_indices.constEnd())
+        return *it;
+    return m_indices.value(nome.toUpper(), -1);
+}
+
+Campo ClientDataSet::campo(const QString &nome)
+{
+    const int i = indiceCampo(nome);
+    if (i < 0)
+        throw Erro(QStringLiteral("%1: campo %2 não encontrado").arg(this->nome(), nome));
+    return Campo(this, i);
+}
+
+QVariant ClientDataSet::valor(const QString &nome) const
+{
+    const int i = indiceCampo(nome);
+    if (i < 0)
+        throw Erro(QStringLiteral("%1: campo %2 não encontrado").arg(this->nome(), nome));
+    return valorAtual(i);
+}
+
+void ClientDataSet::setValor(const QString &nome, const QVariant &v)
+{
+    campo(nome).setValor(v);
+}
+
+QVariant ClientDataSet::valorEm(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= m_linhas.size() || coluna < 0 || coluna >= m_campos.size())
+        return {};
+    return m_linhas[linha][coluna];
+}
+
+QVariant ClientDataSet::valorAtual(int indice) const
+{
+    if (m_atual < 0 || m_atual >= m_linhas.size())
+        return {};
+    return m_linhas[m_atual][indice];
+}
+
+void ClientDataSet::gravaValorAtual(int indice, const QVariant &v)
+{
+    if (m_estado != Estado::Editando && m_estado != Estado::Inserindo)
+        throw Erro(QStringLiteral("%1: o registro não está em edição").arg(nome()));
+    const QString campoNome = m_campos[indice].nome;
+    if (auto f = m_validacoesPendentes.value(campoNome))
+        f(*this, v);
+    QVariant valor = v;
+    // Typed values keep their column's type so that comparisons and writes are exact.
+    if (!valor.isNull() && valor.typeId() == QMetaType::QString
+        && m_campos[indice].tipo == QMetaType::QString && m_campos[indice].tamanho > 0) {
+        // text is stored as given; the database refuses what does not fit
+    }
+    m_linhas[m_atual][indice] = valor;
+    emit linhaAlterada(m_atual);
+    if (auto f = m_aoMudarPendentes.value(campoNome))
+        f(*this, valor);
+}
+
+void ClientDataSet::setValidacao(const QString &campo, EventoCampo f)
+{
+    m_validacoesPendentes.insert(campo.toUpper(), std::move(f));
+}
+
+void ClientDataSet::setAoMudar(const QString &campo, EventoCampo f)
+{
+    m_aoMudarPendentes.insert(campo.toUpper(), std::move(f));
+}
+
+void ClientDataSet::reabreDetalhes()
+{
+    for (ClientDataSet *d : std::as_const(m_detalhes)) {
+        if (!d->m_sql)
+            continue;
+        if (d->ativo()) {
+            d->cancel();
+            d->m_estado = Estado::Inativo; // reopen without the close events of a user close
+            d->open();
+        } else {
+            d->open();
+        }
+    }
+}
+
+namespace {
+
+QVariant paraGravacao(const QVariant &v, const DefinicaoCampo &d)
+{
+    if (v.isNull())
+        return v;
+    if (ehNumeroExato(d) && v.typeId() == QMetaType::QString) {
+        // Scaled numerics are read as exact text; bind them as double with the decimal
+        // already exact at the column's scale so no digit is lost.
+        bool ok = false;
+        const qint64 escalado = escalaTexto(v.toString(), d.escala, &ok);
+        if (ok) {
+            double f = 1;
+            for (int i = 0; i < d.escala; ++i)
+                f *= 10;
+            return double(escalado) / f;
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+void ClientDataSet::aplicaInsercao()
+{
+    const InfoTabela &info = infoTabela();
+    const QVector<QVariant> &linha = m_linhas[m_atual];
+    QStringList colunas, marcadores;
+    QList<int> indices;
+    for (int i = 0; i < m_campos.size(); ++i) {
+        if (linha[i].isNull() || !info.colunas.contains(m_campos[i].nome))
+            continue;
+        colunas << m_campos[i].nome;
+        marcadores << QStringLiteral(":p%1").arg(i);
+        indices << i;
+    }
+    const QString tabela = tabelaAtualizacao();
+    QString sql;
+    if (colunas.isEmpty())
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabela);
+    else
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(tabela, colunas.join(','), marcadores.join(','));
+    // Rows of one form insert the same columns over and over: keep the prepared statement.
+    auto it = m_preparadas.find(sql);
+    if (it == m_preparadas.end()) {
+        QSqlQuery q(m_sql->banco());
+        prepara(q, sql);
+        it = m_preparadas.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    for (int i : std::as_const(indices))
+        q.bindValue(QStringLiteral(":p%1").arg(i), paraGravacao(linha[i], m_campos[i]));
+    executa(q);
+}
+
+void ClientDataSet::aplicaAlteracao()
+{
+    const InfoTabela &info = infoTabela();
+    const QVector<QVariant> &linha = m_linhas[m_atual];
+    QStringList sets, condicoes;
+    QList<QPair<QString, QVariant>> valores;
+    QList<int> alterados;
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const QString &c = m_campos[i].nome;
+        if (!info.colunas.contains(c))
+            continue;
+        const QVariant &novo = linha[i];
+        const QVariant &velho = m_original.value(i);
+        const bool mudou = novo.isNull() != velho.isNull()
+                           || (!novo.isNull() && novo != velho
+                               && novo.toString() != velho.toString());
+        if (mudou) {
+            sets << QStringLiteral("%1 = :n%2").arg(c).arg(i);
+            valores << qMakePair(QStringLiteral(":n%1").arg(i), paraGravacao(novo, m_campos[i]));
+            alterados << i;
+        }
+    }
+    if (sets.isEmpty())
+        return;
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const QString &c = m_campos[i].nome;
+        if (!info.colunas.contains(c) || info.blobs.contains(c))
+            continue;
+        const bool usa = info.chave.contains(c) || m_modo == ModoAtualizacao::WhereAll
+                         || (m_modo == ModoAtualizacao::WhereChanged && alterados.contains(i))
+                         || (info.chave.isEmpty() && alterados.contains(i));
+        if (!usa)
+            continue;
+        const QVariant &velho = m_original.value(i);
+        if (velho.isNull()) {
+            condicoes << c + QStringLiteral(" IS NULL");
+        } else {
+            condicoes << QStringLiteral("%1 = :o%2").arg(c).arg(i);
+            valores << qMakePair(QStringLiteral(":o%1").arg(i), paraGravacao(velho, m_campos[i]));
+        }
+    }
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(tabelaAtualizacao(), sets.join(QLatin1String(", ")));
+    if (!condicoes.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condicoes.join(QLatin1String(" AND "));
+
+    QSqlDatabase db = m_sql->banco();
+    Transacao t(db);
+    QSqlQuery q(db);
+    prepara(q, sql);
+    for (const auto &[nomeParam, v] : std::as_const(valores))
+        q.bindValue(nomeParam, v);
+    executa(q);
+    const int n = q.numRowsAffected();
+    if (n == 0)
+        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"), sql);
+    if (n > 1)
+        throw ErroBanco(QStringLiteral("Mais de um registro seria alterado"), sql);
+    t.commit();
+}
+
+void ClientDataSet::aplicaExclusao()
+{
+    const InfoTabela &info = infoTabela();
+    QStringList condicoes;
+    QList<QPair<QString, QVariant>> valores;
+    const bool todas = m_modo == ModoAtualizacao::WhereAll || info.chave.isEmpty();
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const QString &c = m_campos[i].nome;
+        if (!info.colunas.contains(c) || info.blobs.contains(c))
+            continue;
+        if (!todas && !info.chave.contains(c))
+            continue;
+        const QVariant &velho = m_original.value(i);
+        if (velho.isNull()) {
+            condicoes << c + QStringLiteral(" IS NULL");
+        } else {
+            condicoes << QStringLiteral("%1 = :o%2").arg(c).arg(i);
+            valores << qMakePair(QStringLiteral(":o%1").arg(i), paraGravacao(velho, m_campos[i]));
+        }
+    }
+    QString sql = QStringLiteral("DELETE FROM %1").arg(tabelaAtualizacao());
+    if (!condicoes.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condicoes.join(QLatin1String(" AND "));
+    QSqlDatabase db = m_sql->banco();
+    Transacao t(db);
+    QSqlQuery q(db);
+    prepara(q, sql);
+    for (const auto &[nomeParam, v] : std::as_const(valores))
+        q.bindValue(nomeParam, v);
+    executa(q);
+    const int n = q.numRowsAffected();
+    if (n == 0)
+        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"), sql);
+    if (n > 1)
+        throw ErroBanco(QStringLiteral("Mais de um registro seria excluído"), sql);
+    t.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DataSource::DataSource(ClientDataSet *ds, QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    setDataSet(ds);
+}
+
+void DataSource::setDataSet(ClientDataSet *ds)
+{
+    beginResetModel();
+    for (const auto &c : std::as_const(m_conexoes))
+        disconnect(c);
+    m_conexoes.clear();
+    m_ds = ds;
+    if (m_ds) {
+        auto reset = [this] {
+            beginResetModel();
+            endResetModel();
+        };
+        m_conexoes << connect(m_ds, &ClientDataSet::dadosRecarregados, this, reset)
+                   << connect(m_ds, &ClientDataSet::linhaInserida, this, reset)
+                   << connect(m_ds, &ClientDataSet::linhaRemovida, this, reset)
+                   << connect(m_ds, &ClientDataSet::linhaAlterada, this, [this](int linha) {
+                          emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+                      });
+    }
+    endResetModel();
+}
+
+void DataSource::setTitulo(const QString &campo, const QString &titulo)
+{
+    m_titulos.insert(campo.toUpper(), titulo);
+}
+
+void DataSource::setFormatador(const QString &campo, std::function<QString(const QVariant &)> f)
+{
+    m_formatadores.insert(campo.toUpper(), std::move(f));
+}
+
+int DataSource::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
+}
+
+int DataSource::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_ds ? 0 : m_ds->fieldCount();
+}
+
+QVariant DataSource::data(const QModelIndex &index, int role) const
+{
+    if (!m_ds || !index.isValid())
+        return {};
+    const QVariant v = m_ds->valorEm(index.row(), index.column());
+    if (role == Qt::EditRole)
+        return v;
+    if (role != Qt::DisplayRole)
+        return {};
+    const QString campo = m_ds->definicao(index.column()).nome;
+    if (auto f = m_formatadores.value(campo))
+        return f(v);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return v;
+}
+
+QVariant DataSource::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole || !m_ds)
+        return {};
+    if (o == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= m_ds->fieldCount())
+        return {};
+    const QString campo = m_ds->definicao(section).nome;
+    return m_titulos.value(campo, campo);
+}
+
+Qt::ItemFlags DataSource::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!m_somenteLeitura)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DataSource::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_ds || role != Qt::EditRole || m_somenteLeitura)
+        return false;
+    m_ds->setLinha(index.row());
+    m_ds->edit();
+    m_ds->campo(index.column()).setValor(value);
+    m_ds->post();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Consulta::Dados
+{
+    QSqlQuery q;
+    QString sql;
+};
+
+Consulta::Consulta(QSqlDatabase db, const QString &sql)
+    : d(new Dados{QSqlQuery(db), {}})
+{
+    d->q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!sql.isEmpty())
+        prepara(sql);
+}
+
+Consulta::~Consulta() = default;
+
+void Consulta::prepara(const QString &sql)
+{
+    d->sql = sql;
+    d->q.setForwardOnly(true);
+    ::prepara(d->q, sql);
+}
+
+void Consulta::bind(const QString &nome, const QVariant &valor)
+{
+    d->q.bindValue(nome.startsWith(':') ? nome : ':' + nome, valor);
+}
+
+void Consulta::executa()
+{
+    if (!d->q.exec())
+        falha(d->q, d->sql);
+}
+
+bool Consulta::proximo()
+{
+    return d->q.next();
+}
+
+QVariant Consulta::valor(int coluna) const
+{
+    return d->q.value(coluna);
+}
+
+QVariant Consulta::valor(const QString &nome) const
+{
+    return d->q.value(nome);
+}
+
+int Consulta::linhasAfetadas() const
+{
+    return d->q.numRowsAffected();
+}
+
+QVariant Consulta::escalar()
+{
+    executa();
+    return proximo() ? valor(0) : QVariant();
+}

@@ -1,0 +1,682 @@
+#include "platform/planilha/Planilha.h"
+
+#include "platform/Erros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+
+QString ColunaPlanilha(int coluna)
+{
+    QString letras;
+    while (coluna > 0) {
+        const int resto = (coluna - 1) % 26;
+        letras.prepend(QChar('A' + resto));
+        coluna = (coluna - 1) / 26;
+    }
+    return letras;
+}
+
+bool enderecoCelula(const QString &endereco, int &linha, int &coluna)
+{
+    const QString e = endereco.trimmed().toUpper().remove('$');
+    int i = 0;
+    int c = 0;
+    while (i < e.size() && e[i] >= 'A' && e[i] <= 'Z') {
+        c = c * 26 + (e[i].unicode() - 'A' + 1);
+        if (c > 16384)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == e.size())
+        return false;
+    bool ok = false;
+    const int l = e.mid(i).toInt(&ok);
+    if (!ok || l < 1 || l > 1048576 || !e[i].isDigit())
+        return false;
+    linha = l - 1;
+    coluna = c - 1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Sides of a cell border, in the order the format calls take them.
+enum Lado { Esq, Sup, Inf, Dir };
+
+uint8_t estiloBorda(int peso)
+{
+    switch (peso) {
+    case 1:
+        return LXW_BORDER_HAIR;
+    case 2:
+        return LXW_BORDER_THIN;
+    case 4:
+        return LXW_BORDER_THICK;
+    case -4138:
+        return LXW_BORDER_MEDIUM;
+    default:
+        return LXW_BORDER_THIN;
+    }
+}
+
+// XML 1.0 refuses most control characters; a cell holding one would make the file unreadable.
+QString limpaTexto(const QString &t)
+{
+    QString r;
+    r.reserve(t.size());
+    for (const QChar c : t) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        r += c;
+    }
+    // The format's limit for one cell.
+    if (r.size() > 32767)
+        r.truncate(32767);
+    return r;
+}
+
+int larguraTexto(const QString &t)
+{
+    int maior = 0;
+    for (const QString &l : t.split('\n'))
+        maior = std::max(maior, int(l.size()));
+    return maior;
+}
+
+} // namespace
+
+struct EscritorPlanilha::Celula
+{
+    bool temValor = false;
+    bool ehNumero = false;
+    QString texto;
+    double numero = 0;
+    QString formato;
+    bool negrito = false;
+    uint8_t bordas[4] = {0, 0, 0, 0};
+};
+
+struct EscritorPlanilha::Aba
+{
+    QString nome;
+    QMap<QPair<int, int>, Celula> celulas;
+    QMap<int, double> larguras;
+    bool ajustar = false;
+};
+
+EscritorPlanilha::EscritorPlanilha(const QString &caminho)
+    : m_caminho(caminho)
+{
+}
+
+EscritorPlanilha::~EscritorPlanilha() = default;
+
+int EscritorPlanilha::novaAba(const QString &nome)
+{
+    QString n = nome.trimmed();
+    static const QString proibidos = QStringLiteral("[]:*?/\\");
+    for (QChar &c : n)
+        if (proibidos.contains(c) || c.unicode() < 0x20)
+            c = '_';
+    if (n.startsWith('\''))
+        n[0] = '_';
+    if (n.isEmpty())
+        n = QStringLiteral("Plan%1").arg(m_abas.size() + 1);
+    n.truncate(31);
+    auto repetido = [this](const QString &x) {
+        return std::any_of(m_abas.cbegin(), m_abas.cend(), [&](const auto &a) {
+            return a->nome.compare(x, Qt::CaseInsensitive) == 0;
+        });
+    };
+    const QString base = n;
+    for (int i = 2; repetido(n); ++i) {
+        const QString sufixo = QStringLiteral(" (%1)").arg(i);
+        n = base.left(31 - sufixo.size()) + sufixo;
+    }
+    auto aba = std::make_shared<Aba>();
+    aba->nome = n;
+    m_abas << aba;
+    m_atual = int(m_abas.size()) - 1;
+    return m_atual;
+}
+
+void EscritorPlanilha::setAba(int indice)
+{
+    if (indice < 0 || indice >= m_abas.size())
+        throw Erro(QStringLiteral("Planilha sem a aba %1").arg(indice));
+    m_atual = indice;
+}
+
+QString EscritorPlanilha::nomeAba(int indice) const
+{
+    return indice >= 0 && indice < m_abas.size() ? m_abas[indice]->nome : QString();
+}
+
+EscritorPlanilha::Aba &EscritorPlanilha::abaAtual()
+{
+    if (m_atual < 0)
+        novaAba({});
+    return *m_abas[m_atual];
+}
+
+EscritorPlanilha::Celula &EscritorPlanilha::celula(int linha, int coluna)
+{
+    if (linha < 0 || coluna < 0 || linha >= 1048576 || coluna >= 16384)
+        throw Erro(QStringLiteral("Célula fora da planilha (%1, %2)").arg(linha).arg(coluna));
+    return abaAtual().celulas[qMakePair(linha, coluna)];
+}
+
+void EscritorPlanilha::texto(int linha, int coluna, const QString &valor)
+{
+    Celula &c = celula(linha, coluna);
+    c.temValor = true;
+    c.ehNumero = false;
+    c.texto = limpaTexto(valor);
+}
+
+void EscritorPlanilha::numero(int linha, int coluna, double valor, const QString &formato)
+{
+    Celula &c = celula(linha, coluna);
+    c.temValor = true;
+    c.ehNumero = true;
+    c.numero = valor;
+    c.formato = formato;
+}
+
+void EscritorPlanilha::negrito(int linha, int coluna, bool ativo)
+{
+    celula(linha, coluna).negrito = ativo;
+}
+
+void EscritorPlanilha::negritoIntervalo(int linha1, int coluna1, int linha2, int coluna2)
+{
+    for (int l = std::min(linha1, linha2); l <= std::max(linha1, linha2); ++l)
+        for (int c = std::min(coluna1, coluna2); c <= std::max(coluna1, coluna2); ++c)
+            negrito(l, c);
+}
+
+void EscritorPlanilha::borda(const QString &primeira, const QString &ultima, int lado, int peso)
+{
+    int l1, c1, l2, c2;
+    if (!enderecoCelula(primeira, l1, c1) || !enderecoCelula(ultima, l2, c2))
+        throw Erro(QStringLiteral("Intervalo inválido: %1:%2").arg(primeira, ultima));
+    borda(l1, c1, l2, c2, lado, peso);
+}
+
+void EscritorPlanilha::borda(int linha1, int coluna1, int linha2, int coluna2, int lado, int peso)
+{
+    namespace B = BordaPlanilhaCodigo;
+    const int lt = std::min(linha1, linha2), lb = std::max(linha1, linha2);
+    const int cl = std::min(coluna1, coluna2), cr = std::max(coluna1, coluna2);
+    const uint8_t estilo = estiloBorda(peso);
+    auto marca = [&](int l, int c, Lado s) {
+        celula(l, c).bordas[s] = estilo;
+    };
+    if (lado == B::Todas) {
+        for (int s : {B::Esquerda, B::Inferior, B::Direita, B::Superior})
+            borda(lt, cl, lb, cr, s, peso);
+        return;
+    }
+    switch (lado) {
+    case B::Esquerda:
+        for (int l = lt; l <= lb; ++l)
+            marca(l, cl, Esq);
+        break;
+    case B::Direita:
+        for (int l = lt; l <= lb; ++l)
+            marca(l, cr, Dir);
+        break;
+    case B::Superior:
+        for (int c = cl; c <= cr; ++c)
+            marca(lt, c, Sup);
+        break;
+    case B::Inferior:
+        for (int c = cl; c <= cr; ++c)
+            marca(lb, c, Inf);
+        break;
+    case B::InternaVertical:
+        for (int l = lt; l <= lb; ++l)
+            for (int c = cl; c < cr; ++c)
+                marca(l, c, Dir);
+        break;
+    case B::InternaHorizontal:
+        for (int l = lt; l < lb; ++l)
+            for (int c = cl; c <= cr; ++c)
+                marca(l, c, Inf);
+        break;
+    default:
+        throw Erro(QStringLiteral("Borda desconhecida: %1").arg(lado));
+    }
+}
+
+void EscritorPlanilha::ajustaColunas()
+{
+    abaAtual().ajustar = true;
+}
+
+void EscritorPlanilha::larguraColuna(int coluna, double largura)
+{
+    abaAtual().larguras[coluna] = largura;
+}
+
+void EscritorPlanilha::grava()
+{
+    if (m_abas.isEmpty())
+        novaAba({});
+    const QFileInfo destino(m_caminho);
+    if (!QDir().mkpath(destino.absolutePath()))
+        throw ErroArquivo(
+            QStringLiteral("Não foi possível criar a pasta %1").arg(destino.absolutePath()));
+    const QString temporario = destino.absoluteFilePath() + QStringLiteral(".tmp");
+    QFile::remove(temporario);
+
+    const QByteArray nomeArquivo = QFile::encodeName(temporario);
+    lxw_workbook *wb = workbook_new(nomeArquivo.constData());
+    if (!wb)
+        throw ErroArquivo(QStringLiteral("Não foi possível criar a planilha %1").arg(m_caminho));
+
+    // One format per distinct look; libxlsxwriter keeps them until the workbook closes.
+    QHash<QString, lxw_format *> formatos;
+    auto formatoDe = [&](const Celula &c) -> lxw_format * {
+        const bool temBorda = c.bordas[0] || c.bordas[1] || c.bordas[2] || c.bordas[3];
+        const QString fmt = c.ehNumero ? c.formato : QString();
+        if (!c.negrito && !temBorda && fmt.isEmpty())
+            return nullptr;
+        const QString chave = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                  .arg(c.negrito)
+                                  .arg(c.bordas[0])
+                                  .arg(c.bordas[1])
+                                  .arg(c.bordas[2])
+                                  .arg(c.bordas[3])
+                                  .arg(fmt);
+        if (lxw_format *f = formatos.value(chave))
+            return f;
+        lxw_format *f = workbook_add_format(wb);
+        if (c.negrito)
+            format_set_bold(f);
+        if (c.bordas[Esq])
+            format_set_left(f, c.bordas[Esq]);
+        if (c.bordas[Sup])
+            format_set_top(f, c.bordas[Sup]);
+        if (c.bordas[Inf])
+            format_set_bottom(f, c.bordas[Inf]);
+        if (c.bordas[Dir])
+            format_set_right(f, c.bordas[Dir]);
+        if (!fmt.isEmpty())
+            format_set_num_format(f, fmt.toUtf8().constData());
+        formatos.insert(chave, f);
+        return f;
+    };
+
+    QString falha;
+    auto confere = [&](lxw_error e) {
+        if (e != LXW_NO_ERROR && falha.isEmpty())
+            falha = QString::fromUtf8(lxw_strerror(e));
+    };
+
+    for (const auto &aba : std::as_const(m_abas)) {
+        const QByteArray nome = aba->nome.toUtf8();
+        lxw_worksheet *ws = workbook_add_worksheet(wb, nome.constData());
+        if (!ws) {
+            falha = QStringLiteral("aba %1 recusada").arg(aba->nome);
+            break;
+        }
+        QMap<int, double> larguras = aba->larguras;
+        QMap<int, int> maiores;
+        for (auto it = aba->celulas.cbegin(); it != aba->celulas.cend(); ++it) {
+            const auto [l, c] = it.key();
+            const Celula &cel = it.value();
+            lxw_format *f = formatoDe(cel);
+            if (!cel.temValor) {
+                confere(worksheet_write_blank(ws, lxw_row_t(l), lxw_col_t(c), f));
+                continue;
+            }
+            int tamanho;
+            if (cel.ehNumero) {
+                confere(worksheet_write_number(ws, lxw_row_t(l), lxw_col_t(c), cel.numero, f));
+                tamanho =
+                    int(QString::number(cel.numero, 'f', cel.formato.isEmpty() ? -1 : 2).size());
+                if (cel.formato.contains(','))
+                    tamanho += tamanho / 3;
+            } else {
+                confere(worksheet_write_string(
+                    ws, lxw_row_t(l), lxw_col_t(c), cel.texto.toUtf8().constData(), f));
+                tamanho = larguraTexto(cel.texto);
+            }
+            if (cel.negrito)
+                tamanho += (tamanho + 9) / 10;
+            maiores[c] = std::max(maiores.value(c), tamanho);
+        }
+        if (aba->ajustar) {
+            for (auto it = maiores.cbegin(); it != maiores.cend(); ++it)
+                if (!larguras.contains(it.key()))
+                    larguras[it.key()] = std::clamp(it.value() + 2.0, 4.0, 255.0);
+        }
+        for (auto it = larguras.cbegin(); it != larguras.cend(); ++it)
+            confere(worksheet_set_column(
+                ws, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr));
+    }
+
+    const lxw_error fechamento = workbook_close(wb);
+    if (falha.isEmpty() && fechamento != LXW_NO_ERROR)
+        falha = QString::fromUtf8(lxw_strerror(fechamento));
+    if (!falha.isEmpty()) {
+        QFile::remove(temporario);
+        throw ErroArquivo(QStringLiteral("Erro ao gravar a planilha %1: %2").arg(m_caminho, falha));
+    }
+    if (QFile::exists(m_caminho) && !QFile::remove(m_caminho)) {
+        QFile::remove(temporario);
+        throw ErroArquivo(QStringLiteral("O arquivo %1 está em uso ou protegido").arg(m_caminho));
+    }
+    if (!QFile::rename(temporario, m_caminho)) {
+        QFile::remove(temporario);
+        throw ErroArquivo(QStringLiteral("Não foi possível gravar %1").arg(m_caminho));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A workbook member larger than this is not a sheet we could have written; refusing it keeps
+// a crafted file from exhausting memory.
+constexpr zip_uint64_t maiorMembro = 512ull * 1024 * 1024;
+
+struct Zip
+{
+    zip_t *z = nullptr;
+    ~Zip()
+    {
+        if (z)
+            zip_discard(z);
+    }
+    bool tem(const QString &nome) const
+    {
+        return zip_name_locate(z, nome.toUtf8().constData(), 0) >= 0;
+    }
+    QByteArray le(const QString &nome, const QString &arquivo) const
+    {
+        const QByteArray n = nome.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(z, n.constData(), 0, &st) != 0)
+            throw ErroArquivo(QStringLiteral("%1: falta %2 na planilha").arg(arquivo, nome));
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > maiorMembro)
+            throw ErroArquivo(QStringLiteral("%1: %2 grande demais").arg(arquivo, nome));
+        zip_file_t *f = zip_fopen(z, n.constData(), 0);
+        if (!f)
+            throw ErroArquivo(QStringLiteral("%1: não foi possível ler %2").arg(arquivo, nome));
+        QByteArray dados(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t lidos = zip_fread(f, dados.data(), st.size);
+        zip_fclose(f);
+        if (lidos < 0 || zip_uint64_t(lidos) != st.size)
+            throw ErroArquivo(QStringLiteral("%1: %2 danificado").arg(arquivo, nome));
+        return dados;
+    }
+};
+
+QString resolveCaminho(const QString &base, const QString &alvo)
+{
+    if (alvo.startsWith('/'))
+        return alvo.mid(1);
+    return QDir::cleanPath(base + '/' + alvo);
+}
+
+} // namespace
+
+struct LeitorPlanilha::Dados
+{
+    struct Aba
+    {
+        QString nome;
+        QHash<QPair<int, int>, QString> textos;
+        QSet<QPair<int, int>> negritos;
+        QHash<int, double> larguras;
+        int linhas = 0;
+        int colunas = 0;
+    };
+    QList<Aba> abas;
+};
+
+LeitorPlanilha::LeitorPlanilha(const QString &caminho)
+    : d(std::make_unique<Dados>())
+{
+    Zip zip;
+    int erro = 0;
+    zip.z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    if (!zip.z)
+        throw ErroArquivo(QStringLiteral("%1 não é uma planilha .xlsx legível").arg(caminho));
+    auto falhaXml = [&](const QXmlStreamReader &x, const QString &membro) {
+        if (x.hasError())
+            throw ErroArquivo(
+                QStringLiteral("%1: %2 inválido (%3)").arg(caminho, membro, x.errorString()));
+    };
+
+    // Shared strings: a rich-text item is the concatenation of its runs; phonetic hints are not
+    // part of the text.
+    QStringList compartilhadas;
+    if (zip.tem(QStringLiteral("xl/sharedStrings.xml"))) {
+        QXmlStreamReader x(zip.le(QStringLiteral("xl/sharedStrings.xml"), caminho));
+        QString atual;
+        int fonetico = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement()) {
+                if (x.name() == u"si")
+                    atual.clear();
+                else if (x.name() == u"rPh")
+                    ++fonetico;
+                else if (x.name() == u"t" && !fonetico)
+                    atual += x.readElementText();
+            } else if (x.isEndElement()) {
+                if (x.name() == u"si")
+                    compartilhadas << atual;
+                else if (x.name() == u"rPh")
+                    --fonetico;
+            }
+        }
+        falhaXml(x, QStringLiteral("sharedStrings.xml"));
+    }
+
+    // Styles: which cell formats carry a bold font.
+    QList<bool> xfNegrito;
+    if (zip.tem(QStringLiteral("xl/styles.xml"))) {
+        QXmlStreamReader x(zip.le(QStringLiteral("xl/styles.xml"), caminho));
+        QList<bool> fontes;
+        bool emFontes = false, emXfs = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement()) {
+                if (x.name() == u"fonts")
+                    emFontes = true;
+                else if (x.name() == u"cellXfs")
+                    emXfs = true;
+                else if (emFontes && x.name() == u"font")
+                    fontes << false;
+                else if (emFontes && x.name() == u"b" && !fontes.isEmpty()) {
+                    const auto val = x.attributes().value(QStringLiteral("val"));
+                    fontes.last() = val.isEmpty() || (val != u"0" && val != u"false");
+                } else if (emXfs && x.name() == u"xf") {
+                    const int fonte = x.attributes().value(QStringLiteral("fontId")).toInt();
+                    xfNegrito << (fonte >= 0 && fonte < fontes.size() && fontes[fonte]);
+                }
+            } else if (x.isEndElement()) {
+                if (x.name() == u"fonts")
+                    emFontes = false;
+                else if (x.name() == u"cellXfs")
+                    emXfs = false;
+            }
+        }
+        falhaXml(x, QStringLiteral("styles.xml"));
+    }
+
+    // Sheets in workbook order, with their parts found through the relationships.
+    QHash<QString, QString> alvos;
+    {
+        QXmlStreamReader x(zip.le(QStringLiteral("xl/_rels/workbook.xml.rels"), caminho));
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == u"Relationship")
+                alvos.insert(
+                    x.attributes().value(QStringLiteral("Id")).toString(),
+                    resolveCaminho(QStringLiteral("xl"),
+                                   x.attributes().value(QStringLiteral("Target")).toString()));
+        }
+        falhaXml(x, QStringLiteral("workbook.xml.rels"));
+    }
+    QList<QPair<QString, QString>> folhas;
+    {
+        QXmlStreamReader x(zip.le(QStringLiteral("xl/workbook.xml"), caminho));
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == u"sheet") {
+                QString rid;
+                for (const auto &a : x.attributes())
+                    if (a.name() == u"id")
+                        rid = a.value().toString();
+                folhas << qMakePair(x.attributes().value(QStringLiteral("name")).toString(),
+                                    alvos.value(rid));
+            }
+        }
+        falhaXml(x, QStringLiteral("workbook.xml"));
+    }
+
+    for (const auto &[nome, parte] : std::as_const(folhas)) {
+        Dados::Aba aba;
+        aba.nome = nome;
+        QXmlStreamReader x(zip.le(parte, caminho));
+        int linhaAtual = -1;
+        int proximaColuna = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            if (x.name() == u"col") {
+                const auto a = x.attributes();
+                const int de = a.value(QStringLiteral("min")).toInt();
+                const int ate = a.value(QStringLiteral("max")).toInt();
+                const double w = a.value(QStringLiteral("width")).toDouble();
+                for (int c = de; c <= ate && c - de < 16384; ++c)
+                    aba.larguras.insert(c - 1, w);
+            } else if (x.name() == u"row") {
+                const auto r = x.attributes().value(QStringLiteral("r"));
+                linhaAtual = r.isEmpty() ? linhaAtual + 1 : r.toInt() - 1;
+                proximaColuna = 0;
+            } else if (x.name() == u"c") {
+                const auto a = x.attributes();
+                int l = linhaAtual, c = proximaColuna;
+                const QString ref = a.value(QStringLiteral("r")).toString();
+                if (!ref.isEmpty() && !enderecoCelula(ref, l, c))
+                    throw ErroArquivo(QStringLiteral("%1: célula %2 inválida").arg(caminho, ref));
+                if (l < 0)
+                    l = 0;
+                proximaColuna = c + 1;
+                const QString tipo = a.value(QStringLiteral("t")).toString();
+                const int estilo = a.value(QStringLiteral("s")).toInt();
+                QString valor;
+                bool temValor = false;
+                while (!x.atEnd()) {
+                    x.readNext();
+                    if (x.isEndElement() && x.name() == u"c")
+                        break;
+                    if (!x.isStartElement())
+                        continue;
+                    if (x.name() == u"v") {
+                        valor = x.readElementText();
+                        temValor = true;
+                    } else if (x.name() == u"t") { // inline string
+                        valor += x.readElementText();
+                        temValor = true;
+                    }
+                }
+                if (tipo == u"s" && temValor) {
+                    const int i = valor.toInt();
+                    valor = i >= 0 && i < compartilhadas.size() ? compartilhadas[i] : QString();
+                }
+                const auto chave = qMakePair(l, c);
+                if (temValor)
+                    aba.textos.insert(chave, valor);
+                if (estilo >= 0 && estilo < xfNegrito.size() && xfNegrito[estilo])
+                    aba.negritos.insert(chave);
+                aba.linhas = std::max(aba.linhas, l + 1);
+                aba.colunas = std::max(aba.colunas, c + 1);
+            }
+        }
+        falhaXml(x, parte);
+        d->abas << aba;
+    }
+}
+
+LeitorPlanilha::~LeitorPlanilha() = default;
+
+QStringList LeitorPlanilha::abas() const
+{
+    QStringList r;
+    for (const auto &a : std::as_const(d->abas))
+        r << a.nome;
+    return r;
+}
+
+int LeitorPlanilha::indiceAba(const QString &nome) const
+{
+    for (int i = 0; i < d->abas.size(); ++i)
+        if (d->abas[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LeitorPlanilha::linhas(int aba) const
+{
+    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].linhas : 0;
+}
+
+int LeitorPlanilha::colunas(int aba) const
+{
+    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].colunas : 0;
+}
+
+QString LeitorPlanilha::texto(int aba, int linha, int coluna) const
+{
+    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].textos.value(qMakePair(linha, coluna))
+                                            : QString();
+}
+
+bool LeitorPlanilha::negrito(int aba, int linha, int coluna) const
+{
+    return aba >= 0 && aba < d->abas.size() &&
+           d->abas[aba].negritos.contains(qMakePair(linha, coluna));
+}
+
+double LeitorPlanilha::larguraColuna(int aba, int coluna) const
+{
+    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].larguras.value(coluna) : 0.0;
+}
+
+QVector<QStringList> LeitorPlanilha::tabela(int aba) const
+{
+    QVector<QStringList> r;
+    const int n = linhas(aba), m = colunas(aba);
+    r.reserve(n);
+    for (int l = 0; l < n; ++l) {
+        QStringList linha;
+        for (int c = 0; c < m; ++c)
+            linha << texto(aba, l, c);
+        r << linha;
+    }
+    return r;
+}

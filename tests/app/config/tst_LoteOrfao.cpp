@@ -1,0 +1,190 @@
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "app/dados/uDM.h"
+#include "app/config/LoteOrfao.h"
+
+#include <QFile>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Orphan lots: lot 5 carries the case's status and, when the case names one, a reference from
+// one record column; lot 6 is an unreferenced lot in EP and always goes.
+
+struct CasoLote
+{
+    const char *nome;
+    bool venda;
+    const char *tabela; // referring table, empty for none
+    const char *coluna;
+    const char *status; // SQL literal
+    bool mantido;
+};
+
+class LoteOrfao : public TesteBanco, public testing::WithParamInterface<CasoLote>
+{
+protected:
+    void semeia(bool venda)
+    {
+        if (venda) {
+            executa(QStringLiteral("INSERT INTO RVS (ID_RVS) VALUES ('V1')"));
+            executa(QStringLiteral("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V1', 1)"));
+            executa(QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF) VALUES ('V1', 'F1')"));
+        } else {
+            executa(QStringLiteral("INSERT INTO RAS (ID_RAS) VALUES ('R1')"));
+            executa(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R1', 1)"));
+            executa(QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'P1')"));
+        }
+    }
+};
+
+TEST_P(LoteOrfao, apagaSoOsLotesSemReferenciaNaoProcessados)
+{
+    const CasoLote &c = GetParam();
+    const QString lote = c.venda ? QStringLiteral("RVS_LOTE") : QStringLiteral("RAS_LOTE");
+    semeia(c.venda);
+    executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, STATUS) VALUES (5, %2)").arg(lote, QLatin1String(c.status)));
+    executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, STATUS) VALUES (6, 'EP')").arg(lote));
+    if (*c.tabela)
+        executa(QStringLiteral("UPDATE %1 SET %2 = 5").arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
+
+    ChecaLoteOrfao(banco());
+
+    EXPECT_EQ(contaLinhas(lote, QStringLiteral("ID_LOTE = 5")), c.mantido ? 1 : 0);
+    EXPECT_EQ(contaLinhas(lote, QStringLiteral("ID_LOTE = 6")), 0);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LoteOrfao,
+    testing::Values(
+        CasoLote{"rasSemReferenciaEP", false, "", "", "'EP'", false},
+        CasoLote{"rasSemStatus", false, "", "", "NULL", false},
+        CasoLote{"rasStatusEmBranco", false, "", "", "' '", false},
+        CasoLote{"rasProcessadoMinusculo", false, "", "", "'ps'", true},
+        CasoLote{"rasProcessadoComRessalvas", false, "", "", "'PR'", true},
+        CasoLote{"rasRegistro", false, "RAS", "ID_LOTE", "'EP'", true},
+        CasoLote{"rasRetificacao", false, "RAS", "ID_LOTE_RETIF", "'FA'", true},
+        CasoLote{"rasAditivo", false, "RAS_OPERACAO", "ID_LOTE_ADITIVO", "'NR'", true},
+        CasoLote{"rasAditivoRetif", false, "RAS_OPERACAO", "ID_LOTE_ADITIVO_RETIF", "'EP'", true},
+        CasoLote{"rpRegistro", false, "RAS_RP", "ID_LOTE", "'EP'", true},
+        CasoLote{"rpCancelamento", false, "RAS_RP", "ID_LOTE_CANC", "'EP'", true},
+        CasoLote{"rpRetificacao", false, "RAS_RP", "ID_LOTE_RETIF", "NULL", true},
+        CasoLote{"rvsSemReferencia", true, "", "", "'EX'", false},
+        CasoLote{"rvsProcessado", true, "", "", "'PS'", true},
+        CasoLote{"rvsRegistro", true, "RVS", "ID_LOTE", "'EP'", true},
+        CasoLote{"rvsRetificacao", true, "RVS", "ID_LOTE_RETIF", "'EP'", true},
+        CasoLote{"rvsAditivo", true, "RVS_OPERACAO", "ID_LOTE_ADITIVO", "'EP'", true},
+        CasoLote{"rvsAditivoRetif", true, "RVS_OPERACAO", "ID_LOTE_ADITIVO_RETIF", "'EP'", true},
+        CasoLote{"rfRegistro", true, "RVS_RF", "ID_LOTE", "'EP'", true},
+        CasoLote{"rfCancelamento", true, "RVS_RF", "ID_LOTE_CANC", "'EP'", true},
+        CasoLote{"rfRetificacao", true, "RVS_RF", "ID_LOTE_RETIF", "'EP'", true}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+TEST_F(LoteOrfao, falhaDeUmLadoNaoApagaNadaDeleEOOutroSegue)
+{
+    executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, STATUS) VALUES (1, 'EP')"));
+    executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, STATUS) VALUES (2, 'EP')"));
+    executa(QStringLiteral("INSERT INTO RVS_LOTE (ID_LOTE, STATUS) VALUES (3, 'EP')"));
+    executa(QStringLiteral("CREATE EXCEPTION LOTE_PRESO 'lote preso'"));
+    executa(QStringLiteral("CREATE TRIGGER RAS_LOTE_PRESO FOR RAS_LOTE BEFORE DELETE AS "
+                           "BEGIN IF (OLD.ID_LOTE = 2) THEN EXCEPTION LOTE_PRESO; END"));
+
+    ChecaLoteOrfao(banco());
+
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS_LOTE")), 2); // lot 1 is not deleted alone
+    EXPECT_EQ(contaLinhas(QStringLiteral("RVS_LOTE")), 0);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO CHECAR OS LOTES - RAS/RP\rPor favor entre em contato")));
+    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("uPrincipal - ERRO: "));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invoice value. Clients: 1 fee per record 100; 2 period fee 500; 3 payment fee 30 (record fee
+// 100); 4 fee per record 10. Invoice 1 starts worth 999.
+
+const char *const clientes[] = {
+    "INSERT INTO ADQ_VEND (ID_ADQ_VEND, VALOR_PROCESSO, VALOR_PERIODO) VALUES (1, 100, 0)",
+    "INSERT INTO ADQ_VEND (ID_ADQ_VEND, VALOR_PROCESSO, VALOR_PERIODO) VALUES (2, 100, 500)",
+    "INSERT INTO ADQ_VEND (ID_ADQ_VEND, VALOR_PROCESSO, VALOR_PERIODO, VALOR_PROCESSO_PAGTO, "
+    "VALOR_PERIODO_PAGTO) VALUES (3, 100, 0, 30, 0)",
+    "INSERT INTO ADQ_VEND (ID_ADQ_VEND, VALOR_PROCESSO) VALUES (4, 10)",
+    "INSERT INTO NF (ID_NF, VALOR) VALUES (1, 999)",
+};
+
+struct CasoNF
+{
+    const char *nome;
+    QStringList linhas;
+    qint64 centavos;
+};
+
+class CalculoValorNF : public TesteBanco, public testing::WithParamInterface<CasoNF>
+{};
+
+QString ras(const char *id, int adquirente, int nf = 1)
+{
+    return QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_NF) VALUES ('%1', %2, %3)")
+        .arg(QLatin1String(id))
+        .arg(adquirente)
+        .arg(nf);
+}
+
+TEST_P(CalculoValorNF, somaAsTaxasDosClientes)
+{
+    for (const char *sql : clientes)
+        executa(QString::fromUtf8(sql));
+    for (const QString &sql : GetParam().linhas)
+        executa(sql);
+    ASSERT_TRUE(CalcVrNF(banco(), 1));
+    Consulta c(banco(), QStringLiteral("SELECT VALOR FROM NF WHERE ID_NF = 1"));
+    const QVariant v = c.escalar();
+    EXPECT_EQ(qRound64(v.toDouble() * 100), GetParam().centavos);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CalculoValorNF,
+    testing::Values(
+        CasoNF{"semNadaValeZero", {}, 0},
+        CasoNF{"doisRasTaxaPorProcesso", {ras("A1", 1), ras("A2", 1)}, 20000},
+        CasoNF{"doisRasTaxaDoPeriodoUmaVez", {ras("A1", 2), ras("A2", 2)}, 50000},
+        CasoNF{"doisRvsTaxaDoPeriodoUmaVez",
+               {QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_NF) VALUES ('V1', 2, 1)"),
+                QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_NF) VALUES ('V2', 2, 1)")},
+               50000},
+        CasoNF{"umRpTaxaDePagamento",
+               {ras("A1", 3, 0), QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP, ID_NF) VALUES ('A1', 'P1', 1)")},
+               3000},
+        // Alternating clients must not charge A's period fee twice.
+        CasoNF{"ordemABA", {ras("A1", 2), ras("B1", 4), ras("A2", 2)}, 51000},
+        CasoNF{"ordemAAB", {ras("A1", 2), ras("A2", 2), ras("B1", 4)}, 51000},
+        CasoNF{"rasERpDoMesmoClienteDoPeriodo",
+               {ras("A1", 2), ras("B1", 4),
+                QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP, ID_NF) VALUES ('A1', 'P1', 1)")},
+               51000},
+        CasoNF{"rfDoVendedor",
+               {QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR) VALUES ('V1', 3)"),
+                QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, ID_NF) VALUES ('V1', 'F1', 1)"),
+                QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, ID_NF) VALUES ('V1', 'F2', 1)")},
+               6000},
+        CasoNF{"lancamentosExatos",
+               {QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (1, 1, 12.34)"),
+                QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (2, 1, 0.67)"),
+                QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (3, 2, 50)")},
+               1301},
+        CasoNF{"outraNotaNaoConta", {ras("A1", 1, 2)}, 0}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+TEST_F(CalculoValorNF, notaInexistenteNaoGravaNada)
+{
+    executa(QString::fromUtf8(clientes[0]));
+    executa(ras("A1", 1, 7));
+    EXPECT_EQ(ValorNF(banco(), 7), 10000);
+    EXPECT_TRUE(CalcVrNF(banco(), 7));
+    EXPECT_EQ(contaLinhas(QStringLiteral("NF")), 0);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "tests/testsupport/TestePasta.h"
+#include "app/janelas/FuncoesForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+template<typename T> std::string nomeDoCaso(const testing::TestParamInfo<T> &i)
+{
+    return i.param.nome;
+}
+
+struct CasoPermissao
+{
+    const char *nome;
+    QString id;
+    QString permissoes;
+    bool concedida;
+};
+class Permissao : public testing::TestWithParam<CasoPermissao>
+{
+};
+TEST_P(Permissao, entradaInteira)
+{
+    EXPECT_EQ(TemPermissao(GetParam().id, GetParam().permissoes), GetParam().concedida);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Permissao,
+                         testing::Values(CasoPermissao{"umNaoEOnze", "1", "11;21;", false},
+                                         CasoPermissao{"umNoFim", "1", "2;1;", true},
+                                         CasoPermissao{"umNoInicio", "1", "1;2;", true},
+                                         CasoPermissao{"vinteEUmNoMeio", "21", "11;21;31;", true},
+                                         CasoPermissao{"semPontoEVirgula", "1", "1", false},
+                                         CasoPermissao{"total", "101", "TOTAL", true},
+                                         CasoPermissao{"totalMinusculo", "1", "total", false},
+                                         CasoPermissao{"vazia", "1", "", false},
+                                         CasoPermissao{"idVazio", "", "1;;2;", false}),
+                         nomeDoCaso<CasoPermissao>);
+
+// A small register form: code field, lookup button, a spin box, a combo, a memo inside a group,
+// Incluir and Sair.
+struct Formulario
+{
+    QWidget form;
+    QLineEdit *dbeID_Pais = add<QLineEdit>("dbeID_Pais");
+    QPushButton *btnPesquisa = add<QPushButton>("btnPesquisa");
+    QSpinBox *edQtd = add<QSpinBox>("edQtd");
+    QComboBox *cbUF = add<QComboBox>("cbUF");
+    QGroupBox *gbObs = add<QGroupBox>("gbObs");
+    QPlainTextEdit *dbmObs = new QPlainTextEdit(gbObs);
+    QPushButton *btnIncluir = add<QPushButton>("btnIncluir");
+    QPushButton *btnSair = add<QPushButton>("btnSair");
+    QLabel *lbTitulo = add<QLabel>("lbTitulo");
+
+    Formulario()
+    {
+        dbmObs->setObjectName("dbmObs");
+        (new QVBoxLayout(gbObs))->addWidget(dbmObs);
+    }
+
+    template<typename W> W *add(const char *nome)
+    {
+        auto *w = new W(&form);
+        w->setObjectName(nome);
+        return w;
+    }
+
+    QStringList habilitados() const
+    {
+        QStringList l;
+        for (QWidget *w : {static_cast<QWidget *>(dbeID_Pais),
+                           static_cast<QWidget *>(btnPesquisa),
+                           static_cast<QWidget *>(edQtd),
+                           static_cast<QWidget *>(cbUF),
+                           static_cast<QWidget *>(gbObs),
+                           static_cast<QWidget *>(btnIncluir),
+                           static_cast<QWidget *>(btnSair)})
+            if (w->isEnabled())
+                l << w->objectName();
+        return l;
+    }
+};
+
+struct CasoBloqueio
+{
+    const char *nome;
+    QString excecoes;
+    QStringList habilitados;
+};
+class Bloqueio : public testing::TestWithParam<CasoBloqueio>
+{
+};
+TEST_P(Bloqueio, soAsExcecoesFicamUsaveis)
+{
+    Formulario f;
+    BloqueiaCampos(&f.form, GetParam().excecoes);
+    EXPECT_EQ(f.habilitados(), GetParam().habilitados);
+    EXPECT_TRUE(f.lbTitulo->isEnabled());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    Bloqueio,
+    testing::Values(CasoBloqueio{"nenhuma", "", {}},
+                    CasoBloqueio{"semPontoEVirgulaFinal", "btnIncluir;btnSair", {"btnIncluir"}},
+                    CasoBloqueio{
+                        "comPontoEVirgulaFinal", "btnIncluir;btnSair;", {"btnIncluir", "btnSair"}},
+                    CasoBloqueio{"maiusculasContam", "btnincluir;", {}},
+                    CasoBloqueio{"registroVazio",
+                                 "dbeID_Pais;btnPesquisa;btnIncluir;btnSair;",
+                                 {"dbeID_Pais", "btnPesquisa", "btnIncluir", "btnSair"}},
+                    CasoBloqueio{"caixaNumerica", "edQtd;", {"edQtd"}}),
+    nomeDoCaso<CasoBloqueio>);
+
+TEST(Bloqueio, caixaNumericaLiberadaContinuaDigitavel)
+{
+    // The spin box's own line edit is part of it, not a control to lock on its own.
+    Formulario f;
+    BloqueiaCampos(&f.form, "edQtd;");
+    QLineEdit *interna = f.edQtd->findChild<QLineEdit *>();
+    ASSERT_NE(interna, nullptr);
+    EXPECT_TRUE(interna->isEnabled());
+}
+
+TEST(Bloqueio, coresDeBloqueioELiberacao)
+{
+    Formulario f;
+    BloqueiaCampos(&f.form, "");
+    EXPECT_EQ(f.dbeID_Pais->palette().color(QPalette::Base), corBloqueado());
+    EXPECT_EQ(f.cbUF->palette().color(QPalette::Base), corBloqueado());
+    EXPECT_FALSE(f.dbmObs->isEnabled());
+    LiberaCampos(&f.form);
+    EXPECT_EQ(f.habilitados().size(), 7);
+    EXPECT_TRUE(f.dbmObs->isEnabled());
+    EXPECT_EQ(f.dbeID_Pais->palette().color(QPalette::Base),
+              QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(f.cbUF->palette().color(QPalette::Text),
+              QApplication::palette().color(QPalette::Text));
+}
+
+struct CasoEstilo
+{
+    const char *nome;
+    QString codigo;
+    QFrame::Shadow sombraMemo;
+    QString bordaEdit; // text the line edit's style sheet holds, empty for none
+};
+class Estilo : public testing::TestWithParam<CasoEstilo>
+{
+};
+TEST_P(Estilo, aplicaAoFormulario)
+{
+    Formulario f;
+    const QFrame::Shadow original = f.dbmObs->frameShadow();
+    AplicaEstilo(&f.form, GetParam().codigo);
+    if (GetParam().bordaEdit.isEmpty()) {
+        EXPECT_EQ(f.dbmObs->frameShadow(), original);
+        EXPECT_TRUE(f.dbeID_Pais->styleSheet().isEmpty());
+        EXPECT_TRUE(f.cbUF->styleSheet().isEmpty());
+    } else {
+        EXPECT_EQ(f.dbmObs->frameShadow(), GetParam().sombraMemo);
+        EXPECT_TRUE(f.dbeID_Pais->styleSheet().contains(GetParam().bordaEdit));
+        EXPECT_TRUE(f.cbUF->styleSheet().contains(GetParam().bordaEdit));
+    }
+    EXPECT_TRUE(f.btnIncluir->styleSheet().isEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Estilo,
+                         testing::Values(CasoEstilo{"padrao", "0", QFrame::Plain, ""},
+                                         CasoEstilo{"vazio", "", QFrame::Plain, ""},
+                                         CasoEstilo{"rebaixado", "1", QFrame::Sunken, "inset"},
+                                         CasoEstilo{"elevado", "2", QFrame::Raised, "outset"}),
+                         nomeDoCaso<CasoEstilo>);
+
+TEST(CaractereInvalido, campoDeReferenciaDescartaOsRecusados)
+{
+    QLineEdit ref;
+    RecusaCaracteresInvalidos(&ref);
+    QTest::keyClicks(&ref, "RAS.001/26-A;x");
+    EXPECT_EQ(ref.text(), "RAS001/26-Ax");
+}
+
+TEST(EncheComboUF, vinteEOitoCodigos)
+{
+    QComboBox cb;
+    cb.addItem("antigo");
+    EncheComboUF(&cb);
+    ASSERT_EQ(cb.count(), 28);
+    EXPECT_EQ(cb.itemText(0), "AC");
+    EXPECT_EQ(cb.itemText(26), "TO");
+    EXPECT_EQ(cb.itemText(27), "EX");
+}
+
+struct CasoHistorico
+{
+    const char *nome;
+    QStringList itens;
+    QString atual;
+    QStringList anteriores;
+    QStringList esperado;
+};
+class Historico : public testing::TestWithParam<CasoHistorico>
+{
+};
+TEST_P(Historico, linhasGravadas)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(historicoAtualizado(c.itens, c.atual, c.anteriores), c.esperado);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    Historico,
+    testing::Values(
+        // C:\DADOS occurs inside C:\DADOS\XML but is another path: it is kept.
+        CasoHistorico{"trechoDeOutraLinhaEhNovo",
+                      {"C:\\DADOS\\XML"},
+                      "C:\\DADOS",
+                      {"C:\\DADOS\\XML"},
+                      {"C:\\DADOS\\XML", "C:\\DADOS"}},
+        CasoHistorico{"linhaJaConhecida", {"/a"}, " /b ", {"/a", "/b"}, {"/a"}},
+        CasoHistorico{"jaEntreOsItens", {"/a", "/b"}, "/b", {"/a"}, {"/a", "/b"}},
+        CasoHistorico{"brancosSaem", {"", " /a ", "  "}, "", {}, {"/a"}},
+        CasoHistorico{"maiusculasContam", {}, "/Dados", {"/dados"}, {"/Dados"}}),
+    nomeDoCaso<CasoHistorico>);
+
+class HistoricoArquivo : public TestePasta
+{
+protected:
+    QByteArray conteudo()
+    {
+        QFile f(arquivo("HISTDIGIT.SYS"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    }
+};
+
+TEST_F(HistoricoArquivo, carregaCriaOArquivoAusente)
+{
+    QComboBox cb;
+    CarregaHistorico(&cb);
+    EXPECT_EQ(cb.count(), 0);
+    EXPECT_EQ(conteudo(), "");
+}
+
+TEST_F(HistoricoArquivo, linhasBrancasCarregamESomemNaGravacao)
+{
+    escreve("HISTDIGIT.SYS", "C:\\DADOS\\XML\r\n\r\n  /home/op/planilhas \r\n");
+    QComboBox cb;
+    cb.setEditable(true);
+    CarregaHistorico(&cb);
+    ASSERT_EQ(cb.count(), 3);
+    EXPECT_EQ(cb.itemText(1), "");
+    EXPECT_EQ(cb.itemText(2), "/home/op/planilhas");
+    cb.setEditText("C:\\DADOS");
+    SalvaHistorico(&cb);
+    EXPECT_EQ(conteudo(), "C:\\DADOS\\XML\r\n/home/op/planilhas\r\nC:\\DADOS\r\n");
+    // Saving again with the same text adds nothing.
+    QComboBox outro;
+    outro.setEditable(true);
+    CarregaHistorico(&outro);
+    outro.setEditText("C:\\DADOS");
+    SalvaHistorico(&outro);
+    EXPECT_EQ(conteudo(), "C:\\DADOS\\XML\r\n/home/op/planilhas\r\nC:\\DADOS\r\n");
+}
+
+TEST(PainelStatus, restauraONomeDoFabricante)
+{
+    QString painel;
+    instalaPainelStatus([&](const QString &t) { painel = t; });
+    MostraStatus("Registro gravado");
+    EXPECT_EQ(painel, "Registro gravado");
+    RestauraPainelStatus();
+    EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
+    instalaPainelStatus({});
+    MostraStatus("sem painel"); // nothing installed: nothing happens
+    EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
+}
+
+} // namespace
+
+namespace {
+class TfrmTesteContagem : public QWidget
+{
+    Q_OBJECT
+};
+} // namespace
+
+TEST(FormsAbertos, contaCadaJanelaAbertaDaClasse)
+{
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 0);
+    TfrmTesteContagem a, b;
+    a.show();
+    b.show();
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 2);
+    a.close();
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 1);
+    QWidget outra;
+    outra.show();
+    EXPECT_EQ(InstanciasAbertas("TfrmTesteContagem"), 1);
+}
+
+#include "tst_FuncoesForm.moc"

@@ -1,0 +1,327 @@
+#include "tests/testsupport_banco/TesteBanco.h"
+#include "app/janelas/uAux_Processos.h"
+#include "app/dados/uDM.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/janelas/uFrmMensagem.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/MensagensAplicacao.h"
+#include "app/janelas/uMensagensX.h"
+#include "app/janelas/uProgressoX.h"
+#include "app/janelas/uRelat.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct CasoOrdem
+{
+    const char *nome;
+    bool terceiro, quarto;
+    QList<int> ordem;
+};
+class OrdemBotoes : public testing::TestWithParam<CasoOrdem>
+{
+};
+TEST_P(OrdemBotoes, daEsquerdaParaADireita)
+{
+    EXPECT_EQ(ordemBotoes(GetParam().terceiro, GetParam().quarto), GetParam().ordem);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         OrdemBotoes,
+                         testing::Values(CasoOrdem{"dois", false, false, {0, 1}},
+                                         CasoOrdem{"tres", true, false, {0, 1, 2}},
+                                         CasoOrdem{
+                                             "quatroTerceiroAEsquerda", true, true, {2, 0, 1, 3}},
+                                         CasoOrdem{"semTerceiro", false, true, {0, 1, 3}}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+// Records the captions as well, to check what the questions built on the box ask.
+class RoteiroComBotoes : public MensagensRoteiro
+{
+public:
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override
+    {
+        this->botoes = botoes;
+        return MensagensRoteiro::mensagem(titulo, texto, botoes, imagem);
+    }
+    QStringList botoes;
+};
+
+class Caixa : public TestePasta
+{
+protected:
+    void SetUp() override
+    {
+        TestePasta::SetUp();
+        // The program folder's picture; the missing-picture test removes it.
+        QDir().mkpath(arquivo("Imagens"));
+        QImage figura(32, 32, QImage::Format_RGB32);
+        figura.fill(Qt::blue);
+        ASSERT_TRUE(figura.save(arquivo("Imagens/get_info.bmp")));
+    }
+
+    static QList<QPushButton *> visiveisDaEsquerda(TfrmMensagens &frm)
+    {
+        QList<QPushButton *> l;
+        for (QPushButton *b : {frm.btn1, frm.btn2, frm.btn3, frm.btn4})
+            if (b->isVisible())
+                l << b;
+        std::sort(
+            l.begin(), l.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+        return l;
+    }
+};
+
+struct CasoCaixa
+{
+    const char *nome;
+    QStringList botoes;
+    QStringList daEsquerda; // object names of the visible buttons, left to right
+};
+class CaixaLayout : public Caixa, public testing::WithParamInterface<CasoCaixa>
+{
+};
+TEST_P(CaixaLayout, botoesVisiveisNaOrdem)
+{
+    TfrmMensagens frm;
+    frm.prepara("Praventum", "  Importar o processo?\rEle já existe.  ", GetParam().botoes, {});
+    frm.show();
+    QApplication::processEvents();
+    EXPECT_EQ(frm.windowTitle(), "Praventum");
+    EXPECT_EQ(frm.lbMensagem->text(), "Importar o processo?\nEle já existe.");
+    QStringList nomes;
+    QStringList legendas;
+    for (QPushButton *b : visiveisDaEsquerda(frm)) {
+        nomes << b->objectName();
+        legendas << b->text();
+    }
+    EXPECT_EQ(nomes, GetParam().daEsquerda);
+    QStringList esperadas;
+    for (const QString &n : GetParam().daEsquerda)
+        esperadas << GetParam().botoes.value(n.right(1).toInt() - 1);
+    EXPECT_EQ(legendas, esperadas);
+    EXPECT_TRUE(frm.btn1->isDefault());
+    EXPECT_FALSE(frm.imgMensagem->pixmap().isNull());
+    EXPECT_FALSE(QFile::exists(arquivo("ERRO.LOG")));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    CaixaLayout,
+    testing::Values(
+        CasoCaixa{"dois", {"&Sim", "&Não"}, {"btn1", "btn2"}},
+        CasoCaixa{"tres", {"&Sim", "&Não", "Sim p/ &todos"}, {"btn1", "btn2", "btn3"}},
+        CasoCaixa{"quatro",
+                  {"&Incluir", "&Alterar", "&Excluir", "&Cancelar"},
+                  {"btn3", "btn1", "btn2", "btn4"}},
+        CasoCaixa{"terceiroVazio", {"&Sim", "&Não", "", "&Cancelar"}, {"btn1", "btn2", "btn4"}}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+TEST_F(Caixa, cadaBotaoDevolveSeuNumeroEFecharDevolve3)
+{
+    TfrmMensagens frm;
+    for (int i = 0; i < 4; ++i) {
+        frm.prepara("Praventum", "texto", {"A", "B", "C", "D"}, {});
+        frm.show();
+        QPushButton *b[] = {frm.btn1, frm.btn2, frm.btn3, frm.btn4};
+        QTest::mouseClick(b[i], Qt::LeftButton);
+        EXPECT_EQ(frm.resposta(), i);
+        EXPECT_FALSE(frm.isVisible());
+    }
+    frm.prepara("Praventum", "texto", {"A", "B"}, {});
+    frm.show();
+    frm.close(); // the close box
+    EXPECT_EQ(frm.resposta(), 3);
+}
+
+TEST_F(Caixa, figuraAusenteMostraACaixaSemElaERegistra)
+{
+    QFile::remove(arquivo("Imagens/get_info.bmp"));
+    TfrmMensagens frm;
+    frm.prepara("Praventum", "texto", {"&Sim", "&Não"}, {});
+    frm.show();
+    EXPECT_FALSE(frm.imgMensagem->isVisible());
+    EXPECT_TRUE(frm.btn1->isVisible());
+    QFile f(arquivo("ERRO.LOG"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("get_info.bmp"));
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+TEST_F(Caixa, janelaDoProgramaEsperaOClique)
+{
+    MensagensAplicacao janela;
+    instalaMensagens(&janela);
+    QTimer::singleShot(0, [] {
+        if (auto *frm = qobject_cast<TfrmMensagens *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(frm->btn3, Qt::LeftButton);
+    });
+    // Whatever happens, the box does not stay open.
+    QTimer::singleShot(5000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    const int r =
+        TfrmMensagens::Mensagem("Praventum", "Importar?", "&Sim", "&Não", "Sim p/ &todos");
+    instalaMensagens(&roteiro);
+    EXPECT_EQ(r, 2);
+}
+
+class Pergunta : public testing::Test
+{
+protected:
+    RoteiroComBotoes roteiro;
+};
+
+TEST_F(Pergunta, simParaTodosPeloServico)
+{
+    for (const int resposta : {0, 1, 2, 3}) {
+        roteiro.respostas = {resposta};
+        EXPECT_EQ(PerguntaSimTodos("Praventum", "Substituir o processo?"), resposta);
+    }
+    EXPECT_EQ(roteiro.botoes, (QStringList{"&Sim", "&Não", "Sim p/ &todos", ""}));
+    EXPECT_EQ(roteiro.vistas.last().titulo, "Praventum");
+    EXPECT_EQ(roteiro.vistas.last().texto, "Substituir o processo?");
+}
+
+TEST_F(Pergunta, quatroBotoesPeloServico)
+{
+    roteiro.respostas = {3};
+    EXPECT_EQ(Mensagem("Atenção", "Escolha", "Um", "Dois", "Três", "Quatro"), 3);
+    EXPECT_EQ(roteiro.botoes, (QStringList{"Um", "Dois", "Três", "Quatro"}));
+}
+
+struct CasoPercentual
+{
+    const char *nome;
+    int posicao, maximo;
+    QString esperado;
+};
+class Percentual : public testing::TestWithParam<CasoPercentual>
+{
+};
+TEST_P(Percentual, parteInteira)
+{
+    EXPECT_EQ(PercentualProgresso(GetParam().posicao, GetParam().maximo), GetParam().esperado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Percentual,
+                         testing::Values(CasoPercentual{"umDeTres", 1, 3, "33%"},
+                                         CasoPercentual{"doisDeTresNaoArredonda", 2, 3, "66%"},
+                                         CasoPercentual{"tresDeTres", 3, 3, "100%"},
+                                         CasoPercentual{"inicio", 0, 3, "0%"},
+                                         CasoPercentual{"maximoZero", 0, 0, "0%"},
+                                         CasoPercentual{"maximoZeroPosicao5", 5, 0, "0%"},
+                                         CasoPercentual{
+                                             "grandesSemEstouro", 2000000000, 2000000000, "100%"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+TEST(Progresso, janelaAcompanhaOLaco)
+{
+    QWidget chamador;
+    auto *lbTexto = new QLabel(&chamador);
+    auto *lbPerc = new QLabel(&chamador);
+    MostraProgresso(0, 3, "  Importando processos  ");
+    ASSERT_NE(frmProgresso, nullptr);
+    EXPECT_TRUE(frmProgresso->isVisible());
+    EXPECT_EQ(frmProgresso->windowTitle(), "Importando processos");
+    EXPECT_EQ(frmProgresso->pbProgresso->maximum(), 3);
+    const QStringList percentuais{"33%", "66%", "100%"};
+    for (int i = 1; i <= 3; ++i) {
+        AtualizaProgresso(
+            frmProgresso->pbProgresso, i, 3, QString("Processo %1").arg(i), lbTexto, lbPerc);
+        EXPECT_EQ(lbPerc->text(), percentuais[i - 1]);
+    }
+    EXPECT_EQ(frmProgresso->windowTitle(), "Processo 3");
+    EXPECT_EQ(frmProgresso->pbProgresso->value(), 3);
+    EXPECT_EQ(lbTexto->text(), "Processo 3");
+    FechaProgresso();
+    EXPECT_EQ(frmProgresso, nullptr); // cleared on closing, before the deletion
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(Progresso, maximoZeroNaoDivide)
+{
+    QLabel lbPerc;
+    MostraProgresso(0, 0, "Nada a fazer");
+    AtualizaProgresso(nullptr, 0, 0, "Nada a fazer", nullptr, &lbPerc);
+    EXPECT_EQ(lbPerc.text(), "0%");
+    EXPECT_EQ(frmProgresso->pbProgresso->value(), 0);
+    FechaProgresso();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class JanelasDeEspera : public TestePasta
+{
+protected:
+    void SetUp() override
+    {
+        TestePasta::SetUp();
+        instalaPainelStatus([this](const QString &t) { painel = t; });
+    }
+    void TearDown() override
+    {
+        instalaPainelStatus({});
+        TestePasta::TearDown();
+    }
+    QString painel = "Gravando...";
+};
+
+TEST_F(JanelasDeEspera, aguardeMostraEFechaRestaurandoOPainel)
+{
+    TfrmMensagem *frm = MostraAguarde("Recebendo Taxa de Conversão de Câmbio");
+    ASSERT_EQ(frmMensagem, frm);
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_TRUE(frm->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frm->lbMensagem->text(), "Recebendo Taxa de Conversão de Câmbio");
+    frmMensagem->lbMensagem->setText("outro texto"); // other routines relabel it while open
+    FechaAguarde();
+    EXPECT_EQ(frmMensagem, nullptr);
+    EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(JanelasDeEspera, relatorioMostraOTextoFixo)
+{
+    QWidget formRelatorio;
+    auto *frm = new TfrmRelat(&formRelatorio);
+    frm->show();
+    EXPECT_EQ(frmRelat, frm);
+    EXPECT_EQ(frm->pnlRelat->text(), "Gerando Relatório, Aguarde...");
+    frm->close();
+    EXPECT_EQ(frmRelat, nullptr);
+    EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class Processos : public TesteBanco
+{
+};
+
+TEST_F(Processos, listaOLoteEFechaComEsc)
+{
+    executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RAS', 'RAS000001/26', 'x')");
+    executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RAS', 'RAS000002/26', 'x')");
+    dm().sqlDsTemp3.setCommandText("SELECT ID_PROC FROM LOG");
+    AbreTabela(dm().cdsTemp3, dm().sqlDsTemp3);
+    TfrmAux_Processos *frm = TfrmAux_Processos::ShowProcs("  IR2026000123  ");
+    EXPECT_EQ(frm->windowTitle(), " Lote IR2026000123");
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(frm->dbgProcessos->model()->rowCount(), 2);
+    QTest::keyClick(frm->dbgProcessos, Qt::Key_Escape);
+    EXPECT_EQ(frmAux_Processos, nullptr);
+    EXPECT_FALSE(dm().cdsTemp3.ativo());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
