@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portal/PortalEstado.h"
+#include "portal/PedidoPortal.h"
 
 #include <QMap>
 #include <QString>
@@ -41,8 +41,9 @@ using AcaoPortal = std::function<void(TfrmBrowser10 &)>;
 struct FluxoPortal
 {
     // Paths after the application host of steps 2 on, as the portal writes them. Called for
-    // every completed page, so a flow may choose pages by the batch kind flags.
-    std::function<QStringList(const EstadoPortal &)> paginas;
+    // every completed page with the window's request, so a flow may choose pages by its
+    // batch kind.
+    std::function<QStringList(const PedidoPortal &)> paginas;
     QString primeiraPagina;
     QMap<int, AcaoPortal> passos;
     QMap<TimerPortal, AcaoPortal> timers;

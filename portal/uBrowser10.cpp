@@ -85,9 +85,10 @@ QString rotuloCertificado(const QSslCertificate &c)
 
 } // namespace
 
-TfrmBrowser10::TfrmBrowser10(QWidget *parent, QWebEngineProfile *perfil)
+TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEngineProfile *perfil)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfrmBrowser10>())
+    , m_pedido(pedido)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -139,12 +140,11 @@ TfrmBrowser10::TfrmBrowser10(QWidget *parent, QWebEngineProfile *perfil)
     // The return-file import reads its transformation files from the folder in CONFIG.
     if (TDM *dm = TDM::instancia(); dm && dm->sqlCon.conectado()) {
         try {
-            estadoPortal().sPastaXTR = pastaXTR(dm->config(QStringLiteral("ARQ_XTR")).toString());
+            m_estado.sPastaXTR = pastaXTR(dm->config(QStringLiteral("ARQ_XTR")).toString());
         } catch (const Erro &e) {
             mensagens().erro(e.texto());
         }
     }
-    estadoPortal().lPreencheOperacao = false;
 }
 
 TfrmBrowser10::~TfrmBrowser10()
@@ -160,13 +160,9 @@ void TfrmBrowser10::definePerfil(QWebEngineProfile *perfil)
     g_perfil = perfil;
 }
 
-void TfrmBrowser10::AbrePortal(int nTipoAcao, const QString &sURL, bool lMsg)
+void TfrmBrowser10::AbrePortal(const PedidoPortal &pedido)
 {
-    EstadoPortal &est = estadoPortal();
-    est.nTipoAcao = nTipoAcao;
-    est.sURL = sURL;
-    est.lMsg = lMsg;
-    auto *janela = new TfrmBrowser10(QApplication::activeWindow());
+    auto *janela = new TfrmBrowser10(pedido, QApplication::activeWindow());
     frmBrowser10 = janela;
     janela->exec();
 }
@@ -190,11 +186,11 @@ void TfrmBrowser10::showEvent(QShowEvent *e)
     if (const QScreen *tela = screen())
         setFixedSize(tela->availableGeometry().width() - 10,
                      tela->availableGeometry().height() - 50);
-    estadoPortal().nContador = 0;
+    m_estado.nContador = 0;
     if (QCoreApplication::arguments().value(1) == QLatin1String("MANUAL") && !modoManual())
         return;
-    if (!estadoPortal().sURL.isEmpty())
-        m_pagina->load(QUrl(estadoPortal().sURL));
+    if (!m_pedido.sURL.isEmpty())
+        m_pagina->load(QUrl(m_pedido.sURL));
 }
 
 // The test mode of the command line: the return file and the flow kind are typed, the import
@@ -205,7 +201,7 @@ bool TfrmBrowser10::modoManual()
     QString arquivo;
     if (!mensagens().entrada(Mensagens::tituloPadrao(), QStringLiteral("Arquivo XML:"), arquivo))
         arquivo.clear();
-    estadoPortal().sArqRetorno = arquivo;
+    m_pedido.sArqRetorno = arquivo;
     QString opcao;
     if (!mensagens().entrada(Mensagens::tituloPadrao(), QStringLiteral("Opção:"), opcao))
         opcao.clear();
@@ -215,7 +211,7 @@ bool TfrmBrowser10::modoManual()
         mensagens().erro(QStringLiteral("'%1' não é um número inteiro válido").arg(opcao));
         return false;
     }
-    estadoPortal().nTipoAcao = tipo;
+    m_pedido.nTipoAcao = tipo;
     armaTimer(TimerPortal::Timer4);
     return true;
 }
@@ -279,16 +275,17 @@ void TfrmBrowser10::aoCarregar(const QWebEngineLoadingInfo &info)
 
 void TfrmBrowser10::paginaCompleta(const QUrl &url)
 {
-    EstadoPortal &est = estadoPortal();
-    est.lAguardaMsgWeb = false;
-    if (m_encerrada || est.nTipoAcao <= 0 || est.nTipoAcao > 23)
+    m_estado.lAguardaMsgWeb = false;
+    const int tipo = m_pedido.nTipoAcao;
+    if (m_encerrada || tipo <= 0 || tipo > 23)
         return;
     try {
-        const FluxoPortal *fluxo = fluxoPortal(est.nTipoAcao);
-        const QStringList paginas = fluxo && fluxo->paginas ? fluxo->paginas(est) : QStringList();
-        est.StepUrlTable =
-            montaTabelaPassos(sHostLogon, sHostAplicacao, moduloDoTipo(est.nTipoAcao), paginas);
-        const int passo = numeroPasso(url.toString(), est.StepUrlTable);
+        const FluxoPortal *fluxo = fluxoPortal(tipo);
+        const QStringList paginas =
+            fluxo && fluxo->paginas ? fluxo->paginas(m_pedido) : QStringList();
+        m_estado.StepUrlTable = montaTabelaPassos(
+            sessao().sHostLogon, sessao().sHostAplicacao, moduloDoTipo(tipo), paginas);
+        const int passo = numeroPasso(url.toString(), m_estado.StepUrlTable);
         if (passo == 0) {
             passoLogon();
         } else if (passo == 1) {
@@ -309,8 +306,8 @@ void TfrmBrowser10::paginaCompleta(const QUrl &url)
 // handler) and click the certificate image, which logs on with the user's certificate.
 void TfrmBrowser10::passoLogon()
 {
-    const ModuloPortal modulo = moduloDoTipo(estadoPortal().nTipoAcao);
-    const QString host = sHostLogon;
+    const ModuloPortal modulo = moduloDoTipo(m_pedido.nTipoAcao);
+    const QString host = sessao().sHostLogon;
     LeElementos([this, modulo, host](const QList<ElementoPagina> &elementos) {
         const EscolhaLogon e = escolhaLogon(elementos, modulo, host);
         if (e.opcao >= 0) {
@@ -325,12 +322,12 @@ void TfrmBrowser10::passoLogon()
 
 void TfrmBrowser10::guardaDocumento()
 {
-    estadoPortal().xDocAtual = m_pagina->url();
+    m_estado.xDocAtual = m_pagina->url();
 }
 
 void TfrmBrowser10::navega(const QString &caminho)
 {
-    m_pagina->load(QUrl(sHostAplicacao + caminho));
+    m_pagina->load(QUrl(sessao().sHostAplicacao + caminho));
 }
 
 // ---- timers ----
@@ -353,7 +350,7 @@ bool TfrmBrowser10::timerArmado(TimerPortal t) const
 
 void TfrmBrowser10::disparaTimer(TimerPortal t)
 {
-    const FluxoPortal *fluxo = fluxoPortal(estadoPortal().nTipoAcao);
+    const FluxoPortal *fluxo = fluxoPortal(m_pedido.nTipoAcao);
     if (m_encerrada || !fluxo || !fluxo->timers.contains(t))
         return;
     const AcaoPortal acao = fluxo->timers.value(t);
@@ -387,7 +384,7 @@ void TfrmBrowser10::falhaAutomacao(const QString &mensagem)
     // Nothing else may act while the box is open: the window is as good as closed.
     m_encerrada = true;
     mensagens().erro(textoErroAutomacao(mensagem));
-    GravaLogArquivo(LogErroBrowser, linhaErroBrowser(estadoPortal().nTipoAcao, mensagem), false);
+    GravaLogArquivo(LogErroBrowser, linhaErroBrowser(m_pedido.nTipoAcao, mensagem), false);
     close();
 }
 
@@ -718,8 +715,8 @@ void TfrmBrowser10::aoDownload(QWebEngineDownloadRequest *download)
 bool TfrmBrowser10::confirmaMensagem(const QString &texto)
 {
     // A message the flow expects is answered with OK; any other is the user's to answer.
-    if (estadoPortal().lAguardaMsgWeb) {
-        estadoPortal().lAguardaMsgWeb = false;
+    if (m_estado.lAguardaMsgWeb) {
+        m_estado.lAguardaMsgWeb = false;
         return true;
     }
     try {
@@ -733,8 +730,8 @@ bool TfrmBrowser10::confirmaMensagem(const QString &texto)
 
 void TfrmBrowser10::mostraAlerta(const QString &texto)
 {
-    if (estadoPortal().lAguardaMsgWeb) {
-        estadoPortal().lAguardaMsgWeb = false;
+    if (m_estado.lAguardaMsgWeb) {
+        m_estado.lAguardaMsgWeb = false;
         return;
     }
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portal/PedidoPortal.h"
 #include "portal/PortalEstado.h"
 #include "portal/PortalFluxos.h"
 #include "portal/PortalPassos.h"
@@ -33,14 +34,16 @@ class TfrmBrowser10 : public QDialog
 {
     Q_OBJECT
 public:
-    // perfil: the browser profile (cookies, cache); null uses the one chosen by definePerfil.
-    explicit TfrmBrowser10(QWidget *parent = nullptr, QWebEngineProfile *perfil = nullptr);
+    // The window works on its own copy of the request. perfil: the browser profile (cookies,
+    // cache); null uses the one chosen by definePerfil.
+    explicit TfrmBrowser10(const PedidoPortal &pedido,
+                           QWidget *parent = nullptr,
+                           QWebEngineProfile *perfil = nullptr);
     ~TfrmBrowser10() override;
 
-    // The common end of every launch method, after it has stored its own arguments in the
-    // portal state: sets the flow kind, the start address and the closing-message switch,
-    // creates the window and shows it modally; returns when the window has closed.
-    static void AbrePortal(int nTipoAcao, const QString &sURL, bool lMsg);
+    // The common end of every launch method: creates the window for the request and shows it
+    // modally; returns when the window has closed.
+    static void AbrePortal(const PedidoPortal &pedido);
     // Profile of the windows that the launch methods create; null: the engine's default one.
     static void definePerfil(QWebEngineProfile *perfil);
 
@@ -101,6 +104,12 @@ public:
 
     QWebEnginePage *pagina() const;
 
+    // The window's copy of the request and what its flow keeps while it runs.
+    PedidoPortal &pedido() { return m_pedido; }
+    const PedidoPortal &pedido() const { return m_pedido; }
+    EstadoPortal &estado() { return m_estado; }
+    const EstadoPortal &estado() const { return m_estado; }
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -138,6 +147,8 @@ private:
     void encerra();
 
     std::unique_ptr<Ui::TfrmBrowser10> ui;
+    PedidoPortal m_pedido;
+    EstadoPortal m_estado;
     QWebEnginePage *m_pagina = nullptr;
     QPointer<QWebEngineProfile> m_perfil;
     std::array<QTimer, NumeroTimersPortal> m_timers;

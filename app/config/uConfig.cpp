@@ -118,7 +118,7 @@ TfrmConfig::TfrmConfig(QWidget *parent)
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral(" Configurações do Sistema"));
     montaTela();
-    AplicaEstilo(this, sTipoComp);
+    AplicaEstilo(this, sessao().sTipoComp);
 }
 
 TfrmConfig::~TfrmConfig() = default;
@@ -329,7 +329,7 @@ void TfrmConfig::carrega()
 bool TfrmConfig::btnSalvarClick()
 {
     try {
-        sTipoComp = QString::number(qMax(0, rgTipoComp->checkedId()));
+        sessao().sTipoComp = QString::number(qMax(0, rgTipoComp->checkedId()));
         TDM &dm = DM();
         dm.abreConfig();
         ClientDataSet &c = dm.cdsConfig;
@@ -342,7 +342,7 @@ bool TfrmConfig::btnSalvarClick()
             c.setValor(QStringLiteral("RVS_REFAUTO"), cbRVS_RefAuto->isChecked() ? -1 : 0);
             c.setValor(QStringLiteral("LOGOTIPO"), dbeLogotipo->text().trimmed());
             c.setValor(QStringLiteral("ARQ_XTR"), dbeArq_XTR->text().trimmed());
-            c.setValor(QStringLiteral("TIPOCOMP"), sTipoComp);
+            c.setValor(QStringLiteral("TIPOCOMP"), sessao().sTipoComp);
             c.setValor(QStringLiteral("ID_NBS"), soDigitos(dbeID_NBS->text()));
             c.setValor(QStringLiteral("ID_NBS_OUTROS"), soDigitos(dbeID_NBS_Outros->text()));
             c.setValor(QStringLiteral("MODO_PRESTACAO"), cbModoPrestacao->currentIndex() + 1);

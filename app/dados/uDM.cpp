@@ -50,31 +50,9 @@ TDM::TDM(QObject *parent)
     : QObject(parent)
 {
     g_dm = this;
-    using M = ClientDataSet::ModoAtualizacao;
-    liga(sqlDsUsuario, cdsUsuario, dsUsuario, QStringLiteral("SELECT * FROM USUARIO"));
-    liga(sqlDsPerfil, cdsPerfil, dsPerfil, QStringLiteral("SELECT * FROM PERFIL"));
-    liga(sqlDsPermissao, cdsPermissao, dsPermissao, QStringLiteral("SELECT * FROM PERMISSAO"));
     liga(sqlDsTemp, cdsTemp, dsTemp, {});
-    liga(sqlDsAdq_Vend, cdsAdq_Vend, dsAdq_Vend, QStringLiteral("SELECT * FROM ADQ_VEND"));
-    liga(sqlDsPais, cdsPais, dsPais, QStringLiteral("SELECT * FROM PAIS"));
-    liga(sqlDsEnquadramento, cdsEnquadramento, dsEnquadramento, QStringLiteral("SELECT * FROM ENQUADRAMENTO"));
-    liga(sqlDsMoeda, cdsMoeda, dsMoeda, QStringLiteral("SELECT * FROM MOEDA"));
-    liga(sqlDsNBS, cdsNBS, dsNBS, QStringLiteral("SELECT * FROM NBS"));
-    liga(sqlDsServico, cdsServico, dsServico, QStringLiteral("SELECT * FROM SERVICO"));
-    liga(sqlDsServico_Enquad, cdsServico_Enquad, dsServico_Enquad, QStringLiteral("SELECT * FROM SERVICO_ENQUAD"));
-    liga(sqlDsPesquisa, cdsPesquisa, dsPesquisa, {}, M::WhereAll);
-    liga(sqlDsNovoID, cdsNovoID, dsNovoID, {});
-    liga(sqlDsTemp2, cdsTemp2, dsTemp2, {});
     liga(sqlDsLog, cdsLog, dsLog, QStringLiteral("SELECT * FROM LOG"));
-    liga(sqlDsTemp3, cdsTemp3, dsTemp3, {});
-    liga(sqlDsDespesa, cdsDespesa, dsDespesa, QStringLiteral("SELECT * FROM DESPESA"));
-    liga(sqlDsLcto, cdsLcto, dsLcto, QStringLiteral("SELECT * FROM LANCAMENTO"));
     liga(sqlDsConfig, cdsConfig, dsConfig, QStringLiteral("SELECT * FROM CONFIG"));
-    liga(sqlDsOperador, cdsOperador, dsOperador, QStringLiteral("SELECT * FROM OPERADOR_GESTOR"));
-    liga(sqlDsNF, cdsNF, dsNF, QStringLiteral("SELECT * FROM NF"));
-    liga(sqlDsTexto, cdsTexto, dsTexto, QStringLiteral("SELECT * FROM TEXTO"));
-    liga(sqlDsGrupo_Clientes, cdsGrupo_Clientes, dsGrupo_Clientes, QStringLiteral("SELECT * FROM GRUPO_CLIENTES"));
-    liga(sqlDsTaxas, cdsTaxas, dsTaxas, QStringLiteral("SELECT * FROM TAXAS"), M::WhereAll);
 }
 
 TDM::~TDM()

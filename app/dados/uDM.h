@@ -30,7 +30,8 @@ private:
     ClientDataSet cds##X{QStringLiteral("cds" #X)}; \
     DataSource ds##X;
 
-// Main data module: connection, registers, configuration, log, lookups and scratch datasets.
+// Main data module: the connection and the chains that many forms share: CONFIG, the LOG
+// table and one scratch chain for any query. A chain that one form uses belongs to that form.
 class TDM : public QObject
 {
     Q_OBJECT
@@ -42,30 +43,9 @@ public:
 
     Conexao sqlCon{QStringLiteral("IBConnection")};
 
-    PRAVENTUM_CADEIA(Usuario)
-    PRAVENTUM_CADEIA(Perfil)
-    PRAVENTUM_CADEIA(Permissao)
     PRAVENTUM_CADEIA(Temp)
-    PRAVENTUM_CADEIA(Adq_Vend)
-    PRAVENTUM_CADEIA(Pais)
-    PRAVENTUM_CADEIA(Enquadramento)
-    PRAVENTUM_CADEIA(Moeda)
-    PRAVENTUM_CADEIA(NBS)
-    PRAVENTUM_CADEIA(Servico)
-    PRAVENTUM_CADEIA(Servico_Enquad)
-    PRAVENTUM_CADEIA(Pesquisa)
-    PRAVENTUM_CADEIA(NovoID)
-    PRAVENTUM_CADEIA(Temp2)
     PRAVENTUM_CADEIA(Log)
-    PRAVENTUM_CADEIA(Temp3)
-    PRAVENTUM_CADEIA(Despesa)
-    PRAVENTUM_CADEIA(Lcto)
     PRAVENTUM_CADEIA(Config)
-    PRAVENTUM_CADEIA(Operador)
-    PRAVENTUM_CADEIA(NF)
-    PRAVENTUM_CADEIA(Texto)
-    PRAVENTUM_CADEIA(Grupo_Clientes)
-    PRAVENTUM_CADEIA(Taxas)
 
     // CONFIG, the one-row configuration table: opens cdsConfig on its first row; edit()
     // inserts the row when the table is empty.

@@ -163,7 +163,7 @@ TfrmFiltrarSelecao::TfrmFiltrarSelecao(HostFiltro &host, ClientDataSet &lista)
     setObjectName(QStringLiteral("frmFiltrarSelecao"));
     setWindowTitle(QStringLiteral(" Filtrar Seleção"));
     montaTela();
-    AplicaEstilo(this, sTipoComp);
+    AplicaEstilo(this, sessao().sTipoComp);
     if (m_janelaHost)
         m_janelaHost->installEventFilter(this);
     connect(&lista, &QObject::destroyed, this, [this] { desliga(); });

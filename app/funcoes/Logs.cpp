@@ -101,7 +101,7 @@ void GravaLogTabela(const QString &tipo, const QString &chave, const QString &ac
         c.bind(QStringLiteral("tipo"), tipo.trimmed());
         c.bind(QStringLiteral("id"), chave.trimmed());
         c.bind(QStringLiteral("acao"), acao.trimmed());
-        c.bind(QStringLiteral("usuario"), sUsuario.trimmed());
+        c.bind(QStringLiteral("usuario"), sessao().sUsuario.trimmed());
         c.bind(QStringLiteral("terminal"), NomeComputador().trimmed());
         c.bind(QStringLiteral("momento"), QDateTime::currentDateTime());
         c.executa();

@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 TfrmAux_Processos *frmAux_Processos = nullptr;
 
 TfrmAux_Processos::TfrmAux_Processos(QWidget *parent)
@@ -29,27 +31,39 @@ TfrmAux_Processos::TfrmAux_Processos(QWidget *parent)
     dbgProcessos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dbgProcessos->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dbgProcessos->installEventFilter(this);
-    if (TDM *dm = TDM::instancia())
-        dbgProcessos->setModel(&dm->dsTemp3);
+    ligaCadeia(sqlDsProcessos, cdsProcessos, dsProcessos, {});
+    dsProcessos.setSomenteLeitura(true);
+    dbgProcessos->setModel(&dsProcessos);
     auto *l = new QVBoxLayout(this);
     l->addWidget(dbgProcessos);
     resize(640, 360);
-    AplicaEstilo(this, sTipoComp);
+    AplicaEstilo(this, sessao().sTipoComp);
     frmAux_Processos = this;
 }
 
 TfrmAux_Processos::~TfrmAux_Processos()
 {
+    // The grid is a child and outlives the chain it shows.
+    dbgProcessos->setModel(nullptr);
     if (frmAux_Processos == this)
         frmAux_Processos = nullptr;
 }
 
-TfrmAux_Processos *TfrmAux_Processos::ShowProcs(const QString &sLote)
+TfrmAux_Processos *TfrmAux_Processos::ShowProcs(const QString &sLote, const ListaProcessos &lista)
 {
-    auto *frm = new TfrmAux_Processos;
+    auto frm = std::make_unique<TfrmAux_Processos>();
+    frm->sqlDsProcessos.setCommandText(lista.sql);
+    for (auto it = lista.parametros.cbegin(); it != lista.parametros.cend(); ++it)
+        frm->sqlDsProcessos.setParam(it.key(), it.value());
+    for (const auto &[campo, titulo] : lista.titulos)
+        frm->dsProcessos.setTitulo(campo, titulo);
+    AbreTabela(frm->cdsProcessos, frm->sqlDsProcessos);
+    for (const QString &campo : lista.ocultos)
+        if (const int coluna = frm->cdsProcessos.indiceCampo(campo); coluna >= 0)
+            frm->dbgProcessos->setColumnHidden(coluna, true);
     frm->setWindowTitle(QStringLiteral(" Lote ") + sLote.trimmed());
     frm->show();
-    return frm;
+    return frm.release();
 }
 
 bool TfrmAux_Processos::eventFilter(QObject *alvo, QEvent *e)
@@ -64,10 +78,7 @@ bool TfrmAux_Processos::eventFilter(QObject *alvo, QEvent *e)
 
 void TfrmAux_Processos::closeEvent(QCloseEvent *e)
 {
-    if (TDM *dm = TDM::instancia()) {
-        dbgProcessos->setModel(nullptr);
-        FechaTabela(dm->cdsTemp3, dm->sqlDsTemp3);
-    }
+    FechaTabela(cdsProcessos, sqlDsProcessos);
     if (frmAux_Processos == this)
         frmAux_Processos = nullptr;
     QWidget::closeEvent(e);

@@ -1,10 +1,28 @@
 #pragma once
 
-// The processes of one batch, listed from whatever the caller loaded into TDM's cdsTemp3.
+// The processes of one batch, in a window that owns its list.
 
+#include "db/dataset/DataSet.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 class QTableView;
+
+// What the caller lists: the statement with its bound values, the column captions and the
+// columns kept out of sight.
+struct ListaProcessos
+{
+    QString sql;
+    QHash<QString, QVariant> parametros;
+    QList<QPair<QString, QString>> titulos; // field, caption
+    QStringList ocultos;
+};
 
 class TfrmAux_Processos : public QWidget
 {
@@ -13,10 +31,15 @@ public:
     explicit TfrmAux_Processos(QWidget *parent = nullptr);
     ~TfrmAux_Processos() override;
 
-    // Opens the window modeless with the caption " Lote " and the trimmed lot name.
-    static TfrmAux_Processos *ShowProcs(const QString &sLote);
+    // Opens the window modeless with the caption " Lote " and the trimmed lot name, listing the
+    // processes on its own chain, which closes with the window. Throws ErroBanco when the list
+    // cannot be read; no window is left open then.
+    static TfrmAux_Processos *ShowProcs(const QString &sLote, const ListaProcessos &lista);
 
     QTableView *dbgProcessos;
+    SqlDataSet sqlDsProcessos;
+    ClientDataSet cdsProcessos{QStringLiteral("cdsProcessos")};
+    DataSource dsProcessos;
 
 protected:
     bool eventFilter(QObject *alvo, QEvent *e) override;

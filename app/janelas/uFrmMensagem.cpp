@@ -30,7 +30,7 @@ TfrmMensagem::TfrmMensagem(QWidget *parent)
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(pnlMensagem);
     resize(420, 90);
-    AplicaEstilo(this, sTipoComp);
+    AplicaEstilo(this, sessao().sTipoComp);
     frmMensagem = this;
 }
 

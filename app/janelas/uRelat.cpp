@@ -23,7 +23,7 @@ TfrmRelat::TfrmRelat(QWidget *parent)
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(pnlRelat);
     resize(320, 60);
-    AplicaEstilo(this, sTipoComp);
+    AplicaEstilo(this, sessao().sTipoComp);
     frmRelat = this;
 }
 

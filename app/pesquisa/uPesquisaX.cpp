@@ -268,7 +268,7 @@ void TfrmPesquisa::Incluir()
     // The record just saved, found by its exact key: a key that merely contains the text
     // (RAS000001/24 inside RAS0000011/24) must not be picked instead.
     if (m_tabela == QLatin1String("RAS") || m_tabela == QLatin1String("RVS"))
-        selecionaOpcao(nPosCodigo);
+        selecionaOpcao(sessao().nPosCodigo);
     edtPesquisa->setText(chave.toString().trimmed());
     m_ultimaBusca = QString::number(opcaoSelecionada()) + '\n' + edtPesquisa->text();
     m_limite = PaginaPesquisa;

@@ -174,9 +174,10 @@ ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QStr
         }
     }
     if (sessao) {
-        sessao->usuario = nome;
+        sessao->sUsuario = nome;
         // Exactly "ADMIN": a mixed-case or padded name is an ordinary profile.
-        sessao->permissoes = descricao == QLatin1String("ADMIN") ? QStringLiteral("TOTAL") : permissoes;
+        sessao->sPermissoes =
+            descricao == QLatin1String("ADMIN") ? QStringLiteral("TOTAL") : permissoes;
     }
     return ResultadoLogin::Ok;
 }
@@ -265,8 +266,8 @@ bool criaAdministrador(QSqlDatabase db, Sessao *sessao)
     t.commit();
 
     if (sessao) {
-        sessao->usuario = nome;
-        sessao->permissoes = QStringLiteral("TOTAL");
+        sessao->sUsuario = nome;
+        sessao->sPermissoes = QStringLiteral("TOTAL");
     }
     return true;
 }
@@ -351,14 +352,15 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     }
 
     // 5. Window style.
-    sTipoComp = dm.config(QStringLiteral("TIPOCOMP")).toString().trimmed();
+    sessao().sTipoComp = dm.config(QStringLiteral("TIPOCOMP")).toString().trimmed();
     dm.abreConfig(); // stays open for the main window's start-up
     return true;
 }
 
 void registraSessao(const Sessao &s)
 {
-    sUsuario = s.usuario;
-    sPermissoes = s.permissoes;
-    lLogado = true;
+    Sessao &atual = sessao();
+    atual.sUsuario = s.sUsuario;
+    atual.sPermissoes = s.sPermissoes;
+    atual.lLogado = true;
 }

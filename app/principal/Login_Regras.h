@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dados/Sessao.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -42,14 +44,9 @@ QString arquivoAtuatabFalhas();
 
 enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste };
 
-struct Sessao
-{
-    QString usuario;     // trimmed, upper case
-    QString permissoes;  // "TOTAL" or "1;5;17;"
-};
-
 // Looks the user up, compares the password (hash, or a legacy clear text which is then
-// rehashed) and builds the permission string of the user's profile.
+// rehashed) and fills the session's user (trimmed, upper case) and permission string of the
+// user's profile ("TOTAL" or "1;5;17;").
 ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha,
                              Sessao *sessao);
 QString textoResultadoLogin(ResultadoLogin r);
@@ -62,7 +59,8 @@ QString senhaSuporte();
 
 bool existeUsuario(QSqlDatabase db);
 // Asks the administrator's name and password (typed twice) and creates that user with the
-// ADMIN profile (creating the profile when missing). False when the user gave up.
+// ADMIN profile (creating the profile when missing), filling the session's user and "TOTAL".
+// False when the user gave up.
 bool criaAdministrador(QSqlDatabase db, Sessao *sessao);
 
 // --- the whole preparation -----------------------------------------------------------------
@@ -75,5 +73,5 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma);
 // Resolves the configured database path: relative paths are taken from the program folder.
 QString resolveCaminhoBanco(const QString &database);
 
-// Makes the session the logged-in state of the run.
+// Makes the user and permissions of s those of the run's session, logged in.
 void registraSessao(const Sessao &s);

@@ -66,12 +66,13 @@ QString terminalLotes()
 void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
 {
     const EnderecosPortal e = enderecosPortal(argumentoHomologacao(amb.argumentos));
-    sHostLogon = e.logon;
-    sHostAplicacao = e.aplicacao;
+    Sessao &s = sessao();
+    s.sHostLogon = e.logon;
+    s.sHostAplicacao = e.aplicacao;
 
-    CamposStrZero = {{QStringLiteral("ID_ENQUADRAMENTO"), 3},
-                     {QStringLiteral("ID_MOEDA"), 3},
-                     {QStringLiteral("ID_PAIS"), 3}};
+    s.CamposStrZero = {{QStringLiteral("ID_ENQUADRAMENTO"), 3},
+                       {QStringLiteral("ID_MOEDA"), 3},
+                       {QStringLiteral("ID_PAIS"), 3}};
 
     const QString geral = QStringLiteral("GERAL");
     if (Ajustes::chave(geral, QStringLiteral("OPER_GEST"))
@@ -83,7 +84,7 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
     if (Ajustes::le(geral, QStringLiteral("ROTIMPPROC")).trimmed().toUpper() == QLatin1String("MARVOLL"))
         menu.setVisivel(QStringLiteral("Marvoll"), true);
 
-    menu.aplicaPermissoes(sPermissoes);
+    menu.aplicaPermissoes(s.sPermissoes);
 
     const QString terminal = terminalLotes();
     const bool lotesVisiveis = !terminal.isEmpty() && amb.nomeComputador.trimmed().toUpper() == terminal;
@@ -116,7 +117,7 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
     }
 
     dm.fechaConfig();
-    lMsgBrowser = leMsgBrowser(Ajustes::le(geral, QStringLiteral("MSGBROWSER")));
+    s.lMsgBrowser = leMsgBrowser(Ajustes::le(geral, QStringLiteral("MSGBROWSER")));
 }
 
 AtalhoGlobal atalhoGlobal(int tecla, Qt::KeyboardModifiers modificadores)

@@ -29,7 +29,7 @@ QString nomeDoComputador()
 
 void aplicaEstiloForm(QWidget *form)
 {
-    AplicaEstilo(form, sTipoComp);
+    AplicaEstilo(form, sessao().sTipoComp);
 }
 
 GanchosPrincipal &ganchosPrincipal()

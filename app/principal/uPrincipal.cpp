@@ -110,7 +110,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     mostraLogin = [] {
         TfrmLogin login(DM().sqlCon.banco());
         login.exec();
-        return lLogado;
+        return sessao().lLogado;
     };
 }
 
@@ -217,7 +217,7 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
     } else if (!mostraLogin || !mostraLogin()) {
         return false;
     }
-    if (!lLogado)
+    if (!sessao().lLogado)
         return false;
 
     AmbienteInicio amb;
@@ -233,7 +233,8 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
 
     preparaStatus();
     posicoesPesquisaRef(Ajustes::le(QStringLiteral("GERAL"), QStringLiteral("PESQUISA_REF")),
-                        nPosRefCliente, nPosCodigo);
+                        sessao().nPosRefCliente,
+                        sessao().nPosCodigo);
 
     // Alt+I and Alt+Shift+H: only for a logged-in user.
     qApp->installEventFilter(this);
@@ -257,7 +258,7 @@ void TfrmPrincipal::aplicaEstadoMenu()
 
 void TfrmPrincipal::preparaStatus()
 {
-    const QStringList textos = {QStringLiteral("Usuário: ") + sUsuario.trimmed(),
+    const QStringList textos = {QStringLiteral("Usuário: ") + sessao().sUsuario.trimmed(),
                                 QStringLiteral("Terminal: ") + nomeDoComputador(),
                                 QStringLiteral("Versão: ") + versaoPrograma().trimmed(),
                                 textoEmpresa()};
@@ -317,16 +318,7 @@ void TfrmPrincipal::abreItem(const QString &nome)
     const FabricaForm fabrica = fabricaForm(abre);
     if (!fabrica)
         return;
-    const ModoForm modo = modoDoItem(*item);
-    if (item->modo == ModoItem::Inclusao || item->modo == ModoItem::Retificacao)
-        ModoRetificacao = modo.modoRetificacao;
-    if (modo.modoArquivamento >= 0) {
-        if (abre.startsWith(QLatin1String("TfrmRVS")))
-            ModoArquivamentoRVS = modo.modoArquivamento;
-        else
-            ModoArquivamento = modo.modoArquivamento;
-    }
-    if (QWidget *form = fabrica(modo)) {
+    if (QWidget *form = fabrica(modoDoItem(*item))) {
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
     }

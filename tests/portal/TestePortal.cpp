@@ -1,6 +1,5 @@
 #include "tests/portal/TestePortal.h"
 
-#include "portal/PortalEstado.h"
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"
 #include "app/dados/Sessao.h"
@@ -23,9 +22,8 @@ void TestePortal::SetUp()
     TestePasta::SetUp();
     escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
     portal().reinicia();
-    sHostLogon = portal().hostLogon();
-    sHostAplicacao = portal().hostAplicacao();
-    estadoPortal() = EstadoPortal{};
+    sessao().sHostLogon = portal().hostLogon();
+    sessao().sHostAplicacao = portal().hostAplicacao();
     perfil = new QWebEngineProfile(); // no storage name: off the record
 }
 
@@ -44,29 +42,41 @@ void TestePortal::TearDown()
     TestePasta::TearDown();
 }
 
-TfrmBrowser10 *TestePortal::abre(int nTipoAcao, const QString &sURL)
+TfrmBrowser10 *TestePortal::abre(PedidoPortal pedido)
 {
-    EstadoPortal &est = estadoPortal();
-    est.nTipoAcao = nTipoAcao;
-    est.sURL = sURL.isEmpty() ? enderecoLogon(sHostLogon) : sURL;
-    janela = new TfrmBrowser10(nullptr, perfil);
+    if (pedido.sURL.isEmpty())
+        pedido.sURL = enderecoLogon(sessao().sHostLogon);
+    janela = new TfrmBrowser10(pedido, nullptr, perfil);
     frmBrowser10 = janela;
     janela->show();
     return janela;
 }
 
-TfrmBrowser10 *TestePortal::abreCarregada(int nTipoAcao, const QString &sURL)
+TfrmBrowser10 *TestePortal::abre(int nTipoAcao, const QString &sURL)
 {
-    EstadoPortal &est = estadoPortal();
-    est.nTipoAcao = nTipoAcao;
-    est.sURL = sURL;
-    janela = new TfrmBrowser10(nullptr, perfil);
+    PedidoPortal pedido;
+    pedido.nTipoAcao = nTipoAcao;
+    pedido.sURL = sURL;
+    return abre(pedido);
+}
+
+TfrmBrowser10 *TestePortal::abreCarregada(const PedidoPortal &pedido)
+{
+    janela = new TfrmBrowser10(pedido, nullptr, perfil);
     frmBrowser10 = janela;
     QSignalSpy carregou(janela->pagina(), &QWebEnginePage::loadFinished);
     janela->show();
     if (!carregou.wait(EsperaMs))
-        ADD_FAILURE() << "page did not load: " << sURL.toStdString();
+        ADD_FAILURE() << "page did not load: " << pedido.sURL.toStdString();
     return janela;
+}
+
+TfrmBrowser10 *TestePortal::abreCarregada(int nTipoAcao, const QString &sURL)
+{
+    PedidoPortal pedido;
+    pedido.nTipoAcao = nTipoAcao;
+    pedido.sURL = sURL;
+    return abreCarregada(pedido);
 }
 
 void TestePortal::registra(int nTipoAcao, const FluxoPortal &fluxo)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "tests/portal/fake/PortalFalso.h"
+#include "portal/PedidoPortal.h"
 #include "portal/PortalFluxos.h"
+#include "tests/portal/fake/PortalFalso.h"
 #include "tests/testsupport/TestePasta.h"
 
 #include <QMap>
@@ -24,10 +25,12 @@ protected:
 
     static PortalFalso &portal();
 
-    // A shown portal window for the flow kind, starting at the address (the logon page
-    // when empty).
+    // A shown portal window for the request, starting at its address (the logon page when
+    // empty).
+    TfrmBrowser10 *abre(PedidoPortal pedido);
     TfrmBrowser10 *abre(int nTipoAcao, const QString &sURL = {});
     // The same, once its first page has loaded.
+    TfrmBrowser10 *abreCarregada(const PedidoPortal &pedido);
     TfrmBrowser10 *abreCarregada(int nTipoAcao, const QString &sURL);
     void registra(int nTipoAcao, const FluxoPortal &fluxo);
 

@@ -1,10 +1,9 @@
 #include "tests/portal/TestePortal.h"
 
+#include "app/dados/Sessao.h"
 #include "portal/PortalDialogos.h"
-#include "portal/PortalEstado.h"
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"
-#include "app/dados/Sessao.h"
 
 #include "platform/Erros.h"
 #include "platform/PastaPrograma.h"
@@ -37,6 +36,7 @@ TEST_P(Logon, entraNoModuloDoFluxo)
 {
     abre(GetParam().tipo);
     ASSERT_TRUE(esperaRequisicao(GetParam().indice));
+    ASSERT_FALSE(janela.isNull());
     const auto logon = portal().requisicoes(QStringLiteral("/g33159SCS/jsp/logonCertificado.do"));
     ASSERT_EQ(logon.size(), 1);
     EXPECT_EQ(logon[0].metodo, "POST");
@@ -45,7 +45,7 @@ TEST_P(Logon, entraNoModuloDoFluxo)
     ASSERT_EQ(indice.size(), 1);
     EXPECT_EQ(indice[0].origem, PortalFalso::Origem::Aplicacao);
     EXPECT_EQ(indice[0].sessao, GetParam().sistema); // the session cookie came along
-    EXPECT_EQ(estadoPortal().StepUrlTable.value(1),
+    EXPECT_EQ(janela->estado().StepUrlTable.value(1),
               (portal().hostAplicacao() + GetParam().indice).toUpper());
     EXPECT_TRUE(roteiro.vistas.isEmpty());
 }
@@ -61,7 +61,7 @@ class LogonSemFluxo : public TestePortal
 };
 TEST_F(LogonSemFluxo, soCarregaALogon)
 {
-    TfrmBrowser10 *j = abreCarregada(0, enderecoLogon(sHostLogon));
+    TfrmBrowser10 *j = abreCarregada(0, enderecoLogon(sessao().sHostLogon));
     ASSERT_TRUE(esperaOperacoes(j));
     js(j, QStringLiteral("1")); // one more round through the page
     EXPECT_TRUE(
@@ -126,31 +126,33 @@ TEST_F(FluxoCompleto, preencheEnviaEBaixaPeloPortal)
     const QString lote = escreve(QStringLiteral("RAS/IR_LOTE_1.zip"), "PK-conteudo-do-lote");
     escreve(QStringLiteral("Protocolo_RAS/IR2026000001.xml"), "antigo");
     QString baixado;
+    bool mensagemFinal = false;
 
     FluxoPortal f;
     f.primeiraPagina = QStringLiteral("/SiscoservAqui/formulario.do");
-    f.paginas = [](const EstadoPortal &) {
+    f.paginas = [](const PedidoPortal &) {
         return QStringList{
             "/SiscoservAqui/formulario.do", "/SiscoservAqui/gravar.do", "/SiscoservAqui/enviar.do"};
     };
     f.passos[2] = [](TfrmBrowser10 &j) {
         j.guardaDocumento();
-        j.InputValue("input", "CPFJVENDEDOR", estadoPortal().sAdq_Lote, false);
+        j.InputValue("input", "CPFJVENDEDOR", j.pedido().sAdq_Lote, false);
         j.InputValue("input", "nrProtocolo", "IR1234567890", true);
         j.InputValue("input", "endereco", "Rua \"A\", 10 - São Paulo", false);
         j.InputValue("select", "uf", "SP", false);
-        estadoPortal().lAguardaMsgWeb = true; // the portal asks before saving
+        j.estado().lAguardaMsgWeb = true;     // the portal asks before saving
         j.ElementClick("avancar", -1);        // no such id: found by its name
     };
-    f.passos[3] = [lote](TfrmBrowser10 &j) {
-        j.esperaUpload(lote);
+    f.passos[3] = [](TfrmBrowser10 &j) {
+        j.esperaUpload(j.pedido().sArq_Lote);
         j.ElementClick("file", -1);
         j.ElementClick("avancar", -1);
     };
     f.passos[4] = [](TfrmBrowser10 &j) {
         j.armaTimer(TimerPortal::TimerTag);
     };
-    f.timers[TimerPortal::TimerTag] = [&baixado](TfrmBrowser10 &j) {
+    f.timers[TimerPortal::TimerTag] = [&baixado, &mensagemFinal](TfrmBrowser10 &j) {
+        mensagemFinal = j.pedido().lMsg;
         TfrmBrowser10::DestinoDownload d;
         d.pasta = QDir(pastaPrograma()).filePath(pastaProtocolo(1));
         d.nome = nomeArquivoRetorno;
@@ -163,7 +165,6 @@ TEST_F(FluxoCompleto, preencheEnviaEBaixaPeloPortal)
     };
     registra(1, f);
 
-    estadoPortal().sAdq_Lote = QStringLiteral("12.345.678/0001-90");
     TfrmBrowser10::definePerfil(perfil);
     // A flow that never finishes must not hang the test.
     QTimer guarda;
@@ -173,11 +174,17 @@ TEST_F(FluxoCompleto, preencheEnviaEBaixaPeloPortal)
             frmBrowser10->close();
     });
     guarda.start(60000);
-    TfrmBrowser10::AbrePortal(1, enderecoLogon(sHostLogon), true);
+    PedidoPortal pedido;
+    pedido.nTipoAcao = 1;
+    pedido.sURL = enderecoLogon(sessao().sHostLogon);
+    pedido.sArq_Lote = lote;
+    pedido.sAdq_Lote = QStringLiteral("12.345.678/0001-90");
+    pedido.lMsg = true;
+    TfrmBrowser10::AbrePortal(pedido);
     TfrmBrowser10::definePerfil(nullptr);
     EXPECT_TRUE(guarda.isActive()) << "the flow did not finish";
     EXPECT_TRUE(frmBrowser10.isNull());
-    EXPECT_TRUE(estadoPortal().lMsg);
+    EXPECT_TRUE(mensagemFinal);
 
     const auto gravar = portal().requisicoes("/SiscoservAqui/gravar.do");
     ASSERT_EQ(gravar.size(), 1);
@@ -260,7 +267,7 @@ TEST_P(PaginaQueNaoChega, encerraOPassoComMensagemELog)
 
     FluxoPortal f;
     f.primeiraPagina = QStringLiteral("/Siscoserv/passo2.do");
-    f.paginas = [](const EstadoPortal &) {
+    f.paginas = [](const PedidoPortal &) {
         return QStringList{"/Siscoserv/passo2.do"};
     };
     f.passos[2] = [this, lento, recusado](TfrmBrowser10 &j) {
@@ -296,6 +303,49 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                              "conexaoRecusada", false, "/Siscoserv/x.do"}),
                          [](const auto &i) { return i.param.nome; });
 
+// ---- the batch kind of the request ----
+
+// The flow's pages follow the batch kind of the window's own request: a window opened for a
+// registration batch is not run as the rectification that an earlier launch asked for.
+TEST_F(TestePortal, tipoDoLoteValeSoParaASuaJanela)
+{
+    const QString retificacao =
+        QStringLiteral("/SiscoservAqui/loteInformarVendedorRetificarRAS.do");
+    int passos = 0;
+    FluxoPortal f;
+    f.paginas = [retificacao](const PedidoPortal &p) {
+        return QStringList{
+            p.tipoLote == TipoLote::RetifRAS
+                ? retificacao
+                : QStringLiteral("/SiscoservAqui/loteInformarVendedorIncluirRAS.do")};
+    };
+    f.passos[2] = [&passos](TfrmBrowser10 &) {
+        ++passos;
+    };
+    registra(3, f);
+    portal().pagina(
+        PortalFalso::Origem::Aplicacao,
+        retificacao,
+        [](const PortalFalso::Requisicao &) { return PortalFalso::Resposta::html("<p>L</p>"); },
+        false);
+
+    PedidoPortal pedido;
+    pedido.nTipoAcao = 3;
+    pedido.tipoLote = TipoLote::RetifRAS;
+    pedido.sURL = portal().hostAplicacao() + retificacao;
+    abreCarregada(pedido);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passos == 1; }, EsperaMs));
+    delete janela.data();
+
+    pedido.tipoLote = TipoLote::Nenhum;
+    TfrmBrowser10 *j = abreCarregada(pedido);
+    js(j, QStringLiteral("1")); // one more round through the page
+    EXPECT_EQ(passos, 1);
+    EXPECT_EQ(
+        j->estado().StepUrlTable.value(2),
+        (portal().hostAplicacao() + "/SiscoservAqui/loteInformarVendedorIncluirRAS.do").toUpper());
+}
+
 // ---- step timers ----
 
 TEST_F(TestePortal, timerDoPassoRodaUmaVezNoIntervaloDoIni)
@@ -303,7 +353,7 @@ TEST_F(TestePortal, timerDoPassoRodaUmaVezNoIntervaloDoIni)
     int vezes = 0;
     FluxoPortal f;
     f.primeiraPagina = QStringLiteral("/SiscoservAqui/passo2.do");
-    f.paginas = [](const EstadoPortal &) {
+    f.paginas = [](const PedidoPortal &) {
         return QStringList{"/SiscoservAqui/passo2.do"};
     };
     f.passos[2] = [](TfrmBrowser10 &j) {
@@ -340,8 +390,9 @@ namespace {
 // still free the window and clear the current-window reference.
 TEST_F(TestePortal, janelaNaoMostradaFechaNoErro)
 {
-    estadoPortal().nTipoAcao = 8;
-    janela = new TfrmBrowser10(nullptr, perfil);
+    PedidoPortal pedido;
+    pedido.nTipoAcao = 8;
+    janela = new TfrmBrowser10(pedido, nullptr, perfil);
     frmBrowser10 = janela;
     janela->armaTimer(TimerPortal::Timer4);
     janela->falhaAutomacao(QStringLiteral("arquivo de retorno inválido"));

@@ -24,7 +24,7 @@ protected:
         TesteBanco::SetUp();
         executa(QStringLiteral("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011100', 'TRANSPORTE AEREO')"));
         executa(QStringLiteral("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('102022200', 'TRANSPORTE MARITIMO')"));
-        sTipoComp = QStringLiteral("0");
+        sessao().sTipoComp = QStringLiteral("0");
     }
     void TearDown() override
     {
@@ -81,7 +81,7 @@ TEST_F(FormConfig, gravaERecarregaCadaCampo)
     EXPECT_EQ(config("LOGOTIPO").toString(), QStringLiteral("/opt/logo.png"));
     EXPECT_EQ(config("ARQ_XTR").toString(), QStringLiteral("/opt/xtr/"));
     EXPECT_EQ(config("TIPOCOMP").toString(), QStringLiteral("2"));
-    EXPECT_EQ(sTipoComp, QStringLiteral("2"));
+    EXPECT_EQ(sessao().sTipoComp, QStringLiteral("2"));
     EXPECT_EQ(config("ID_NBS").toString(), QStringLiteral("101011100"));
     EXPECT_EQ(config("ID_NBS_OUTROS").toString(), QStringLiteral("102022200"));
     EXPECT_EQ(config("MODO_PRESTACAO").toInt(), 4);

@@ -410,7 +410,10 @@ TEST_F(BancoSemeado, codigoQueNaoENumeroERecusadoSemTocarALista)
 TEST_F(BancoSemeado, listaComProvedorERecusada)
 {
     // The filter empties its list first: a list over a table would lose its rows.
-    EXPECT_THROW(executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), dm().cdsAdq_Vend), Erro);
+    SqlDataSet sqlDsAdq_Vend(dm().sqlCon.nome(), QStringLiteral("SELECT * FROM ADQ_VEND"));
+    ClientDataSet cdsAdq_Vend;
+    cdsAdq_Vend.setProvider(&sqlDsAdq_Vend);
+    EXPECT_THROW(executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), cdsAdq_Vend), Erro);
     EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 3);
 }
 

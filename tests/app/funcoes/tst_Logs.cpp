@@ -150,12 +150,12 @@ protected:
     void SetUp() override
     {
         TesteBanco::SetUp();
-        usuarioAnterior = sUsuario;
-        sUsuario = "OPERADOR";
+        usuarioAnterior = sessao().sUsuario;
+        sessao().sUsuario = "OPERADOR";
     }
     void TearDown() override
     {
-        sUsuario = usuarioAnterior;
+        sessao().sUsuario = usuarioAnterior;
         TesteBanco::TearDown();
     }
     QString usuarioAnterior;

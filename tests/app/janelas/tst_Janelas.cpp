@@ -1,18 +1,20 @@
-#include "tests/testsupport_banco/TesteBanco.h"
-#include "app/janelas/uAux_Processos.h"
 #include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/janelas/uFrmMensagem.h"
 #include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FuncoesForm.h"
 #include "app/janelas/MensagensAplicacao.h"
+#include "app/janelas/uAux_Processos.h"
+#include "app/janelas/uFrmMensagem.h"
 #include "app/janelas/uMensagensX.h"
 #include "app/janelas/uProgressoX.h"
 #include "app/janelas/uRelat.h"
+#include "platform/Erros.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -312,16 +314,35 @@ TEST_F(Processos, listaOLoteEFechaComEsc)
 {
     executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RAS', 'RAS000001/26', 'x')");
     executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RAS', 'RAS000002/26', 'x')");
-    dm().sqlDsTemp3.setCommandText("SELECT ID_PROC FROM LOG");
-    AbreTabela(dm().cdsTemp3, dm().sqlDsTemp3);
-    TfrmAux_Processos *frm = TfrmAux_Processos::ShowProcs("  IR2026000123  ");
+    executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RVS', 'RVS000001/26', 'x')");
+    ListaProcessos lista;
+    lista.sql = "SELECT ID_PROC, TIPO_PROC FROM LOG WHERE TIPO_PROC = :tipo";
+    lista.parametros = {{"tipo", "RAS"}};
+    lista.titulos = {{"ID_PROC", "Ref. RAS"}};
+    lista.ocultos = {"TIPO_PROC"};
+    TfrmAux_Processos *frm = TfrmAux_Processos::ShowProcs("  IR2026000123  ", lista);
+    const QPointer<TfrmAux_Processos> guarda(frm);
     EXPECT_EQ(frm->windowTitle(), " Lote IR2026000123");
     EXPECT_TRUE(frm->isVisible());
     EXPECT_EQ(frm->dbgProcessos->model()->rowCount(), 2);
+    EXPECT_EQ(frm->dbgProcessos->model()->headerData(0, Qt::Horizontal).toString(), "Ref. RAS");
+    EXPECT_TRUE(frm->dbgProcessos->isColumnHidden(1));
     QTest::keyClick(frm->dbgProcessos, Qt::Key_Escape);
     EXPECT_EQ(frmAux_Processos, nullptr);
-    EXPECT_FALSE(dm().cdsTemp3.ativo());
+    ASSERT_FALSE(guarda.isNull());
+    EXPECT_FALSE(frm->cdsProcessos.ativo());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guarda.isNull());
+}
+
+TEST_F(Processos, listaQueNaoAbreNaoDeixaJanela)
+{
+    ListaProcessos lista;
+    lista.sql = "SELECT ID_PROC FROM TABELA_QUE_NAO_EXISTE";
+    EXPECT_THROW(TfrmAux_Processos::ShowProcs("IR2026000123", lista), Erro);
+    EXPECT_EQ(frmAux_Processos, nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmAux_Processos *>(w), nullptr);
 }
 
 } // namespace

@@ -125,7 +125,7 @@ protected:
             executa(QString::fromLatin1(sql));
         DataSetOrigemPesquisa = nullptr;
         UltimaChaveGravada = QVariant();
-        nPosCodigo = 0;
+        sessao().nPosCodigo = 0;
     }
     void TearDown() override
     {

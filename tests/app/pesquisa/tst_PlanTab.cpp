@@ -69,6 +69,7 @@ protected:
     void SetUp() override
     {
         TesteBanco::SetUp();
+        ligaCadeia(sqlDsTabela, cdsTabela, dsTabela, {});
         defineAbridorUrl([this](const QUrl &u) {
             abertos << u.toLocalFile();
             return abrirFunciona;
@@ -84,6 +85,11 @@ protected:
         TesteBanco::TearDown();
     }
 
+    // The chain of the form that exports its table.
+    SqlDataSet sqlDsTabela;
+    ClientDataSet cdsTabela{QStringLiteral("cdsTabela")};
+    DataSource dsTabela;
+
     QStringList abertos;
     bool abrirFunciona = true;
 };
@@ -93,7 +99,7 @@ TEST_F(PlanTab, cabecalhoEmNegritoECelulasComoTexto)
     MensagensComBotoes msg;
     msg.respostas = {0};
     instalaMensagens(&msg);
-    GeraPlanTab(QStringLiteral(" pais "), dm().cdsPais, dm().sqlDsPais);
+    GeraPlanTab(QStringLiteral(" pais "), cdsTabela, sqlDsTabela);
     instalaMensagens(&roteiro);
 
     const QString caminho = arquivo(QStringLiteral("Planilha/PAIS.xlsx"));
@@ -118,7 +124,7 @@ TEST_F(PlanTab, cabecalhoEmNegritoECelulasComoTexto)
                            QStringLiteral("&Abrir Pasta"),
                            QStringLiteral("A&brir Arquivo")}));
     EXPECT_TRUE(abertos.isEmpty());
-    EXPECT_FALSE(dm().cdsPais.ativo());
+    EXPECT_FALSE(cdsTabela.ativo());
 }
 
 TEST_F(PlanTab, senhaNuncaVaiParaAPlanilha)
@@ -126,7 +132,7 @@ TEST_F(PlanTab, senhaNuncaVaiParaAPlanilha)
     executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) "
                            "VALUES (1, 'ADMIN', 'pbkdf2$sal$hash', 1)"));
     roteiro.respostas = {0};
-    GeraPlanTab(QStringLiteral("USUARIO"), dm().cdsUsuario, dm().sqlDsUsuario);
+    GeraPlanTab(QStringLiteral("USUARIO"), cdsTabela, sqlDsTabela);
     LeitorPlanilha l(arquivo(QStringLiteral("Planilha/USUARIO.xlsx")));
     const auto linhas = l.tabela(0);
     ASSERT_EQ(linhas.size(), 2);
@@ -143,7 +149,7 @@ TEST_F(PlanTab, textoLongoGuardadoEmBlobSaiComoTexto)
     executa(QStringLiteral("INSERT INTO TEXTO (ID_TEXTO, DESCR_RES, DESCRICAO) VALUES (7, 'curto', "
                            "'Texto longo do contrato')"));
     roteiro.respostas = {0};
-    GeraPlanTab(QStringLiteral("TEXTO"), dm().cdsTexto, dm().sqlDsTexto);
+    GeraPlanTab(QStringLiteral("TEXTO"), cdsTabela, sqlDsTabela);
     LeitorPlanilha l(arquivo(QStringLiteral("Planilha/TEXTO.xlsx")));
     EXPECT_EQ(l.tabela(0).value(1),
               (QStringList{QStringLiteral("7"),
@@ -170,8 +176,8 @@ TEST_F(PlanTab, condicaoComValorLigadoLimitaAsLinhas)
 TEST_F(PlanTab, nadaParaExportarNaoGravaNemMostra)
 {
     GeraPlanTab(QStringLiteral("PAIS"),
-                dm().cdsPais,
-                dm().sqlDsPais,
+                cdsTabela,
+                sqlDsTabela,
                 {QStringLiteral("DESCRICAO = :d"),
                  {{QStringLiteral("d"), QStringLiteral("x' OR '1'='1")}}});
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Planilha/PAIS.xlsx"))));
@@ -180,7 +186,7 @@ TEST_F(PlanTab, nadaParaExportarNaoGravaNemMostra)
 
 TEST_F(PlanTab, nomeDeTabelaInvalidoERecusado)
 {
-    EXPECT_THROW(GeraPlanTab(QStringLiteral("PAIS; DROP TABLE PAIS"), dm().cdsPais, dm().sqlDsPais),
+    EXPECT_THROW(GeraPlanTab(QStringLiteral("PAIS; DROP TABLE PAIS"), cdsTabela, sqlDsTabela),
                  Erro);
     EXPECT_EQ(contaLinhas(QStringLiteral("PAIS")), 2);
 }
@@ -199,7 +205,7 @@ class PlanTabAbrir : public PlanTab, public testing::WithParamInterface<CasoAbri
 TEST_P(PlanTabAbrir, abreOQueOUsuarioEscolheu)
 {
     roteiro.respostas = {GetParam().resposta};
-    GeraPlanTab(QStringLiteral("PAIS"), dm().cdsPais, dm().sqlDsPais);
+    GeraPlanTab(QStringLiteral("PAIS"), cdsTabela, sqlDsTabela);
     if (*GetParam().alvo)
         EXPECT_EQ(abertos, QStringList{QDir::cleanPath(arquivo(QLatin1String(GetParam().alvo)))});
     else
@@ -219,7 +225,7 @@ TEST_F(PlanTab, falhaAoAbrirAvisaERegistraNoLog)
 {
     abrirFunciona = false;
     roteiro.respostas = {1};
-    GeraPlanTab(QStringLiteral("PAIS"), dm().cdsPais, dm().sqlDsPais);
+    GeraPlanTab(QStringLiteral("PAIS"), cdsTabela, sqlDsTabela);
     ASSERT_EQ(roteiro.vistas.size(), 2);
     EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("erro"));
     EXPECT_TRUE(roteiro.vistas[1].texto.startsWith(

@@ -78,7 +78,7 @@ protected:
     {
         TesteBanco::SetUp();
         limpaSessao();
-        sPermissoes = QStringLiteral("TOTAL");
+        sessao().sPermissoes = QStringLiteral("TOTAL");
         amb.hoje = QDate(2024, 3, 15);
         amb.nomeComputador = QStringLiteral("estacao1");
         amb.checaLoteOrfao = [this] { ++limpezas; };
@@ -108,18 +108,18 @@ TEST_F(Inicio, enderecosDoPortal)
 {
     inicia();
     const EnderecosPortal producao = enderecosPortal(false);
-    EXPECT_EQ(sHostLogon, producao.logon);
-    EXPECT_EQ(sHostAplicacao, producao.aplicacao);
-    EXPECT_TRUE(sHostLogon.startsWith(QStringLiteral("https://")));
-    EXPECT_FALSE(sHostLogon.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(sessao().sHostLogon, producao.logon);
+    EXPECT_EQ(sessao().sHostAplicacao, producao.aplicacao);
+    EXPECT_TRUE(sessao().sHostLogon.startsWith(QStringLiteral("https://")));
+    EXPECT_FALSE(sessao().sHostLogon.endsWith(QLatin1Char('/')));
 
     Ajustes::grava(QStringLiteral("PORTAL"), QStringLiteral("LOGON_HOM"), QStringLiteral("http://127.0.0.1:8081"));
     amb.argumentos = {QStringLiteral("/hom")};
     inicia();
-    EXPECT_EQ(sHostLogon, QStringLiteral("http://127.0.0.1:8081"));
-    EXPECT_EQ(sHostAplicacao, enderecosPortal(true).aplicacao);
-    EXPECT_NE(sHostAplicacao, producao.aplicacao);
-    EXPECT_EQ(CamposStrZero.size(), 3);
+    EXPECT_EQ(sessao().sHostLogon, QStringLiteral("http://127.0.0.1:8081"));
+    EXPECT_EQ(sessao().sHostAplicacao, enderecosPortal(true).aplicacao);
+    EXPECT_NE(sessao().sHostAplicacao, producao.aplicacao);
+    EXPECT_EQ(sessao().CamposStrZero.size(), 3);
 }
 
 TEST_F(Inicio, limpezaUmaVezPorDia)
@@ -202,10 +202,10 @@ TEST_F(Inicio, msgBrowserDoIni)
 {
     Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("MSGBROWSER"), QStringLiteral("false"));
     inicia();
-    EXPECT_FALSE(lMsgBrowser);
+    EXPECT_FALSE(sessao().lMsgBrowser);
     Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("MSGBROWSER"), QStringLiteral("0"));
     inicia();
-    EXPECT_TRUE(lMsgBrowser);
+    EXPECT_TRUE(sessao().lMsgBrowser);
 }
 
 } // namespace

@@ -76,8 +76,8 @@ TEST_P(LoginCasos, verifica)
     Sessao s;
     EXPECT_EQ(verificaLogin(banco(), c.usuario, c.senha, &s), c.resultado);
     if (c.resultado == ResultadoLogin::Ok) {
-        EXPECT_EQ(s.usuario, c.usuario.trimmed().toUpper());
-        EXPECT_EQ(s.permissoes, c.permissoes);
+        EXPECT_EQ(s.sUsuario, c.usuario.trimmed().toUpper());
+        EXPECT_EQ(s.sPermissoes, c.permissoes);
     }
 }
 
@@ -135,15 +135,15 @@ TEST_F(Login, dialogoMostraOsErrosELimpaOsCampos)
     EXPECT_EQ(roteiro.vistas[1].texto, QStringLiteral("Usuário não existe!"));
     EXPECT_TRUE(usuario->text().isEmpty());
     EXPECT_TRUE(senha->text().isEmpty());
-    EXPECT_FALSE(lLogado);
+    EXPECT_FALSE(sessao().lLogado);
     EXPECT_TRUE(frm.isVisible()); // attempts are not limited: the dialog stays
 
     usuario->setText(QStringLiteral("JOAO"));
     senha->setText(QStringLiteral("joao"));
     QTest::keyClick(senha, Qt::Key_Return); // Enter in the password runs the check
-    EXPECT_TRUE(lLogado);
-    EXPECT_EQ(sUsuario, QStringLiteral("JOAO"));
-    EXPECT_EQ(sPermissoes, QStringLiteral("1;5;11;"));
+    EXPECT_TRUE(sessao().lLogado);
+    EXPECT_EQ(sessao().sUsuario, QStringLiteral("JOAO"));
+    EXPECT_EQ(sessao().sPermissoes, QStringLiteral("1;5;11;"));
     EXPECT_EQ(frm.result(), QDialog::Accepted);
 }
 
@@ -161,8 +161,8 @@ TEST_F(Login, suporteUsaASenhaDoIniEUmaContaComum)
 
     insereUsuario(9, QStringLiteral("DRAVO"), geraHashSenha(QStringLiteral("outra")), 1);
     QTest::keyClick(usuario, Qt::Key_F11);
-    EXPECT_TRUE(lLogado);
-    EXPECT_EQ(sUsuario, QStringLiteral("DRAVO"));
+    EXPECT_TRUE(sessao().lLogado);
+    EXPECT_EQ(sessao().sUsuario, QStringLiteral("DRAVO"));
 }
 
 class Suporte : public TestePasta

@@ -116,9 +116,9 @@ protected:
     {
         auto frm = std::make_unique<TfrmPrincipal>();
         frm->mostraLogin = [permissoes] {
-            sUsuario = QStringLiteral("X");
-            sPermissoes = permissoes;
-            lLogado = true;
+            sessao().sUsuario = QStringLiteral("X");
+            sessao().sPermissoes = permissoes;
+            sessao().lLogado = true;
             return true;
         };
         EXPECT_TRUE(frm->inicia({}));
@@ -175,8 +175,9 @@ TEST_F(MenuJanela, administradorAbreCadaFormComOSeuModo)
     EXPECT_EQ(abertos[1].modo.modoRetificacao, 0);
     EXPECT_EQ(abertos[2].modo.modoArquivamento, 1);
     EXPECT_EQ(abertos[3].modo.modoArquivamento, 0);
-    EXPECT_EQ(ModoArquivamentoRVS, 0);
-    EXPECT_EQ(ModoArquivamento, 0);
+    // The RVS archive items open the RVS form, each window with the mode of its own item.
+    EXPECT_EQ(abertos[2].chave, QStringLiteral("TfrmRVS_Inativos"));
+    EXPECT_EQ(abertos[3].chave, QStringLiteral("TfrmRVS_Inativos"));
     EXPECT_EQ(abertos[4].chave, QStringLiteral("TfrmMoeda"));
     EXPECT_EQ(abertos[5].chave, QStringLiteral("TfrmMoeda"));
 }

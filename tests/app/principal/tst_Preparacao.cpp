@@ -89,7 +89,7 @@ TEST_F(Preparacao, versaoMaisAntigaEhRegravada)
     EXPECT_TRUE(preparaBanco(dm(), QStringLiteral("4.10.0")));
     EXPECT_TRUE(roteiro.vistas.isEmpty());
     EXPECT_EQ(versaoBanco(), QStringLiteral("4.10.0"));
-    EXPECT_EQ(sTipoComp, QStringLiteral("2"));
+    EXPECT_EQ(sessao().sTipoComp, QStringLiteral("2"));
 }
 
 TEST_F(Preparacao, nomeDoClientePerguntadoUmaVez)
@@ -224,9 +224,9 @@ TEST_F(PrimeiroInicio, criaBancoEAdministradorEEntra)
     EXPECT_FALSE(mostrouLogin); // the administrator just typed the password twice
     EXPECT_TRUE(QFile::exists(padrao));
     EXPECT_EQ(Ajustes::database(), padrao);
-    EXPECT_TRUE(lLogado);
-    EXPECT_EQ(sUsuario, QStringLiteral("ADMIN"));
-    EXPECT_EQ(sPermissoes, QStringLiteral("TOTAL"));
+    EXPECT_TRUE(sessao().lLogado);
+    EXPECT_EQ(sessao().sUsuario, QStringLiteral("ADMIN"));
+    EXPECT_EQ(sessao().sPermissoes, QStringLiteral("TOTAL"));
     EXPECT_TRUE(roteiro.viu(QStringLiteral("As senhas não conferem.")));
     EXPECT_TRUE(roteiro.respostas.isEmpty());
 
@@ -253,7 +253,7 @@ TEST_F(PrimeiroInicio, desistirDoAdministradorEncerra)
     roteiro.respostas = {arquivo(QStringLiteral("PRAVENTO.FDB")), QStringLiteral("Acme"), QVariant()};
     TfrmPrincipal frm;
     EXPECT_FALSE(frm.inicia({}));
-    EXPECT_FALSE(lLogado);
+    EXPECT_FALSE(sessao().lLogado);
 }
 
 } // namespace

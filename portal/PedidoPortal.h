@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// The variant of the batch a flow sends or queries. Each caller names it for its own launch;
+// a window never sees the kind of an earlier launch.
+enum class TipoLote {
+    Nenhum, // registration batch, or a flow that sends no batch
+    RetifRAS,
+    AditivoRAS,
+    RetifAditivoRAS,
+    RetifRVS,
+    AditivoRVS,
+    RetifAditivoRVS,
+    CancRP,
+    RetifRP,
+    CancRF,
+    RetifRF
+};
+
+// What one portal launch asks for. The window keeps its own copy: its steps read that copy,
+// and the few values a flow finds on its way (the return file saved, a party's address) are
+// written there too, never back to the caller.
+struct PedidoPortal
+{
+    int nTipoAcao = 0; // flow kind, 1..23; 0 or above 23 runs no flow
+    TipoLote tipoLote = TipoLote::Nenhum;
+    QString sURL;        // start address (the logon page)
+    QString sArq_Lote;   // batch ZIP file as given by the caller
+    QString sArqRetorno; // return file to import
+    QString sProtocolo;
+    QString sAdq_Lote;    // declarant's CNPJ/CPF (batch party or RAS acquirer)
+    QString sVend_RVS;    // RVS vendor's CNPJ/CPF
+    QString sID_Registro; // key of the RAS or RVS of a single-record flow
+    QString sNr_Registro; // its registry number
+    QString sID_Operacao;
+    QString sID_RP_RF;
+    QString sEnderecoParte; // party's address for the portal's address field
+    bool lMsg = false;      // show the flow's closing message
+};

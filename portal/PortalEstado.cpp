@@ -1,7 +1,0 @@
-#include "portal/PortalEstado.h"
-
-EstadoPortal &estadoPortal()
-{
-    static EstadoPortal estado;
-    return estado;
-}
