@@ -1,12 +1,33 @@
 #include "db/Catalogo.h"
 
-#include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+
+namespace {
+
+// Field type code of BLOB columns in RDB$FIELDS.
+constexpr int tipoBlob = 261;
+
+// A forward-only query on the catalogue with the table name bound to :t; throws ErroBanco.
+QSqlQuery consultaCatalogo(QSqlDatabase db, const QString &sql, const QString &tabela)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroBanco(q.lastError().text(), sql);
+    q.bindValue(QStringLiteral(":t"), tabela);
+    if (!q.exec())
+        throw ErroBanco(q.lastError().text(), sql);
+    return q;
+}
+
+} // namespace
 
 bool identificadorValido(const QString &nome)
 {
@@ -32,16 +53,50 @@ QString nomeSeguro(const QString &nome)
     return nome.trimmed().toUpper();
 }
 
+bool existeTabela(QSqlDatabase db, const QString &tabela)
+{
+    QSqlQuery q = consultaCatalogo(
+        db,
+        QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :t"),
+        tabela);
+    return q.next();
+}
+
+QList<ColunaCatalogo> colunasCatalogo(QSqlDatabase db, const QString &tabela)
+{
+    QSqlQuery q = consultaCatalogo(
+        db,
+        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$COMPUTED_BLR "
+                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                       "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                       "WHERE RF.RDB$RELATION_NAME = :t ORDER BY RF.RDB$FIELD_POSITION"),
+        tabela.trimmed().toUpper());
+    QList<ColunaCatalogo> r;
+    while (q.next())
+        r.append({q.value(0).toString(), q.value(1).toInt() == tipoBlob, !q.value(2).isNull()});
+    return r;
+}
+
 QStringList colunasTabela(QSqlDatabase db, const QString &tabela)
 {
-    Consulta c(db,
-               QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                              "WHERE RDB$RELATION_NAME = :t ORDER BY RDB$FIELD_POSITION"));
-    c.bind(QStringLiteral("t"), tabela.trimmed().toUpper());
-    c.executa();
     QStringList r;
-    while (c.proximo())
-        r << c.valor(0).toString();
+    for (const ColunaCatalogo &c : colunasCatalogo(db, tabela))
+        r << c.nome;
+    return r;
+}
+
+QStringList chavePrimaria(QSqlDatabase db, const QString &tabela)
+{
+    QSqlQuery q = consultaCatalogo(
+        db,
+        QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                       "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                       "WHERE C.RDB$RELATION_NAME = :t AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                       "ORDER BY S.RDB$FIELD_POSITION"),
+        tabela.trimmed().toUpper());
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString();
     return r;
 }
 
@@ -96,10 +151,4 @@ QString listaSelecao(QSqlDatabase db, const QString &tabela, const QString &pref
     if (publicas.size() == todas.size())
         return prefixo.isEmpty() ? QStringLiteral("*") : prefixo + QStringLiteral(".*");
     return publicas.join(QStringLiteral(", "));
-}
-
-void aplicaParams(SqlDataSet &sql, const CondicaoSql &c)
-{
-    for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
-        sql.setParam(it.key(), it.value());
 }

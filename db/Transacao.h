@@ -3,7 +3,9 @@
 #include <QSqlDatabase>
 
 // A multi-row change is one transaction: rolled back unless commit() is reached.
-// Nested guards on one connection join the outer one; only the outermost commits.
+// Nested guards on one connection join the outer one; only the outermost commits. An inner
+// guard that ends without commit() (its part failed or was abandoned) dooms the whole: the
+// outer commit() then rolls everything back and throws, so the rest is never kept without it.
 class Transacao
 {
 public:

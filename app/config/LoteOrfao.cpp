@@ -1,6 +1,7 @@
 #include "app/config/LoteOrfao.h"
 
 #include "db/dataset/DataSet.h"
+#include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "db/Transacao.h"
@@ -94,30 +95,11 @@ void checaLado(QSqlDatabase db, const LadoLote &lado)
     }
 }
 
-// A NUMERIC value (exact text with the high-precision policy) in cents.
+// A NUMERIC value (exact text with the high-precision policy) in cents; what is not a number
+// counts as nothing, as an empty column does.
 qint64 centavos(const QVariant &v)
 {
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return std::llround(v.toDouble() * 100.0);
-    QString t = v.toString().trimmed();
-    if (t.isEmpty())
-        return 0;
-    const bool negativo = t.startsWith('-');
-    if (negativo || t.startsWith('+'))
-        t.remove(0, 1);
-    const int ponto = t.indexOf('.');
-    const QString inteira = ponto < 0 ? t : t.left(ponto);
-    QString fracao = ponto < 0 ? QString() : t.mid(ponto + 1);
-    int arredonda = 0;
-    if (fracao.size() > 2) {
-        arredonda = fracao[2].digitValue() >= 5 ? 1 : 0;
-        fracao = fracao.left(2);
-    }
-    fracao = fracao.leftJustified(2, '0');
-    const qint64 r = (inteira.isEmpty() ? 0 : inteira.toLongLong()) * 100 + fracao.toLongLong() + arredonda;
-    return negativo ? -r : r;
+    return decimalDoValor(v, 2).value_or(0);
 }
 
 struct Taxas

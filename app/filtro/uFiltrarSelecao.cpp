@@ -1,5 +1,6 @@
 #include "app/filtro/uFiltrarSelecao.h"
 
+#include "platform/CursorEspera.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -399,8 +399,7 @@ bool TfrmFiltrarSelecao::btnSelecionarClick()
         return false;
     }
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        CursorEspera cursor;
         const QSqlDatabase db = bancoPrograma();
         if (listaBaixa(m_tipo)) {
             filtraEmMemoria(m_tipo, f, *m_lista);

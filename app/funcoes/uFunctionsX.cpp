@@ -1,5 +1,7 @@
 #include "app/funcoes/uFunctionsX.h"
 
+#include "db/Catalogo.h"
+#include "platform/CursorEspera.h"
 #include "platform/Erros.h"
 #include "platform/IniArquivo.h"
 #include "platform/Mensagens.h"
@@ -7,29 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QSqlQuery>
-
-namespace {
-
-struct CursorEspera
-{
-    CursorEspera()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        ativo = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    }
-    ~CursorEspera()
-    {
-        if (ativo)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    bool ativo = false;
-};
-
-} // namespace
 
 void AbreTabela(ClientDataSet &cds, SqlDataSet &sqlDs)
 {
@@ -77,14 +56,7 @@ void LimpaTabela(ClientDataSet &cds)
 bool ExisteTabela(QSqlDatabase db, const QString &tabela)
 {
     try {
-        if (!db.isOpen())
-            return false;
-        QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral(
-                "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :t")))
-            return false;
-        q.bindValue(QStringLiteral(":t"), tabela);
-        return q.exec() && q.next();
+        return existeTabela(db, tabela);
     } catch (...) {
         return false;
     }

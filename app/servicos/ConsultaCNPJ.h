@@ -1,30 +1,16 @@
 #pragma once
 
+#include "platform/Json.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
-
-#include <vector>
 
 // Company-registry lookup by CNPJ. The answer becomes a matrix of texts: one row per member of
 // the company object, name in column 0, value in column 1 (values of an array of objects from
 // column 2 on); every row as wide as the widest, at least two cells. PosicaoMatriz finds a
 // member by name in column 0.
 using MatrizTexto = QList<QVariantList>;
-
-// A JSON value read with the order of its object members kept: the matrix rows follow the
-// answer's order, and which array element a member reads depends on that order.
-struct ValorJson
-{
-    enum class Tipo { Nulo, Booleano, Numero, Texto, Vetor, Objeto };
-    Tipo tipo = Tipo::Nulo;
-    QString texto;                // scalar value as text (a number as written)
-    std::vector<QString> nomes;   // object members, in order
-    std::vector<ValorJson> itens; // array elements, or the object members' values
-};
-
-// Reads JSON text (any value at the top); throws Erro saying where it is malformed.
-ValorJson leJson(const QString &texto);
 
 // Asks the service configured in SERVICOS/CNPJ (GET base + "/v1/cnpj/" + the 14 digits).
 // Never throws: a failure gives the single row ("ERRO", message); an empty answer a single

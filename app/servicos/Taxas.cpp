@@ -3,6 +3,7 @@
 #include "app/servicos/AjustesServicos.h"
 #include "db/Banco.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "db/Transacao.h"
@@ -46,25 +47,14 @@ QString semMarcaBom(QString texto)
 // not a plain positive decimal that fits.
 QString taxaExata(const QString &texto)
 {
-    static const QRegularExpression numero(QStringLiteral("^([0-9]+)(?:\\.([0-9]+))?$"));
-    const QRegularExpressionMatch m = numero.match(texto);
-    if (!m.hasMatch())
+    // The service writes plain digits with a dot: no sign, no exponent, no grouping.
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+(?:\\.[0-9]+)?$"));
+    if (!numero.match(texto).hasMatch())
         return {};
-    QString inteira = m.captured(1);
-    while (inteira.size() > 1 && inteira.startsWith('0'))
-        inteira.remove(0, 1);
-    if (inteira.size() > digitosInteiros)
+    const std::optional<qint64> escalado = leDecimal(texto, casasTaxa);
+    if (!escalado || *escalado <= 0 || *escalado >= potenciaDez(digitosInteiros + casasTaxa))
         return {};
-    const QString fracao = m.captured(2);
-    qint64 escalado = (inteira + fracao.left(casasTaxa).leftJustified(casasTaxa, '0')).toLongLong();
-    if (fracao.size() > casasTaxa && fracao.at(casasTaxa) >= '5')
-        ++escalado;
-    if (escalado <= 0)
-        return {};
-    QString digitos = QString::number(escalado).rightJustified(casasTaxa + 1, '0');
-    if (digitos.size() - casasTaxa > digitosInteiros)
-        return {};
-    return digitos.left(digitos.size() - casasTaxa) + '.' + digitos.right(casasTaxa);
+    return formataDecimal(*escalado, casasTaxa);
 }
 
 TaxaCambio confereTaxa(const QHash<QString, QString> &campos, int n)

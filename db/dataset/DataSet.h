@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Catalogo.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QDateTime>
@@ -49,6 +51,9 @@ private:
     QHash<QString, QVariant> m_params;
     bool m_ativo = false;
 };
+
+// Binds the condition's values into the statement's parameters.
+void aplicaParams(SqlDataSet &sql, const CondicaoSql &c);
 
 class ClientDataSet;
 

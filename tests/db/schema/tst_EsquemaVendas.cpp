@@ -2,6 +2,7 @@
 // imports and the reports rely on them: keys, the children that the database removes with
 // their parent, the twins of the inactive base and the time stamps kept by triggers.
 
+#include "db/Catalogo.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -15,21 +16,6 @@
 #include <ostream>
 
 namespace {
-
-QStringList chavePrimaria(QSqlDatabase db, const QString &tabela)
-{
-    Consulta c(db,
-               "SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS R "
-               "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = R.RDB$INDEX_NAME "
-               "WHERE R.RDB$RELATION_NAME = :t AND R.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-               "ORDER BY S.RDB$FIELD_POSITION");
-    c.bind("t", tabela);
-    c.executa();
-    QStringList colunas;
-    while (c.proximo())
-        colunas << c.valor(0).toString().trimmed();
-    return colunas;
-}
 
 // Name and physical type of every column, in name order: archiving copies by name.
 QStringList colunas(QSqlDatabase db, const QString &tabela)

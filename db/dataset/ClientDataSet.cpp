@@ -1,11 +1,13 @@
 #include "db/dataset/DataSet.h"
 
-#include "platform/Erros.h"
+#include "db/Catalogo.h"
 #include "db/Transacao.h"
+#include "db/dataset/ExecutaSql.h"
+#include "platform/Decimal.h"
+#include "platform/Erros.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -39,23 +41,6 @@ QStringList nomesParametros(const QString &sql)
     return nomes;
 }
 
-[[noreturn]] void falha(const QSqlQuery &q, const QString &sql)
-{
-    throw ErroBanco(q.lastError().text(), sql);
-}
-
-void prepara(QSqlQuery &q, const QString &sql)
-{
-    if (!q.prepare(sql))
-        falha(q, sql);
-}
-
-void executa(QSqlQuery &q)
-{
-    if (!q.exec())
-        falha(q, q.lastQuery());
-}
-
 QMetaType::Type tipoDe(const QSqlField &f)
 {
     return QMetaType::Type(f.metaType().id());
@@ -66,59 +51,7 @@ bool ehNumeroExato(const DefinicaoCampo &d)
     return d.escala > 0;
 }
 
-// Converts a value that may hold an exact decimal text ("12.34") into an integer at scale.
-qint64 escalaTexto(const QString &texto, int escala, bool *ok)
-{
-    QString t = texto.trimmed();
-    bool negativo = t.startsWith('-');
-    if (negativo || t.startsWith('+'))
-        t.remove(0, 1);
-    const int ponto = t.indexOf('.');
-    QString inteira = ponto < 0 ? t : t.left(ponto);
-    QString fracao = ponto < 0 ? QString() : t.mid(ponto + 1);
-    int arredonda = 0;
-    if (fracao.size() > escala) {
-        arredonda = fracao[escala].digitValue() >= 5 ? 1 : 0;
-        fracao = fracao.left(escala);
-    }
-    fracao = fracao.leftJustified(escala, '0');
-    bool ok1 = true, ok2 = true;
-    const qint64 a = inteira.isEmpty() ? 0 : inteira.toLongLong(&ok1);
-    const qint64 b = fracao.isEmpty() ? 0 : fracao.toLongLong(&ok2);
-    qint64 fator = 1;
-    for (int i = 0; i < escala; ++i)
-        fator *= 10;
-    if (ok)
-        *ok = ok1 && ok2;
-    const qint64 r = a * fator + b + arredonda;
-    return negativo ? -r : r;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-SqlDataSet::SqlDataSet(const QString &conexao, const QString &commandText)
-    : m_conexao(conexao)
-    , m_sql(commandText)
-{}
-
-QSqlDatabase SqlDataSet::banco() const
-{
-    return m_conexao.isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(m_conexao);
-}
-
-void SqlDataSet::setCommandText(const QString &sql)
-{
-    m_sql = sql;
-}
-
-void SqlDataSet::setParam(const QString &nome, const QVariant &valor)
-{
-    m_params.insert(nome.toUpper(), valor);
-}
-
-// ---------------------------------------------------------------------------------------------
 
 QString Campo::nome() const
 {
@@ -196,35 +129,17 @@ QDateTime Campo::asDateTime() const
 
 qint64 Campo::asEscalado(int escala) const
 {
-    const QVariant v = valor();
-    if (v.isNull())
-        return 0;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: {
-        qint64 f = 1;
-        for (int i = 0; i < escala; ++i)
-            f *= 10;
-        return v.toLongLong() * f;
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return escalaTexto(QString::number(v.toDouble(), 'f', escala + 2), escala, nullptr);
-    default:
-        return escalaTexto(v.toString(), escala, nullptr);
-    }
+    // Text that is not a number, or does not fit, reads as zero like an empty field.
+    return decimalDoValor(valor(), escala).value_or(0);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 struct ClientDataSet::InfoTabela
 {
-    QSet<QString> colunas;  // writable columns
-    QStringList chave;      // primary key
-    QSet<QString> blobs;    // never compared in WHERE
+    QSet<QString> colunas; // writable columns
+    QStringList chave;     // primary key
+    QSet<QString> blobs;   // never compared in WHERE
 };
 
 ClientDataSet::ClientDataSet(const QString &nome, QObject *parent)
@@ -270,35 +185,17 @@ const ClientDataSet::InfoTabela &ClientDataSet::infoTabela() const
         return *it;
 
     InfoTabela info;
-    QSqlDatabase db = m_sql->banco();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    prepara(q, QStringLiteral(
-                   "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$COMPUTED_BLR "
-                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                   "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                   "WHERE RF.RDB$RELATION_NAME = :t ORDER BY RF.RDB$FIELD_POSITION"));
-    q.bindValue(QStringLiteral(":t"), tabela);
-    executa(q);
-    while (q.next()) {
-        if (!q.value(2).isNull())
-            continue; // computed column
-        const QString col = q.value(0).toString();
-        info.colunas.insert(col);
-        if (q.value(1).toInt() == 261)
-            info.blobs.insert(col);
+    const QSqlDatabase db = m_sql->banco();
+    for (const ColunaCatalogo &c : colunasCatalogo(db, tabela)) {
+        if (c.calculada)
+            continue;
+        info.colunas.insert(c.nome);
+        if (c.blob)
+            info.blobs.insert(c.nome);
     }
     if (info.colunas.isEmpty())
         throw ErroBanco(QStringLiteral("Tabela %1 não encontrada").arg(tabela));
-    prepara(q, QStringLiteral(
-                   "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-                   "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                   "WHERE C.RDB$RELATION_NAME = :t AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                   "ORDER BY S.RDB$FIELD_POSITION"));
-    q.bindValue(QStringLiteral(":t"), tabela);
-    executa(q);
-    while (q.next())
-        info.chave << q.value(0).toString();
+    info.chave = chavePrimaria(db, tabela);
     return *cache.insert(chaveCache, info);
 }
 
@@ -357,10 +254,10 @@ void ClientDataSet::carregaDoBanco()
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const QString sql = m_sql->commandText();
-    prepara(q, sql);
+    preparaSql(q, sql);
     for (const QString &p : nomesParametros(sql))
         q.bindValue(':' + p, m_sql->params().value(p.toUpper()));
-    executa(q);
+    executaSql(q);
 
     const QSqlRecord rec = q.record();
     QList<DefinicaoCampo> campos;
@@ -455,7 +352,8 @@ void ClientDataSet::preparaNavegacao()
 void ClientDataSet::verificaNavegando(const char *operacao) const
 {
     if (!ativo())
-        throw Erro(QStringLiteral("%1: conjunto de dados fechado (%2)").arg(nome(), QLatin1String(operacao)));
+        throw Erro(QStringLiteral("%1: conjunto de dados fechado (%2)")
+                       .arg(nome(), QLatin1String(operacao)));
 }
 
 void ClientDataSet::disparaScroll(const std::function<void()> &mover)
@@ -540,8 +438,7 @@ bool ClientDataSet::locate(const QString &campo, const QVariant &valor, bool sem
             igual = v.isNull() && valor.isNull();
         else if (v.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QString)
             igual = v.toString().compare(valor.toString(),
-                                         semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive)
-                    == 0;
+                                         semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
         else
             igual = QVariant::compare(v, valor) == QPartialOrdering::Equivalent;
         if (igual) {
@@ -749,8 +646,8 @@ void ClientDataSet::gravaValorAtual(int indice, const QVariant &v)
         f(*this, v);
     QVariant valor = v;
     // Typed values keep their column's type so that comparisons and writes are exact.
-    if (!valor.isNull() && valor.typeId() == QMetaType::QString
-        && m_campos[indice].tipo == QMetaType::QString && m_campos[indice].tamanho > 0) {
+    if (!valor.isNull() && valor.typeId() == QMetaType::QString &&
+        m_campos[indice].tipo == QMetaType::QString && m_campos[indice].tamanho > 0) {
         // text is stored as given; the database refuses what does not fit
     }
     m_linhas[m_atual][indice] = valor;
@@ -793,14 +690,8 @@ QVariant paraGravacao(const QVariant &v, const DefinicaoCampo &d)
     if (ehNumeroExato(d) && v.typeId() == QMetaType::QString) {
         // Scaled numerics are read as exact text; bind them as double with the decimal
         // already exact at the column's scale so no digit is lost.
-        bool ok = false;
-        const qint64 escalado = escalaTexto(v.toString(), d.escala, &ok);
-        if (ok) {
-            double f = 1;
-            for (int i = 0; i < d.escala; ++i)
-                f *= 10;
-            return double(escalado) / f;
-        }
+        if (const std::optional<qint64> escalado = leDecimal(v.toString(), d.escala))
+            return double(*escalado) / double(potenciaDez(d.escala));
     }
     return v;
 }
@@ -831,13 +722,13 @@ void ClientDataSet::aplicaInsercao()
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
         QSqlQuery q(m_sql->banco());
-        prepara(q, sql);
+        preparaSql(q, sql);
         it = m_preparadas.insert(sql, q);
     }
     QSqlQuery &q = *it;
     for (int i : std::as_const(indices))
         q.bindValue(QStringLiteral(":p%1").arg(i), paraGravacao(linha[i], m_campos[i]));
-    executa(q);
+    executaSql(q);
 }
 
 void ClientDataSet::aplicaAlteracao()
@@ -853,9 +744,8 @@ void ClientDataSet::aplicaAlteracao()
             continue;
         const QVariant &novo = linha[i];
         const QVariant &velho = m_original.value(i);
-        const bool mudou = novo.isNull() != velho.isNull()
-                           || (!novo.isNull() && novo != velho
-                               && novo.toString() != velho.toString());
+        const bool mudou = novo.isNull() != velho.isNull() ||
+                           (!novo.isNull() && novo != velho && novo.toString() != velho.toString());
         if (mudou) {
             sets << QStringLiteral("%1 = :n%2").arg(c).arg(i);
             valores << qMakePair(QStringLiteral(":n%1").arg(i), paraGravacao(novo, m_campos[i]));
@@ -868,9 +758,9 @@ void ClientDataSet::aplicaAlteracao()
         const QString &c = m_campos[i].nome;
         if (!info.colunas.contains(c) || info.blobs.contains(c))
             continue;
-        const bool usa = info.chave.contains(c) || m_modo == ModoAtualizacao::WhereAll
-                         || (m_modo == ModoAtualizacao::WhereChanged && alterados.contains(i))
-                         || (info.chave.isEmpty() && alterados.contains(i));
+        const bool usa = info.chave.contains(c) || m_modo == ModoAtualizacao::WhereAll ||
+                         (m_modo == ModoAtualizacao::WhereChanged && alterados.contains(i)) ||
+                         (info.chave.isEmpty() && alterados.contains(i));
         if (!usa)
             continue;
         const QVariant &velho = m_original.value(i);
@@ -881,20 +771,22 @@ void ClientDataSet::aplicaAlteracao()
             valores << qMakePair(QStringLiteral(":o%1").arg(i), paraGravacao(velho, m_campos[i]));
         }
     }
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(tabelaAtualizacao(), sets.join(QLatin1String(", ")));
+    QString sql =
+        QStringLiteral("UPDATE %1 SET %2").arg(tabelaAtualizacao(), sets.join(QLatin1String(", ")));
     if (!condicoes.isEmpty())
         sql += QStringLiteral(" WHERE ") + condicoes.join(QLatin1String(" AND "));
 
     QSqlDatabase db = m_sql->banco();
     Transacao t(db);
     QSqlQuery q(db);
-    prepara(q, sql);
+    preparaSql(q, sql);
     for (const auto &[nomeParam, v] : std::as_const(valores))
         q.bindValue(nomeParam, v);
-    executa(q);
+    executaSql(q);
     const int n = q.numRowsAffected();
     if (n == 0)
-        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"), sql);
+        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"),
+                        sql);
     if (n > 1)
         throw ErroBanco(QStringLiteral("Mais de um registro seria alterado"), sql);
     t.commit();
@@ -926,176 +818,15 @@ void ClientDataSet::aplicaExclusao()
     QSqlDatabase db = m_sql->banco();
     Transacao t(db);
     QSqlQuery q(db);
-    prepara(q, sql);
+    preparaSql(q, sql);
     for (const auto &[nomeParam, v] : std::as_const(valores))
         q.bindValue(nomeParam, v);
-    executa(q);
+    executaSql(q);
     const int n = q.numRowsAffected();
     if (n == 0)
-        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"), sql);
+        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"),
+                        sql);
     if (n > 1)
         throw ErroBanco(QStringLiteral("Mais de um registro seria excluído"), sql);
     t.commit();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-DataSource::DataSource(ClientDataSet *ds, QObject *parent)
-    : QAbstractTableModel(parent)
-{
-    setDataSet(ds);
-}
-
-void DataSource::setDataSet(ClientDataSet *ds)
-{
-    beginResetModel();
-    for (const auto &c : std::as_const(m_conexoes))
-        disconnect(c);
-    m_conexoes.clear();
-    m_ds = ds;
-    if (m_ds) {
-        auto reset = [this] {
-            beginResetModel();
-            endResetModel();
-        };
-        m_conexoes << connect(m_ds, &ClientDataSet::dadosRecarregados, this, reset)
-                   << connect(m_ds, &ClientDataSet::linhaInserida, this, reset)
-                   << connect(m_ds, &ClientDataSet::linhaRemovida, this, reset)
-                   << connect(m_ds, &ClientDataSet::linhaAlterada, this, [this](int linha) {
-                          emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
-                      });
-    }
-    endResetModel();
-}
-
-void DataSource::setTitulo(const QString &campo, const QString &titulo)
-{
-    m_titulos.insert(campo.toUpper(), titulo);
-}
-
-void DataSource::setFormatador(const QString &campo, std::function<QString(const QVariant &)> f)
-{
-    m_formatadores.insert(campo.toUpper(), std::move(f));
-}
-
-int DataSource::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
-}
-
-int DataSource::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !m_ds ? 0 : m_ds->fieldCount();
-}
-
-QVariant DataSource::data(const QModelIndex &index, int role) const
-{
-    if (!m_ds || !index.isValid())
-        return {};
-    const QVariant v = m_ds->valorEm(index.row(), index.column());
-    if (role == Qt::EditRole)
-        return v;
-    if (role != Qt::DisplayRole)
-        return {};
-    const QString campo = m_ds->definicao(index.column()).nome;
-    if (auto f = m_formatadores.value(campo))
-        return f(v);
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    return v;
-}
-
-QVariant DataSource::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (role != Qt::DisplayRole || !m_ds)
-        return {};
-    if (o == Qt::Vertical)
-        return section + 1;
-    if (section < 0 || section >= m_ds->fieldCount())
-        return {};
-    const QString campo = m_ds->definicao(section).nome;
-    return m_titulos.value(campo, campo);
-}
-
-Qt::ItemFlags DataSource::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (!m_somenteLeitura)
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool DataSource::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!m_ds || role != Qt::EditRole || m_somenteLeitura)
-        return false;
-    m_ds->setLinha(index.row());
-    m_ds->edit();
-    m_ds->campo(index.column()).setValor(value);
-    m_ds->post();
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-struct Consulta::Dados
-{
-    QSqlQuery q;
-    QString sql;
-};
-
-Consulta::Consulta(QSqlDatabase db, const QString &sql)
-    : d(new Dados{QSqlQuery(db), {}})
-{
-    d->q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!sql.isEmpty())
-        prepara(sql);
-}
-
-Consulta::~Consulta() = default;
-
-void Consulta::prepara(const QString &sql)
-{
-    d->sql = sql;
-    d->q.setForwardOnly(true);
-    ::prepara(d->q, sql);
-}
-
-void Consulta::bind(const QString &nome, const QVariant &valor)
-{
-    d->q.bindValue(nome.startsWith(':') ? nome : ':' + nome, valor);
-}
-
-void Consulta::executa()
-{
-    if (!d->q.exec())
-        falha(d->q, d->sql);
-}
-
-bool Consulta::proximo()
-{
-    return d->q.next();
-}
-
-QVariant Consulta::valor(int coluna) const
-{
-    return d->q.value(coluna);
-}
-
-QVariant Consulta::valor(const QString &nome) const
-{
-    return d->q.value(nome);
-}
-
-int Consulta::linhasAfetadas() const
-{
-    return d->q.numRowsAffected();
-}
-
-QVariant Consulta::escalar()
-{
-    executa();
-    return proximo() ? valor(0) : QVariant();
 }
