@@ -1,10 +1,10 @@
 // The lookup dialog on 100,000 RAS rows: opening it, typing a search and getting the first
 // screen of rows, for a search that matches many rows and for one that has to scan the whole
 // table. Prints milliseconds (median of several runs). Run: ./bin/bench_pesquisa
-#include "db/Banco.h"
-#include "db/Transacao.h"
 #include "app/dados/uDM.h"
 #include "app/pesquisa/uPesquisaX.h"
+#include "db/Banco.h"
+#include "db/Transacao.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,7 +76,9 @@ Medida mede(int opcao, const QString &texto)
     Medida m;
     QElapsedTimer t;
     t.start();
-    TfrmPesquisa frm(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), {}, nullptr, opcoesRAS());
+    TfrmPesquisa frm({.tabela = QStringLiteral("RAS"),
+                      .campoChave = QStringLiteral("ID_RAS"),
+                      .opcoes = opcoesRAS()});
     frm.show();
     QApplication::processEvents();
     m.abrir = t.nsecsElapsed() / 1e6;

@@ -8,27 +8,92 @@
 
 namespace {
 
-
-DefinicaoCampo texto(const char *nome, int tamanho = 0)
+DefinicaoCampo texto(const QString &nome, int tamanho = 0)
 {
-    return {QString::fromLatin1(nome), QMetaType::QString, tamanho, 0};
+    return {nome, QMetaType::QString, tamanho, 0};
 }
-DefinicaoCampo data(const char *nome)
+DefinicaoCampo data(const QString &nome)
 {
-    return {QString::fromLatin1(nome), QMetaType::QDate, 0, 0};
+    return {nome, QMetaType::QDate, 0, 0};
 }
-DefinicaoCampo inteiro(const char *nome)
+DefinicaoCampo inteiro(const QString &nome)
 {
-    return {QString::fromLatin1(nome), QMetaType::Int, 0, 0};
+    return {nome, QMetaType::Int, 0, 0};
 }
-DefinicaoCampo valor(const char *nome)
+DefinicaoCampo valor(const QString &nome)
 {
     // Amounts stay exact text at two places; the grid formats them.
-    return {QString::fromLatin1(nome), QMetaType::Double, 0, 2};
+    return {nome, QMetaType::Double, 0, 2};
 }
-DefinicaoCampo marca(const char *nome)
+DefinicaoCampo marca(const QString &nome)
 {
-    return {QString::fromLatin1(nome), QMetaType::Bool, 0, 0};
+    return {nome, QMetaType::Bool, 0, 0};
+}
+
+// What a list holds, whatever its side.
+enum class Especie {
+    Exclusao,          // records to delete
+    PagamentoExclusao, // payments (invoicings) to delete
+    Arquivo,           // records to archive or recover
+    Lote,              // records for a batch file
+    PagamentoLote,     // payments (invoicings) for a batch file
+    AditivoLote,       // amendment operations for a batch file
+    Baixa,             // settlement: records
+    PagamentoBaixa,    // settlement: payments (invoicings)
+};
+
+Especie especie(TipoLista t)
+{
+    switch (t) {
+    case TipoLista::RAS_Excl:
+    case TipoLista::RVS_Excl:
+        return Especie::Exclusao;
+    case TipoLista::RAS_RP_Excl:
+    case TipoLista::RVS_RF_Excl:
+        return Especie::PagamentoExclusao;
+    case TipoLista::RAS_Inativos:
+    case TipoLista::RVS_Inativos:
+        return Especie::Arquivo;
+    case TipoLista::RAS_XML10:
+    case TipoLista::RVS_XML10:
+        return Especie::Lote;
+    case TipoLista::RAS_RP_XML10:
+    case TipoLista::RVS_RF_XML10:
+        return Especie::PagamentoLote;
+    case TipoLista::RAS_Aditivo_XML10:
+    case TipoLista::RVS_Aditivo_XML10:
+        return Especie::AditivoLote;
+    case TipoLista::RAS_Baixa:
+    case TipoLista::RVS_Baixa:
+        return Especie::Baixa;
+    case TipoLista::RAS_Baixa_RP:
+    case TipoLista::RVS_Baixa_RF:
+        return Especie::PagamentoBaixa;
+    }
+    return Especie::Exclusao;
+}
+
+bool ehPagamento(TipoLista t)
+{
+    return especie(t) == Especie::PagamentoExclusao || especie(t) == Especie::PagamentoLote;
+}
+bool ehAditivo(TipoLista t)
+{
+    return especie(t) == Especie::AditivoLote;
+}
+bool ehRegistroLote(TipoLista t)
+{
+    return especie(t) == Especie::Lote;
+}
+bool ehRegistroExclusao(TipoLista t)
+{
+    return especie(t) == Especie::Exclusao || especie(t) == Especie::Arquivo;
+}
+
+// The screen item that names a party.
+CampoFiltro itemParte(const ParteLote &p)
+{
+    return p.coluna == parteVendedor().coluna ? CampoFiltro::Vendedor : CampoFiltro::Adquirente;
 }
 
 // Where a list column takes its value from.
@@ -40,138 +105,81 @@ enum class Fonte {
 
 struct Mapa
 {
-    const char *lista;
-    const char *origem;
+    QString lista{};
+    QString origem{};
     Fonte fonte = Fonte::Coluna;
 };
 
-bool ehRP(TipoLista t)
-{
-    return t == TipoLista::RAS_RP_Excl || t == TipoLista::RAS_RP_XML10;
-}
-bool ehRF(TipoLista t)
-{
-    return t == TipoLista::RVS_RF_Excl || t == TipoLista::RVS_RF_XML10;
-}
-bool ehPagamento(TipoLista t)
-{
-    return ehRP(t) || ehRF(t);
-}
-bool ehAditivo(TipoLista t)
-{
-    return t == TipoLista::RAS_Aditivo_XML10 || t == TipoLista::RVS_Aditivo_XML10;
-}
-bool ehRegistroLote(TipoLista t)
-{
-    return t == TipoLista::RAS_XML10 || t == TipoLista::RVS_XML10;
-}
-bool ehRegistroExclusao(TipoLista t)
-{
-    return t == TipoLista::RAS_Excl || t == TipoLista::RVS_Excl || t == TipoLista::RAS_Inativos
-           || t == TipoLista::RVS_Inativos;
-}
-
 QList<Mapa> mapeamento(TipoLista t)
 {
-    switch (t) {
-    case TipoLista::RAS_Excl:
-    case TipoLista::RAS_Inativos:
-        return {{"ID_RAS", "ID_RAS"},       {"REFERENCIA", "REFERENCIA"},
-                {"NR_RAS", "NR_RAS"},       {"DATA_RAS", "DATA_REGISTRO_RAS"},
-                {"MOEDA", "ID_MOEDA"},      {"ADQUIRENTE", "ADQ_NOME"},
-                {"VENDEDOR", "VEND_NOME"},  {"ID_ADQUIRENTE", "ID_ADQUIRENTE"},
-                {"ID_VENDEDOR", "ID_VENDEDOR"}, {"DOCUMENTO", "DOCUMENTO"},
-                {"VR_TOTAL", "VR_TOTAL"},   {"VR_PAGO", "VR_PAGO"},
-                {"RETIFICACAO", "RETIFICACAO"}, {"INCLUSAO", "INCLUSAO"},
-                {"ALTERACAO", "ALTERACAO"}};
-    case TipoLista::RVS_Excl:
-    case TipoLista::RVS_Inativos:
-        return {{"ID_RVS", "ID_RVS"},       {"REFERENCIA", "REFERENCIA"},
-                {"NR_RVS", "NR_RVS"},       {"DATA_RVS", "DATA_REGISTRO_RVS"},
-                {"MOEDA", "ID_MOEDA"},      {"ADQUIRENTE", "ADQ_NOME"},
-                {"VENDEDOR", "VEND_NOME"},  {"ID_ADQUIRENTE", "ID_ADQUIRENTE"},
-                {"ID_VENDEDOR", "ID_VENDEDOR"}, {"DOCUMENTO", "DOCUMENTO"},
-                {"VR_TOTAL", "VR_TOTAL"},   {"VR_FATURA", "VR_FATURA"},
-                {"RETIFICACAO", "RETIFICACAO"}, {"INCLUSAO", "INCLUSAO"},
-                {"ALTERACAO", "ALTERACAO"}};
-    case TipoLista::RAS_RP_Excl:
-    case TipoLista::RAS_RP_XML10:
-        return {{"ID_RAS", "ID_RAS"},       {"REFERENCIA", "REFERENCIA"},
-                {"NR_RAS", "NR_RAS"},       {"DATA_RAS", "DATA_REGISTRO_RAS"},
-                {"MOEDA", "ID_MOEDA"},      {"ADQUIRENTE", "ADQ_NOME"},
-                {"VENDEDOR", "VEND_NOME"},  {"ID_ADQUIRENTE", "ID_ADQUIRENTE"},
-                {"ID_VENDEDOR", "ID_VENDEDOR"}, {"DOCUMENTO", "DOCUMENTO"},
-                {"ID_RP", "ID_RP"},         {"DATA_PAGTO", "DATA_PAGTO"},
-                {"NR_RP", "NR_RP"},         {"DATA_RP", "DATA_RP"},
-                {"CANCELADO", "CANCELADO"}, {"RETIFICACAO", "RETIFICACAO"},
-                {"INCLUSAO", "INCLUSAO"},   {"ALTERACAO", "ALTERACAO"}};
-    case TipoLista::RVS_RF_Excl:
-    case TipoLista::RVS_RF_XML10:
-        return {{"ID_RVS", "ID_RVS"},       {"REFERENCIA", "REFERENCIA"},
-                {"NR_RVS", "NR_RVS"},       {"DATA_RVS", "DATA_REGISTRO_RVS"},
-                {"MOEDA", "ID_MOEDA"},      {"ADQUIRENTE", "ADQ_NOME"},
-                {"VENDEDOR", "VEND_NOME"},  {"ID_ADQUIRENTE", "ID_ADQUIRENTE"},
-                {"ID_VENDEDOR", "ID_VENDEDOR"}, {"DOCUMENTO", "DOCUMENTO"},
-                {"ID_RF", "ID_RF"},         {"DATA_FATURA", "DATA_FATURA"},
-                {"NR_RF", "NR_RF"},         {"DATA_RF", "DATA_RF"},
-                {"CANCELADO", "CANCELADO"}, {"RETIFICACAO", "RETIFICACAO"},
-                {"INCLUSAO", "INCLUSAO"},   {"ALTERACAO", "ALTERACAO"}};
-    case TipoLista::RAS_XML10:
-        return {{"ID_RAS", "ID_RAS"},
-                {"REFERENCIA", "REFERENCIA"},
-                {"ADQUIRENTE", "ID_ADQUIRENTE", Fonte::NomeParte},
-                {"MOEDA", "ID_MOEDA", Fonte::Moeda},
-                {"ID_ADQUIRENTE", "ID_ADQUIRENTE"},
-                {"ID_VENDEDOR", "ID_VENDEDOR"},
-                {"VR_TOTAL", "VR_TOTAL"},
-                {"VR_PAGO", "VR_PAGO"},
-                {"RETIFICACAO", "RETIFICACAO"}};
-    case TipoLista::RVS_XML10:
-        return {{"ID_RVS", "ID_RVS"},
-                {"REFERENCIA", "REFERENCIA"},
-                {"VENDEDOR", "ID_VENDEDOR", Fonte::NomeParte},
-                {"MOEDA", "ID_MOEDA", Fonte::Moeda},
-                {"ID_ADQUIRENTE", "ID_ADQUIRENTE"},
-                {"ID_VENDEDOR", "ID_VENDEDOR"},
-                {"VR_TOTAL", "VR_TOTAL"},
-                {"VR_FATURA", "VR_FATURA"},
-                {"RETIFICACAO", "RETIFICACAO"}};
-    case TipoLista::RAS_Aditivo_XML10:
-        return {{"ID_RAS", "ID_RAS"},
-                {"REFERENCIA", "REFERENCIA"},
-                {"NR_RAS", "NR_RAS"},
-                {"ADQUIRENTE", "ID_ADQUIRENTE", Fonte::NomeParte},
-                {"ID_ADQUIRENTE", "ID_ADQUIRENTE"},
-                {"CNPJ_CPF", "CNPJ_CPF"},
-                {"ID_OPERACAO", "ID_OPERACAO"},
-                {"ID_NBS", "ID_NBS"},
-                {"ID_PAIS", "ID_PAIS"},
-                {"VALOR", "VALOR"},
-                {"RETIFICACAO", "RETIF_ADITIVO"},
-                {"INCLUSAO", "INCLUSAO"},
-                {"ALTERACAO", "ALTERACAO"}};
-    case TipoLista::RVS_Aditivo_XML10:
-        return {{"ID_RVS", "ID_RVS"},
-                {"REFERENCIA", "REFERENCIA"},
-                {"NR_RVS", "NR_RVS"},
-                {"VENDEDOR", "ID_VENDEDOR", Fonte::NomeParte},
-                {"ID_VENDEDOR", "ID_VENDEDOR"},
-                {"CNPJ_CPF", "CNPJ_CPF"},
-                {"ID_OPERACAO", "ID_OPERACAO"},
-                {"ID_NBS", "ID_NBS"},
-                {"ID_PAIS", "ID_PAIS"},
-                {"VALOR", "VALOR"},
-                {"RETIFICACAO", "RETIF_ADITIVO"},
-                {"INCLUSAO", "INCLUSAO"},
-                {"ALTERACAO", "ALTERACAO"}};
-    default:
-        return {};
+    const LadoLote &l = ladoLista(t);
+    const ParteLote &p = l.parte;
+    const ParteLote &c = l.contraparte;
+    const auto igual = [](const QString &coluna) {
+        return Mapa{coluna, coluna};
+    };
+    const QList<Mapa> registro{igual(l.chave),
+                               igual(QStringLiteral("REFERENCIA")),
+                               igual(l.numero),
+                               {l.listaDataRegistro, l.dataRegistro},
+                               {QStringLiteral("MOEDA"), QStringLiteral("ID_MOEDA")},
+                               {p.lista, p.colunaNome},
+                               {c.lista, c.colunaNome},
+                               igual(p.coluna),
+                               igual(c.coluna),
+                               igual(QStringLiteral("DOCUMENTO"))};
+    const QList<Mapa> datas{igual(QStringLiteral("INCLUSAO")), igual(QStringLiteral("ALTERACAO"))};
+    switch (especie(t)) {
+    case Especie::Exclusao:
+    case Especie::Arquivo:
+        return registro +
+               QList<Mapa>{igual(QStringLiteral("VR_TOTAL")),
+                           igual(l.valorPagamentos),
+                           igual(QStringLiteral("RETIFICACAO"))} +
+               datas;
+    case Especie::PagamentoExclusao:
+    case Especie::PagamentoLote:
+        return registro +
+               QList<Mapa>{igual(l.chavePagamento),
+                           igual(l.dataPagamento),
+                           igual(l.numeroPagamento),
+                           igual(l.dataRegistroPagamento),
+                           igual(QStringLiteral("CANCELADO")),
+                           igual(QStringLiteral("RETIFICACAO"))} +
+               datas;
+    case Especie::Lote:
+        return {igual(l.chave),
+                igual(QStringLiteral("REFERENCIA")),
+                {p.lista, p.coluna, Fonte::NomeParte},
+                {QStringLiteral("MOEDA"), QStringLiteral("ID_MOEDA"), Fonte::Moeda},
+                igual(p.coluna),
+                igual(c.coluna),
+                igual(QStringLiteral("VR_TOTAL")),
+                igual(l.valorPagamentos),
+                igual(QStringLiteral("RETIFICACAO"))};
+    case Especie::AditivoLote:
+        return QList<Mapa>{igual(l.chave),
+                           igual(QStringLiteral("REFERENCIA")),
+                           igual(l.numero),
+                           {p.lista, p.coluna, Fonte::NomeParte},
+                           igual(p.coluna),
+                           igual(QStringLiteral("CNPJ_CPF")),
+                           igual(QStringLiteral("ID_OPERACAO")),
+                           igual(QStringLiteral("ID_NBS")),
+                           igual(QStringLiteral("ID_PAIS")),
+                           igual(QStringLiteral("VALOR")),
+                           {QStringLiteral("RETIFICACAO"), QStringLiteral("RETIF_ADITIVO")}} +
+               datas;
+    case Especie::Baixa:
+    case Especie::PagamentoBaixa:
+        break;
     }
+    return {};
 }
 
 QStringList marcas(TipoLista t)
 {
-    if (t == TipoLista::RAS_Inativos || t == TipoLista::RVS_Inativos)
+    if (especie(t) == Especie::Arquivo)
         return {QStringLiteral("ARQUIVAR"), QStringLiteral("RECUPERAR")};
     if (listaExclusaoOuArquivo(t))
         return {QStringLiteral("EXCLUIR")};
@@ -184,15 +192,19 @@ QStringList marcas(TipoLista t)
 QStringList colunasTeste(TipoLista t)
 {
     if (ehAditivo(t))
-        return {QStringLiteral("ID_LOTE_ADITIVO"), QStringLiteral("ID_LOTE_ADITIVO_RETIF"),
-                QStringLiteral("RETIF_ADITIVO"), QStringLiteral("DATA_RETIF_ADITIVO")};
-    QStringList c{QStringLiteral("ID_LOTE"), QStringLiteral("ID_LOTE_RETIF"),
-                  QStringLiteral("RETIFICACAO"), QStringLiteral("DATA_RETIFICACAO"),
-                  listaVenda(t) ? QStringLiteral("NR_RVS") : QStringLiteral("NR_RAS")};
+        return {QStringLiteral("ID_LOTE_ADITIVO"),
+                QStringLiteral("ID_LOTE_ADITIVO_RETIF"),
+                QStringLiteral("RETIF_ADITIVO"),
+                QStringLiteral("DATA_RETIF_ADITIVO")};
+    const LadoLote &l = ladoLista(t);
+    QStringList c{QStringLiteral("ID_LOTE"),
+                  QStringLiteral("ID_LOTE_RETIF"),
+                  QStringLiteral("RETIFICACAO"),
+                  QStringLiteral("DATA_RETIFICACAO"),
+                  l.numero};
     if (ehPagamento(t))
         c << QStringLiteral("ID_LOTE_CANC") << QStringLiteral("CANCELADO")
-          << QStringLiteral("DATA_CANCELAMENTO")
-          << (ehRF(t) ? QStringLiteral("NR_RF") : QStringLiteral("NR_RP"));
+          << QStringLiteral("DATA_CANCELAMENTO") << l.numeroPagamento;
     return c;
 }
 
@@ -202,214 +214,183 @@ QString textoDe(const QVariant &v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-bool vazio(const QVariantHash &linha, const char *coluna)
+bool vazio(const QVariantHash &linha, const QString &coluna)
 {
-    return textoDe(linha.value(QString::fromLatin1(coluna))).isEmpty();
+    return textoDe(linha.value(coluna)).isEmpty();
 }
-bool preenchido(const QVariantHash &linha, const char *coluna)
+bool preenchido(const QVariantHash &linha, const QString &coluna)
 {
     return !vazio(linha, coluna);
 }
-bool pendente(const QVariantHash &linha, const char *coluna)
+bool pendente(const QVariantHash &linha, const QString &coluna)
 {
-    const QVariant v = linha.value(QString::fromLatin1(coluna));
-    return textoDe(v) == QLatin1String("-1");
+    return textoDe(linha.value(coluna)) == QLatin1String("-1");
+}
+
+// A result column: its expression and, when it is read by another name, that name.
+struct Coluna
+{
+    QString expressao{};
+    QString nome{};
+};
+
+QString selecao(const QList<Coluna> &colunas)
+{
+    QStringList r;
+    for (const Coluna &c : colunas)
+        r << (c.nome.isEmpty() ? c.expressao : c.expressao + QStringLiteral(" AS ") + c.nome);
+    return r.join(QStringLiteral(", "));
+}
+
+// Grouped by every column: a record joined to several rows of a party table would otherwise
+// be listed once per row.
+QString agrupamento(const QList<Coluna> &colunas)
+{
+    QStringList r;
+    for (const Coluna &c : colunas)
+        r << c.expressao;
+    return r.join(QStringLiteral(", "));
+}
+
+QList<Coluna> colunasRegistro(const LadoLote &l)
+{
+    return {{QStringLiteral("R.") + l.chave},
+            {QStringLiteral("R.REFERENCIA")},
+            {QStringLiteral("R.VR_TOTAL")},
+            {QStringLiteral("R.") + l.valorPagamentos},
+            {QStringLiteral("R.") + l.numero},
+            {QStringLiteral("R.") + l.dataRegistro},
+            {QStringLiteral("R.ID_MOEDA")},
+            {QStringLiteral("R.") + l.parte.coluna},
+            {QStringLiteral("R.") + l.contraparte.coluna},
+            {l.parte.apelido + QStringLiteral(".NOME"), l.parte.colunaNome},
+            {l.contraparte.apelido + QStringLiteral(".NOME"), l.contraparte.colunaNome}};
 }
 
 // Statement texts; %1 marks where the conditions go.
 QString textoComando(TipoLista t, bool arquivamento)
 {
-    switch (t) {
-    case TipoLista::RAS_Excl:
-        return QStringLiteral(
-            "SELECT R.ID_RAS, R.REFERENCIA, R.VR_TOTAL, R.VR_PAGO, R.NR_RAS, R.DATA_REGISTRO_RAS, "
-            "R.ID_MOEDA, R.ID_ADQUIRENTE, R.ID_VENDEDOR, R.VR_TOTAL, R.VR_PAGO, A.NOME AS ADQ_NOME, "
-            "V.NOME AS VEND_NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, R.DOCUMENTO, R.INCLUSAO, "
-            "R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF FROM RAS R "
-            "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE "
-            "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR WHERE ID_RAS IS NOT NULL %1 "
-            "GROUP BY R.ID_RAS, R.REFERENCIA, R.VR_TOTAL, "
-            "R.VR_PAGO, R.NR_RAS, R.DATA_REGISTRO_RAS, R.ID_MOEDA, "
-            "R.ID_ADQUIRENTE, R.ID_VENDEDOR, R.VR_TOTAL, R.VR_PAGO, "
-            "A.NOME, V.NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, R.DOCUMENTO, "
-            "R.INCLUSAO, R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF "
-            "ORDER BY R.ID_ADQUIRENTE");
-    case TipoLista::RVS_Excl:
-        return QStringLiteral(
-            "SELECT R.ID_RVS, R.REFERENCIA, R.VR_TOTAL, R.VR_FATURA, R.NR_RVS, R.DATA_REGISTRO_RVS, "
-            "R.ID_MOEDA, R.ID_VENDEDOR, R.ID_ADQUIRENTE, R.VR_TOTAL, R.VR_FATURA, "
-            "V.NOME AS VEND_NOME, A.NOME AS ADQ_NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, "
-            "R.DOCUMENTO, R.INCLUSAO, R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF FROM RVS R "
-            "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR "
-            "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE WHERE ID_RVS IS NOT NULL %1 "
-            "GROUP BY R.ID_RVS, R.REFERENCIA, R.VR_TOTAL, "
-            "R.VR_FATURA, R.NR_RVS, R.DATA_REGISTRO_RVS, R.ID_MOEDA, "
-            "R.ID_VENDEDOR, R.ID_ADQUIRENTE, R.VR_TOTAL, R.VR_FATURA, "
-            "V.NOME, A.NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, R.DOCUMENTO, "
-            "R.INCLUSAO, R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF "
-            "ORDER BY R.ID_VENDEDOR");
-    case TipoLista::RAS_RP_Excl:
-    case TipoLista::RAS_RP_XML10: {
-        const QString where = t == TipoLista::RAS_RP_Excl
-                                  ? QStringLiteral("WHERE (P.ID_RAS = R.ID_RAS)")
-                                  : QStringLiteral(
-                                      "WHERE (R.NR_RAS IS NOT NULL AND R.NR_RAS <> '') "
-                                      "AND (P.ID_RAS = R.ID_RAS) AND ((P.NR_RP IS NULL OR P.NR_RP = '') "
-                                      "OR ((P.NR_RP IS NOT NULL AND P.NR_RP <> '') "
-                                      "AND ((P.CANCELADO = -1 AND P.DATA_CANCELAMENTO IS NULL) "
-                                      "OR (P.RETIFICACAO = -1 AND P.DATA_RETIFICACAO IS NULL)))) ");
-        const QString ordem = t == TipoLista::RAS_RP_Excl
-                                  ? QStringLiteral("ORDER BY R.ID_ADQUIRENTE")
-                                  : QStringLiteral(
-                                      "ORDER BY P.CANCELADO, P.RETIFICACAO, R.ID_ADQUIRENTE, R.ID_RAS");
-        return QStringLiteral(
-                   "SELECT R.ID_RAS, R.REFERENCIA, R.VR_TOTAL, R.VR_PAGO, R.NR_RAS, "
-                   "R.DATA_REGISTRO_RAS, R.ID_MOEDA, R.ID_ADQUIRENTE, R.ID_VENDEDOR, "
-                   "A.NOME AS ADQ_NOME, V.NOME AS VEND_NOME, MAX(P.ID_RAS) AS RP_ID_RAS, P.ID_RP, "
-                   "P.NR_RP, P.DATA_RP, P.DATA_PAGTO, P.CANCELADO, P.DATA_CANCELAMENTO, "
-                   "P.RETIFICACAO, P.DATA_RETIFICACAO, P.DOCUMENTO, P.INCLUSAO, P.ALTERACAO, "
-                   "P.ID_LOTE, P.ID_LOTE_RETIF, P.ID_LOTE_CANC,P.DATA_RETIFICACAO, "
-                   "P.DATA_CANCELAMENTO FROM RAS R "
-                   "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE "
-                   "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR "
-                   "INNER JOIN RAS_RP P ON P.ID_RAS = R.ID_RAS ")
-               + where
-               + QStringLiteral(
-                   "%1 GROUP BY R.ID_RAS, R.REFERENCIA, R.VR_TOTAL, "
-                   "R.VR_PAGO, R.NR_RAS, R.DATA_REGISTRO_RAS, R.ID_MOEDA, "
-                   "R.ID_ADQUIRENTE, R.ID_VENDEDOR, "
-                   "A.NOME, V.NOME, P.ID_RAS, P.ID_RP, P.NR_RP, P.DATA_RP, P.DATA_PAGTO, P.CANCELADO, "
-                   "P.DATA_CANCELAMENTO, P.RETIFICACAO, P.DATA_RETIFICACAO, P.DOCUMENTO,"
-                   "P.INCLUSAO, P.ALTERACAO, P.ID_LOTE, P.ID_LOTE_RETIF, P.ID_LOTE_CANC, "
-                   "P.DATA_RETIFICACAO, P.DATA_CANCELAMENTO ")
-               + ordem;
+    const LadoLote &l = ladoLista(t);
+    const QString juncoes = juncaoPartes(l, QStringLiteral("R"));
+    switch (especie(t)) {
+    case Especie::Exclusao:
+    case Especie::Arquivo: {
+        // Recover mode reads the archived copies.
+        const QString tabela =
+            especie(t) == Especie::Arquivo && !arquivamento ? l.registroInativo : l.registro;
+        const QList<Coluna> colunas =
+            colunasRegistro(l) + QList<Coluna>{{QStringLiteral("R.RETIFICACAO")},
+                                               {QStringLiteral("R.DATA_RETIFICACAO")},
+                                               {QStringLiteral("R.DOCUMENTO")},
+                                               {QStringLiteral("R.INCLUSAO")},
+                                               {QStringLiteral("R.ALTERACAO")},
+                                               {QStringLiteral("R.ID_LOTE")},
+                                               {QStringLiteral("R.ID_LOTE_RETIF")}};
+        return QStringLiteral("SELECT %1 FROM %2 R %3 WHERE R.%4 IS NOT NULL %5 GROUP BY %6 "
+                              "ORDER BY R.%7")
+            .arg(selecao(colunas),
+                 tabela,
+                 juncoes,
+                 l.chave,
+                 QStringLiteral("%1"),
+                 agrupamento(colunas),
+                 l.parte.coluna);
     }
-    case TipoLista::RVS_RF_Excl:
-    case TipoLista::RVS_RF_XML10: {
-        const bool exclusao = t == TipoLista::RVS_RF_Excl;
-        // The exclusion list joins the seller first, the batch list the acquirer; the rows
-        // are the same.
-        const QString juncoes
-            = exclusao ? QStringLiteral("LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR "
-                                        "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE ")
-                       : QStringLiteral("LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE "
-                                        "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR ");
-        const QString where = exclusao
-                                  ? QStringLiteral("WHERE (P.ID_RVS = R.ID_RVS)")
-                                  : QStringLiteral(
-                                      "WHERE (R.NR_RVS IS NOT NULL AND R.NR_RVS <> '') "
-                                      "AND (P.ID_RVS = R.ID_RVS) AND ((P.NR_RF IS NULL OR P.NR_RF = '') "
-                                      "OR ((P.NR_RF IS NOT NULL AND P.NR_RF <> '') "
-                                      "AND ((P.CANCELADO = -1 AND P.DATA_CANCELAMENTO IS NULL) "
-                                      "OR (P.RETIFICACAO = -1 AND P.DATA_RETIFICACAO IS NULL)))) ");
-        const QString ordem = exclusao ? QStringLiteral("ORDER BY R.ID_VENDEDOR")
-                                       : QStringLiteral("ORDER BY P.CANCELADO, P.RETIFICACAO, "
-                                                        "R.ID_VENDEDOR, R.ID_RVS");
-        return QStringLiteral(
-                   "SELECT R.ID_RVS, R.REFERENCIA, R.VR_TOTAL, R.VR_FATURA, R.NR_RVS, "
-                   "R.DATA_REGISTRO_RVS, R.ID_MOEDA, R.ID_ADQUIRENTE, R.ID_VENDEDOR, "
-                   "A.NOME AS ADQ_NOME, V.NOME AS VEND_NOME, MAX(P.ID_RVS) AS RF_ID_RVS, P.ID_RF, "
-                   "P.NR_RF, P.DATA_RF, P.DATA_FATURA, P.CANCELADO, P.DATA_CANCELAMENTO, "
-                   "P.RETIFICACAO, P.DATA_RETIFICACAO, P.DOCUMENTO, P.INCLUSAO, P.ALTERACAO, "
-                   "P.ID_LOTE, P.ID_LOTE_RETIF, P.ID_LOTE_CANC,P.DATA_RETIFICACAO, "
-                   "P.DATA_CANCELAMENTO FROM RVS R ")
-               + juncoes + QStringLiteral("INNER JOIN RVS_RF P ON P.ID_RVS = R.ID_RVS ") + where
-               + QStringLiteral(
-                   "%1 GROUP BY R.ID_RVS, R.REFERENCIA, R.VR_TOTAL, "
-                   "R.VR_FATURA, R.NR_RVS, R.DATA_REGISTRO_RVS, R.ID_MOEDA, "
-                   "R.ID_ADQUIRENTE, R.ID_VENDEDOR, "
-                   "A.NOME, V.NOME, P.ID_RVS, P.ID_RF, P.NR_RF, P.DATA_RF, P.DATA_FATURA, P.CANCELADO, "
-                   "P.DATA_CANCELAMENTO, P.RETIFICACAO, P.DATA_RETIFICACAO, P.DOCUMENTO,"
-                   "P.INCLUSAO, P.ALTERACAO, P.ID_LOTE, P.ID_LOTE_RETIF, P.ID_LOTE_CANC, "
-                   "P.DATA_RETIFICACAO, P.DATA_CANCELAMENTO ")
-               + ordem;
+    case Especie::PagamentoExclusao:
+    case Especie::PagamentoLote: {
+        const QString pagamento = QStringLiteral("P.") + l.numeroPagamento;
+        QString condicao = QStringLiteral("(P.%1 = R.%1)").arg(l.chave);
+        QString ordem = QStringLiteral("R.") + l.parte.coluna;
+        if (especie(t) == Especie::PagamentoLote) {
+            // Payments of registered records still to be registered, or with a cancellation
+            // or a rectification pending.
+            condicao += QStringLiteral(
+                            " AND (R.%1 IS NOT NULL AND R.%1 <> '') AND ((%2 IS NULL OR %2 = '') "
+                            "OR ((%2 IS NOT NULL AND %2 <> '') "
+                            "AND ((P.CANCELADO = -1 AND P.DATA_CANCELAMENTO IS NULL) "
+                            "OR (P.RETIFICACAO = -1 AND P.DATA_RETIFICACAO IS NULL))))")
+                            .arg(l.numero, pagamento);
+            ordem = QStringLiteral("P.CANCELADO, P.RETIFICACAO, %1, R.%2").arg(ordem, l.chave);
+        }
+        const QList<Coluna> colunas =
+            colunasRegistro(l) + QList<Coluna>{{QStringLiteral("P.") + l.chavePagamento},
+                                               {pagamento},
+                                               {QStringLiteral("P.") + l.dataRegistroPagamento},
+                                               {QStringLiteral("P.") + l.dataPagamento},
+                                               {QStringLiteral("P.CANCELADO")},
+                                               {QStringLiteral("P.DATA_CANCELAMENTO")},
+                                               {QStringLiteral("P.RETIFICACAO")},
+                                               {QStringLiteral("P.DATA_RETIFICACAO")},
+                                               {QStringLiteral("P.DOCUMENTO")},
+                                               {QStringLiteral("P.INCLUSAO")},
+                                               {QStringLiteral("P.ALTERACAO")},
+                                               {QStringLiteral("P.ID_LOTE")},
+                                               {QStringLiteral("P.ID_LOTE_RETIF")},
+                                               {QStringLiteral("P.ID_LOTE_CANC")}};
+        return QStringLiteral("SELECT %1 FROM %2 R %3 INNER JOIN %4 P ON P.%5 = R.%5 WHERE %6%7 "
+                              "GROUP BY %8 ORDER BY %9")
+            .arg(selecao(colunas),
+                 l.registro,
+                 juncoes,
+                 l.pagamento,
+                 l.chave,
+                 condicao,
+                 QStringLiteral("%1"),
+                 agrupamento(colunas),
+                 ordem);
     }
-    case TipoLista::RAS_Inativos:
+    case Especie::Lote:
+        return QStringLiteral("SELECT * FROM %1 WHERE ((%2 IS NULL OR %2 = '') "
+                              "OR (RETIFICACAO = -1 AND DATA_RETIFICACAO IS NULL))%3 "
+                              "ORDER BY %4")
+            .arg(l.registro, l.numero, QStringLiteral("%1"), l.parte.coluna);
+    case Especie::AditivoLote: {
+        // Only the client's party is listed.
+        const ParteLote &p = l.parte;
+        const QList<Coluna> colunas{
+            {QStringLiteral("R.") + l.chave},
+            {QStringLiteral("R.REFERENCIA")},
+            {QStringLiteral("R.DOCUMENTO")},
+            {QStringLiteral("R.VR_TOTAL")},
+            {QStringLiteral("R.") + l.valorPagamentos},
+            {QStringLiteral("R.") + l.numero},
+            {QStringLiteral("R.ID_MOEDA")},
+            {p.apelido + QStringLiteral(".ID_ADQ_VEND"), p.coluna},
+            {p.apelido + QStringLiteral(".CNPJ_CPF")},
+            {p.apelido + QStringLiteral(".NOME"), p.colunaNome},
+            {l.contraparte.apelido + QStringLiteral(".NOME"), l.contraparte.colunaNome},
+            {QStringLiteral("O.ID_OPERACAO")},
+            {QStringLiteral("O.VALOR")},
+            {QStringLiteral("O.ID_NBS")},
+            {QStringLiteral("O.ADITIVO")},
+            {QStringLiteral("O.RETIF_ADITIVO")},
+            {QStringLiteral("O.ID_LOTE_ADITIVO")},
+            {QStringLiteral("O.ID_LOTE_ADITIVO_RETIF")},
+            {QStringLiteral("O.DATA_ADITIVO")},
+            {QStringLiteral("O.DATA_RETIF_ADITIVO")},
+            {QStringLiteral("O.ID_PAIS")},
+            {QStringLiteral("O.INCLUSAO")},
+            {QStringLiteral("O.ALTERACAO")}};
         return QStringLiteral(
-                   "SELECT R.ID_RAS, R.REFERENCIA, R.NR_RAS, R.DATA_REGISTRO_RAS, R.ID_MOEDA, "
-                   "R.ID_ADQUIRENTE, R.ID_VENDEDOR, R.VR_TOTAL, R.VR_PAGO, A.NOME AS ADQ_NOME, "
-                   "V.NOME AS VEND_NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, R.DOCUMENTO, "
-                   "R.INCLUSAO, R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF FROM ")
-               + (arquivamento ? QStringLiteral("RAS") : QStringLiteral("RAS_INATIVOS"))
-               + QStringLiteral(
-                   " R LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE "
-                   "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR WHERE ID_RAS IS NOT NULL %1 "
-                   "GROUP BY R.ID_RAS, R.REFERENCIA, "
-                   "R.NR_RAS, R.DATA_REGISTRO_RAS, R.ID_MOEDA, "
-                   "R.ID_ADQUIRENTE, R.ID_VENDEDOR, R.VR_TOTAL, R.VR_PAGO, "
-                   "A.NOME, V.NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, R.DOCUMENTO,"
-                   "R.INCLUSAO, R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF "
-                   "ORDER BY ID_ADQUIRENTE");
-    case TipoLista::RVS_Inativos:
-        return QStringLiteral(
-                   "SELECT R.ID_RVS, R.REFERENCIA, R.NR_RVS, R.DATA_REGISTRO_RVS, R.ID_MOEDA, "
-                   "R.ID_ADQUIRENTE, R.ID_VENDEDOR, R.VR_TOTAL, R.VR_FATURA, A.NOME AS ADQ_NOME, "
-                   "V.NOME AS VEND_NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, R.DOCUMENTO, "
-                   "R.INCLUSAO, R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF FROM ")
-               + (arquivamento ? QStringLiteral("RVS") : QStringLiteral("RVS_INATIVOS"))
-               + QStringLiteral(
-                   " R LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE "
-                   "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR WHERE ID_RVS IS NOT NULL %1 "
-                   "GROUP BY R.ID_RVS, R.REFERENCIA, "
-                   "R.NR_RVS, R.DATA_REGISTRO_RVS, R.ID_MOEDA, "
-                   "R.ID_ADQUIRENTE, R.ID_VENDEDOR, R.VR_TOTAL, R.VR_FATURA, "
-                   "A.NOME, V.NOME, R.RETIFICACAO, R.DATA_RETIFICACAO, R.DOCUMENTO,"
-                   "R.INCLUSAO, R.ALTERACAO, R.ID_LOTE, R.ID_LOTE_RETIF "
-                   "ORDER BY ID_VENDEDOR");
-    case TipoLista::RAS_XML10:
-        return QStringLiteral("SELECT * FROM RAS WHERE ((NR_RAS IS NULL OR NR_RAS = '') "
-                              "OR (RETIFICACAO = -1 AND DATA_RETIFICACAO IS NULL))%1 "
-                              "ORDER BY ID_ADQUIRENTE");
-    case TipoLista::RVS_XML10:
-        return QStringLiteral("SELECT * FROM RVS WHERE ((NR_RVS IS NULL OR NR_RVS = '') "
-                              "OR (RETIFICACAO = -1 AND DATA_RETIFICACAO IS NULL))%1 "
-                              "ORDER BY ID_VENDEDOR");
-    case TipoLista::RAS_Aditivo_XML10:
-        // Columns that both tables could hold are named with their table.
-        return QStringLiteral(
-            "SELECT R.ID_RAS, R.REFERENCIA, R.DOCUMENTO, R.VR_TOTAL, R.VR_PAGO, R.NR_RAS, "
-            "R.ID_MOEDA, A.ID_ADQ_VEND AS ID_ADQUIRENTE, A.CNPJ_CPF, A.NOME AS ADQ_NOME, "
-            "V.NOME AS VEND_NOME, O.ID_OPERACAO, O.VALOR, O.ID_NBS, O.ADITIVO, O.RETIF_ADITIVO, "
-            "O.ID_LOTE_ADITIVO, O.ID_LOTE_ADITIVO_RETIF, O.DATA_ADITIVO, O.DATA_RETIF_ADITIVO, "
-            "O.ID_PAIS, O.INCLUSAO, O.ALTERACAO FROM RAS R "
-            "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE "
-            "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR "
-            "INNER JOIN RAS_OPERACAO O ON O.ID_RAS = R.ID_RAS "
-            "WHERE (R.NR_RAS IS NOT NULL AND R.NR_RAS <> '') "
-            "AND ((O.ADITIVO = -1 AND (O.NR_ADITIVO IS NULL OR O.NR_ADITIVO = '')) "
-            "OR O.RETIF_ADITIVO = -1)%1 "
-            "GROUP BY R.ID_RAS, R.REFERENCIA, R.DOCUMENTO, R.VR_TOTAL, "
-            "R.VR_PAGO, R.NR_RAS, R.ID_MOEDA, A.ID_ADQ_VEND, A.CNPJ_CPF, "
-            "A.NOME, V.NOME, "
-            "O.ID_OPERACAO, O.VALOR, O.ID_NBS, O.ADITIVO, O.RETIF_ADITIVO, "
-            "O.ID_LOTE_ADITIVO, O.ID_LOTE_ADITIVO_RETIF, "
-            "O.DATA_ADITIVO, O.DATA_RETIF_ADITIVO, O.ID_PAIS, "
-            "O.INCLUSAO, O.ALTERACAO "
-            "ORDER BY A.ID_ADQ_VEND");
-    case TipoLista::RVS_Aditivo_XML10:
-        return QStringLiteral(
-            "SELECT R.ID_RVS, R.REFERENCIA, R.DOCUMENTO, R.VR_TOTAL, R.VR_FATURA, R.NR_RVS, "
-            "R.ID_MOEDA, V.ID_ADQ_VEND AS ID_VENDEDOR, V.CNPJ_CPF, V.NOME AS VEND_NOME, "
-            "A.NOME AS ADQ_NOME, O.ID_OPERACAO, O.VALOR, O.ID_NBS, O.ADITIVO, O.RETIF_ADITIVO, "
-            "O.ID_LOTE_ADITIVO, O.ID_LOTE_ADITIVO_RETIF, O.DATA_ADITIVO, O.DATA_RETIF_ADITIVO, "
-            "O.ID_PAIS, O.INCLUSAO, O.ALTERACAO FROM RVS R "
-            "LEFT JOIN ADQ_VEND V ON V.ID_ADQ_VEND = R.ID_VENDEDOR "
-            "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE "
-            "INNER JOIN RVS_OPERACAO O ON O.ID_RVS = R.ID_RVS "
-            "WHERE (R.NR_RVS IS NOT NULL AND R.NR_RVS <> '') "
-            "AND ((O.ADITIVO = -1 AND (O.NR_ADITIVO IS NULL OR O.NR_ADITIVO = '')) "
-            "OR O.RETIF_ADITIVO = -1)%1 "
-            "GROUP BY R.ID_RVS, R.REFERENCIA, R.DOCUMENTO, R.VR_TOTAL, "
-            "R.VR_FATURA, R.NR_RVS, R.ID_MOEDA, V.ID_ADQ_VEND, V.CNPJ_CPF, "
-            "V.NOME, A.NOME, "
-            "O.ID_OPERACAO, O.VALOR, O.ID_NBS, O.ADITIVO, O.RETIF_ADITIVO, "
-            "O.ID_LOTE_ADITIVO, O.ID_LOTE_ADITIVO_RETIF, "
-            "O.DATA_ADITIVO, O.DATA_RETIF_ADITIVO, O.ID_PAIS, "
-            "O.INCLUSAO, O.ALTERACAO "
-            "ORDER BY V.ID_ADQ_VEND");
-    default:
-        return {};
+                   "SELECT %1 FROM %2 R %3 INNER JOIN %4 O ON O.%5 = R.%5 "
+                   "WHERE (R.%6 IS NOT NULL AND R.%6 <> '') "
+                   "AND ((O.ADITIVO = -1 AND (O.NR_ADITIVO IS NULL OR O.NR_ADITIVO = '')) "
+                   "OR O.RETIF_ADITIVO = -1)%7 GROUP BY %8 ORDER BY %9.ID_ADQ_VEND")
+            .arg(selecao(colunas),
+                 l.registro,
+                 juncoes,
+                 l.operacao,
+                 l.chave,
+                 l.numero,
+                 QStringLiteral("%1"),
+                 agrupamento(colunas),
+                 p.apelido);
     }
+    case Especie::Baixa:
+    case Especie::PagamentoBaixa:
+        break;
+    }
+    return {};
 }
 
 // The period column of a list for a field choice.
@@ -432,13 +413,9 @@ QString colunaPeriodo(TipoLista t, CampoFiltro campo)
     }
     if (ehAditivo(t))
         return prefixo + QStringLiteral("DATA_ADITIVO");
-    if (ehRP(t))
-        return prefixo + QStringLiteral("DATA_RP");
-    if (ehRF(t))
-        return prefixo + QStringLiteral("DATA_RF");
-    return prefixo
-           + (listaVenda(t) ? QStringLiteral("DATA_REGISTRO_RVS")
-                            : QStringLiteral("DATA_REGISTRO_RAS"));
+    if (ehPagamento(t))
+        return prefixo + ladoLista(t).dataRegistroPagamento;
+    return prefixo + ladoLista(t).dataRegistro;
 }
 
 QVariant converte(const QVariant &v, const DefinicaoCampo &d)
@@ -458,24 +435,7 @@ QString chaveBusca(const QVariant &v)
 
 } // namespace
 
-bool listaExclusaoOuArquivo(TipoLista t)
-{
-    return ehRegistroExclusao(t) || t == TipoLista::RAS_RP_Excl || t == TipoLista::RVS_RF_Excl;
-}
-
-bool listaLote(TipoLista t)
-{
-    return ehRegistroLote(t) || t == TipoLista::RAS_RP_XML10 || t == TipoLista::RVS_RF_XML10
-           || ehAditivo(t);
-}
-
-bool listaBaixa(TipoLista t)
-{
-    return t == TipoLista::RAS_Baixa || t == TipoLista::RAS_Baixa_RP || t == TipoLista::RVS_Baixa
-           || t == TipoLista::RVS_Baixa_RF;
-}
-
-bool listaVenda(TipoLista t)
+const LadoLote &ladoLista(TipoLista t)
 {
     switch (t) {
     case TipoLista::RVS_Excl:
@@ -486,16 +446,36 @@ bool listaVenda(TipoLista t)
     case TipoLista::RVS_Aditivo_XML10:
     case TipoLista::RVS_Baixa:
     case TipoLista::RVS_Baixa_RF:
-        return true;
+        return ladoRVS();
     default:
-        return false;
+        return ladoRAS();
     }
+}
+
+bool listaExclusaoOuArquivo(TipoLista t)
+{
+    return ehRegistroExclusao(t) || especie(t) == Especie::PagamentoExclusao;
+}
+
+bool listaLote(TipoLista t)
+{
+    return ehRegistroLote(t) || especie(t) == Especie::PagamentoLote || ehAditivo(t);
+}
+
+bool listaBaixa(TipoLista t)
+{
+    return especie(t) == Especie::Baixa || especie(t) == Especie::PagamentoBaixa;
+}
+
+bool listaVenda(TipoLista t)
+{
+    return ladoLista(t).venda;
 }
 
 CampoFiltro campoInicial(TipoLista t)
 {
     // The archive form of the sale side starts on the inclusion date like the RAS forms.
-    if (listaVenda(t) && t != TipoLista::RVS_Inativos)
+    if (listaVenda(t) && especie(t) != Especie::Arquivo)
         return CampoFiltro::Vendedor;
     return CampoFiltro::Inclusao;
 }
@@ -503,7 +483,7 @@ CampoFiltro campoInicial(TipoLista t)
 bool comparaVendedor(TipoLista t, CampoFiltro campo)
 {
     // The RVS amendment list compares like the RAS side.
-    if (listaVenda(t) && t != TipoLista::RVS_Aditivo_XML10)
+    if (listaVenda(t) && !ehAditivo(t))
         return campo != CampoFiltro::Adquirente;
     return campo == CampoFiltro::Vendedor;
 }
@@ -512,13 +492,11 @@ bool campoOferecido(TipoLista t, CampoFiltro campo)
 {
     if (!listaBaixa(t))
         return true;
-    // The settlement lists have no registration date, the RP list no seller and the RF list
-    // no acquirer.
+    // The settlement lists have no registration date, and their payment (invoicing) lists
+    // carry only the client's party.
     if (campo == CampoFiltro::Registro)
         return false;
-    if (t == TipoLista::RAS_Baixa_RP && campo == CampoFiltro::Vendedor)
-        return false;
-    if (t == TipoLista::RVS_Baixa_RF && campo == CampoFiltro::Adquirente)
+    if (especie(t) == Especie::PagamentoBaixa && campo == itemParte(ladoLista(t).contraparte))
         return false;
     return true;
 }
@@ -531,97 +509,108 @@ bool situacaoOferecida(TipoLista t, SituacaoLote situacao)
 
 QList<DefinicaoCampo> camposLista(TipoLista t)
 {
-    switch (t) {
-    case TipoLista::RAS_Excl:
-    case TipoLista::RAS_Inativos: {
-        QList<DefinicaoCampo> c{texto("ID_RAS", 20), texto("REFERENCIA", 30), texto("NR_RAS", 10),
-                                data("DATA_RAS"), texto("DOCUMENTO", 60), texto("MOEDA", 3),
-                                valor("VR_TOTAL"), valor("VR_PAGO"), texto("ADQUIRENTE", 60),
-                                texto("VENDEDOR", 60), inteiro("ID_ADQUIRENTE"),
-                                inteiro("ID_VENDEDOR"), inteiro("RETIFICACAO"), data("INCLUSAO"),
-                                data("ALTERACAO")};
-        if (t == TipoLista::RAS_Excl)
-            c << marca("EXCLUIR");
-        else
-            c << marca("ARQUIVAR") << marca("RECUPERAR");
-        return c;
+    const LadoLote &l = ladoLista(t);
+    const ParteLote &p = l.parte;
+    const ParteLote &c = l.contraparte;
+    const QString chave = l.chave;
+    switch (especie(t)) {
+    case Especie::Exclusao:
+    case Especie::Arquivo: {
+        QList<DefinicaoCampo> r{texto(chave, 20),
+                                texto(QStringLiteral("REFERENCIA"), 30),
+                                texto(l.numero, 10),
+                                data(l.listaDataRegistro),
+                                texto(QStringLiteral("DOCUMENTO"), 60),
+                                texto(QStringLiteral("MOEDA"), 3),
+                                valor(QStringLiteral("VR_TOTAL")),
+                                valor(l.valorPagamentos),
+                                texto(p.lista, 60),
+                                texto(c.lista, 60),
+                                inteiro(p.coluna),
+                                inteiro(c.coluna),
+                                inteiro(QStringLiteral("RETIFICACAO")),
+                                data(QStringLiteral("INCLUSAO")),
+                                data(QStringLiteral("ALTERACAO"))};
+        for (const QString &m : marcas(t))
+            r << marca(m);
+        return r;
     }
-    case TipoLista::RVS_Excl:
-    case TipoLista::RVS_Inativos: {
-        QList<DefinicaoCampo> c{texto("ID_RVS", 20), texto("REFERENCIA", 30), texto("NR_RVS", 10),
-                                data("DATA_RVS"), texto("DOCUMENTO", 60), texto("MOEDA", 3),
-                                valor("VR_TOTAL"), valor("VR_FATURA"), texto("VENDEDOR", 60),
-                                texto("ADQUIRENTE", 60), inteiro("ID_VENDEDOR"),
-                                inteiro("ID_ADQUIRENTE"), inteiro("RETIFICACAO"), data("INCLUSAO"),
-                                data("ALTERACAO")};
-        if (t == TipoLista::RVS_Excl)
-            c << marca("EXCLUIR");
-        else
-            c << marca("ARQUIVAR") << marca("RECUPERAR");
-        return c;
-    }
-    case TipoLista::RAS_RP_Excl:
-    case TipoLista::RAS_RP_XML10:
-        return {texto("ID_RAS", 20),     texto("REFERENCIA", 30),  texto("NR_RAS", 10),
-                data("DATA_RAS"),        texto("MOEDA", 3),        valor("VR_TOTAL"),
-                valor("VR_PAGO"),        texto("ADQUIRENTE", 60),  texto("VENDEDOR", 60),
-                inteiro("ID_ADQUIRENTE"), inteiro("ID_VENDEDOR"),  texto("ID_RP", 20),
-                texto("DOCUMENTO", 60),  data("DATA_PAGTO"),       texto("NR_RP", 12),
-                data("DATA_RP"),         inteiro("CANCELADO"),     inteiro("RETIFICACAO"),
-                data("INCLUSAO"),        data("ALTERACAO"),
-                marca(t == TipoLista::RAS_RP_Excl ? "EXCLUIR" : "INCLUIR")};
-    case TipoLista::RVS_RF_Excl:
-    case TipoLista::RVS_RF_XML10:
-        return {texto("ID_RVS", 20),     texto("REFERENCIA", 30),  texto("NR_RVS", 10),
-                data("DATA_RVS"),        texto("MOEDA", 3),        valor("VR_TOTAL"),
-                valor("VR_FATURA"),      texto("VENDEDOR", 60),    texto("ADQUIRENTE", 60),
-                inteiro("ID_VENDEDOR"),  inteiro("ID_ADQUIRENTE"), texto("ID_RF", 20),
-                texto("DOCUMENTO", 60),  data("DATA_FATURA"),      texto("NR_RF", 12),
-                data("DATA_RF"),         inteiro("CANCELADO"),     inteiro("RETIFICACAO"),
-                data("INCLUSAO"),        data("ALTERACAO"),
-                marca(t == TipoLista::RVS_RF_Excl ? "EXCLUIR" : "INCLUIR")};
-    case TipoLista::RAS_XML10:
-        return {texto("ID_RAS", 20), texto("REFERENCIA", 30), texto("ADQUIRENTE", 60),
-                texto("MOEDA", 3),   valor("VR_TOTAL"),       valor("VR_PAGO"),
-                marca("INCLUIR"),    inteiro("RETIFICACAO"),  data("INCLUSAO"),
-                inteiro("ID_ADQUIRENTE"), inteiro("ID_VENDEDOR")};
-    case TipoLista::RVS_XML10:
-        return {texto("ID_RVS", 20), texto("REFERENCIA", 30), texto("VENDEDOR", 60),
-                texto("MOEDA", 3),   valor("VR_TOTAL"),       valor("VR_FATURA"),
-                marca("INCLUIR"),    inteiro("RETIFICACAO"),  data("INCLUSAO"),
-                inteiro("ID_VENDEDOR"), inteiro("ID_ADQUIRENTE")};
-    case TipoLista::RAS_Aditivo_XML10:
-        return {texto("ID_RAS", 20),    texto("REFERENCIA", 30), texto("NR_RAS", 10),
-                inteiro("ID_ADQUIRENTE"), texto("ADQUIRENTE", 60), texto("CNPJ_CPF", 14),
-                inteiro("ID_OPERACAO"), texto("ID_NBS", 9),      texto("ID_PAIS", 3),
-                valor("VALOR"),         inteiro("RETIFICACAO"),  data("INCLUSAO"),
-                data("ALTERACAO"),      marca("INCLUIR")};
-    case TipoLista::RVS_Aditivo_XML10:
-        return {texto("ID_RVS", 20),    texto("REFERENCIA", 30), texto("NR_RVS", 10),
-                inteiro("ID_VENDEDOR"), texto("VENDEDOR", 60),   texto("CNPJ_CPF", 14),
-                inteiro("ID_OPERACAO"), texto("ID_NBS", 9),      texto("ID_PAIS", 3),
-                valor("VALOR"),         inteiro("RETIFICACAO"),  data("INCLUSAO"),
-                data("ALTERACAO"),      marca("INCLUIR")};
-    case TipoLista::RAS_Baixa:
-        return {texto("ID_RAS", 20), texto("REFERENCIA", 30), texto("DOCUMENTO", 60),
-                texto("NR_RAS", 10), texto("MOEDA", 3),       valor("VR_TOTAL"),
-                inteiro("RETIFICACAO"), inteiro("ID_ADQUIRENTE"), inteiro("ID_VENDEDOR"),
-                inteiro("NF"),       data("INCLUSAO"),        data("ALTERACAO")};
-    case TipoLista::RAS_Baixa_RP:
-        return {texto("ID_RAS", 20),   texto("NR_RAS", 10),    texto("ID_RP", 20),
-                texto("NR_RP", 12),    texto("DOCUMENTO", 60), data("DATA_PAGTO"),
-                valor("VR_TOTAL"),     inteiro("RETIFICACAO"), inteiro("ID_ADQUIRENTE"),
-                inteiro("NF"),         data("INCLUSAO"),       data("ALTERACAO")};
-    case TipoLista::RVS_Baixa:
-        return {texto("ID_RVS", 20), texto("REFERENCIA", 30), texto("DOCUMENTO", 60),
-                texto("NR_RVS", 10), texto("MOEDA", 3),       valor("VR_TOTAL"),
-                inteiro("RETIFICACAO"), inteiro("ID_VENDEDOR"), inteiro("ID_ADQUIRENTE"),
-                inteiro("NF"),       data("INCLUSAO"),        data("ALTERACAO")};
-    case TipoLista::RVS_Baixa_RF:
-        return {texto("ID_RVS", 20),   texto("NR_RVS", 10),    texto("ID_RF", 20),
-                texto("NR_RF", 12),    texto("DOCUMENTO", 60), data("DATA_FATURA"),
-                valor("VR_TOTAL"),     inteiro("RETIFICACAO"), inteiro("ID_VENDEDOR"),
-                inteiro("NF"),         data("INCLUSAO"),       data("ALTERACAO")};
+    case Especie::PagamentoExclusao:
+    case Especie::PagamentoLote:
+        return {texto(chave, 20),
+                texto(QStringLiteral("REFERENCIA"), 30),
+                texto(l.numero, 10),
+                data(l.listaDataRegistro),
+                texto(QStringLiteral("MOEDA"), 3),
+                valor(QStringLiteral("VR_TOTAL")),
+                valor(l.valorPagamentos),
+                texto(p.lista, 60),
+                texto(c.lista, 60),
+                inteiro(p.coluna),
+                inteiro(c.coluna),
+                texto(l.chavePagamento, 20),
+                texto(QStringLiteral("DOCUMENTO"), 60),
+                data(l.dataPagamento),
+                texto(l.numeroPagamento, 12),
+                data(l.dataRegistroPagamento),
+                inteiro(QStringLiteral("CANCELADO")),
+                inteiro(QStringLiteral("RETIFICACAO")),
+                data(QStringLiteral("INCLUSAO")),
+                data(QStringLiteral("ALTERACAO")),
+                marca(marcas(t).value(0))};
+    case Especie::Lote:
+        return {texto(chave, 20),
+                texto(QStringLiteral("REFERENCIA"), 30),
+                texto(p.lista, 60),
+                texto(QStringLiteral("MOEDA"), 3),
+                valor(QStringLiteral("VR_TOTAL")),
+                valor(l.valorPagamentos),
+                marca(QStringLiteral("INCLUIR")),
+                inteiro(QStringLiteral("RETIFICACAO")),
+                data(QStringLiteral("INCLUSAO")),
+                inteiro(p.coluna),
+                inteiro(c.coluna)};
+    case Especie::AditivoLote:
+        return {texto(chave, 20),
+                texto(QStringLiteral("REFERENCIA"), 30),
+                texto(l.numero, 10),
+                inteiro(p.coluna),
+                texto(p.lista, 60),
+                texto(QStringLiteral("CNPJ_CPF"), 14),
+                inteiro(QStringLiteral("ID_OPERACAO")),
+                texto(QStringLiteral("ID_NBS"), 9),
+                texto(QStringLiteral("ID_PAIS"), 3),
+                valor(QStringLiteral("VALOR")),
+                inteiro(QStringLiteral("RETIFICACAO")),
+                data(QStringLiteral("INCLUSAO")),
+                data(QStringLiteral("ALTERACAO")),
+                marca(QStringLiteral("INCLUIR"))};
+    case Especie::Baixa:
+        return {texto(chave, 20),
+                texto(QStringLiteral("REFERENCIA"), 30),
+                texto(QStringLiteral("DOCUMENTO"), 60),
+                texto(l.numero, 10),
+                texto(QStringLiteral("MOEDA"), 3),
+                valor(QStringLiteral("VR_TOTAL")),
+                inteiro(QStringLiteral("RETIFICACAO")),
+                inteiro(p.coluna),
+                inteiro(c.coluna),
+                inteiro(QStringLiteral("NF")),
+                data(QStringLiteral("INCLUSAO")),
+                data(QStringLiteral("ALTERACAO"))};
+    case Especie::PagamentoBaixa:
+        return {texto(chave, 20),
+                texto(l.numero, 10),
+                texto(l.chavePagamento, 20),
+                texto(l.numeroPagamento, 12),
+                texto(QStringLiteral("DOCUMENTO"), 60),
+                data(l.dataPagamento),
+                valor(QStringLiteral("VR_TOTAL")),
+                inteiro(QStringLiteral("RETIFICACAO")),
+                inteiro(p.coluna),
+                inteiro(QStringLiteral("NF")),
+                data(QStringLiteral("INCLUSAO")),
+                data(QStringLiteral("ALTERACAO"))};
     }
     return {};
 }
@@ -676,8 +665,9 @@ ComandoSelecao comandoSelecao(TipoLista tipo, const Filtro &filtro)
     if (!filtro.codigo.trimmed().isEmpty()) {
         if (!codigoParte(filtro.codigo, &codigo))
             throw Erro(validaFiltro(filtro));
-        const QString coluna = comparaVendedor(tipo, filtro.campo) ? QStringLiteral("ID_VENDEDOR")
-                                                                     : QStringLiteral("ID_ADQUIRENTE");
+        const QString coluna = comparaVendedor(tipo, filtro.campo)
+                                   ? QStringLiteral("ID_VENDEDOR")
+                                   : QStringLiteral("ID_ADQUIRENTE");
         const QString prefixo = ehRegistroLote(tipo) ? QString() : QStringLiteral("R.");
         condicoes += QStringLiteral(" AND %1%2%3 = :codigo%4").arg(abre, prefixo, coluna, fim);
         cmd.valores << qMakePair(QStringLiteral("codigo"), QVariant(codigo));
@@ -698,13 +688,13 @@ bool passaSituacaoLote(TipoLista tipo, SituacaoLote situacao, const QVariantHash
         case SituacaoLote::AguardandoRetorno:
             // Every row of this list has its record's number, so the amendment's own lot
             // tells: sent for registration and not under rectification.
-            return preenchido(l, "ID_LOTE_ADITIVO") && vazio(l, "ID_LOTE_ADITIVO_RETIF")
-                   && !pendente(l, "RETIF_ADITIVO");
+            return preenchido(l, "ID_LOTE_ADITIVO") && vazio(l, "ID_LOTE_ADITIVO_RETIF") &&
+                   !pendente(l, "RETIF_ADITIVO");
         case SituacaoLote::AindaNaoGeradoRetif:
             return pendente(l, "RETIF_ADITIVO") && vazio(l, "ID_LOTE_ADITIVO_RETIF");
         case SituacaoLote::AguardandoRetornoRetif:
-            return pendente(l, "RETIF_ADITIVO") && preenchido(l, "ID_LOTE_ADITIVO_RETIF")
-                   && vazio(l, "DATA_RETIF_ADITIVO");
+            return pendente(l, "RETIF_ADITIVO") && preenchido(l, "ID_LOTE_ADITIVO_RETIF") &&
+                   vazio(l, "DATA_RETIF_ADITIVO");
         default:
             return true;
         }
@@ -713,15 +703,15 @@ bool passaSituacaoLote(TipoLista tipo, SituacaoLote situacao, const QVariantHash
     if (ehPagamento(tipo)) {
         // The payment's (invoicing's) own registry number: its record's number is always
         // set on these lists.
-        const char *nr = ehRF(tipo) ? "NR_RF" : "NR_RP";
+        const QString nr = ladoLista(tipo).numeroPagamento;
         const bool retifPendente = pendente(l, "RETIFICACAO") && vazio(l, "DATA_RETIFICACAO");
         switch (situacao) {
         case SituacaoLote::AindaNaoGerado:
             return vazio(l, "ID_LOTE") && vazio(l, "ID_LOTE_RETIF");
         case SituacaoLote::AguardandoRetorno:
-            return (preenchido(l, "ID_LOTE") && vazio(l, nr))
-                   || (pendente(l, "CANCELADO") && preenchido(l, "ID_LOTE_CANC")
-                       && vazio(l, "DATA_CANCELAMENTO"));
+            return (preenchido(l, "ID_LOTE") && vazio(l, nr)) ||
+                   (pendente(l, "CANCELADO") && preenchido(l, "ID_LOTE_CANC") &&
+                    vazio(l, "DATA_CANCELAMENTO"));
         case SituacaoLote::AindaNaoGeradoRetif:
             return preenchido(l, nr) && retifPendente && vazio(l, "ID_LOTE_RETIF");
         case SituacaoLote::AguardandoRetornoRetif:
@@ -731,22 +721,22 @@ bool passaSituacaoLote(TipoLista tipo, SituacaoLote situacao, const QVariantHash
         }
     }
 
-    const char *nr = listaVenda(tipo) ? "NR_RVS" : "NR_RAS";
+    const QString nr = ladoLista(tipo).numero;
     const bool retifPendente = pendente(l, "RETIFICACAO") && vazio(l, "DATA_RETIFICACAO");
     switch (situacao) {
     case SituacaoLote::AindaNaoGerado:
         return vazio(l, "ID_LOTE") && vazio(l, "ID_LOTE_RETIF");
     case SituacaoLote::AguardandoRetorno:
         if (ehRegistroLote(tipo))
-            return preenchido(l, "ID_LOTE") && preenchido(l, "ID_LOTE_RETIF") && vazio(l, nr)
-                   && vazio(l, "DATA_RETIFICACAO");
+            return preenchido(l, "ID_LOTE") && preenchido(l, "ID_LOTE_RETIF") && vazio(l, nr) &&
+                   vazio(l, "DATA_RETIFICACAO");
         return preenchido(l, "ID_LOTE") && vazio(l, nr);
     case SituacaoLote::AindaNaoGeradoRetif:
-        return preenchido(l, "ID_LOTE") && vazio(l, "ID_LOTE_RETIF") && preenchido(l, nr)
-               && retifPendente;
+        return preenchido(l, "ID_LOTE") && vazio(l, "ID_LOTE_RETIF") && preenchido(l, nr) &&
+               retifPendente;
     case SituacaoLote::AguardandoRetornoRetif:
-        return preenchido(l, "ID_LOTE") && preenchido(l, "ID_LOTE_RETIF") && preenchido(l, nr)
-               && retifPendente;
+        return preenchido(l, "ID_LOTE") && preenchido(l, "ID_LOTE_RETIF") && preenchido(l, nr) &&
+               retifPendente;
     default:
         return true;
     }
@@ -756,7 +746,9 @@ QString loteVerificado(TipoLista tipo, const QVariantHash &l, bool *nuncaListar)
 {
     if (nuncaListar)
         *nuncaListar = false;
-    const auto lote = [&](const char *c) { return textoDe(l.value(QString::fromLatin1(c))); };
+    const auto lote = [&](const char *c) {
+        return textoDe(l.value(QString::fromLatin1(c)));
+    };
     if (ehAditivo(tipo)) {
         if (pendente(l, "RETIF_ADITIVO"))
             return lote("ID_LOTE_ADITIVO_RETIF");
@@ -804,15 +796,15 @@ RotulosFiltro rotulosFiltro(QSqlDatabase db, TipoLista tipo, const Filtro &filtr
             break;
         }
         const QLocale local = QLocale::system();
-        r.periodo = texto + local.toString(filtro.dataInicial, QLocale::ShortFormat)
-                    + QStringLiteral(" e ") + local.toString(filtro.dataFinal, QLocale::ShortFormat);
+        r.periodo = texto + local.toString(filtro.dataInicial, QLocale::ShortFormat) +
+                    QStringLiteral(" e ") + local.toString(filtro.dataFinal, QLocale::ShortFormat);
     }
     if (!filtro.codigo.trimmed().isEmpty()) {
         const QString nome = nomeParte(db, filtro.codigo);
         if (!nome.isEmpty())
             r.parte = (comparaVendedor(tipo, filtro.campo) ? QStringLiteral("Vendedor: ")
-                                                            : QStringLiteral("Adquirente: "))
-                      + nome;
+                                                           : QStringLiteral("Adquirente: ")) +
+                      nome;
     }
     if (filtro.lote == SituacaoLote::AindaNaoGerado)
         r.lote = QStringLiteral("Lote ainda não gerado");
@@ -826,7 +818,8 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
     if (listaBaixa(tipo))
         return filtraEmMemoria(tipo, filtro, lista);
     if (lista.provider())
-        throw Erro(QStringLiteral("%1: a seleção preenche somente listas em memória").arg(lista.nome()));
+        throw Erro(
+            QStringLiteral("%1: a seleção preenche somente listas em memória").arg(lista.nome()));
     if (const QString erro = validaFiltro(filtro); !erro.isEmpty())
         throw Erro(erro);
 
@@ -836,8 +829,8 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
     const QList<Mapa> mapas = mapeamento(tipo);
     QStringList colunas = colunasTeste(tipo);
     for (const Mapa &m : mapas)
-        if (!colunas.contains(QLatin1String(m.origem)))
-            colunas << QString::fromLatin1(m.origem);
+        if (!colunas.contains(m.origem))
+            colunas << m.origem;
 
     QList<QVariantHash> linhas;
     {
@@ -869,7 +862,7 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
         }
     }
 
-    const QString tabelaLote = listaVenda(tipo) ? QStringLiteral("RVS_LOTE") : QStringLiteral("RAS_LOTE");
+    const QString tabelaLote = ladoLista(tipo).lote;
     QList<QVariantHash> listadas;
     for (const QVariantHash &l : std::as_const(linhas)) {
         if (listaLote(tipo)) {
@@ -880,7 +873,9 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
             if (!passaSituacaoLote(tipo, filtro.lote, l))
                 continue;
             if (!lote.isEmpty()) {
-                Consulta s(db, QStringLiteral("SELECT STATUS FROM %1 WHERE ID_LOTE = :lote").arg(tabelaLote));
+                Consulta s(
+                    db,
+                    QStringLiteral("SELECT STATUS FROM %1 WHERE ID_LOTE = :lote").arg(tabelaLote));
                 qint64 id = 0;
                 // A lot key that is not a number cannot be a row of the lot table.
                 if (codigoParte(lote, &id)) {
@@ -898,10 +893,10 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
     for (const QVariantHash &l : std::as_const(listadas)) {
         lista.append();
         for (const Mapa &m : mapas) {
-            const int i = lista.indiceCampo(QLatin1String(m.lista));
+            const int i = lista.indiceCampo(m.lista);
             if (i < 0)
                 continue;
-            const QVariant origem = l.value(QLatin1String(m.origem));
+            const QVariant origem = l.value(m.origem);
             QVariant v;
             switch (m.fonte) {
             case Fonte::Coluna:
@@ -929,7 +924,8 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
 int filtraEmMemoria(TipoLista tipo, const Filtro &filtro, ClientDataSet &lista)
 {
     if (lista.provider())
-        throw Erro(QStringLiteral("%1: a seleção filtra somente listas em memória").arg(lista.nome()));
+        throw Erro(
+            QStringLiteral("%1: a seleção filtra somente listas em memória").arg(lista.nome()));
     if (const QString erro = validaFiltro(filtro); !erro.isEmpty())
         throw Erro(erro);
     if (!lista.ativo())
@@ -937,15 +933,16 @@ int filtraEmMemoria(TipoLista tipo, const Filtro &filtro, ClientDataSet &lista)
     // A value being typed (an invoice number) is kept before rows are dropped.
     lista.post();
 
-    const bool periodo = filtro.dataInicial.isValid() && filtro.dataFinal.isValid()
-                         && (filtro.campo == CampoFiltro::Inclusao
-                             || filtro.campo == CampoFiltro::Alteracao);
+    const bool periodo =
+        filtro.dataInicial.isValid() && filtro.dataFinal.isValid() &&
+        (filtro.campo == CampoFiltro::Inclusao || filtro.campo == CampoFiltro::Alteracao);
     const QString colunaData = filtro.campo == CampoFiltro::Alteracao ? QStringLiteral("ALTERACAO")
-                                                                       : QStringLiteral("INCLUSAO");
+                                                                      : QStringLiteral("INCLUSAO");
     qint64 codigo = 0;
     const bool parte = codigoParte(filtro.codigo, &codigo);
-    const QString colunaParte = comparaVendedor(tipo, filtro.campo) ? QStringLiteral("ID_VENDEDOR")
-                                                                    : QStringLiteral("ID_ADQUIRENTE");
+    const QString colunaParte = comparaVendedor(tipo, filtro.campo)
+                                    ? QStringLiteral("ID_VENDEDOR")
+                                    : QStringLiteral("ID_ADQUIRENTE");
     const int iData = periodo ? lista.indiceCampo(colunaData) : -1;
     const int iParte = parte ? lista.indiceCampo(colunaParte) : -1;
     if ((periodo && iData < 0) || (parte && iParte < 0))

@@ -4,6 +4,7 @@
 // it keeps and which columns it copies. The dialog (uFiltrarSelecao.h) only reads the screen
 // and calls these.
 
+#include "app/dados/LadoLote.h"
 #include "db/dataset/DataSet.h"
 
 #include <QDate>
@@ -75,6 +76,8 @@ bool listaExclusaoOuArquivo(TipoLista tipo);
 bool listaLote(TipoLista tipo);
 bool listaBaixa(TipoLista tipo);
 bool listaVenda(TipoLista tipo); // RVS, RF and RVS amendment lists
+// The side whose records the list holds.
+const LadoLote &ladoLista(TipoLista tipo);
 
 // The item rgCampoFiltro starts at when the dialog opens on this list.
 CampoFiltro campoInicial(TipoLista tipo);

@@ -21,8 +21,8 @@ QString pesquisaChave(const QString &tabela,
 {
     if (instalada())
         return instalada()(tabela, chave, opcoes);
-    CamposPesquisa.clear();
+    PedidoPesquisa pedido{.tabela = tabela, .campoChave = chave};
     for (const auto &[titulo, campo] : opcoes)
-        CamposPesquisa << OpcaoPesquisa{titulo, campo};
-    return PesquisaRegistro(nullptr, tabela, chave).toString();
+        pedido.opcoes << OpcaoPesquisa{titulo, campo};
+    return PesquisaRegistro(pedido).toString();
 }

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -17,7 +16,7 @@
 
 #include <functional>
 
-class ClientDataSet;
+class QAction;
 class QWidget;
 
 // One search option of a lookup: its caption and the column it searches.
@@ -27,10 +26,21 @@ struct OpcaoPesquisa
     QString campo;
 };
 
-// Filled by every caller just before PesquisaRegistro; the dialog takes it and empties it.
-extern QList<OpcaoPesquisa> CamposPesquisa;
-// The caller's dataset; its name chooses the column dressing of the result.
-extern QPointer<ClientDataSet> DataSetOrigemPesquisa;
+// What a lookup is asked: the table as written after FROM ("ADQ_VEND", "RAS"), the column whose
+// value it returns, the search options in the order offered, a condition joined with AND to
+// every search (its values bound), the register's menu item that Insert opens (the user's
+// right to it is its enabled state; none: no Insert) and the name of the caller's dataset
+// ("cdsRAS"), which chooses the dressing of the result columns.
+struct PedidoPesquisa
+{
+    QString tabela{};
+    QString campoChave{};
+    QList<OpcaoPesquisa> opcoes{};
+    CondicaoSql filtro{};
+    QAction *itemIncluir = nullptr;
+    QString origem{};
+};
+
 // The key a register saved last (null after a failed save). A lookup consumes it only after
 // opening that register itself (see registraCadastroPesquisa).
 extern QVariant UltimaChaveGravada;
@@ -58,9 +68,10 @@ constexpr int TamanhoMaximoPesquisa = 200;
 constexpr int PaginaPesquisa = 100;
 
 // The "contains" search on one option: case-insensitive, the text bound as a LIKE pattern,
-// the filter joined with AND, at most `limite` rows. RAS and RVS lookups bring the names of the
-// acquirer and the vendor, and their Adquirente/Vendedor options match the party's name or
-// code. Throws Erro for a name that is not an identifier, ErroBanco for an unknown table.
+// the filter joined with AND, at most `limite` rows. Lookups over the record table of a side
+// (RAS, RVS) bring the names of both parties, and their Adquirente/Vendedor options match the
+// party's name or code. Throws Erro for a name that is not an identifier, ErroBanco for an unknown
+// table.
 ComandoPesquisa montaPesquisa(QSqlDatabase db,
                               const QString &tabela,
                               const OpcaoPesquisa &opcao,
@@ -78,16 +89,32 @@ ComandoPesquisa montaPesquisaChave(QSqlDatabase db,
 // Column dressing of a result, chosen by the name of the caller's dataset.
 struct VestimentaPesquisa
 {
-    QHash<QString, QString> titulos;     // caption per field (trailing blanks are part of it)
-    QSet<QString> ocultos;               // fields not shown
-    QHash<QString, QString> mascaras;    // edit-mask display per field ("99\/99999999;0")
-    QSet<QString> dinheiro;              // "#,##0.00"
-    QHash<QString, int> larguras;        // display width in characters
-    QList<QPair<QString, int>> posicoes; // zero-based place in the field order
+    QHash<QString, QString> titulos{};     // caption per field (trailing blanks are part of it)
+    QSet<QString> ocultos{};               // fields not shown
+    QHash<QString, QString> mascaras{};    // edit-mask display per field ("99\/99999999;0")
+    QSet<QString> dinheiro{};              // "#,##0.00"
+    QHash<QString, int> larguras{};        // display width in characters
+    QList<QPair<QString, int>> posicoes{}; // zero-based place in the field order
+
+    // Adds a caption; a size pads or cuts it to that many characters and widens the column.
+    VestimentaPesquisa &titulo(const QString &campo, const QString &texto, int tamanho = 0);
 };
 
-// `pessoaPrimeiraLinha` is the PESSOA of the first row of a counterparty result (it picks the
-// CNPJ or CPF mask for the whole column). Fields the result lacks are simply not dressed.
+// Edit masks shared by the dressings of several subsystems.
+inline constexpr char MascaraCNPJ[] = "99\\.999\\.999\\/9999\\-99;0";
+inline constexpr char MascaraCPF[] = "999\\.999\\.999\\-99;0";
+inline constexpr char MascaraNBS[] = "9\\.9999\\.99\\.99;0";
+inline constexpr char MascaraNrRegistro[] = "99\\/99999999;0";
+
+// The subsystem that owns a table registers the dressing of its lookups at start, under the
+// name of the source dataset (any case). A dressing that depends on the result gets
+// `pessoaPrimeiraLinha`, the PESSOA of the first row when the result has that column.
+using VesteResultado = std::function<VestimentaPesquisa(const QVariant &pessoaPrimeiraLinha)>;
+void registraVestimentaPesquisa(const QString &origem, VestimentaPesquisa vestimenta);
+void registraVestimentaPesquisa(const QString &origem, VesteResultado veste);
+
+// The dressing registered for `origem`; none (field names as captions) for any other name.
+// Fields the result lacks are simply not dressed.
 VestimentaPesquisa vestimentaPesquisa(const QString &origem,
                                       const QVariant &pessoaPrimeiraLinha = {});
 

@@ -1,10 +1,11 @@
 #include "app/pesquisa/uPesquisaX.h"
 
-#include "platform/Erros.h"
-#include "platform/Mensagens.h"
+#include "app/dados/LadoLote.h"
+#include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/uFunctionsX.h"
-#include "app/dados/Sessao.h"
+#include "platform/Erros.h"
+#include "platform/Mensagens.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,19 +29,14 @@ bool vazio(const QVariant &v)
 
 } // namespace
 
-TfrmPesquisa::TfrmPesquisa(const QString &tabela,
-                           const QString &campoChave,
-                           const CondicaoSql &filtro,
-                           QAction *itemIncluir,
-                           const QList<OpcaoPesquisa> &opcoes,
-                           QWidget *parent)
+TfrmPesquisa::TfrmPesquisa(const PedidoPesquisa &pedido, QWidget *parent)
     : QDialog(parent)
-    , m_tabela(tabela.trimmed().toUpper())
-    , m_campoChave(campoChave.trimmed().toUpper())
-    , m_filtro(filtro)
-    , m_itemIncluir(itemIncluir)
-    , m_opcoes(opcoes)
-    , m_origem(DataSetOrigemPesquisa ? DataSetOrigemPesquisa->nome() : QString())
+    , m_tabela(pedido.tabela.trimmed().toUpper())
+    , m_campoChave(pedido.campoChave.trimmed().toUpper())
+    , m_filtro(pedido.filtro)
+    , m_itemIncluir(pedido.itemIncluir)
+    , m_opcoes(pedido.opcoes)
+    , m_origem(pedido.origem)
 {
     setObjectName(QStringLiteral("frmPesquisa"));
     setWindowTitle(QStringLiteral(" Pesquisa  (<INSERT> - Incluir)"));
@@ -267,7 +263,7 @@ void TfrmPesquisa::Incluir()
         return;
     // The record just saved, found by its exact key: a key that merely contains the text
     // (RAS000001/24 inside RAS0000011/24) must not be picked instead.
-    if (m_tabela == QLatin1String("RAS") || m_tabela == QLatin1String("RVS"))
+    if (ladoDoRegistro(m_tabela))
         selecionaOpcao(sessao().nPosCodigo);
     edtPesquisa->setText(chave.toString().trimmed());
     m_ultimaBusca = QString::number(opcaoSelecionada()) + '\n' + edtPesquisa->text();
@@ -335,20 +331,9 @@ bool TfrmPesquisa::eventFilter(QObject *objeto, QEvent *evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
-QVariant PesquisaRegistro(ClientDataSet *dataSet,
-                          const QString &tabela,
-                          const QString &campoChave,
-                          const CondicaoSql &filtro,
-                          const QString &texto,
-                          QAction *itemIncluir)
+QVariant PesquisaRegistro(const PedidoPesquisa &pedido)
 {
-    Q_UNUSED(dataSet)
-    Q_UNUSED(texto)
-    const QList<OpcaoPesquisa> opcoes = CamposPesquisa;
-    // Emptied at once, so that a lookup opened from a register this one opened fills its own.
-    CamposPesquisa.clear();
-    TfrmPesquisa frm(tabela, campoChave, filtro, itemIncluir, opcoes, QApplication::activeWindow());
+    TfrmPesquisa frm(pedido, QApplication::activeWindow());
     frm.exec();
-    CamposPesquisa.clear();
     return frm.escolheu() ? frm.resultado() : QVariant(QString());
 }

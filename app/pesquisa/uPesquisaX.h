@@ -3,8 +3,8 @@
 // The lookup dialog that serves every record search: pick the field, type part of a value,
 // choose a row; Insert opens the table's register and brings back the record saved there.
 
-#include "db/dataset/DataSet.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
+#include "db/dataset/DataSet.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -22,12 +22,7 @@ class TfrmPesquisa : public QDialog
 public:
     // The dialog works on its own copy of the lookup pair, so that a lookup opened from a
     // register that this one opened leaves this one's rows alone.
-    TfrmPesquisa(const QString &tabela,
-                 const QString &campoChave,
-                 const CondicaoSql &filtro,
-                 QAction *itemIncluir,
-                 const QList<OpcaoPesquisa> &opcoes,
-                 QWidget *parent = nullptr);
+    explicit TfrmPesquisa(const PedidoPesquisa &pedido, QWidget *parent = nullptr);
     ~TfrmPesquisa() override;
 
     QLineEdit *edtPesquisa;
@@ -81,13 +76,6 @@ private:
 };
 
 // Shows the lookup modally and returns the chosen row's key field (empty text for none).
-// The callers fill CamposPesquisa (and DataSetOrigemPesquisa) just before; the list is emptied
-// by the call. `dataSet` and `texto` are kept for the callers' sake and not used. The filter's
-// values are bound. Insert works when `itemIncluir` is given and enabled (the user's right to
-// that register), through the register installed with registraCadastroPesquisa.
-QVariant PesquisaRegistro(ClientDataSet *dataSet,
-                          const QString &tabela,
-                          const QString &campoChave,
-                          const CondicaoSql &filtro = {},
-                          const QString &texto = {},
-                          QAction *itemIncluir = nullptr);
+// Insert works when the request's item is given and enabled (the user's right to that
+// register), through the register installed with registraCadastroPesquisa.
+QVariant PesquisaRegistro(const PedidoPesquisa &pedido);

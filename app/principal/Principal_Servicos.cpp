@@ -4,16 +4,20 @@
 
 #include "app/principal/Principal_Menu.h"
 
-#include "app/config/uConfig.h"
+#include "acquisition/Aquisicao_Pesquisa.h"
 #include "app/config/LoteOrfao.h"
-#include "db/Catalogo.h"
+#include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
+#include "billing/Faturamento_Pesquisa.h"
+#include "db/Catalogo.h"
+#include "registers/Cadastros_Pesquisa.h"
+#include "sales/Vendas_Pesquisa.h"
 
 #include "app/dados/uDM.h"
 
-#include "app/janelas/FuncoesForm.h"
 #include "app/funcoes/FuncoesSistema.h"
 #include "app/funcoes/Logs.h"
+#include "app/janelas/FuncoesForm.h"
 #include "app/janelas/MensagensAplicacao.h"
 #include "app/janelas/uProgressoX.h"
 
@@ -41,12 +45,21 @@ GanchosPrincipal &ganchosPrincipal()
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
-    g.checaLoteOrfao = [] { ChecaLoteOrfao(DM().sqlCon.banco()); };
+    g.checaLoteOrfao = [] {
+        ChecaLoteOrfao(DM().sqlCon.banco());
+    };
     registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
     g.exportaLogProcesso = [](const QString &processo) {
-        GeraPlanTab(QStringLiteral("LOG"), DM().cdsLog, DM().sqlDsLog,
-                    CondicaoSql{QStringLiteral("ID_PROC = :proc"), {{QStringLiteral("proc"), processo}}});
+        GeraPlanTab(
+            QStringLiteral("LOG"),
+            DM().cdsLog,
+            DM().sqlDsLog,
+            CondicaoSql{QStringLiteral("ID_PROC = :proc"), {{QStringLiteral("proc"), processo}}});
     };
+    registraPesquisasCadastros();
+    registraPesquisasAquisicao();
+    registraPesquisasVendas();
+    registraPesquisasFaturamento();
     static MensagensAplicacao janelas;
     instalaMensagens(&janelas);
     g.progresso = [](int posicao, int total, const QString &texto) {

@@ -1,12 +1,17 @@
+#include "acquisition/Aquisicao_Pesquisa.h"
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/pesquisa/uPesquisaX.h"
+#include "registers/Cadastros_Pesquisa.h"
+#include "sales/Vendas_Pesquisa.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
-#include "app/dados/uDM.h"
-#include "app/dados/Sessao.h"
-#include "app/pesquisa/uPesquisaX.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -15,6 +20,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The dressings are registered by the subsystems that own the tables, as the program's start does.
+void registraPesquisas()
+{
+    registraPesquisasCadastros();
+    registraPesquisasAquisicao();
+    registraPesquisasVendas();
+}
 
 // ---- Display formats (no database) -----------------------------------------------------------
 
@@ -84,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Vestimenta, mascaraDoCnpjCpfSegueAPrimeiraLinha)
 {
+    registraPesquisas();
     EXPECT_EQ(vestimentaPesquisa(QStringLiteral("cdsAdq_Vend"), 1)
                   .mascaras.value(QStringLiteral("CNPJ_CPF")),
               QStringLiteral("99\\.999\\.999\\/9999\\-99;0"));
@@ -94,6 +108,61 @@ TEST(Vestimenta, mascaraDoCnpjCpfSegueAPrimeiraLinha)
                      .mascaras.contains(QStringLiteral("CNPJ_CPF")));
     EXPECT_TRUE(vestimentaPesquisa(QStringLiteral("cdsQualquer")).titulos.isEmpty());
 }
+
+// Both sides' dressings are built from one description: each must come out with its own names.
+struct CasoLado
+{
+    const char *nome;
+    const char *registro;  // source dataset of the records
+    const char *pagamento; // source dataset of the payments (invoicings)
+    const char *chave;
+    const char *tituloChave;
+    const char *valorPagamentos;
+    const char *numero;
+    const char *terceiraColuna; // party name placed after the document
+    const char *simplificado;
+    bool codigosDasPartesOcultos;
+    const char *chavePagamento;
+    const char *tituloChavePagamento;
+    const char *numeroPagamento;
+};
+
+class VestimentaLado : public testing::TestWithParam<CasoLado>
+{
+};
+
+TEST_P(VestimentaLado, registroEPagamentoComOsNomesDoLado)
+{
+    registraPesquisas();
+    const CasoLado &c = GetParam();
+    const VestimentaPesquisa r = vestimentaPesquisa(QLatin1String(c.registro));
+    EXPECT_EQ(r.titulos.value(QLatin1String(c.chave)), QString::fromUtf8(c.tituloChave));
+    EXPECT_EQ(r.dinheiro, (QSet<QString>{QStringLiteral("VR_TOTAL"), c.valorPagamentos}));
+    EXPECT_EQ(r.mascaras.value(QLatin1String(c.numero)), QLatin1String(MascaraNrRegistro));
+    EXPECT_TRUE(r.posicoes.contains(qMakePair(QString::fromLatin1(c.terceiraColuna), 3)));
+    EXPECT_TRUE(r.ocultos.contains(QLatin1String(c.simplificado)));
+    EXPECT_EQ(r.ocultos.contains(QStringLiteral("ID_ADQUIRENTE")), c.codigosDasPartesOcultos);
+    EXPECT_EQ(r.ocultos.contains(QStringLiteral("ID_VENDEDOR")), c.codigosDasPartesOcultos);
+
+    const VestimentaPesquisa p = vestimentaPesquisa(QLatin1String(c.pagamento));
+    EXPECT_EQ(p.titulos.value(QLatin1String(c.chavePagamento)),
+              QString::fromUtf8(c.tituloChavePagamento));
+    EXPECT_EQ(p.mascaras.value(QLatin1String(c.numeroPagamento)), QLatin1String(MascaraNrRegistro));
+    EXPECT_TRUE(p.ocultos.contains(QLatin1String(c.chave)));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lados, VestimentaLado,
+    testing::Values(
+        CasoLado{"ras", "cdsRAS", "cdsRAS_RP", "ID_RAS", "Código do RAS       ", "VR_PAGO", "NR_RAS",
+                 "NOME_ADQUIRENTE", "RAS_SIMPLIFICADO", true,
+                 "ID_RP", "Ref. do RP          ", "NR_RP"},
+        CasoLado{"rvs", "cdsRVS", "cdsRVS_RF", "ID_RVS", "Código do RVS       ", "VR_FATURA", "NR_RVS",
+                 "NOME_VENDEDOR", "RVS_SIMPLIFICADO", false,
+                 "ID_RF", "Ref. do RF          ", "NR_RF"}),
+    [](const auto &i) { return i.param.nome; });
+// clang-format on
 
 // ---- The dialog on a database ----------------------------------------------------------------
 
@@ -123,18 +192,25 @@ protected:
                  "'pbkdf2$segredo', 1)",
              })
             executa(QString::fromLatin1(sql));
-        DataSetOrigemPesquisa = nullptr;
         UltimaChaveGravada = QVariant();
         sessao().nPosCodigo = 0;
+        registraPesquisas();
     }
     void TearDown() override
     {
         registraCadastroPesquisa(QStringLiteral("PAIS"), {});
-        DataSetOrigemPesquisa = nullptr;
         UltimaChaveGravada = QVariant();
         TesteBanco::TearDown();
     }
 
+    static PedidoPesquisa pedido(const QString &tabela,
+                                 const QString &chave,
+                                 const QList<OpcaoPesquisa> &opcoes,
+                                 const CondicaoSql &filtro = {},
+                                 QAction *itemIncluir = nullptr)
+    {
+        return {tabela, chave, opcoes, filtro, itemIncluir, {}};
+    }
     static QList<OpcaoPesquisa> opcoesPais()
     {
         return {{QStringLiteral("Código"), QStringLiteral("ID_PAIS")},
@@ -194,7 +270,7 @@ TEST_P(BuscaCasos, encontra)
             ? opcoesRAS()
             : QList<OpcaoPesquisa>{{QStringLiteral("Código"), QStringLiteral("ID_ADQ_VEND")},
                                    {QStringLiteral("Nome"), QStringLiteral("NOME")}};
-    TfrmPesquisa frm(tabela, QString::fromLatin1(k.chave), k.filtro, nullptr, opcoes);
+    TfrmPesquisa frm(pedido(tabela, QString::fromLatin1(k.chave), opcoes, k.filtro));
     frm.show();
     frm.selecionaOpcao(k.opcao);
     digitaEPesquisa(frm, QString::fromUtf8(k.texto));
@@ -282,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Pesquisa, resultadoDeRasTrazOsNomesDasPartes)
 {
-    TfrmPesquisa frm(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), {}, nullptr, opcoesRAS());
+    TfrmPesquisa frm(pedido(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), opcoesRAS()));
     frm.show();
     digitaEPesquisa(frm, QStringLiteral("000001"));
     ASSERT_EQ(frm.cdsPesquisa().recordCount(), 1);
@@ -294,11 +370,9 @@ TEST_F(Pesquisa, resultadoDeRasTrazOsNomesDasPartes)
 
 TEST_F(Pesquisa, senhaNuncaChegaAoResultado)
 {
-    TfrmPesquisa frm(QStringLiteral("USUARIO"),
-                     QStringLiteral("ID_USUARIO"),
-                     {},
-                     nullptr,
-                     {{QStringLiteral("Login"), QStringLiteral("NOME")}});
+    TfrmPesquisa frm(pedido(QStringLiteral("USUARIO"),
+                            QStringLiteral("ID_USUARIO"),
+                            {{QStringLiteral("Login"), QStringLiteral("NOME")}}));
     frm.show();
     digitaEPesquisa(frm, QStringLiteral("adm"));
     ASSERT_EQ(frm.cdsPesquisa().recordCount(), 1);
@@ -308,13 +382,13 @@ TEST_F(Pesquisa, senhaNuncaChegaAoResultado)
 
 TEST_F(Pesquisa, textoEmBrancoNaoPesquisaESemOpcaoAvisa)
 {
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, opcoesPais());
+    TfrmPesquisa frm(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     frm.show();
     digitaEPesquisa(frm, QStringLiteral("   "));
     EXPECT_FALSE(frm.cdsPesquisa().ativo());
     EXPECT_TRUE(frm.isVisible());
 
-    TfrmPesquisa semOpcoes(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, {});
+    TfrmPesquisa semOpcoes(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}));
     semOpcoes.show();
     digitaEPesquisa(semOpcoes, QStringLiteral("bra"));
     ASSERT_EQ(roteiro.vistas.size(), 1);
@@ -324,11 +398,10 @@ TEST_F(Pesquisa, textoEmBrancoNaoPesquisaESemOpcaoAvisa)
 
 TEST_F(Pesquisa, filtroInvalidoMostraOErroEMantemODialogo)
 {
-    TfrmPesquisa frm(QStringLiteral("PAIS"),
-                     QStringLiteral("ID_PAIS"),
-                     {QStringLiteral("NAO_EXISTE = 1"), {}},
-                     nullptr,
-                     opcoesPais());
+    TfrmPesquisa frm(pedido(QStringLiteral("PAIS"),
+                            QStringLiteral("ID_PAIS"),
+                            opcoesPais(),
+                            {QStringLiteral("NAO_EXISTE = 1"), {}}));
     frm.show();
     digitaEPesquisa(frm, QStringLiteral("bra"));
     ASSERT_EQ(roteiro.vistas.size(), 1);
@@ -339,7 +412,7 @@ TEST_F(Pesquisa, filtroInvalidoMostraOErroEMantemODialogo)
 
 TEST_F(Pesquisa, enterNaGradeEscolheALinhaAtual)
 {
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, opcoesPais());
+    TfrmPesquisa frm(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     frm.show();
     frm.selecionaOpcao(1);
     digitaEPesquisa(frm, QStringLiteral("bras"));
@@ -357,7 +430,7 @@ TEST_F(Pesquisa, enterNaGradeEscolheALinhaAtual)
 
 TEST_F(Pesquisa, escNaoEscolheMesmoComLinhas)
 {
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, opcoesPais());
+    TfrmPesquisa frm(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     frm.show();
     frm.selecionaOpcao(1);
     digitaEPesquisa(frm, QStringLiteral("bras"));
@@ -369,7 +442,7 @@ TEST_F(Pesquisa, escNaoEscolheMesmoComLinhas)
 
 TEST_F(Pesquisa, enterNaGradeVaziaFechaSemResultado)
 {
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, opcoesPais());
+    TfrmPesquisa frm(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     frm.show();
     frm.selecionaOpcao(1);
     digitaEPesquisa(frm, QStringLiteral("nenhum"));
@@ -381,7 +454,7 @@ TEST_F(Pesquisa, enterNaGradeVaziaFechaSemResultado)
 
 TEST_F(Pesquisa, duploCliqueEscolheALinhaClicada)
 {
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, opcoesPais());
+    TfrmPesquisa frm(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     frm.show();
     frm.selecionaOpcao(1);
     digitaEPesquisa(frm, QStringLiteral("bras"));
@@ -401,7 +474,8 @@ TEST_F(Pesquisa, insertAbreOCadastroEDevolveAChaveExata)
         return consomeUltimaChaveGravada();
     });
     QAction item(QStringLiteral("&País"));
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, &item, opcoesPais());
+    TfrmPesquisa frm(
+        pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais(), {}, &item));
     frm.show();
     QTest::keyClick(frm.edtPesquisa, Qt::Key_Insert);
     EXPECT_TRUE(frm.escolheu());
@@ -418,7 +492,8 @@ TEST_F(Pesquisa, insertSemGravarOuSemDireitoNaoFecha)
         return QVariant();
     });
     QAction item(QStringLiteral("&País"));
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, &item, opcoesPais());
+    TfrmPesquisa frm(
+        pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais(), {}, &item));
     frm.show();
     QTest::keyClick(frm.edtPesquisa, Qt::Key_Insert);
     EXPECT_EQ(aberturas, 1);
@@ -428,8 +503,7 @@ TEST_F(Pesquisa, insertSemGravarOuSemDireitoNaoFecha)
     QTest::keyClick(frm.edtPesquisa, Qt::Key_Insert);
     EXPECT_EQ(aberturas, 1);
 
-    TfrmPesquisa semItem(
-        QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, opcoesPais());
+    TfrmPesquisa semItem(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     semItem.show();
     QTest::keyClick(semItem.edtPesquisa, Qt::Key_Insert);
     EXPECT_EQ(aberturas, 1);
@@ -438,7 +512,7 @@ TEST_F(Pesquisa, insertSemGravarOuSemDireitoNaoFecha)
 TEST_F(Pesquisa, chaveAntigaDeOutroCadastroNaoFechaOutraPesquisa)
 {
     UltimaChaveGravada = QStringLiteral("105"); // saved by a register opened from the menu
-    TfrmPesquisa frm(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), {}, nullptr, opcoesPais());
+    TfrmPesquisa frm(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     frm.show();
     frm.activateWindow();
     QApplication::processEvents();
@@ -449,9 +523,9 @@ TEST_F(Pesquisa, chaveAntigaDeOutroCadastroNaoFechaOutraPesquisa)
 
 TEST_F(Pesquisa, colunasDoRasComTitulosFormatosEPosicoes)
 {
-    ClientDataSet origem(QStringLiteral("cdsRAS"));
-    DataSetOrigemPesquisa = &origem;
-    TfrmPesquisa frm(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), {}, nullptr, opcoesRAS());
+    PedidoPesquisa p = pedido(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), opcoesRAS());
+    p.origem = QStringLiteral("cdsRAS");
+    TfrmPesquisa frm(p);
     frm.show();
     digitaEPesquisa(frm, QStringLiteral("000001"));
     ClientDataSet &cds = frm.cdsPesquisa();
@@ -481,11 +555,9 @@ TEST_F(Pesquisa, resultadoGrandeVemEmPaginasAoRolar)
                            "WHILE (i < 350) DO BEGIN "
                            "INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (:i, 'Parte ' || :i); "
                            "i = i + 1; END END"));
-    TfrmPesquisa frm(QStringLiteral("ADQ_VEND"),
-                     QStringLiteral("ID_ADQ_VEND"),
-                     {},
-                     nullptr,
-                     {{QStringLiteral("Nome"), QStringLiteral("NOME")}});
+    TfrmPesquisa frm(pedido(QStringLiteral("ADQ_VEND"),
+                            QStringLiteral("ID_ADQ_VEND"),
+                            {{QStringLiteral("Nome"), QStringLiteral("NOME")}}));
     frm.show();
     digitaEPesquisa(frm, QStringLiteral("parte"));
     EXPECT_EQ(frm.cdsPesquisa().recordCount(), PaginaPesquisa);
@@ -495,15 +567,16 @@ TEST_F(Pesquisa, resultadoGrandeVemEmPaginasAoRolar)
     EXPECT_EQ(frm.cdsPesquisa().recordCount(), 250);
 }
 
-TEST_F(Pesquisa, pesquisaRegistroDevolveAEscolhaEEsvaziaAsOpcoes)
+TEST_F(Pesquisa, pesquisaRegistroDevolveAEscolhaComAsOpcoesDoPedido)
 {
-    CamposPesquisa = opcoesPais();
     bool dirigiu = false;
+    qsizetype opcoes = -1;
     QTimer::singleShot(0, [&] {
         auto *frm = qobject_cast<TfrmPesquisa *>(QApplication::activeModalWidget());
         if (!frm)
             return;
         dirigiu = true;
+        opcoes = frm->dbrPesquisa->findChildren<QRadioButton *>().size();
         frm->selecionaOpcao(0);
         frm->edtPesquisa->setText(QStringLiteral("249"));
         frm->ExecutaPesquisa();
@@ -517,10 +590,12 @@ TEST_F(Pesquisa, pesquisaRegistroDevolveAEscolhaEEsvaziaAsOpcoes)
             w->close();
     });
     guarda.start(5000);
-    const QVariant r = PesquisaRegistro(nullptr, QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"));
+    const QVariant r =
+        PesquisaRegistro(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
     EXPECT_TRUE(dirigiu);
     EXPECT_EQ(r.toString(), QStringLiteral("249"));
-    EXPECT_TRUE(CamposPesquisa.isEmpty());
+    // The dialog offers the request's options and nothing left from an earlier lookup.
+    EXPECT_EQ(opcoes, opcoesPais().size());
 }
 
 } // namespace

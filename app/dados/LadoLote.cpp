@@ -1,0 +1,108 @@
+#include "app/dados/LadoLote.h"
+
+const ParteLote &parteAdquirente()
+{
+    static const ParteLote p{
+        .coluna = QStringLiteral("ID_ADQUIRENTE"),
+        .lista = QStringLiteral("ADQUIRENTE"),
+        .apelido = QStringLiteral("A"),
+        .colunaNome = QStringLiteral("ADQ_NOME"),
+        .nomePesquisa = QStringLiteral("NOME_ADQUIRENTE"),
+        .titulo = QStringLiteral("Adquirente"),
+    };
+    return p;
+}
+
+const ParteLote &parteVendedor()
+{
+    static const ParteLote p{
+        .coluna = QStringLiteral("ID_VENDEDOR"),
+        .lista = QStringLiteral("VENDEDOR"),
+        .apelido = QStringLiteral("V"),
+        .colunaNome = QStringLiteral("VEND_NOME"),
+        .nomePesquisa = QStringLiteral("NOME_VENDEDOR"),
+        .titulo = QStringLiteral("Vendedor"),
+    };
+    return p;
+}
+
+const LadoLote &ladoRAS()
+{
+    static const LadoLote l{
+        .venda = false,
+        .sigla = QStringLiteral("RAS"),
+        .registro = QStringLiteral("RAS"),
+        .registroInativo = QStringLiteral("RAS_INATIVOS"),
+        .lote = QStringLiteral("RAS_LOTE"),
+        .operacao = QStringLiteral("RAS_OPERACAO"),
+        .aditivoRetificacao = QStringLiteral("RAS_ADITIVO_RETIFICACAO"),
+        .chave = QStringLiteral("ID_RAS"),
+        .numero = QStringLiteral("NR_RAS"),
+        .dataRegistro = QStringLiteral("DATA_REGISTRO_RAS"),
+        .listaDataRegistro = QStringLiteral("DATA_RAS"),
+        .simplificado = QStringLiteral("RAS_SIMPLIFICADO"),
+        .operacaoEmpresa = QStringLiteral("OP_ADQ_EMPRESA"),
+        .valorPagamentos = QStringLiteral("VR_PAGO"),
+        .tituloValorPagamentos = QStringLiteral("Valor Pago "),
+        .siglaPagamento = QStringLiteral("RP"),
+        .pagamento = QStringLiteral("RAS_RP"),
+        .chavePagamento = QStringLiteral("ID_RP"),
+        .numeroPagamento = QStringLiteral("NR_RP"),
+        .dataRegistroPagamento = QStringLiteral("DATA_RP"),
+        .dataPagamento = QStringLiteral("DATA_PAGTO"),
+        .tituloDataPagamento = QStringLiteral("Data Pagamento"),
+        .parte = parteAdquirente(),
+        .contraparte = parteVendedor(),
+    };
+    return l;
+}
+
+const LadoLote &ladoRVS()
+{
+    static const LadoLote l{
+        .venda = true,
+        .sigla = QStringLiteral("RVS"),
+        .registro = QStringLiteral("RVS"),
+        .registroInativo = QStringLiteral("RVS_INATIVOS"),
+        .lote = QStringLiteral("RVS_LOTE"),
+        .operacao = QStringLiteral("RVS_OPERACAO"),
+        .aditivoRetificacao = QStringLiteral("RVS_ADITIVO_RETIFICACAO"),
+        .chave = QStringLiteral("ID_RVS"),
+        .numero = QStringLiteral("NR_RVS"),
+        .dataRegistro = QStringLiteral("DATA_REGISTRO_RVS"),
+        .listaDataRegistro = QStringLiteral("DATA_RVS"),
+        .simplificado = QStringLiteral("RVS_SIMPLIFICADO"),
+        .operacaoEmpresa = QStringLiteral("OPERACAO_EMPRESA"),
+        .valorPagamentos = QStringLiteral("VR_FATURA"),
+        .tituloValorPagamentos = QStringLiteral("Valor Faturado "),
+        .siglaPagamento = QStringLiteral("RF"),
+        .pagamento = QStringLiteral("RVS_RF"),
+        .chavePagamento = QStringLiteral("ID_RF"),
+        .numeroPagamento = QStringLiteral("NR_RF"),
+        .dataRegistroPagamento = QStringLiteral("DATA_RF"),
+        .dataPagamento = QStringLiteral("DATA_FATURA"),
+        .tituloDataPagamento = QStringLiteral("Data Faturamento"),
+        .parte = parteVendedor(),
+        .contraparte = parteAdquirente(),
+    };
+    return l;
+}
+
+const LadoLote *ladoDoRegistro(const QString &tabela)
+{
+    const QString t = tabela.trimmed().toUpper();
+    for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()})
+        if (t == lado->registro)
+            return lado;
+    return nullptr;
+}
+
+QString juncaoPartes(const LadoLote &lado, const QString &registro)
+{
+    QString r;
+    for (const ParteLote *p : {&lado.parte, &lado.contraparte})
+        r += QStringLiteral("LEFT JOIN ADQ_VEND %1 ON %1.ID_ADQ_VEND = %2.%3 ")
+                 .arg(p->apelido, registro, p->coluna);
+    r.chop(1);
+    return r;
+}

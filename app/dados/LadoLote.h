@@ -1,0 +1,63 @@
+#pragma once
+
+// The two sides of the registry records: acquisition (the RAS with its RP payments) and sale
+// (the RVS with its RF invoicings). Code written once for both sides takes every table, column
+// and text that differs from one of the two constants below; the names are fixed, so they may
+// be written into a statement.
+
+#include <QString>
+
+// One party of a record and the names it goes by.
+struct ParteLote
+{
+    QString coluna;       // ID_ADQUIRENTE: the record's key into ADQ_VEND
+    QString lista;        // ADQUIRENTE: the name column of the selection lists
+    QString apelido;      // A: ADQ_VEND joined for this party
+    QString colunaNome;   // ADQ_NOME: the party's name in the selection statements
+    QString nomePesquisa; // NOME_ADQUIRENTE: the party's name in the lookup results
+    QString titulo;       // Adquirente: screen text, and the lookup option that searches it
+};
+
+const ParteLote &parteAdquirente();
+const ParteLote &parteVendedor();
+
+struct LadoLote
+{
+    bool venda = false;
+    QString sigla;                 // RAS
+    QString registro;              // RAS: the record table
+    QString registroInativo;       // RAS_INATIVOS: its archived twin
+    QString lote;                  // RAS_LOTE
+    QString operacao;              // RAS_OPERACAO
+    QString aditivoRetificacao;    // RAS_ADITIVO_RETIFICACAO
+    QString chave;                 // ID_RAS
+    QString numero;                // NR_RAS: the registry number
+    QString dataRegistro;          // DATA_REGISTRO_RAS
+    QString listaDataRegistro;     // DATA_RAS: the same date in the selection lists
+    QString simplificado;          // RAS_SIMPLIFICADO
+    QString operacaoEmpresa;       // OP_ADQ_EMPRESA
+    QString valorPagamentos;       // VR_PAGO: the sum of the payments (invoicings)
+    QString tituloValorPagamentos; // "Valor Pago "
+
+    // The payment (RP) or invoicing (RF) records.
+    QString siglaPagamento;        // RP
+    QString pagamento;             // RAS_RP
+    QString chavePagamento;        // ID_RP
+    QString numeroPagamento;       // NR_RP
+    QString dataRegistroPagamento; // DATA_RP
+    QString dataPagamento;         // DATA_PAGTO: the date paid (invoiced)
+    QString tituloDataPagamento;   // "Data Pagamento"
+
+    // The client's own party comes first: the acquirer of a RAS, the seller of an RVS.
+    ParteLote parte;
+    ParteLote contraparte;
+};
+
+const LadoLote &ladoRAS();
+const LadoLote &ladoRVS();
+// The side whose record table is `tabela` (any case, blanks ignored); null for other tables.
+const LadoLote *ladoDoRegistro(const QString &tabela);
+
+// "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE LEFT JOIN ADQ_VEND V ON ..." for the
+// record table named (or aliased) `registro`: both parties, the client's first.
+QString juncaoPartes(const LadoLote &lado, const QString &registro);
