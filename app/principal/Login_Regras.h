@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class TDM;
 
 // Database preparation and the login check: plain code that the login dialog and the main
@@ -26,15 +24,13 @@ struct ResultadoAtuatab
 {
     bool existia = false;
     int executadas = 0;
-    QStringList falhas;  // the statements that failed, as read
+    QStringList falhas; // the statements that failed, as read
 };
 
 // Runs ATUATAB.TXT of the program folder, one statement per non-blank line, then deletes it.
 // A failing statement is written to ERRO.LOG with its error and kept in ATUATAB_ERRO.TXT beside
-// it; the run goes on with the next line. progresso (optional) gets (n, total, caption).
-ResultadoAtuatab executaAtuatab(
-    QSqlDatabase db,
-    const std::function<void(int, int, const QString &)> &progresso = {});
+// it; the run goes on with the next line. Reports on the progress bar.
+ResultadoAtuatab executaAtuatab(QSqlDatabase db);
 QString arquivoAtuatab();
 QString arquivoAtuatabFalhas();
 
@@ -44,14 +40,14 @@ enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste };
 
 struct Sessao
 {
-    QString usuario;     // trimmed, upper case
-    QString permissoes;  // "TOTAL" or "1;5;17;"
+    QString usuario;    // trimmed, upper case
+    QString permissoes; // "TOTAL" or "1;5;17;"
 };
 
 // Looks the user up, compares the password (hash, or a legacy clear text which is then
 // rehashed) and builds the permission string of the user's profile.
-ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha,
-                             Sessao *sessao);
+ResultadoLogin
+verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao);
 QString textoResultadoLogin(ResultadoLogin r);
 
 // The support login (F11): the name is fixed, the password comes from the INI.

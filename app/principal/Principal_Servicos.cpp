@@ -1,19 +1,20 @@
 #include "app/principal/Principal_Servicos.h"
 
 #include "app/dados/Sessao.h"
+#include "platform/Ambiente.h"
 
 #include "app/principal/Principal_Menu.h"
 
-#include "app/config/uConfig.h"
 #include "app/config/LoteOrfao.h"
-#include "db/Catalogo.h"
+#include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
+#include "db/Catalogo.h"
 
 #include "app/dados/uDM.h"
 
-#include "app/janelas/FuncoesForm.h"
 #include "app/funcoes/FuncoesSistema.h"
 #include "app/funcoes/Logs.h"
+#include "app/janelas/FuncoesForm.h"
 #include "app/janelas/MensagensAplicacao.h"
 #include "app/janelas/uProgressoX.h"
 
@@ -41,21 +42,19 @@ GanchosPrincipal &ganchosPrincipal()
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
-    g.checaLoteOrfao = [] { ChecaLoteOrfao(DM().sqlCon.banco()); };
+    g.checaLoteOrfao = [] {
+        ChecaLoteOrfao(DM().sqlCon.banco());
+    };
     registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
     g.exportaLogProcesso = [](const QString &processo) {
-        GeraPlanTab(QStringLiteral("LOG"), DM().cdsLog, DM().sqlDsLog,
-                    CondicaoSql{QStringLiteral("ID_PROC = :proc"), {{QStringLiteral("proc"), processo}}});
+        GeraPlanTab(
+            QStringLiteral("LOG"),
+            DM().cdsLog,
+            DM().sqlDsLog,
+            CondicaoSql{QStringLiteral("ID_PROC = :proc"), {{QStringLiteral("proc"), processo}}});
     };
     static MensagensAplicacao janelas;
-    instalaMensagens(&janelas);
-    g.progresso = [](int posicao, int total, const QString &texto) {
-        if (total <= 0)
-            FechaProgresso();
-        else if (posicao == 0)
-            MostraProgresso(0, total, texto);
-        else
-            AtualizaProgresso(nullptr, posicao, total, texto);
-    };
-    Q_UNUSED(g)
+    static ProgressoJanela progressoJanela;
+    ambiente().mensagens = &janelas;
+    ambiente().progresso = &progressoJanela;
 }
