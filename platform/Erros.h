@@ -11,7 +11,8 @@ public:
     explicit Erro(const QString &texto)
         : std::runtime_error(texto.toStdString())
         , m_texto(texto)
-    {}
+    {
+    }
     QString texto() const { return m_texto; }
 
 private:
@@ -24,7 +25,8 @@ public:
     ErroBanco(const QString &texto, const QString &sql = {})
         : Erro(texto)
         , m_sql(sql)
-    {}
+    {
+    }
     QString sql() const { return m_sql; }
 
 private:
@@ -37,10 +39,18 @@ public:
     using Erro::Erro;
 };
 
-// A silent abort: the action stops and nothing is shown (the refusal was already explained,
-// or needs no words).
-class Abortar : public std::exception
+// A silent abort: the action stops and nothing is shown or logged (the refusal was already
+// explained, or needs no words). One of the family, so that a routine's own "catch (const Erro &)"
+// stops it like any failure; whatever shows errors (executaComAviso, the global handler) lets it
+// pass silently.
+class Abortar : public Erro
 {
 public:
-    const char *what() const noexcept override { return "Operation aborted"; }
+    Abortar()
+        : Erro(QStringLiteral("Operation aborted"))
+    {
+    }
 };
+
+// The text a user sees for a caught exception: an Erro's own text, otherwise what() (UTF-8).
+QString textoErro(const std::exception &e);

@@ -1,5 +1,7 @@
 #include "platform/Mensagens.h"
 
+#include "platform/Ambiente.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -7,8 +9,6 @@
 #include <QPushButton>
 
 namespace {
-Mensagens *g_instalada = nullptr;
-
 QWidget *janelaAtiva()
 {
     return QApplication::activeWindow();
@@ -18,12 +18,8 @@ QWidget *janelaAtiva()
 Mensagens &mensagens()
 {
     static MensagensJanela padrao;
-    return g_instalada ? *g_instalada : padrao;
-}
-
-void instalaMensagens(Mensagens *m)
-{
-    g_instalada = m;
+    Mensagens *m = ambiente().mensagens;
+    return m ? *m : padrao;
 }
 
 void MensagensJanela::informacao(const QString &texto, const QString &titulo)
@@ -49,9 +45,8 @@ Mensagens::Resposta MensagensJanela::pergunta(const QString &texto,
     QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, janelaAtiva());
     QPushButton *sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton *nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    QPushButton *cancelar = comCancelar
-                                ? box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole)
-                                : nullptr;
+    QPushButton *cancelar =
+        comCancelar ? box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole) : nullptr;
     box.setDefaultButton(padrao == Resposta::Sim   ? sim
                          : padrao == Resposta::Nao ? nao
                                                    : (cancelar ? cancelar : nao));
@@ -69,7 +64,8 @@ int MensagensJanela::mensagem(const QString &titulo,
                               const QStringList &botoes,
                               const QString &)
 {
-    QMessageBox box(QMessageBox::Information, titulo, texto.trimmed(), QMessageBox::NoButton, janelaAtiva());
+    QMessageBox box(
+        QMessageBox::Information, titulo, texto.trimmed(), QMessageBox::NoButton, janelaAtiva());
     QList<QPushButton *> lista;
     for (int i = 0; i < 4 && i < botoes.size(); ++i) {
         if (botoes[i].isEmpty())
@@ -81,22 +77,27 @@ int MensagensJanela::mensagem(const QString &titulo,
     return i < 0 ? 3 : i;
 }
 
-bool MensagensJanela::entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha)
+bool MensagensJanela::entrada(const QString &titulo,
+                              const QString &rotulo,
+                              QString &valor,
+                              bool senha)
 {
     bool ok = false;
-    const QString v = QInputDialog::getText(janelaAtiva(), titulo, rotulo,
-                                            senha ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
+    const QString v = QInputDialog::getText(
+        janelaAtiva(), titulo, rotulo, senha ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
     if (ok)
         valor = v;
     return ok;
 }
 
-QString MensagensJanela::abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
+QString
+MensagensJanela::abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
 {
     return QFileDialog::getOpenFileName(janelaAtiva(), titulo, pasta, filtro);
 }
 
-QString MensagensJanela::salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro)
+QString
+MensagensJanela::salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro)
 {
     return QFileDialog::getSaveFileName(janelaAtiva(), titulo, inicial, filtro);
 }

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // Every message, question and prompt the program shows goes through this one service, so that
-// tests can answer them. The application installs the window implementation at start; tests
-// install a script.
+// tests can answer them. The application puts its window implementation into the Ambiente at
+// start; tests put a script there.
 class Mensagens
 {
 public:
@@ -23,35 +23,31 @@ public:
     virtual Resposta pergunta(const QString &texto,
                               Resposta padrao = Resposta::Sim,
                               const QString &titulo = tituloPadrao(),
-                              bool comCancelar = false)
-        = 0;
+                              bool comCancelar = false) = 0;
 
     // The four-button box: captions of up to four buttons (empty ones stay hidden); returns
     // 0..3 for the button pressed, 3 also when the box is closed.
     virtual int mensagem(const QString &titulo,
                          const QString &texto,
                          const QStringList &botoes,
-                         const QString &imagem = {})
-        = 0;
+                         const QString &imagem = {}) = 0;
 
     // A line of text typed by the user; false when cancelled.
-    virtual bool entrada(const QString &titulo,
-                         const QString &rotulo,
-                         QString &valor,
-                         bool senha = false)
-        = 0;
+    virtual bool
+    entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha = false) = 0;
 
     // File and folder pickers; empty text when cancelled.
-    virtual QString abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
-    virtual QString salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) = 0;
+    virtual QString
+    abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
+    virtual QString
+    salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) = 0;
     virtual QString escolhePasta(const QString &titulo, const QString &inicial) = 0;
 
     static QString tituloPadrao() { return QStringLiteral("Praventum"); }
 };
 
+// The service of the Ambiente; MensagensJanela when none is set.
 Mensagens &mensagens();
-// Installs the service (not owned); null restores the default window implementation.
-void instalaMensagens(Mensagens *m);
 
 // Default implementation on Qt's standard dialogs.
 class MensagensJanela : public Mensagens
@@ -60,10 +56,18 @@ public:
     void informacao(const QString &texto, const QString &titulo) override;
     void aviso(const QString &texto, const QString &titulo) override;
     void erro(const QString &texto, const QString &titulo) override;
-    Resposta pergunta(const QString &texto, Resposta padrao, const QString &titulo, bool comCancelar) override;
-    int mensagem(const QString &titulo, const QString &texto, const QStringList &botoes, const QString &imagem) override;
+    Resposta pergunta(const QString &texto,
+                      Resposta padrao,
+                      const QString &titulo,
+                      bool comCancelar) override;
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override;
     bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
-    QString abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
-    QString salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) override;
+    QString
+    abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
+    QString
+    salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) override;
     QString escolhePasta(const QString &titulo, const QString &inicial) override;
 };

@@ -1,5 +1,9 @@
 #include "platform/TextoArquivo.h"
 
+#include "platform/Erros.h"
+
+#include <QDir>
+#include <QFile>
 #include <QStringDecoder>
 
 QString textoDeArquivo(const QByteArray &bytes)
@@ -20,4 +24,28 @@ QString textoDeArquivo(const QByteArray &bytes)
         texto += (u >= 0x80 && u < 0xA0) ? QChar(altos[u - 0x80]) : QChar(u);
     }
     return texto;
+}
+
+int ContaLinhas(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+    int linhas = 0;
+    char ultimo = '\n';
+    while (!f.atEnd()) {
+        const QByteArray bloco = f.read(1 << 16);
+        if (bloco.isEmpty()) {
+            if (f.error() != QFileDevice::NoError)
+                throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo %1: %2")
+                                      .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+            break;
+        }
+        linhas += int(bloco.count('\n'));
+        ultimo = bloco.back();
+    }
+    if (ultimo != '\n')
+        ++linhas;
+    return linhas;
 }

@@ -1,6 +1,7 @@
 #include "portal/PortalPassos.h"
 
 #include "platform/Ajustes.h"
+#include "platform/Aviso.h"
 
 ModuloPortal moduloDoTipo(int nTipoAcao)
 {
@@ -124,9 +125,7 @@ QString pastaXTR(const QString &arqXtr)
 
 QString textoErroAutomacao(const QString &mensagem)
 {
-    return QStringLiteral("OCORREU UM ERRO NA AUTOMAÇÃO DO PROCESSO\rPor favor entre em contato "
-                          "com o suporte técnico\rERRO: ") +
-           mensagem.trimmed();
+    return textoSuporte(QStringLiteral("NA AUTOMAÇÃO DO PROCESSO"), mensagem);
 }
 
 QString linhaErroBrowser(int nTipoAcao, const QString &mensagem)

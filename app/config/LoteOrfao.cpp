@@ -1,12 +1,11 @@
 #include "app/config/LoteOrfao.h"
 
+#include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
-#include "db/Transacao.h"
-#include "app/funcoes/Logs.h"
-#include "app/janelas/uProgressoX.h"
+#include "platform/Progresso.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,61 +37,9 @@ bool referido(QSqlDatabase db, const QString &sql, const QVariant &lote)
     return !c.escalar().isNull();
 }
 
-void checaLado(QSqlDatabase db, const LadoLote &lado)
+const LadoLote &ladoDe(LadoLoteOrfao lado)
 {
-    const QString rotulo = QString::fromLatin1(lado.rotulo);
-    const QString sqlRegistro = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ID_LOTE = :a OR ID_LOTE_RETIF = :b")
-                                    .arg(QLatin1String(lado.registro));
-    const QString sqlOperacao = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ID_LOTE_ADITIVO = :a "
-                                               "OR ID_LOTE_ADITIVO_RETIF = :b")
-                                    .arg(QLatin1String(lado.operacao));
-    const QString sqlPagamento = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ID_LOTE = :a "
-                                                "OR ID_LOTE_CANC = :b OR ID_LOTE_RETIF = :c")
-                                     .arg(QLatin1String(lado.pagamento));
-    try {
-        QList<QPair<QVariant, QString>> lotes;
-        {
-            Consulta c(db, QStringLiteral("SELECT ID_LOTE, STATUS FROM %1").arg(QLatin1String(lado.lote)));
-            c.executa();
-            while (c.proximo())
-                lotes << qMakePair(c.valor(0), c.valor(1).toString());
-        }
-        MostraProgresso(0, int(lotes.size()), QStringLiteral("Checando Lotes de %1, Aguarde...").arg(rotulo));
-        QList<QVariant> orfaos;
-        for (int i = 0; i < lotes.size(); ++i) {
-            const auto &[lote, status] = lotes[i];
-            const int percentual = int(std::lround(double(i + 1) / double(lotes.size()) * 100.0));
-            AtualizaProgresso(nullptr, i + 1, int(lotes.size()),
-                              QStringLiteral("Checando Lote de %1 %2 - %3%")
-                                  .arg(rotulo, lote.toString().trimmed())
-                                  .arg(percentual));
-            const QString s = status.trimmed().toUpper();
-            if (s == QLatin1String("PS") || s == QLatin1String("PR"))
-                continue;
-            if (referido(db, sqlRegistro, lote) || referido(db, sqlOperacao, lote)
-                || referido(db, sqlPagamento, lote))
-                continue;
-            orfaos << lote;
-        }
-        FechaProgresso();
-        // The side's deletions reach the database together or not at all.
-        Transacao t(db);
-        Consulta d(db, QStringLiteral("DELETE FROM %1 WHERE ID_LOTE = :id").arg(QLatin1String(lado.lote)));
-        for (const QVariant &lote : std::as_const(orfaos)) {
-            d.bind(QStringLiteral("id"), lote);
-            d.executa();
-        }
-        t.commit();
-    } catch (const std::exception &e) {
-        FechaProgresso();
-        const QString texto = QString::fromUtf8(e.what()).trimmed();
-        mensagens().erro(QStringLiteral("OCORREU UM ERRO AO CHECAR OS LOTES - %1\r"
-                                        "Por favor entre em contato com o suporte técnico\r"
-                                        "ERRO: ")
-                             .arg(rotulo)
-                         + texto);
-        GravaLogArquivo(QStringLiteral("ERRO.LOG"), QStringLiteral("uPrincipal - ERRO: ") + texto);
-    }
+    return lado == LadoLoteOrfao::RAS ? ladoRAS : ladoRVS;
 }
 
 // A NUMERIC value (exact text with the high-precision policy) in cents; what is not a number
@@ -116,36 +63,43 @@ public:
     CalculoNF(QSqlDatabase db, qint64 nf)
         : m_db(db)
         , m_nf(nf)
-    {}
+    {
+    }
 
     qint64 calcula()
     {
         passo(QStringLiteral("SELECT ID_RAS, ID_ADQUIRENTE FROM RAS WHERE ID_NF = :nf"),
-              QStringLiteral("Filtrando processos de RAS, aguarde..."), false);
+              QStringLiteral("Filtrando processos de RAS, aguarde..."),
+              false);
         passo(QStringLiteral("SELECT P.ID_RAS, R.ID_ADQUIRENTE FROM RAS_RP P "
                              "LEFT JOIN RAS R ON R.ID_RAS = P.ID_RAS WHERE P.ID_NF = :nf"),
-              QStringLiteral("Filtrando processos de RP, aguarde..."), true);
+              QStringLiteral("Filtrando processos de RP, aguarde..."),
+              true);
         passo(QStringLiteral("SELECT ID_RVS, ID_VENDEDOR FROM RVS WHERE ID_NF = :nf"),
-              QStringLiteral("Filtrando processos de RVS, aguarde..."), false);
+              QStringLiteral("Filtrando processos de RVS, aguarde..."),
+              false);
         passo(QStringLiteral("SELECT P.ID_RVS, R.ID_VENDEDOR FROM RVS_RF P "
                              "LEFT JOIN RVS R ON R.ID_RVS = P.ID_RVS WHERE P.ID_NF = :nf"),
-              QStringLiteral("Filtrando processos de RF, aguarde..."), true);
+              QStringLiteral("Filtrando processos de RF, aguarde..."),
+              true);
 
         QList<QPair<QString, QVariant>> lctos;
         {
-            Consulta c(m_db, QStringLiteral("SELECT ID_LCTO, VALOR FROM LANCAMENTO WHERE ID_NF = :nf"));
+            Consulta c(m_db,
+                       QStringLiteral("SELECT ID_LCTO, VALOR FROM LANCAMENTO WHERE ID_NF = :nf"));
             c.bind(QStringLiteral("nf"), m_nf);
             c.executa();
             while (c.proximo())
                 lctos << qMakePair(c.valor(0).toString().trimmed(), c.valor(1));
         }
-        MostraProgresso(0, int(lctos.size()), QStringLiteral("Filtrando Lançamentos, aguarde..."));
-        for (int i = 0; i < lctos.size(); ++i) {
-            AtualizaProgresso(nullptr, i + 1, int(lctos.size()),
-                              QStringLiteral("Filtrando Lançamento ") + lctos[i].first);
-            m_total += centavos(lctos[i].second);
+        {
+            EtapaProgresso etapa(int(lctos.size()),
+                                 QStringLiteral("Filtrando Lançamentos, aguarde..."));
+            for (int i = 0; i < lctos.size(); ++i) {
+                etapa.avanca(i + 1, QStringLiteral("Filtrando Lançamento ") + lctos[i].first);
+                m_total += centavos(lctos[i].second);
+            }
         }
-        FechaProgresso();
         return m_total;
     }
 
@@ -160,12 +114,12 @@ private:
             c.executa();
             while (c.proximo())
                 linhas << qMakePair(c.valor(0).toString().trimmed(),
-                                    c.valor(1).isNull() ? QString() : c.valor(1).toString().trimmed());
+                                    c.valor(1).isNull() ? QString()
+                                                        : c.valor(1).toString().trimmed());
         }
-        MostraProgresso(0, int(linhas.size()), titulo);
+        EtapaProgresso etapa(int(linhas.size()), titulo);
         for (int i = 0; i < linhas.size(); ++i) {
-            AtualizaProgresso(nullptr, i + 1, int(linhas.size()),
-                              QStringLiteral("Filtrando processo ") + linhas[i].first);
+            etapa.avanca(i + 1, QStringLiteral("Filtrando processo ") + linhas[i].first);
             const QString &cliente = linhas[i].second;
             const Taxas t = taxas(cliente);
             if (!pagamentos) {
@@ -182,7 +136,6 @@ private:
             if (t.periodo <= 0 && t.periodoPagto <= 0)
                 m_total += t.processoPagto > 0 ? t.processoPagto : t.processo;
         }
-        FechaProgresso();
     }
 
     void cobraUmaVez(const QString &cliente, const QString &tipo, qint64 valor)
@@ -202,8 +155,9 @@ private:
         bool ok = false;
         const qint64 chave = cliente.toLongLong(&ok);
         if (ok) {
-            Consulta c(m_db, QStringLiteral("SELECT VALOR_PROCESSO, VALOR_PERIODO, VALOR_PROCESSO_PAGTO, "
-                                            "VALOR_PERIODO_PAGTO FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
+            Consulta c(m_db,
+                       QStringLiteral("SELECT VALOR_PROCESSO, VALOR_PERIODO, VALOR_PROCESSO_PAGTO, "
+                                      "VALOR_PERIODO_PAGTO FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
             c.bind(QStringLiteral("id"), chave);
             c.executa();
             if (c.proximo()) {
@@ -226,12 +180,71 @@ private:
 
 } // namespace
 
+void checaLoteOrfao(QSqlDatabase db, LadoLoteOrfao qual)
+{
+    const LadoLote &lado = ladoDe(qual);
+    const QString rotulo = QString::fromLatin1(lado.rotulo);
+    const QString sqlRegistro =
+        QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ID_LOTE = :a OR ID_LOTE_RETIF = :b")
+            .arg(QLatin1String(lado.registro));
+    const QString sqlOperacao =
+        QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ID_LOTE_ADITIVO = :a "
+                       "OR ID_LOTE_ADITIVO_RETIF = :b")
+            .arg(QLatin1String(lado.operacao));
+    const QString sqlPagamento = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ID_LOTE = :a "
+                                                "OR ID_LOTE_CANC = :b OR ID_LOTE_RETIF = :c")
+                                     .arg(QLatin1String(lado.pagamento));
+    QList<QPair<QVariant, QString>> lotes;
+    {
+        Consulta c(db,
+                   QStringLiteral("SELECT ID_LOTE, STATUS FROM %1").arg(QLatin1String(lado.lote)));
+        c.executa();
+        while (c.proximo())
+            lotes << qMakePair(c.valor(0), c.valor(1).toString());
+    }
+    QList<QVariant> orfaos;
+    {
+        EtapaProgresso etapa(int(lotes.size()),
+                             QStringLiteral("Checando Lotes de %1, Aguarde...").arg(rotulo));
+        for (int i = 0; i < lotes.size(); ++i) {
+            const auto &[lote, status] = lotes[i];
+            const int percentual = int(std::lround(double(i + 1) / double(lotes.size()) * 100.0));
+            etapa.avanca(i + 1,
+                         QStringLiteral("Checando Lote de %1 %2 - %3%")
+                             .arg(rotulo, lote.toString().trimmed())
+                             .arg(percentual));
+            const QString s = status.trimmed().toUpper();
+            if (s == QLatin1String("PS") || s == QLatin1String("PR"))
+                continue;
+            if (referido(db, sqlRegistro, lote) || referido(db, sqlOperacao, lote) ||
+                referido(db, sqlPagamento, lote))
+                continue;
+            orfaos << lote;
+        }
+    }
+    // The side's deletions reach the database together or not at all.
+    Transacao t(db);
+    Consulta d(db,
+               QStringLiteral("DELETE FROM %1 WHERE ID_LOTE = :id").arg(QLatin1String(lado.lote)));
+    for (const QVariant &lote : std::as_const(orfaos)) {
+        d.bind(QStringLiteral("id"), lote);
+        d.executa();
+    }
+    t.commit();
+}
+
 void ChecaLoteOrfao(QSqlDatabase db)
 {
-    if (!db.isOpen())
+    const ExecucaoUnica unica(QStringLiteral("ChecaLoteOrfao"));
+    if (!unica.iniciada() || !db.isOpen())
         return;
-    checaLado(db, ladoRAS);
-    checaLado(db, ladoRVS);
+    // A failing side is reported and the other still runs.
+    executaComAviso(QStringLiteral("CHECAR OS LOTES - RAS/RP"), QStringLiteral("uPrincipal"), [&] {
+        checaLoteOrfao(db, LadoLoteOrfao::RAS);
+    });
+    executaComAviso(QStringLiteral("CHECAR OS LOTES - RVS/RF"), QStringLiteral("uPrincipal"), [&] {
+        checaLoteOrfao(db, LadoLoteOrfao::RVS);
+    });
 }
 
 qint64 ValorNF(QSqlDatabase db, qint64 idNF)
@@ -239,25 +252,19 @@ qint64 ValorNF(QSqlDatabase db, qint64 idNF)
     return CalculoNF(db, idNF).calcula();
 }
 
+void consolidaNF(QSqlDatabase db, qint64 idNF)
+{
+    const qint64 total = ValorNF(db, idNF);
+    Consulta u(db, QStringLiteral("UPDATE NF SET VALOR = :valor WHERE ID_NF = :nf"));
+    // The driver scales the bound number to the column exactly (cents are whole here).
+    u.bind(QStringLiteral("valor"), double(total) / 100.0);
+    u.bind(QStringLiteral("nf"), idNF);
+    u.executa();
+}
+
 bool CalcVrNF(QSqlDatabase db, qint64 idNF)
 {
-    try {
-        const qint64 total = ValorNF(db, idNF);
-        Consulta u(db, QStringLiteral("UPDATE NF SET VALOR = :valor WHERE ID_NF = :nf"));
-        // The driver scales the bound number to the column exactly (cents are whole here).
-        u.bind(QStringLiteral("valor"), double(total) / 100.0);
-        u.bind(QStringLiteral("nf"), idNF);
-        u.executa();
-        return true;
-    } catch (const std::exception &e) {
-        FechaProgresso();
-        const QString texto = QString::fromUtf8(e.what()).trimmed();
-        mensagens().erro(QStringLiteral("OCORREU UM ERRO AO CONSOLIDAR A NF %1\r"
-                                        "Por favor entre em contato com o suporte técnico\r"
-                                        "ERRO: ")
-                             .arg(idNF)
-                         + texto);
-        GravaLogArquivo(QStringLiteral("ERRO.LOG"), QStringLiteral("uPrincipal - ERRO: ") + texto);
-        return false;
-    }
+    return executaComAviso(QStringLiteral("CONSOLIDAR A NF %1").arg(idNF),
+                           QStringLiteral("uPrincipal"),
+                           [&] { consolidaNF(db, idNF); });
 }

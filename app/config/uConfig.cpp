@@ -1,13 +1,15 @@
 #include "app/config/uConfig.h"
 
-#include "platform/Ajustes.h"
-#include "db/dataset/DataSet.h"
-#include "platform/Mensagens.h"
-#include "app/pesquisa/Pesquisa_Chave.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
 #include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
 #include "app/funcoes/Logs.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Ajustes.h"
+#include "platform/Ambiente.h"
+#include "platform/Aviso.h"
+#include "platform/Mensagens.h"
 
 #include "app/funcoes/Chaves.h"
 
@@ -33,12 +35,6 @@
 
 namespace {
 
-std::function<void()> &abreComissao()
-{
-    static std::function<void()> f;
-    return f;
-}
-
 bool g_comissaoAberta = false;
 
 // The one mode of supply that imported operations cannot take.
@@ -60,8 +56,11 @@ QVariant inteiroOuNulo(const QString &t)
     return ok ? QVariant(v) : QVariant();
 }
 
-QButtonGroup *grupoRadio(QWidget *pai, const QString &nome, const QString &titulo,
-                         const QStringList &itens, QLayout *destino)
+QButtonGroup *grupoRadio(QWidget *pai,
+                         const QString &nome,
+                         const QString &titulo,
+                         const QStringList &itens,
+                         QLayout *destino)
 {
     auto *caixa = new QGroupBox(titulo, pai);
     caixa->setObjectName(nome);
@@ -103,13 +102,6 @@ void maiusculas(QLineEdit *e)
     });
 }
 
-void mostraErro(const QString &acao, const std::exception &erro, const QString &unidade)
-{
-    const QString texto = QString::fromUtf8(erro.what()).trimmed();
-    mensagens().erro(acao + QStringLiteral("\rPor favor entre em contato com o suporte técnico\rERRO: ") + texto);
-    GravaLogArquivo(QStringLiteral("ERRO.LOG"), unidade + QStringLiteral(" - ERRO: ") + texto);
-}
-
 } // namespace
 
 TfrmConfig::TfrmConfig(QWidget *parent)
@@ -123,11 +115,6 @@ TfrmConfig::TfrmConfig(QWidget *parent)
 
 TfrmConfig::~TfrmConfig() = default;
 
-void TfrmConfig::instalaConfigComissao(std::function<void()> abreModal)
-{
-    abreComissao() = std::move(abreModal);
-}
-
 void TfrmConfig::montaTela()
 {
     auto *principal = new QVBoxLayout(this);
@@ -138,7 +125,8 @@ void TfrmConfig::montaTela()
     dbeCNPJ_Cliente->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
     fg->addRow(QStringLiteral("CNPJ Empresa:"), dbeCNPJ_Cliente);
 
-    const auto soNumeros = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    const auto soNumeros =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     dbeRAS_UltReg = campo(geral, QStringLiteral("dbeRAS_UltReg"));
     dbeRAS_UltReg->setValidator(soNumeros);
     dbeRVS_UltReg = campo(geral, QStringLiteral("dbeRVS_UltReg"));
@@ -153,7 +141,8 @@ void TfrmConfig::montaTela()
     fg->addRow(cbRVS_RefAuto);
 
     dbeLogotipo = campo(geral, QStringLiteral("dbeLogotipo"));
-    btnLogotipo = botaoProcura(geral, QStringLiteral("btnLogotipo"), QStringLiteral("Procurar Logotipo..."));
+    btnLogotipo =
+        botaoProcura(geral, QStringLiteral("btnLogotipo"), QStringLiteral("Procurar Logotipo..."));
     auto *linhaLogo = new QHBoxLayout;
     linhaLogo->addWidget(dbeLogotipo);
     linhaLogo->addWidget(btnLogotipo);
@@ -167,7 +156,8 @@ void TfrmConfig::montaTela()
     connect(btnLogotipo, &QToolButton::clicked, this, &TfrmConfig::procuraLogotipo);
 
     dbeArq_XTR = campo(geral, QStringLiteral("dbeArq_XTR"));
-    btnProcurar_Arq_XTR = botaoProcura(geral, QStringLiteral("btnProcurar_Arq_XTR"),
+    btnProcurar_Arq_XTR = botaoProcura(geral,
+                                       QStringLiteral("btnProcurar_Arq_XTR"),
                                        QStringLiteral("Procurar XML Retorno de Lote..."));
     auto *linhaXtr = new QHBoxLayout;
     linhaXtr->addWidget(dbeArq_XTR);
@@ -176,37 +166,47 @@ void TfrmConfig::montaTela()
     connect(btnProcurar_Arq_XTR, &QToolButton::clicked, this, &TfrmConfig::procuraArqXTR);
 
     auto *linhaEstilo = new QVBoxLayout;
-    rgTipoComp = grupoRadio(geral, QStringLiteral("rgTipoComp"), QStringLiteral(" Estilo de Janela "),
-                            {QStringLiteral("Padrão"), QStringLiteral("Lowered"), QStringLiteral("Raised")},
-                            linhaEstilo);
+    rgTipoComp =
+        grupoRadio(geral,
+                   QStringLiteral("rgTipoComp"),
+                   QStringLiteral(" Estilo de Janela "),
+                   {QStringLiteral("Padrão"), QStringLiteral("Lowered"), QStringLiteral("Raised")},
+                   linhaEstilo);
     fg->addRow(linhaEstilo);
     principal->addWidget(geral);
 
     auto *quilom = new QGroupBox(QStringLiteral("Importação de Processos do QUILOM"), this);
     auto *fq = new QFormLayout(quilom);
-    auto linhaNBS = [&](const QString &sufixo, QLineEdit *&codigo, QToolButton *&botao, QLineEdit *&desc) {
-        codigo = campo(quilom, QStringLiteral("dbeID_NBS") + sufixo);
-        codigo->setInputMask(QStringLiteral("9.9999.99.99;_"));
-        botao = botaoProcura(quilom, QStringLiteral("btnProcurar_NBS") + sufixo, QStringLiteral("Pesquisar NBS"));
-        desc = campo(quilom, QStringLiteral("edNBS") + sufixo);
-        desc->setReadOnly(true);
-        desc->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
-        // Room for the description, which is what the user reads to check the code.
-        codigo->setMaximumWidth(codigo->fontMetrics().horizontalAdvance(QStringLiteral("0.0000.00.000")) + 16);
-        desc->setMinimumWidth(desc->fontMetrics().horizontalAdvance(QStringLiteral("<NBS não encontrada>")) + 24);
-        QPalette pal = desc->palette();
-        pal.setColor(QPalette::Base, palette().color(QPalette::Window));
-        desc->setPalette(pal);
-        auto *l = new QHBoxLayout;
-        l->addWidget(codigo);
-        l->addWidget(botao);
-        l->addWidget(desc, 1);
-        return l;
-    };
+    auto linhaNBS =
+        [&](const QString &sufixo, QLineEdit *&codigo, QToolButton *&botao, QLineEdit *&desc) {
+            codigo = campo(quilom, QStringLiteral("dbeID_NBS") + sufixo);
+            codigo->setInputMask(QStringLiteral("9.9999.99.99;_"));
+            botao = botaoProcura(quilom,
+                                 QStringLiteral("btnProcurar_NBS") + sufixo,
+                                 QStringLiteral("Pesquisar NBS"));
+            desc = campo(quilom, QStringLiteral("edNBS") + sufixo);
+            desc->setReadOnly(true);
+            desc->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
+            // Room for the description, which is what the user reads to check the code.
+            codigo->setMaximumWidth(
+                codigo->fontMetrics().horizontalAdvance(QStringLiteral("0.0000.00.000")) + 16);
+            desc->setMinimumWidth(
+                desc->fontMetrics().horizontalAdvance(QStringLiteral("<NBS não encontrada>")) + 24);
+            QPalette pal = desc->palette();
+            pal.setColor(QPalette::Base, palette().color(QPalette::Window));
+            desc->setPalette(pal);
+            auto *l = new QHBoxLayout;
+            l->addWidget(codigo);
+            l->addWidget(botao);
+            l->addWidget(desc, 1);
+            return l;
+        };
     fq->addRow(QStringLiteral("NBS (Processos Aéreos):"),
                linhaNBS(QString(), dbeID_NBS, btnProcurar_NBS, edNBS));
-    fq->addRow(QStringLiteral("NBS (Demais Vias):"),
-               linhaNBS(QStringLiteral("_Outros"), dbeID_NBS_Outros, btnProcurar_NBS_Outros, edNBS_Outros));
+    fq->addRow(
+        QStringLiteral("NBS (Demais Vias):"),
+        linhaNBS(
+            QStringLiteral("_Outros"), dbeID_NBS_Outros, btnProcurar_NBS_Outros, edNBS_Outros));
 
     cbModoPrestacao = new QComboBox(quilom);
     cbModoPrestacao->setObjectName(QStringLiteral("cbModoPrestacao"));
@@ -221,8 +221,8 @@ void TfrmConfig::montaTela()
     fq->addRow(QStringLiteral("Códigos Docto QUILOM:"), dbeCod_Docto);
 
     dbeCaminho_QUILOM = campo(quilom, QStringLiteral("dbeCaminho_QUILOM"));
-    btnProcurar_QUILOM = botaoProcura(quilom, QStringLiteral("btnProcurar_QUILOM"),
-                                      QStringLiteral("Procurar QUILOM..."));
+    btnProcurar_QUILOM = botaoProcura(
+        quilom, QStringLiteral("btnProcurar_QUILOM"), QStringLiteral("Procurar QUILOM..."));
     auto *linhaQuilom = new QHBoxLayout;
     linhaQuilom->addWidget(dbeCaminho_QUILOM);
     linhaQuilom->addWidget(btnProcurar_QUILOM);
@@ -230,22 +230,33 @@ void TfrmConfig::montaTela()
     connect(btnProcurar_QUILOM, &QToolButton::clicked, this, &TfrmConfig::procuraQUILOM);
 
     auto *radios = new QHBoxLayout;
-    rgNr_DI = grupoRadio(quilom, QStringLiteral("rgNr_DI"), QStringLiteral("Importar Somente Registrados"),
-                         {QStringLiteral("Sim"), QStringLiteral("Não")}, radios);
-    rgDI_Vinc = grupoRadio(quilom, QStringLiteral("rgDI_Vinc"), QStringLiteral("Vincular Número de DI ao RAS"),
-                           {QStringLiteral("Sim"), QStringLiteral("Não")}, radios);
+    rgNr_DI = grupoRadio(quilom,
+                         QStringLiteral("rgNr_DI"),
+                         QStringLiteral("Importar Somente Registrados"),
+                         {QStringLiteral("Sim"), QStringLiteral("Não")},
+                         radios);
+    rgDI_Vinc = grupoRadio(quilom,
+                           QStringLiteral("rgDI_Vinc"),
+                           QStringLiteral("Vincular Número de DI ao RAS"),
+                           {QStringLiteral("Sim"), QStringLiteral("Não")},
+                           radios);
     fq->addRow(radios);
     principal->addWidget(quilom);
 
     connect(dbeID_NBS, &QLineEdit::editingFinished, this, [this] { saiNBS(dbeID_NBS, edNBS); });
-    connect(dbeID_NBS_Outros, &QLineEdit::editingFinished, this,
-            [this] { saiNBS(dbeID_NBS_Outros, edNBS_Outros); });
+    connect(dbeID_NBS_Outros, &QLineEdit::editingFinished, this, [this] {
+        saiNBS(dbeID_NBS_Outros, edNBS_Outros);
+    });
     connect(dbeID_NBS, &QLineEdit::returnPressed, this, [this] { btnProcurar_NBS->setFocus(); });
-    connect(dbeID_NBS_Outros, &QLineEdit::returnPressed, this, [this] { btnProcurar_NBS_Outros->setFocus(); });
-    connect(btnProcurar_NBS, &QToolButton::clicked, this,
-            [this] { pesquisaNBS(dbeID_NBS, edNBS, dbeID_NBS_Outros); });
-    connect(btnProcurar_NBS_Outros, &QToolButton::clicked, this,
-            [this] { pesquisaNBS(dbeID_NBS_Outros, edNBS_Outros, dbeCod_Desp); });
+    connect(dbeID_NBS_Outros, &QLineEdit::returnPressed, this, [this] {
+        btnProcurar_NBS_Outros->setFocus();
+    });
+    connect(btnProcurar_NBS, &QToolButton::clicked, this, [this] {
+        pesquisaNBS(dbeID_NBS, edNBS, dbeID_NBS_Outros);
+    });
+    connect(btnProcurar_NBS_Outros, &QToolButton::clicked, this, [this] {
+        pesquisaNBS(dbeID_NBS_Outros, edNBS_Outros, dbeCod_Desp);
+    });
 
     btnSalvar = new QPushButton(QStringLiteral("&Salvar"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
@@ -290,8 +301,9 @@ void TfrmConfig::carrega()
             return c.isEmpty() ? QString() : c.campo(QLatin1String(col)).asString().trimmed();
         };
         const auto flag = [&](const char *col) {
-            return c.isEmpty() || c.campo(QLatin1String(col)).isNull() ? QVariant()
-                                                                       : QVariant(c.campo(QLatin1String(col)).asInteger());
+            return c.isEmpty() || c.campo(QLatin1String(col)).isNull()
+                       ? QVariant()
+                       : QVariant(c.campo(QLatin1String(col)).asInteger());
         };
         dbeCNPJ_Cliente->setText(texto("CNPJ_CLIENTE"));
         dbeRAS_UltReg->setText(texto("RAS_ULTREG"));
@@ -308,7 +320,8 @@ void TfrmConfig::carrega()
         {
             const QSignalBlocker b(cbModoPrestacao);
             const int indice = modo.isNull() ? -1 : modo.toInt() - 1;
-            cbModoPrestacao->setCurrentIndex(indice >= 0 && indice < cbModoPrestacao->count() ? indice : -1);
+            cbModoPrestacao->setCurrentIndex(
+                indice >= 0 && indice < cbModoPrestacao->count() ? indice : -1);
         }
         // Empty counts as "Sim" for both import switches.
         const QVariant nrDi = flag("NR_DI");
@@ -328,41 +341,39 @@ void TfrmConfig::carrega()
 
 bool TfrmConfig::btnSalvarClick()
 {
-    try {
-        sessao().sTipoComp = QString::number(qMax(0, rgTipoComp->checkedId()));
-        TDM &dm = DM();
-        dm.abreConfig();
-        ClientDataSet &c = dm.cdsConfig;
-        c.edit(); // inserts the row when the table is empty
-        try {
-            c.setValor(QStringLiteral("CNPJ_CLIENTE"), soDigitos(dbeCNPJ_Cliente->text()));
-            c.setValor(QStringLiteral("RAS_ULTREG"), inteiroOuNulo(dbeRAS_UltReg->text()));
-            c.setValor(QStringLiteral("RVS_ULTREG"), inteiroOuNulo(dbeRVS_UltReg->text()));
-            c.setValor(QStringLiteral("RAS_REFAUTO"), cbRAS_RefAuto->isChecked() ? -1 : 0);
-            c.setValor(QStringLiteral("RVS_REFAUTO"), cbRVS_RefAuto->isChecked() ? -1 : 0);
-            c.setValor(QStringLiteral("LOGOTIPO"), dbeLogotipo->text().trimmed());
-            c.setValor(QStringLiteral("ARQ_XTR"), dbeArq_XTR->text().trimmed());
-            c.setValor(QStringLiteral("TIPOCOMP"), sessao().sTipoComp);
-            c.setValor(QStringLiteral("ID_NBS"), soDigitos(dbeID_NBS->text()));
-            c.setValor(QStringLiteral("ID_NBS_OUTROS"), soDigitos(dbeID_NBS_Outros->text()));
-            c.setValor(QStringLiteral("MODO_PRESTACAO"), cbModoPrestacao->currentIndex() + 1);
-            c.setValor(QStringLiteral("COD_DESP"), dbeCod_Desp->text().trimmed().toUpper());
-            c.setValor(QStringLiteral("COD_DOCTO"), dbeCod_Docto->text().trimmed().toUpper());
-            c.setValor(QStringLiteral("CAMINHO_QUILOM"), dbeCaminho_QUILOM->text().trimmed());
-            c.setValor(QStringLiteral("NR_DI"), rgNr_DI->checkedId() == 1 ? 0 : -1);
-            c.setValor(QStringLiteral("DI_VINC"), rgDI_Vinc->checkedId() == 1 ? 0 : -1);
-            c.post();
-        } catch (...) {
-            c.cancel();
-            throw;
-        }
-        GravaLogTabela(QStringLiteral("CONFIG"), QString(), QStringLiteral("Alteração de Configuração"));
-        MostraStatus(QStringLiteral("Configurações gravadas com êxito!"));
-        return true;
-    } catch (const std::exception &e) {
-        mostraErro(QStringLiteral("OCORREU UM ERRO AO GRAVAR AS CONFIGURAÇÕES"), e, QStringLiteral("uConfig"));
-        return false;
-    }
+    return executaComAviso(
+        QStringLiteral("GRAVAR AS CONFIGURAÇÕES"), QStringLiteral("uConfig"), [&] {
+            sessao().sTipoComp = QString::number(qMax(0, rgTipoComp->checkedId()));
+            TDM &dm = DM();
+            dm.abreConfig();
+            ClientDataSet &c = dm.cdsConfig;
+            c.edit(); // inserts the row when the table is empty
+            try {
+                c.setValor(QStringLiteral("CNPJ_CLIENTE"), soDigitos(dbeCNPJ_Cliente->text()));
+                c.setValor(QStringLiteral("RAS_ULTREG"), inteiroOuNulo(dbeRAS_UltReg->text()));
+                c.setValor(QStringLiteral("RVS_ULTREG"), inteiroOuNulo(dbeRVS_UltReg->text()));
+                c.setValor(QStringLiteral("RAS_REFAUTO"), cbRAS_RefAuto->isChecked() ? -1 : 0);
+                c.setValor(QStringLiteral("RVS_REFAUTO"), cbRVS_RefAuto->isChecked() ? -1 : 0);
+                c.setValor(QStringLiteral("LOGOTIPO"), dbeLogotipo->text().trimmed());
+                c.setValor(QStringLiteral("ARQ_XTR"), dbeArq_XTR->text().trimmed());
+                c.setValor(QStringLiteral("TIPOCOMP"), sessao().sTipoComp);
+                c.setValor(QStringLiteral("ID_NBS"), soDigitos(dbeID_NBS->text()));
+                c.setValor(QStringLiteral("ID_NBS_OUTROS"), soDigitos(dbeID_NBS_Outros->text()));
+                c.setValor(QStringLiteral("MODO_PRESTACAO"), cbModoPrestacao->currentIndex() + 1);
+                c.setValor(QStringLiteral("COD_DESP"), dbeCod_Desp->text().trimmed().toUpper());
+                c.setValor(QStringLiteral("COD_DOCTO"), dbeCod_Docto->text().trimmed().toUpper());
+                c.setValor(QStringLiteral("CAMINHO_QUILOM"), dbeCaminho_QUILOM->text().trimmed());
+                c.setValor(QStringLiteral("NR_DI"), rgNr_DI->checkedId() == 1 ? 0 : -1);
+                c.setValor(QStringLiteral("DI_VINC"), rgDI_Vinc->checkedId() == 1 ? 0 : -1);
+                c.post();
+            } catch (...) {
+                c.cancel();
+                throw;
+            }
+            GravaLogTabela(
+                QStringLiteral("CONFIG"), QString(), QStringLiteral("Alteração de Configuração"));
+            MostraStatus(QStringLiteral("Configurações gravadas com êxito!"));
+        });
 }
 
 QString TfrmConfig::descricaoNBS(const QString &codigo)
@@ -370,7 +381,8 @@ QString TfrmConfig::descricaoNBS(const QString &codigo)
     const QString cod = soDigitos(codigo);
     QString descricao;
     if (!cod.isEmpty()) {
-        Consulta c(DM().sqlCon.banco(), QStringLiteral("SELECT DESCRICAO FROM NBS WHERE ID_NBS = :id"));
+        Consulta c(DM().sqlCon.banco(),
+                   QStringLiteral("SELECT DESCRICAO FROM NBS WHERE ID_NBS = :id"));
         c.bind(QStringLiteral("id"), cod);
         descricao = c.escalar().toString();
     }
@@ -388,9 +400,11 @@ void TfrmConfig::saiNBS(QLineEdit *codigo, QLineEdit *descricao)
 
 void TfrmConfig::pesquisaNBS(QLineEdit *codigo, QLineEdit *descricao, QWidget *proximo)
 {
-    const QString escolhido = pesquisaChave(QStringLiteral("NBS"), QStringLiteral("ID_NBS"),
-                                            {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                                             {QStringLiteral("Código da NBS"), QStringLiteral("ID_NBS")}});
+    const QString escolhido =
+        pesquisaChave(QStringLiteral("NBS"),
+                      QStringLiteral("ID_NBS"),
+                      {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
+                       {QStringLiteral("Código da NBS"), QStringLiteral("ID_NBS")}});
     // A lookup left without a choice keeps the configured code.
     if (!escolhido.trimmed().isEmpty())
         codigo->setText(escolhido.trimmed());
@@ -401,10 +415,12 @@ void TfrmConfig::pesquisaNBS(QLineEdit *codigo, QLineEdit *descricao, QWidget *p
 
 void TfrmConfig::procuraLogotipo()
 {
-    try {
-        const QString arquivo = mensagens().abreArquivo(
-            QStringLiteral("Selecionar Logotipo"), QDir::currentPath(),
-            QStringLiteral("Todos os arquivos de Imagem (*.gif *.png *.jpg *.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf)"));
+    executaComAviso(QStringLiteral("SELECIONAR O LOGOTIPO"), QStringLiteral("uConfig"), [&] {
+        const QString arquivo =
+            mensagens().abreArquivo(QStringLiteral("Selecionar Logotipo"),
+                                    QDir::currentPath(),
+                                    QStringLiteral("Todos os arquivos de Imagem (*.gif *.png *.jpg "
+                                                   "*.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf)"));
         if (arquivo.trimmed().isEmpty()) {
             dbeLogotipo->setFocus();
             return;
@@ -413,40 +429,36 @@ void TfrmConfig::procuraLogotipo()
         // The logo is kept at once, whether or not the rest is saved.
         DM().gravaConfig(QStringLiteral("LOGOTIPO"), arquivo.trimmed());
         mostraLogotipo();
-    } catch (const std::exception &e) {
-        mostraErro(QStringLiteral("OCORREU UM ERRO AO SELECIONAR O LOGOTIPO"), e, QStringLiteral("uConfig"));
-    }
+    });
 }
 
 void TfrmConfig::procuraArqXTR()
 {
-    try {
-        const QString arquivo = mensagens().abreArquivo(QStringLiteral("Salvar arquivos de retorno de lote em..."),
-                                                        QDir::currentPath(),
-                                                        QStringLiteral("Caminho dos Arquivos de retorno (*)"));
-        if (arquivo.trimmed().isEmpty())
-            return;
-        dbeArq_XTR->setText(QFileInfo(arquivo.trimmed()).absolutePath() + QLatin1Char('/'));
-    } catch (const std::exception &e) {
-        mostraErro(QStringLiteral("OCORREU UM ERRO AO SELECIONAR A PASTA DOS ARQUIVOS XTR"), e,
-                   QStringLiteral("uConfig"));
-    }
+    executaComAviso(
+        QStringLiteral("SELECIONAR A PASTA DOS ARQUIVOS XTR"), QStringLiteral("uConfig"), [&] {
+            const QString arquivo =
+                mensagens().abreArquivo(QStringLiteral("Salvar arquivos de retorno de lote em..."),
+                                        QDir::currentPath(),
+                                        QStringLiteral("Caminho dos Arquivos de retorno (*)"));
+            if (arquivo.trimmed().isEmpty())
+                return;
+            dbeArq_XTR->setText(QFileInfo(arquivo.trimmed()).absolutePath() + QLatin1Char('/'));
+        });
 }
 
 void TfrmConfig::procuraQUILOM()
 {
-    try {
-        const QString arquivo = mensagens().abreArquivo(QStringLiteral("Procurar Caminho do QUILOM"),
-                                                        QDir::currentPath(),
-                                                        QStringLiteral("Caminho do QUILOM (QUILOM.EXE)"));
+    executaComAviso(QStringLiteral("INDICAR O CAMINHO DO QUILOM"), QStringLiteral("uConfig"), [&] {
+        const QString arquivo =
+            mensagens().abreArquivo(QStringLiteral("Procurar Caminho do QUILOM"),
+                                    QDir::currentPath(),
+                                    QStringLiteral("Caminho do QUILOM (QUILOM.EXE)"));
         if (arquivo.trimmed().isEmpty()) {
             dbeCaminho_QUILOM->setFocus();
             return;
         }
         dbeCaminho_QUILOM->setText(QFileInfo(arquivo.trimmed()).absolutePath() + QLatin1Char('/'));
-    } catch (const std::exception &e) {
-        mostraErro(QStringLiteral("OCORREU UM ERRO AO INDICAR O CAMINHO DO QUILOM"), e, QStringLiteral("uConfig"));
-    }
+    });
 }
 
 void TfrmConfig::mostraLogotipo()
@@ -454,7 +466,8 @@ void TfrmConfig::mostraLogotipo()
     // A file that cannot be read leaves the preview as it was.
     QPixmap figura;
     if (figura.load(dbeLogotipo->text().trimmed()))
-        imgLogotipo->setPixmap(figura.scaled(imgLogotipo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imgLogotipo->setPixmap(
+            figura.scaled(imgLogotipo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     imgLogotipo->update();
 }
 
@@ -483,13 +496,14 @@ void TfrmConfig::closeEvent(QCloseEvent *e)
     } catch (const std::exception &) {
         temComissao = false;
     }
-    if (Ajustes::chave(QStringLiteral("GERAL"), QStringLiteral("OPER_GEST")) && temComissao
-        && abreComissao() && !g_comissaoAberta) {
+    const std::function<void()> abreComissao = ambiente().abreConfigComissao;
+    if (Ajustes::chave(QStringLiteral("GERAL"), QStringLiteral("OPER_GEST")) && temComissao &&
+        abreComissao && !g_comissaoAberta) {
         // The commission values are edited on the same row, with this form hidden meanwhile.
         hide();
         g_comissaoAberta = true;
         const auto fim = qScopeGuard([] { g_comissaoAberta = false; });
-        abreComissao()();
+        abreComissao();
     }
     DM().fechaConfig();
     e->accept();

@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -14,17 +12,15 @@ class QPushButton;
 class QToolButton;
 
 // The configuration form: edits the one CONFIG row. The screen holds the changes until
-// "Salvar"; closing discards them (an applied logo stays).
+// "Salvar"; closing discards them (an applied logo stays). With the finance functions on,
+// closing first shows the commission-values form modally (Ambiente::abreConfigComissao, set by
+// the settlement area; skipped while it is not).
 class TfrmConfig : public QWidget
 {
     Q_OBJECT
 public:
     explicit TfrmConfig(QWidget *parent = nullptr);
     ~TfrmConfig() override;
-
-    // The commission-values form, shown modally when this form closes with the finance
-    // functions on; installed by the settlement area. Until then that step is skipped.
-    static void instalaConfigComissao(std::function<void()> abreModal);
 
     // Loads the screen from CONFIG (the showing does it too).
     void carrega();

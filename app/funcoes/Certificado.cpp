@@ -1,5 +1,6 @@
 #include "app/funcoes/Certificado.h"
 
+#include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-SeletorCertificado *g_instalado = nullptr;
 
 const QString titulo = QStringLiteral("Praventum - Certificado Digital");
 
@@ -157,16 +156,17 @@ std::optional<Certificado> SeletorCertificadoPasta::seleciona()
 SeletorCertificado &seletorCertificado()
 {
     static SeletorPadrao padrao;
-    return g_instalado ? *g_instalado : padrao;
-}
-
-void instalaSeletorCertificado(SeletorCertificado *s)
-{
-    g_instalado = s;
+    return padrao;
 }
 
 std::optional<Certificado> SelecionaCertificado()
 {
+    if (const auto &escolhe = ambiente().escolheCertificado) {
+        const std::optional<CertificadoEscolhido> c = escolhe();
+        if (!c)
+            return std::nullopt;
+        return Certificado(c->arquivo, c->senha);
+    }
     return seletorCertificado().seleciona();
 }
 

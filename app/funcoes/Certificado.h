@@ -48,11 +48,11 @@ private:
     QString m_pasta;
 };
 
+// The folder choice of this platform.
 SeletorCertificado &seletorCertificado();
-// Installs a choice (not owned); null restores the folder choice.
-void instalaSeletorCertificado(SeletorCertificado *s);
 
-// The routine the import calls.
+// The routine the import calls: the Ambiente's choice when one is set (tests), otherwise the
+// folder choice.
 std::optional<Certificado> SelecionaCertificado();
 
 // True when the password opens the PKCS#12 file.

@@ -75,30 +75,6 @@ QString NomeComputador()
     return QSysInfo::machineHostName().left(255);
 }
 
-int ContaLinhas(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
-    int linhas = 0;
-    char ultimo = '\n';
-    while (!f.atEnd()) {
-        const QByteArray bloco = f.read(1 << 16);
-        if (bloco.isEmpty()) {
-            if (f.error() != QFileDevice::NoError)
-                throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo %1: %2")
-                                      .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
-            break;
-        }
-        linhas += int(bloco.count('\n'));
-        ultimo = bloco.back();
-    }
-    if (ultimo != '\n')
-        ++linhas;
-    return linhas;
-}
-
 int ApagaArquivos(const QString &mascara, const QString &pasta)
 {
     QString m = mascara;

@@ -3,6 +3,8 @@
 // Operating-system routines of the shared function library: names, versions, files, windows
 // and child processes.
 
+#include "platform/TextoArquivo.h" // ContaLinhas
+
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +28,6 @@ QString UsuarioWindows();
 // The computer's name (at most 255 characters), empty when it cannot be read.
 QString NomeComputador();
 
-// Lines of a text file; a last line without a line break counts. Throws ErroArquivo when the
-// file is missing or unreadable.
-int ContaLinhas(const QString &arquivo);
 // Deletes every file of the folder matching the mask (case-insensitive, as on Windows); a
 // leading "\" or "/" of the mask is dropped. Files that cannot be deleted stay, silently.
 // Returns how many were deleted.

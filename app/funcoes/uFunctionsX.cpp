@@ -2,11 +2,12 @@
 
 #include "db/Catalogo.h"
 #include "platform/CursorEspera.h"
+#include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/IniArquivo.h"
-#include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,37 +21,39 @@ void AbreTabela(ClientDataSet &cds, SqlDataSet &sqlDs)
 
 void FechaTabela(ClientDataSet &cds, SqlDataSet &sqlDs)
 {
-    if (cds.estado() == ClientDataSet::Estado::Editando
-        || cds.estado() == ClientDataSet::Estado::Inserindo)
+    if (cds.estado() == ClientDataSet::Estado::Editando ||
+        cds.estado() == ClientDataSet::Estado::Inserindo)
         cds.cancel();
     cds.close();
     sqlDs.setAtivo(false);
 }
 
+void limpaTabela(ClientDataSet &cds)
+{
+    if (!cds.ativo()) {
+        if (cds.provider())
+            cds.open();
+        else
+            cds.criaDataSet();
+    }
+    cds.cancel();
+    if (!cds.provider()) {
+        cds.criaDataSet(); // an in-memory list: nothing to write back
+        return;
+    }
+    cds.first();
+    while (!cds.isEmpty())
+        cds.remove();
+}
+
 void LimpaTabela(ClientDataSet &cds)
 {
-    try {
-        if (!cds.ativo()) {
-            if (cds.provider())
-                cds.open();
-            else
-                cds.criaDataSet();
-        }
-        cds.cancel();
-        if (!cds.provider()) {
-            cds.criaDataSet(); // an in-memory list: nothing to write back
-            return;
-        }
-        cds.first();
-        while (!cds.isEmpty())
-            cds.remove();
-    } catch (const std::exception &e) {
-        mensagens().erro(QStringLiteral("OCORREU UM ERRO AO LIMPAR A TABELA TEMPORÁRIA\r"
-                                        "Por favor entre em contato com o suporte técnico\r"
-                                        "ERRO: ")
-                             + QString::fromUtf8(e.what()).trimmed(),
-                         QStringLiteral("Pravex"));
-    }
+    // The only box of the library titled with the old product name, and it writes no log line.
+    executaComAviso(
+        QStringLiteral("LIMPAR A TABELA TEMPORÁRIA"),
+        QString(),
+        [&] { limpaTabela(cds); },
+        FormaAviso{QStringLiteral("Pravex")});
 }
 
 bool ExisteTabela(QSqlDatabase db, const QString &tabela)
@@ -67,7 +70,10 @@ QString LeIni(const QString &arquivo, const QString &secao, const QString &chave
     return IniArquivo(caminhoPrograma(arquivo)).le(secao, chave);
 }
 
-void GravaIni(const QString &arquivo, const QString &secao, const QString &chave, const QString &valor)
+void GravaIni(const QString &arquivo,
+              const QString &secao,
+              const QString &chave,
+              const QString &valor)
 {
     IniArquivo(caminhoPrograma(arquivo)).grava(secao, chave, valor);
 }
@@ -83,8 +89,8 @@ QString LeIniWindows(const QString &arquivo, const QString &secao, const QString
         QString usuario = QString::fromLocal8Bit(qgetenv("USER"));
         if (usuario.isEmpty())
             usuario = QDir::home().dirName();
-        caminho = c.filePath(QStringLiteral("users/%1/AppData/Local/VirtualStore/Windows/%2")
-                                 .arg(usuario, arquivo));
+        caminho = c.filePath(
+            QStringLiteral("users/%1/AppData/Local/VirtualStore/Windows/%2").arg(usuario, arquivo));
     }
     return IniArquivo(caminho).le(secao, chave);
 }

@@ -1,8 +1,9 @@
 #include "app/janelas/FuncoesForm.h"
 
+#include "app/funcoes/FuncoesTexto.h"
+#include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "platform/PastaPrograma.h"
-#include "app/funcoes/FuncoesTexto.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -67,12 +68,6 @@ void pinta(QWidget *w, const QColor &fundo, const QColor *texto)
         p.setColor(QPalette::ButtonText, *texto);
     }
     w->setPalette(p);
-}
-
-std::function<void(const QString &)> &escritorStatus()
-{
-    static std::function<void(const QString &)> f;
-    return f;
 }
 
 class DelegateAlinhado : public QStyledItemDelegate
@@ -305,15 +300,10 @@ bool TemPermissao(const QString &id, const QString &permissoes)
     return (QLatin1Char(';') + permissoes).contains(QLatin1Char(';') + id + QLatin1Char(';'));
 }
 
-void instalaPainelStatus(std::function<void(const QString &)> escreve)
-{
-    escritorStatus() = std::move(escreve);
-}
-
 void MostraStatus(const QString &texto)
 {
-    if (escritorStatus())
-        escritorStatus()(texto);
+    if (const auto &escreve = ambiente().painelStatus)
+        escreve(texto);
 }
 
 void RestauraPainelStatus()

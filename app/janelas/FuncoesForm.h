@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QComboBox;
 class QKeyEvent;
 class QStatusBar;
@@ -63,10 +61,9 @@ bool TemPermissao(const QString &id, const QString &permissoes);
 // item opens a second window, and a form that acts "when X is open" must see all of them.
 int InstanciasAbertas(const char *classe);
 
-// Fourth panel of the main window's status bar. The main window installs the writer; until
-// then the calls do nothing.
+// Fourth panel of the main window's status bar, written through Ambiente::painelStatus (the
+// main window sets it; until then the calls do nothing).
 inline const QString TextoPadraoStatus = QStringLiteral("Dravo Informática LTDA EPP");
-void instalaPainelStatus(std::function<void(const QString &)> escreve);
 void MostraStatus(const QString &texto);
 // Puts the maker's name back, as every task form does when it closes.
 void RestauraPainelStatus();

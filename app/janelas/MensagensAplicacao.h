@@ -3,8 +3,8 @@
 #include "platform/Mensagens.h"
 
 // The message service of the running program: the standard boxes, with the system's "\r" line
-// breaks shown as such, and the four-button box on TfrmMensagens. The main program installs it
-// at start with instalaMensagens().
+// breaks shown as such, and the four-button box on TfrmMensagens. The main program puts it into
+// the Ambiente at start.
 class MensagensAplicacao : public MensagensJanela
 {
 public:

@@ -1,9 +1,8 @@
 #include "app/janelas/uFrmMensagem.h"
 
-#include "app/janelas/FuncoesForm.h"
 #include "app/dados/Sessao.h"
+#include "app/janelas/FuncoesForm.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -40,12 +39,6 @@ TfrmMensagem::~TfrmMensagem()
         frmMensagem = nullptr;
 }
 
-void TfrmMensagem::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    QApplication::processEvents();
-}
-
 void TfrmMensagem::closeEvent(QCloseEvent *e)
 {
     if (frmMensagem == this)
@@ -61,6 +54,7 @@ TfrmMensagem *MostraAguarde(const QString &texto)
     frmMensagem->lbMensagem->setText(texto);
     frmMensagem->show();
     frmMensagem->raise();
+    frmMensagem->repaint();
     return frmMensagem;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The borderless please-wait window. One at a time, in frmMensagem; other routines change its
-// label while it is open (the exchange-rate fetch).
+// label while it is open (the exchange-rate fetch). Work below the forms reaches it through
+// the Progresso service (aguarde), which also lets it paint before the work goes on.
 
 #include <QWidget>
 
@@ -19,7 +20,6 @@ public:
     QLabel *lbMensagem;
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 };
 

@@ -1,5 +1,7 @@
 #include "app/janelas/uProgressoX.h"
 
+#include "app/janelas/uFrmMensagem.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -93,4 +95,41 @@ QString PercentualProgresso(int posicao, int maximo)
     if (maximo < 1)
         return QStringLiteral("0%");
     return QString::number(qint64(posicao) * 100 / maximo) + QLatin1Char('%');
+}
+
+void ProgressoJanela::inicia(int total, const QString &texto)
+{
+    MostraProgresso(0, total, texto);
+}
+
+void ProgressoJanela::avanca(int posicao, int total, const QString &texto)
+{
+    AtualizaProgresso(nullptr, posicao, total, texto);
+}
+
+void ProgressoJanela::termina()
+{
+    FechaProgresso();
+}
+
+void ProgressoJanela::aguarde(const QString &texto)
+{
+    MostraAguarde(texto);
+    // Painted before the work that follows blocks the event loop.
+    atende();
+}
+
+void ProgressoJanela::fimAguarde()
+{
+    FechaAguarde();
+}
+
+QString ProgressoJanela::textoAguarde() const
+{
+    return frmMensagem ? frmMensagem->lbMensagem->text() : QString();
+}
+
+void ProgressoJanela::atende()
+{
+    QApplication::processEvents();
 }

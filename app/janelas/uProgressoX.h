@@ -1,7 +1,11 @@
 #pragma once
 
 // The progress window of the long loops (imports, batch generation, exports, archiving, mass
-// exclusion). One at a time, in frmProgresso; the caller closes it when its loop ends.
+// exclusion). One at a time, in frmProgresso; the caller closes it when its loop ends. Work below
+// the forms reaches it through the Progresso service, whose implementation here is the only
+// code of the program that lets pending input through meanwhile.
+
+#include "platform/Progresso.h"
 
 #include <QWidget>
 
@@ -44,3 +48,16 @@ void FechaProgresso();
 // The whole part of posicao / maximo * 100 followed by "%" ("33%" for 1 of 3); a maximum below
 // 1 gives "0%" instead of a division by zero.
 QString PercentualProgresso(int posicao, int maximo);
+
+// The program's Progresso: the bar on this window, the please-wait display on TfrmMensagem.
+class ProgressoJanela : public Progresso
+{
+public:
+    void inicia(int total, const QString &texto) override;
+    void avanca(int posicao, int total, const QString &texto) override;
+    void termina() override;
+    void aguarde(const QString &texto) override;
+    void fimAguarde() override;
+    QString textoAguarde() const override;
+    void atende() override;
+};

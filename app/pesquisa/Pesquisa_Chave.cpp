@@ -2,25 +2,12 @@
 
 #include "app/pesquisa/uPesquisaX.h"
 
-namespace {
-PesquisaChave &instalada()
-{
-    static PesquisaChave p;
-    return p;
-}
-} // namespace
-
-void instalaPesquisaChave(PesquisaChave pesquisa)
-{
-    instalada() = std::move(pesquisa);
-}
-
 QString pesquisaChave(const QString &tabela,
                       const QString &chave,
                       const QList<QPair<QString, QString>> &opcoes)
 {
-    if (instalada())
-        return instalada()(tabela, chave, opcoes);
+    if (const PesquisaChave &pesquisa = ambiente().pesquisaChave)
+        return pesquisa(tabela, chave, opcoes);
     PedidoPesquisa pedido{.tabela = tabela, .campoChave = chave};
     for (const auto &[titulo, campo] : opcoes)
         pedido.opcoes << OpcaoPesquisa{titulo, campo};

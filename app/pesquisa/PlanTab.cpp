@@ -1,47 +1,19 @@
 #include "app/pesquisa/PlanTab.h"
 
+#include "app/funcoes/uFunctionsX.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ambiente.h"
+#include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
+#include "platform/Progresso.h"
 #include "platform/planilha/Planilha.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/funcoes/Logs.h"
-#include "app/janelas/uProgressoX.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QStringDecoder>
 
 #include <algorithm>
-
-namespace {
-
-AbridorUrl &abridor()
-{
-    static AbridorUrl a;
-    return a;
-}
-
-// Closes the progress window on every way out, errors included.
-struct ProgressoAberto
-{
-    ~ProgressoAberto() { FechaProgresso(); }
-};
-
-} // namespace
-
-void defineAbridorUrl(AbridorUrl a)
-{
-    abridor() = std::move(a);
-}
-
-bool abreComProgramaPadrao(const QUrl &url)
-{
-    if (abridor())
-        return abridor()(url);
-    return QDesktopServices::openUrl(url);
-}
 
 QString caminhoPlanTab(const QString &sTabela)
 {
@@ -93,6 +65,10 @@ void GeraPlanTab(const QString &sTabela,
                  SqlDataSet &sqlDs,
                  const CondicaoSql &condicao)
 {
+    // A second export started from the first one's progress would move its dataset under it.
+    const ExecucaoUnica unica(QStringLiteral("GeraPlanTab"));
+    if (!unica.iniciada())
+        throw Abortar();
     QSqlDatabase db = sqlDs.banco();
     const QString tabela = nomeSeguro(sTabela);
     confereTabela(db, tabela);
@@ -115,8 +91,7 @@ void GeraPlanTab(const QString &sTabela,
     const QString caminho = caminhoPlanTab(tabela);
     {
         const int total = cds.recordCount();
-        ProgressoAberto progresso;
-        MostraProgresso(1, total, QStringLiteral("Exportando tabela ") + tabela);
+        EtapaProgresso etapa(total, QStringLiteral("Exportando tabela ") + tabela);
 
         EscritorPlanilha planilha(caminho);
         planilha.novaAba(tabela);
@@ -128,11 +103,8 @@ void GeraPlanTab(const QString &sTabela,
         int numero = 0;
         for (cds.first(); !cds.eof(); cds.next()) {
             ++numero;
-            AtualizaProgresso(
-                nullptr,
-                numero,
-                total,
-                QStringLiteral("Exportando Registro %1 de %2").arg(numero).arg(total));
+            etapa.avanca(numero,
+                         QStringLiteral("Exportando Registro %1 de %2").arg(numero).arg(total));
             for (int c = 0; c < colunas; ++c) {
                 const QString texto = textoExportado(cds.campo(c).valor(), cds.definicao(c));
                 if (!texto.isEmpty())
@@ -151,17 +123,12 @@ void GeraPlanTab(const QString &sTabela,
     if (resposta != 1 && resposta != 2)
         return;
     const QString alvo = resposta == 1 ? pasta : caminho;
-    if (!abreComProgramaPadrao(QUrl::fromLocalFile(alvo))) {
-        const QString erro =
-            QStringLiteral("Não foi possível abrir %1").arg(QDir::toNativeSeparators(alvo));
-        mensagens().erro(QStringLiteral("OCORREU UM ERRO AO ABRIR A PASTA\r"
-                                        "Por favor entre em contato com o suporte técnico\r"
-                                        "ERRO: ") +
-                             erro,
-                         QStringLiteral("Praventum"));
-        GravaLogArquivo(QStringLiteral("ERRO.LOG"),
-                        QStringLiteral("uFunctionsX (GeraPlanTab) - ERRO: ") + erro);
-    }
+    executaComAviso(
+        QStringLiteral("ABRIR A PASTA"), QStringLiteral("uFunctionsX (GeraPlanTab)"), [&] {
+            if (!abreUrl(QUrl::fromLocalFile(alvo)))
+                throw ErroArquivo(QStringLiteral("Não foi possível abrir %1")
+                                      .arg(QDir::toNativeSeparators(alvo)));
+        });
 }
 
 void BordaPlanilha(

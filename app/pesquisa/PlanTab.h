@@ -6,10 +6,7 @@
 #include "db/Catalogo.h"
 
 #include <QString>
-#include <QUrl>
 #include <QVariant>
-
-#include <functional>
 
 class ClientDataSet;
 class EscritorPlanilha;
@@ -20,7 +17,7 @@ struct DefinicaoCampo;
 // field names in bold upper case in row 1, every value as text, columns fitted to their
 // contents; then offers to open the file or its folder. Secret columns (USUARIO.SENHA...) are
 // never written. Nothing is written or shown when no row qualifies; the pair is then left
-// open on that query. Throws ErroBanco / ErroArquivo.
+// open on that query. Throws ErroBanco / ErroArquivo, and Abortar while another export runs.
 void GeraPlanTab(const QString &sTabela,
                  ClientDataSet &cds,
                  SqlDataSet &sqlDs,
@@ -39,9 +36,3 @@ void BordaPlanilha(EscritorPlanilha &planilha,
                    const QString &ultima,
                    int borda,
                    int peso);
-
-// Opens a folder or file with the desktop's default program. Tests replace the opener so that
-// nothing is launched; an empty function restores the desktop's.
-using AbridorUrl = std::function<bool(const QUrl &)>;
-void defineAbridorUrl(AbridorUrl abridor);
-bool abreComProgramaPadrao(const QUrl &url);

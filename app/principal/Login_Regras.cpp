@@ -1,20 +1,21 @@
 #include "app/principal/Login_Regras.h"
 
-#include "platform/Ajustes.h"
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/principal/Principal_Servicos.h"
+#include "app/principal/Senha.h"
+#include "app/principal/uVerificaException.h"
 #include "db/Atualizacao.h"
 #include "db/Banco.h"
+#include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ajustes.h"
 #include "platform/Erros.h"
 #include "platform/IniArquivo.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
+#include "platform/Progresso.h"
 #include "platform/TextoArquivo.h"
-#include "app/principal/Principal_Servicos.h"
-#include "app/principal/Senha.h"
-#include "db/Transacao.h"
-#include "app/dados/uDM.h"
-#include "app/dados/Sessao.h"
-#include "app/principal/uVerificaException.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,6 @@ QList<int> partesVersao(const QString &v)
     }
     return p;
 }
-
 
 } // namespace
 
@@ -66,8 +66,8 @@ PortaoVersao portaoVersao(const QString &banco, const QString &programa)
 QString textoVersaoDesatualizada(const QString &programa, const QString &banco)
 {
     return QStringLiteral("Versão do Praventum desatualizada, por favor atualize o Praventum.\n"
-                          "Versão do Sistema no terminal: ")
-           + programa + QStringLiteral("\nVersão do Sistema atual: ") + banco.trimmed();
+                          "Versão do Sistema no terminal: ") +
+           programa + QStringLiteral("\nVersão do Sistema atual: ") + banco.trimmed();
 }
 
 QString arquivoAtuatab()
@@ -80,8 +80,7 @@ QString arquivoAtuatabFalhas()
     return caminhoPrograma(QStringLiteral("ATUATAB_ERRO.TXT"));
 }
 
-ResultadoAtuatab executaAtuatab(QSqlDatabase db,
-                                const std::function<void(int, int, const QString &)> &progresso)
+ResultadoAtuatab executaAtuatab(QSqlDatabase db)
 {
     ResultadoAtuatab r;
     QFile f(arquivoAtuatab());
@@ -89,7 +88,8 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db,
         return r;
     r.existia = true;
     if (!f.open(QIODevice::ReadOnly))
-        throw ErroArquivo(QStringLiteral("Não foi possível ler %1: %2").arg(f.fileName(), f.errorString()));
+        throw ErroArquivo(
+            QStringLiteral("Não foi possível ler %1: %2").arg(f.fileName(), f.errorString()));
     QString texto = textoDeArquivo(f.readAll());
     f.close();
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -98,29 +98,28 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db,
         linhas.removeLast(); // the line break that ends the last line
     const int total = int(linhas.size());
 
-    if (progresso)
-        progresso(0, total, QStringLiteral("Atualizando Tabelas, Aguarde..."));
-    int n = 0;
-    int numeroLinha = 0;
-    for (const QString &linha : std::as_const(linhas)) {
-        ++numeroLinha;
-        if (linha.trimmed().isEmpty())
-            continue;
-        ++n;
-        if (progresso)
-            progresso(n, total, QStringLiteral("Atualizando Tabelas, Linha %1 de %2").arg(n).arg(total));
-        QSqlQuery q(db);
-        if (q.exec(linha)) {
-            ++r.executadas;
-            continue;
+    {
+        EtapaProgresso etapa(total, QStringLiteral("Atualizando Tabelas, Aguarde..."));
+        int n = 0;
+        int numeroLinha = 0;
+        for (const QString &linha : std::as_const(linhas)) {
+            ++numeroLinha;
+            if (linha.trimmed().isEmpty())
+                continue;
+            ++n;
+            etapa.avanca(n,
+                         QStringLiteral("Atualizando Tabelas, Linha %1 de %2").arg(n).arg(total));
+            QSqlQuery q(db);
+            if (q.exec(linha)) {
+                ++r.executadas;
+                continue;
+            }
+            r.falhas << linha;
+            registraErroLog(QStringLiteral("ATUATAB.TXT - ERRO: linha %1: %2 - %3")
+                                .arg(numeroLinha)
+                                .arg(linha.trimmed(), q.lastError().text().trimmed()));
         }
-        r.falhas << linha;
-        registraErroLog(QStringLiteral("ATUATAB.TXT - ERRO: linha %1: %2 - %3")
-                            .arg(numeroLinha)
-                            .arg(linha.trimmed(), q.lastError().text().trimmed()));
     }
-    if (progresso)
-        progresso(0, 0, {});
 
     if (!r.falhas.isEmpty()) {
         // Kept beside the script, appended to what earlier runs kept, so that no failed
@@ -139,12 +138,13 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db,
     return r;
 }
 
-ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha,
-                             Sessao *sessao)
+ResultadoLogin
+verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao)
 {
     const QString nome = usuario.trimmed().toUpper();
-    Consulta u(db, QStringLiteral("SELECT ID_USUARIO, SENHA, ID_PERFIL FROM USUARIO "
-                                  "WHERE NOME = CAST(:nome AS VARCHAR(400))"));
+    Consulta u(db,
+               QStringLiteral("SELECT ID_USUARIO, SENHA, ID_PERFIL FROM USUARIO "
+                              "WHERE NOME = CAST(:nome AS VARCHAR(400))"));
     u.bind(QStringLiteral("nome"), nome);
     u.executa();
     if (!u.proximo())
@@ -156,7 +156,8 @@ ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QStr
         return ResultadoLogin::SenhaNaoConfere;
 
     if (!ehHashSenha(guardada)) {
-        Consulta atualiza(db, QStringLiteral("UPDATE USUARIO SET SENHA = :s WHERE ID_USUARIO = :id"));
+        Consulta atualiza(db,
+                          QStringLiteral("UPDATE USUARIO SET SENHA = :s WHERE ID_USUARIO = :id"));
         atualiza.bind(QStringLiteral("s"), geraHashSenha(senha));
         atualiza.bind(QStringLiteral("id"), idUsuario);
         atualiza.executa();
@@ -165,7 +166,8 @@ ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QStr
     QString descricao;
     QString permissoes;
     if (!idPerfil.isNull()) {
-        Consulta p(db, QStringLiteral("SELECT DESCRICAO, PERMISSOES FROM PERFIL WHERE ID_PERFIL = :id"));
+        Consulta p(
+            db, QStringLiteral("SELECT DESCRICAO, PERMISSOES FROM PERFIL WHERE ID_PERFIL = :id"));
         p.bind(QStringLiteral("id"), idPerfil);
         p.executa();
         if (p.proximo()) {
@@ -230,14 +232,16 @@ bool criaAdministrador(QSqlDatabase db, Sessao *sessao)
     QString senha;
     for (;;) {
         senha.clear();
-        if (!mensagens().entrada(titulo, QStringLiteral("Informe a senha do administrador:"), senha, true))
+        if (!mensagens().entrada(
+                titulo, QStringLiteral("Informe a senha do administrador:"), senha, true))
             return false;
         if (senha.trimmed().isEmpty()) {
             mensagens().erro(QStringLiteral("A senha não pode ficar em branco."));
             continue;
         }
         QString confirma;
-        if (!mensagens().entrada(titulo, QStringLiteral("Confirme a senha do administrador:"), confirma, true))
+        if (!mensagens().entrada(
+                titulo, QStringLiteral("Confirme a senha do administrador:"), confirma, true))
             return false;
         if (confirma.trimmed() == senha.trimmed())
             break;
@@ -248,16 +252,21 @@ bool criaAdministrador(QSqlDatabase db, Sessao *sessao)
     Consulta perfil(db, QStringLiteral("SELECT ID_PERFIL FROM PERFIL WHERE DESCRICAO = 'ADMIN'"));
     QVariant idPerfil = perfil.escalar();
     if (idPerfil.isNull()) {
-        idPerfil = Consulta(db, QStringLiteral("SELECT COALESCE(MAX(ID_PERFIL), 0) + 1 FROM PERFIL")).escalar();
-        Consulta novo(db, QStringLiteral("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) "
-                                         "VALUES (:id, 'ADMIN', '')"));
+        idPerfil =
+            Consulta(db, QStringLiteral("SELECT COALESCE(MAX(ID_PERFIL), 0) + 1 FROM PERFIL"))
+                .escalar();
+        Consulta novo(db,
+                      QStringLiteral("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) "
+                                     "VALUES (:id, 'ADMIN', '')"));
         novo.bind(QStringLiteral("id"), idPerfil);
         novo.executa();
     }
-    const QVariant idUsuario
-        = Consulta(db, QStringLiteral("SELECT COALESCE(MAX(ID_USUARIO), 0) + 1 FROM USUARIO")).escalar();
-    Consulta u(db, QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) "
-                                  "VALUES (:id, :nome, :senha, :perfil)"));
+    const QVariant idUsuario =
+        Consulta(db, QStringLiteral("SELECT COALESCE(MAX(ID_USUARIO), 0) + 1 FROM USUARIO"))
+            .escalar();
+    Consulta u(db,
+               QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) "
+                              "VALUES (:id, :nome, :senha, :perfil)"));
     u.bind(QStringLiteral("id"), idUsuario);
     u.bind(QStringLiteral("nome"), nome);
     u.bind(QStringLiteral("senha"), geraHashSenha(senha));
@@ -292,8 +301,8 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
         if (!mensagens().entrada(QStringLiteral("Caminho do Banco de Dados"),
                                  QStringLiteral("Por favor informe o caminho do \n"
                                                 "Banco de Dados (PRAVENTO.FDB):"),
-                                 caminho)
-            || caminho.trimmed().isEmpty())
+                                 caminho) ||
+            caminho.trimmed().isEmpty())
             return false;
         Ajustes::grava(secao, chave, caminho.trimmed());
     }
@@ -308,14 +317,15 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     const QSqlDatabase db = dm.sqlCon.banco();
 
     // 2. The table-update script.
-    const ResultadoAtuatab atuatab = executaAtuatab(db, ganchosPrincipal().progresso);
+    const ResultadoAtuatab atuatab = executaAtuatab(db);
     if (!atuatab.falhas.isEmpty())
-        mensagens().aviso(QStringLiteral("A atualização de tabelas (ATUATAB.TXT) terminou com %1 "
-                                         "comando(s) com erro.\n"
-                                         "Os comandos foram guardados em ATUATAB_ERRO.TXT e os erros "
-                                         "em ERRO.LOG.\nPor favor entre em contato com o suporte "
-                                         "técnico.")
-                              .arg(atuatab.falhas.size()));
+        mensagens().aviso(
+            QStringLiteral("A atualização de tabelas (ATUATAB.TXT) terminou com %1 "
+                           "comando(s) com erro.\n"
+                           "Os comandos foram guardados em ATUATAB_ERRO.TXT e os erros "
+                           "em ERRO.LOG.\nPor favor entre em contato com o suporte "
+                           "técnico.")
+                .arg(atuatab.falhas.size()));
 
     // 3. Version gate.
     const QString versaoBanco = dm.config(QStringLiteral("VERSAO")).toString().trimmed();
@@ -345,8 +355,9 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     if (dm.config(QStringLiteral("NOME_CLIENTE")).toString().trimmed().isEmpty()) {
         QString nome;
         if (!mensagens().entrada(Mensagens::tituloPadrao(),
-                                 QStringLiteral("Por favor informe sua Razão Social:"), nome)
-            || nome.trimmed().isEmpty())
+                                 QStringLiteral("Por favor informe sua Razão Social:"),
+                                 nome) ||
+            nome.trimmed().isEmpty())
             return false;
         dm.gravaConfig(QStringLiteral("NOME_CLIENTE"), nome.trimmed());
     }

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class TDM;
 
 // Database preparation and the login check: plain code that the login dialog and the main
@@ -28,15 +26,13 @@ struct ResultadoAtuatab
 {
     bool existia = false;
     int executadas = 0;
-    QStringList falhas;  // the statements that failed, as read
+    QStringList falhas; // the statements that failed, as read
 };
 
 // Runs ATUATAB.TXT of the program folder, one statement per non-blank line, then deletes it.
 // A failing statement is written to ERRO.LOG with its error and kept in ATUATAB_ERRO.TXT beside
-// it; the run goes on with the next line. progresso (optional) gets (n, total, caption).
-ResultadoAtuatab executaAtuatab(
-    QSqlDatabase db,
-    const std::function<void(int, int, const QString &)> &progresso = {});
+// it; the run goes on with the next line. Reports on the progress bar.
+ResultadoAtuatab executaAtuatab(QSqlDatabase db);
 QString arquivoAtuatab();
 QString arquivoAtuatabFalhas();
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Ambiente.h"
+
 #include <QDate>
-#include <QtGlobal>
-#include <qnamespace.h>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QtGlobal>
+#include <qnamespace.h>
 
 #include <functional>
 #include <optional>
@@ -40,10 +42,10 @@ bool limpezaDevida(const QVariant &ctrlData, const QDate &hoje);
 
 struct AmbienteInicio
 {
-    QStringList argumentos;       // command line without the program name
-    QDate hoje = QDate::currentDate();
+    QStringList argumentos; // command line without the program name
+    QDate hoje = agora().date();
     QString nomeComputador;
-    QString caminhoQuilom;        // DRAVO.INI QUILOM/CAMINHO, empty when absent
+    QString caminhoQuilom; // DRAVO.INI QUILOM/CAMINHO, empty when absent
     std::function<void()> checaLoteOrfao;
 };
 

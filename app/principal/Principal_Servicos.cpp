@@ -1,6 +1,7 @@
 #include "app/principal/Principal_Servicos.h"
 
 #include "app/dados/Sessao.h"
+#include "platform/Ambiente.h"
 
 #include "app/principal/Principal_Menu.h"
 
@@ -61,14 +62,7 @@ void ligaServicosPadrao()
     registraPesquisasVendas();
     registraPesquisasFaturamento();
     static MensagensAplicacao janelas;
-    instalaMensagens(&janelas);
-    g.progresso = [](int posicao, int total, const QString &texto) {
-        if (total <= 0)
-            FechaProgresso();
-        else if (posicao == 0)
-            MostraProgresso(0, total, texto);
-        else
-            AtualizaProgresso(nullptr, posicao, total, texto);
-    };
-    Q_UNUSED(g)
+    static ProgressoJanela progressoJanela;
+    ambiente().mensagens = &janelas;
+    ambiente().progresso = &progressoJanela;
 }

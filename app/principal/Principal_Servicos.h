@@ -20,11 +20,11 @@ void aplicaEstiloForm(QWidget *form);
 // Services supplied by other areas at start (main wires them); an empty one is skipped.
 struct GanchosPrincipal
 {
-    std::function<void()> checaLoteOrfao;                       // once-a-day orphan-lot clean-up
+    std::function<void()> checaLoteOrfao;                          // once-a-day orphan-lot clean-up
     std::function<void(const QString &idProc)> exportaLogProcesso; // LOG rows of one process
-    std::function<void(int posicao, int total, const QString &texto)> progresso; // 0/0 closes
 };
 GanchosPrincipal &ganchosPrincipal();
-// Fills the hooks with the routines of the areas that are part of the build (the program does
-// this at start; tests set their own).
+// Fills the hooks with the routines of the areas that are part of the build and puts the
+// program's windows (messages, progress) into the Ambiente (the program does this at start;
+// tests set their own).
 void ligaServicosPadrao();

@@ -1,12 +1,12 @@
 #include "app/principal/uLogin.h"
 #include "ui_uLogin.h"
 
-#include "platform/Ajustes.h"
 #include "app/principal/Login_Regras.h"
-#include "platform/Mensagens.h"
 #include "app/principal/Principal_Servicos.h"
+#include "platform/Ajustes.h"
+#include "platform/Ambiente.h"
+#include "platform/Mensagens.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -23,8 +23,8 @@ TfrmLogin::TfrmLogin(QSqlDatabase db, QWidget *parent)
     , m_db(db)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     QFont logo = ui->img_Dravo->font();
     logo.setPointSizeF(logo.pointSizeF() * 2.2);
@@ -41,7 +41,8 @@ TfrmLogin::TfrmLogin(QSqlDatabase db, QWidget *parent)
         ui->edUsuario->setText(t.toUpper());
         ui->edUsuario->setCursorPosition(cursor);
     });
-    connect(ui->edUsuario, &QLineEdit::returnPressed, ui->edSenha, [this] { ui->edSenha->setFocus(); });
+    connect(
+        ui->edUsuario, &QLineEdit::returnPressed, ui->edSenha, [this] { ui->edSenha->setFocus(); });
     connect(ui->edSenha, &QLineEdit::returnPressed, this, &TfrmLogin::btnEntrarClick);
     connect(ui->btnEntrar, &QPushButton::clicked, this, &TfrmLogin::btnEntrarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -61,7 +62,8 @@ void TfrmLogin::showEvent(QShowEvent *evento)
 void TfrmLogin::btnEntrarClick()
 {
     Sessao sessao;
-    const ResultadoLogin r = verificaLogin(m_db, ui->edUsuario->text(), ui->edSenha->text(), &sessao);
+    const ResultadoLogin r =
+        verificaLogin(m_db, ui->edUsuario->text(), ui->edSenha->text(), &sessao);
     switch (r) {
     case ResultadoLogin::Ok:
         registraSessao(sessao);
@@ -83,16 +85,16 @@ void TfrmLogin::btnEntrarClick()
 
 bool TfrmLogin::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == ui->edUsuario && evento->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F11) {
+    if (objeto == ui->edUsuario && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F11) {
         // Support login: an ordinary USUARIO account whose password is an INI setting.
         ui->edUsuario->setText(usuarioSuporte());
         ui->edSenha->setText(senhaSuporte());
         btnEntrarClick();
         return true;
     }
-    if (objeto == ui->img_Dravo && evento->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
+    if (objeto == ui->img_Dravo && evento->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
         img_DravoClick();
         return true;
     }
@@ -101,5 +103,5 @@ bool TfrmLogin::eventFilter(QObject *objeto, QEvent *evento)
 
 void TfrmLogin::img_DravoClick()
 {
-    QDesktopServices::openUrl(QUrl(enderecoSiteDravo()));
+    abreUrl(QUrl(enderecoSiteDravo()));
 }

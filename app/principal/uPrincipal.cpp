@@ -1,22 +1,22 @@
 #include "app/principal/uPrincipal.h"
 #include "ui_uPrincipal.h"
 
-#include "platform/Ajustes.h"
-#include "db/Banco.h"
-#include "app/principal/Login_Regras.h"
-#include "platform/Mensagens.h"
-#include "app/principal/Principal_Regras.h"
-#include "app/principal/Principal_Servicos.h"
+#include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/uFunctionsX.h"
-#include "app/dados/Sessao.h"
+#include "app/principal/Login_Regras.h"
+#include "app/principal/Principal_Regras.h"
+#include "app/principal/Principal_Servicos.h"
 #include "app/principal/uLogin.h"
+#include "db/Banco.h"
+#include "platform/Ajustes.h"
+#include "platform/Ambiente.h"
+#include "platform/Mensagens.h"
 
 #include "app/janelas/FuncoesForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -39,15 +39,24 @@ struct Figura
 // The tool bar shows pictures only; each is drawn from a short tag so that no picture file
 // has to be delivered.
 const Figura g_figuras[] = {
-    {"tbCadastros", "CAD", 0x2e7d32},        {"tbSimplificado", "SIMP", 0x1565c0},
-    {"tbInclusaoAlteracao", "INC", 0x1565c0}, {"tbXML", "LOTE", 0x1565c0},
-    {"tbRetif", "RET", 0x1565c0},             {"tbRegistro", "REG", 0x1565c0},
-    {"tbAditivo", "ADT", 0x6a1b9a},           {"tbAditivo_XML", "LT.A", 0x6a1b9a},
-    {"tbAditivo_Retif", "RT.A", 0x6a1b9a},    {"tbAditivo_Registro", "RG.A", 0x6a1b9a},
-    {"tbRP_RF", "RP", 0xef6c00},           {"tbXML_RP_RF", "LT.P", 0xef6c00},
-    {"tbRetif_RP_RF", "RT.P", 0xef6c00},      {"tbRAS_RP_Registro", "RG.P", 0xef6c00},
-    {"tbConsulta_Protocolo", "PROT", 0x00838f}, {"tbRAS_Verificar_Prazos", "PRZ", 0xc62828},
-    {"tbImportarTabelas", "XLS", 0x2e7d32},   {"tbSair", "SAIR", 0x616161},
+    {"tbCadastros", "CAD", 0x2e7d32},
+    {"tbSimplificado", "SIMP", 0x1565c0},
+    {"tbInclusaoAlteracao", "INC", 0x1565c0},
+    {"tbXML", "LOTE", 0x1565c0},
+    {"tbRetif", "RET", 0x1565c0},
+    {"tbRegistro", "REG", 0x1565c0},
+    {"tbAditivo", "ADT", 0x6a1b9a},
+    {"tbAditivo_XML", "LT.A", 0x6a1b9a},
+    {"tbAditivo_Retif", "RT.A", 0x6a1b9a},
+    {"tbAditivo_Registro", "RG.A", 0x6a1b9a},
+    {"tbRP_RF", "RP", 0xef6c00},
+    {"tbXML_RP_RF", "LT.P", 0xef6c00},
+    {"tbRetif_RP_RF", "RT.P", 0xef6c00},
+    {"tbRAS_RP_Registro", "RG.P", 0xef6c00},
+    {"tbConsulta_Protocolo", "PROT", 0x00838f},
+    {"tbRAS_Verificar_Prazos", "PRZ", 0xc62828},
+    {"tbImportarTabelas", "XLS", 0x2e7d32},
+    {"tbSair", "SAIR", 0x616161},
 };
 
 QIcon figuraBotao(const QString &botao)
@@ -116,7 +125,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
 
 TfrmPrincipal::~TfrmPrincipal()
 {
-    instalaPainelStatus({});
+    ambiente().painelStatus = {};
     if (m_atalhosAtivos)
         qApp->removeEventFilter(this);
     if (g_principal == this)
@@ -223,7 +232,8 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
     AmbienteInicio amb;
     amb.argumentos = argumentos;
     amb.nomeComputador = nomeDoComputador();
-    amb.caminhoQuilom = LeIniWindows(QStringLiteral("DRAVO.INI"), QStringLiteral("QUILOM"),
+    amb.caminhoQuilom = LeIniWindows(QStringLiteral("DRAVO.INI"),
+                                     QStringLiteral("QUILOM"),
                                      QStringLiteral("CAMINHO"))
                             .trimmed();
     amb.checaLoteOrfao = ganchosPrincipal().checaLoteOrfao;
@@ -281,7 +291,9 @@ void TfrmPrincipal::preparaStatus()
     }
     // Panels 0 to 2 take their text's width; panel 3 takes the rest of the bar, so that a
     // longer success text is not cut.
-    instalaPainelStatus([this](const QString &texto) { mostraMensagem(texto); });
+    ambiente().painelStatus = [this](const QString &texto) {
+        mostraMensagem(texto);
+    };
 }
 
 QString TfrmPrincipal::textoPainel(int painel) const
@@ -326,8 +338,8 @@ void TfrmPrincipal::abreItem(const QString &nome)
 
 void TfrmPrincipal::closeEvent(QCloseEvent *evento)
 {
-    if (mensagens().pergunta(QStringLiteral("Deseja fechar o Praventum?"), Mensagens::Resposta::Sim)
-        != Mensagens::Resposta::Sim) {
+    if (mensagens().pergunta(QStringLiteral("Deseja fechar o Praventum?"),
+                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim) {
         evento->ignore();
         return;
     }
@@ -355,11 +367,12 @@ void TfrmPrincipal::AppEventsMessage(int tecla, Qt::KeyboardModifiers modificado
     case AtalhoGlobal::Nenhum:
         return;
     case AtalhoGlobal::AbreIni:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Ajustes::arquivoIni()));
+        abreUrl(QUrl::fromLocalFile(Ajustes::arquivoIni()));
         return;
     case AtalhoGlobal::ExportaLog: {
         QString processo;
-        if (!mensagens().entrada(Mensagens::tituloPadrao(), QStringLiteral("Informe o Processo:"), processo))
+        if (!mensagens().entrada(
+                Mensagens::tituloPadrao(), QStringLiteral("Informe o Processo:"), processo))
             return;
         processo = processo.trimmed().toUpper();
         if (!processo.isEmpty() && ganchosPrincipal().exportaLogProcesso)

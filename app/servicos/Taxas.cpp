@@ -1,19 +1,17 @@
 #include "app/servicos/Taxas.h"
 
+#include "app/dados/uDM.h"
 #include "app/servicos/AjustesServicos.h"
+#include "app/servicos/uTabSisco.h"
 #include "db/Banco.h"
+#include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
-#include "db/Transacao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/uFrmMensagem.h"
-#include "app/funcoes/Logs.h"
-#include "app/servicos/uTabSisco.h"
+#include "platform/Progresso.h"
 
 #include <QHash>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QXmlStreamReader>
@@ -133,31 +131,26 @@ bool codigoPossivel(const QString &codigo)
     return !codigo.isEmpty() && codigo.size() <= larguraCodigo;
 }
 
-// While the rates are fetched the please-wait window, when one is open, tells so; its own
-// text comes back afterwards.
+// While the rates are fetched the please-wait display, when one is open, tells so; its own
+// text comes back afterwards (unless it was closed meanwhile).
 class AvisoBusca
 {
 public:
     explicit AvisoBusca(const QDate &data)
+        : m_anterior(progresso().textoAguarde())
     {
-        if (TfrmMensagem *janela = frmMensagem) {
-            m_anterior = janela->lbMensagem->text();
-            m_ativo = true;
-            janela->lbMensagem->setText(
-                QStringLiteral("Recebendo Taxa de Conversão de Câmbio  -  ") +
-                data.toString(formatoData()));
-            janela->repaint();
-        }
+        if (!m_anterior.isEmpty())
+            progresso().aguarde(QStringLiteral("Recebendo Taxa de Conversão de Câmbio  -  ") +
+                                data.toString(formatoData()));
     }
     ~AvisoBusca()
     {
-        if (m_ativo && frmMensagem)
-            frmMensagem->lbMensagem->setText(m_anterior);
+        if (!m_anterior.isEmpty() && !progresso().textoAguarde().isEmpty())
+            progresso().aguarde(m_anterior);
     }
 
 private:
     QString m_anterior;
-    bool m_ativo = false;
 };
 
 } // namespace
@@ -238,37 +231,42 @@ int BuscaTaxas(const QDate &data)
 }
 
 std::optional<double>
-ConverteMoeda(const QString &de, const QString &para, double valor, const QDate &data)
+converteMoeda(const QString &de, const QString &para, double valor, const QDate &data)
 {
     const QString codigoDe = de.trimmed();
     const QString codigoPara = para.trimmed();
     if (codigoDe == codigoPara)
         return valor;
-    QString falha;
-    try {
-        if (!data.isValid())
-            throw Erro(QStringLiteral("Data da conversão inválida"));
-        if (!codigoPossivel(codigoDe) || !codigoPossivel(codigoPara))
-            return std::nullopt;
-        ParTaxas taxas = taxasGuardadas(codigoDe, codigoPara, data);
-        if (!taxas.de || !taxas.para) {
-            BuscaTaxas(data);
-            taxas = taxasGuardadas(codigoDe, codigoPara, data);
-        }
-        if (!taxas.de || !taxas.para)
-            return std::nullopt;
-        return static_cast<double>(static_cast<long double>(valor) * *taxas.de / *taxas.para);
-    } catch (const Erro &e) {
-        falha = e.texto().trimmed();
-    } catch (const std::exception &e) {
-        falha = QString::fromLocal8Bit(e.what()).trimmed();
+    if (!data.isValid())
+        throw Erro(QStringLiteral("Data da conversão inválida"));
+    if (!codigoPossivel(codigoDe) || !codigoPossivel(codigoPara))
+        return std::nullopt;
+    ParTaxas taxas = taxasGuardadas(codigoDe, codigoPara, data);
+    if (!taxas.de || !taxas.para) {
+        BuscaTaxas(data);
+        taxas = taxasGuardadas(codigoDe, codigoPara, data);
     }
-    FechaAguarde();
-    mensagens().erro(QStringLiteral("OCORREU UM ERRO AO CONVERTER A MOEDA\n"
-                                    "Por favor entre em contato com o suporte técnico\n"
-                                    "ERRO: ") +
-                         falha,
-                     QStringLiteral("Erro"));
-    GravaLogArquivo(QStringLiteral("ERRO.LOG"), QStringLiteral("uFunctionsX - ERRO: ") + falha);
-    return std::nullopt;
+    if (!taxas.de || !taxas.para)
+        return std::nullopt;
+    return static_cast<double>(static_cast<long double>(valor) * *taxas.de / *taxas.para);
+}
+
+std::optional<double>
+ConverteMoeda(const QString &de, const QString &para, double valor, const QDate &data)
+{
+    std::optional<double> convertido;
+    executaComAviso(
+        QStringLiteral("CONVERTER A MOEDA"),
+        QStringLiteral("uFunctionsX"),
+        [&] {
+            try {
+                convertido = converteMoeda(de, para, valor, data);
+            } catch (...) {
+                // The caller's please-wait display would stand over the box.
+                progresso().fimAguarde();
+                throw;
+            }
+        },
+        FormaAviso{QStringLiteral("Erro"), QStringLiteral("\n")});
+    return convertido;
 }

@@ -36,8 +36,10 @@ int BuscaTaxas(const QDate &data);
 
 // The amount converted from one currency to the other at the date: amount x rate of "de" /
 // rate of "para". Rates apply only to their exact start date. When either rate is missing, the
-// service is asked once for that date. Empty when a rate is still missing, or after an error,
-// which has then been shown ("Erro" box) and logged to ERRO.LOG; callers must not store an
-// amount in that case.
+// service is asked once for that date. Empty when a rate is still missing; throws Erro.
+std::optional<double>
+converteMoeda(const QString &de, const QString &para, double valor, const QDate &data);
+// converteMoeda whose errors close the please-wait display, are shown ("Erro" box) and logged
+// to ERRO.LOG, and give an empty result; callers must not store an amount in that case.
 std::optional<double>
 ConverteMoeda(const QString &de, const QString &para, double valor, const QDate &data);

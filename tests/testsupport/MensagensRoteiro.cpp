@@ -4,16 +4,6 @@
 
 #include <stdexcept>
 
-MensagensRoteiro::MensagensRoteiro()
-{
-    instalaMensagens(this);
-}
-
-MensagensRoteiro::~MensagensRoteiro()
-{
-    instalaMensagens(nullptr);
-}
-
 QStringList MensagensRoteiro::textos() const
 {
     QStringList l;
@@ -55,13 +45,17 @@ void MensagensRoteiro::erro(const QString &texto, const QString &titulo)
     vistas << Vista{QStringLiteral("erro"), titulo, texto};
 }
 
-Mensagens::Resposta MensagensRoteiro::pergunta(const QString &texto, Resposta, const QString &titulo, bool)
+Mensagens::Resposta
+MensagensRoteiro::pergunta(const QString &texto, Resposta, const QString &titulo, bool)
 {
     vistas << Vista{QStringLiteral("pergunta"), titulo, texto};
     return proxima(QStringLiteral("pergunta"), texto).value<Resposta>();
 }
 
-int MensagensRoteiro::mensagem(const QString &titulo, const QString &texto, const QStringList &, const QString &)
+int MensagensRoteiro::mensagem(const QString &titulo,
+                               const QString &texto,
+                               const QStringList &,
+                               const QString &)
 {
     vistas << Vista{QStringLiteral("mensagem"), titulo, texto};
     return proxima(QStringLiteral("mensagem"), texto).toInt();

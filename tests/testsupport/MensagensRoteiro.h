@@ -7,7 +7,8 @@
 #include <QVariant>
 
 // The scripted message service of the tests: records every message shown and answers each
-// question from a queue; an unscripted question fails the test.
+// question from a queue; an unscripted question fails the test. Serves once it is put into the
+// Ambiente (TestePasta does).
 class MensagensRoteiro : public Mensagens
 {
 public:
@@ -17,9 +18,6 @@ public:
         QString titulo;
         QString texto;
     };
-
-    MensagensRoteiro();
-    ~MensagensRoteiro() override;
 
     // Answers, consumed in order: Resposta for pergunta, int for mensagem, QString for
     // entrada and the file pickers (an invalid QVariant cancels entrada / picks nothing).
@@ -32,11 +30,19 @@ public:
     void informacao(const QString &texto, const QString &titulo) override;
     void aviso(const QString &texto, const QString &titulo) override;
     void erro(const QString &texto, const QString &titulo) override;
-    Resposta pergunta(const QString &texto, Resposta padrao, const QString &titulo, bool comCancelar) override;
-    int mensagem(const QString &titulo, const QString &texto, const QStringList &botoes, const QString &imagem) override;
+    Resposta pergunta(const QString &texto,
+                      Resposta padrao,
+                      const QString &titulo,
+                      bool comCancelar) override;
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override;
     bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
-    QString abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
-    QString salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) override;
+    QString
+    abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
+    QString
+    salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) override;
     QString escolhePasta(const QString &titulo, const QString &inicial) override;
 
 private:

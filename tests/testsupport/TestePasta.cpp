@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+TestePasta::TestePasta()
+{
+    ambiente().mensagens = &roteiro;
+    ambiente().progresso = &andamento;
+}
+
 void TestePasta::SetUp()
 {
     m_pasta = std::make_unique<QTemporaryDir>();
@@ -35,4 +41,3 @@ QString TestePasta::escreve(const QString &relativo, const QByteArray &conteudo)
     f.write(conteudo);
     return caminho;
 }
-

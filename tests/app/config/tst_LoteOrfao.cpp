@@ -1,6 +1,6 @@
-#include "tests/testsupport_banco/TesteBanco.h"
-#include "app/dados/uDM.h"
 #include "app/config/LoteOrfao.h"
+#include "app/dados/uDM.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QFile>
 
@@ -27,11 +27,13 @@ protected:
     {
         if (venda) {
             executa(QStringLiteral("INSERT INTO RVS (ID_RVS) VALUES ('V1')"));
-            executa(QStringLiteral("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V1', 1)"));
+            executa(
+                QStringLiteral("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V1', 1)"));
             executa(QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF) VALUES ('V1', 'F1')"));
         } else {
             executa(QStringLiteral("INSERT INTO RAS (ID_RAS) VALUES ('R1')"));
-            executa(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R1', 1)"));
+            executa(
+                QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R1', 1)"));
             executa(QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'P1')"));
         }
     }
@@ -42,10 +44,12 @@ TEST_P(LoteOrfao, apagaSoOsLotesSemReferenciaNaoProcessados)
     const CasoLote &c = GetParam();
     const QString lote = c.venda ? QStringLiteral("RVS_LOTE") : QStringLiteral("RAS_LOTE");
     semeia(c.venda);
-    executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, STATUS) VALUES (5, %2)").arg(lote, QLatin1String(c.status)));
+    executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, STATUS) VALUES (5, %2)")
+                .arg(lote, QLatin1String(c.status)));
     executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, STATUS) VALUES (6, 'EP')").arg(lote));
     if (*c.tabela)
-        executa(QStringLiteral("UPDATE %1 SET %2 = 5").arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
+        executa(QStringLiteral("UPDATE %1 SET %2 = 5")
+                    .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
 
     ChecaLoteOrfao(banco());
 
@@ -55,7 +59,8 @@ TEST_P(LoteOrfao, apagaSoOsLotesSemReferenciaNaoProcessados)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, LoteOrfao,
+    Casos,
+    LoteOrfao,
     testing::Values(
         CasoLote{"rasSemReferenciaEP", false, "", "", "'EP'", false},
         CasoLote{"rasSemStatus", false, "", "", "NULL", false},
@@ -99,6 +104,41 @@ TEST_F(LoteOrfao, falhaDeUmLadoNaoApagaNadaDeleEOOutroSegue)
     QFile log(arquivo(QStringLiteral("ERRO.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("uPrincipal - ERRO: "));
+    EXPECT_FALSE(andamento.barraAberta()); // never left standing over the box
+}
+
+TEST_F(LoteOrfao, percentualArredondadoNaLegenda)
+{
+    for (int lote = 1; lote <= 3; ++lote)
+        executa(
+            QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, STATUS) VALUES (%1, 'PS')").arg(lote));
+
+    ChecaLoteOrfao(banco());
+
+    EXPECT_EQ(andamento.resumo(QStringLiteral("avanca")),
+              (QStringList{QStringLiteral("1/3 Checando Lote de RAS/RP 1 - 33%"),
+                           QStringLiteral("2/3 Checando Lote de RAS/RP 2 - 67%"),
+                           QStringLiteral("3/3 Checando Lote de RAS/RP 3 - 100%")}));
+}
+
+TEST_F(LoteOrfao, segundoInicioDuranteAExecucaoERecusado)
+{
+    executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, STATUS) VALUES (1, 'EP')"));
+    bool clicou = false;
+    andamento.aoPasso = [&](const ProgressoRoteiro::Passo &p) {
+        // The progress lets input through: the user starts the clean-up again meanwhile.
+        if (p.tipo == QLatin1String("avanca") && !clicou) {
+            clicou = true;
+            ChecaLoteOrfao(banco());
+        }
+    };
+
+    ChecaLoteOrfao(banco());
+
+    ASSERT_TRUE(clicou);
+    EXPECT_EQ(andamento.resumo(QStringLiteral("inicia")).size(), 2); // one run, two sides
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS_LOTE")), 0);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -122,7 +162,8 @@ struct CasoNF
 };
 
 class CalculoValorNF : public TesteBanco, public testing::WithParamInterface<CasoNF>
-{};
+{
+};
 
 QString ras(const char *id, int adquirente, int nf = 1)
 {
@@ -146,7 +187,8 @@ TEST_P(CalculoValorNF, somaAsTaxasDosClientes)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, CalculoValorNF,
+    Casos,
+    CalculoValorNF,
     testing::Values(
         CasoNF{"semNadaValeZero", {}, 0},
         CasoNF{"doisRasTaxaPorProcesso", {ras("A1", 1), ras("A2", 1)}, 20000},
@@ -156,13 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_NF) VALUES ('V2', 2, 1)")},
                50000},
         CasoNF{"umRpTaxaDePagamento",
-               {ras("A1", 3, 0), QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP, ID_NF) VALUES ('A1', 'P1', 1)")},
+               {ras("A1", 3, 0),
+                QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP, ID_NF) VALUES ('A1', 'P1', 1)")},
                3000},
         // Alternating clients must not charge A's period fee twice.
         CasoNF{"ordemABA", {ras("A1", 2), ras("B1", 4), ras("A2", 2)}, 51000},
         CasoNF{"ordemAAB", {ras("A1", 2), ras("A2", 2), ras("B1", 4)}, 51000},
         CasoNF{"rasERpDoMesmoClienteDoPeriodo",
-               {ras("A1", 2), ras("B1", 4),
+               {ras("A1", 2),
+                ras("B1", 4),
                 QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP, ID_NF) VALUES ('A1', 'P1', 1)")},
                51000},
         CasoNF{"rfDoVendedor",
@@ -170,13 +214,37 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, ID_NF) VALUES ('V1', 'F1', 1)"),
                 QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, ID_NF) VALUES ('V1', 'F2', 1)")},
                6000},
-        CasoNF{"lancamentosExatos",
-               {QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (1, 1, 12.34)"),
-                QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (2, 1, 0.67)"),
-                QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (3, 2, 50)")},
-               1301},
+        CasoNF{
+            "lancamentosExatos",
+            {QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (1, 1, 12.34)"),
+             QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (2, 1, 0.67)"),
+             QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (3, 2, 50)")},
+            1301},
         CasoNF{"outraNotaNaoConta", {ras("A1", 1, 2)}, 0}),
     [](const auto &i) { return std::string(i.param.nome); });
+
+TEST_F(CalculoValorNF, falhaMantemOValorAvisaERegistra)
+{
+    for (const char *sql : clientes)
+        executa(QString::fromUtf8(sql));
+    executa(ras("A1", 1));
+    executa(QStringLiteral("CREATE EXCEPTION NF_PRESA 'nf presa'"));
+    executa(QStringLiteral("CREATE TRIGGER NF_PRESA FOR NF BEFORE UPDATE AS "
+                           "BEGIN EXCEPTION NF_PRESA; END"));
+
+    EXPECT_FALSE(CalcVrNF(banco(), 1));
+
+    Consulta c(banco(), QStringLiteral("SELECT VALOR FROM NF WHERE ID_NF = 1"));
+    EXPECT_EQ(qRound64(c.escalar().toDouble() * 100), 99900);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO CONSOLIDAR A NF 1\rPor favor entre em contato")));
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains(QStringLiteral("nf presa")));
+    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("uPrincipal - ERRO: "));
+    EXPECT_FALSE(andamento.barraAberta());
+}
 
 TEST_F(CalculoValorNF, notaInexistenteNaoGravaNada)
 {

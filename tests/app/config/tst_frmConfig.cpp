@@ -1,8 +1,8 @@
+#include "app/config/uConfig.h"
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "tests/testsupport_banco/TesteBanco.h"
-#include "app/config/uConfig.h"
-#include "app/dados/uDM.h"
-#include "app/dados/Sessao.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,14 +22,14 @@ protected:
     void SetUp() override
     {
         TesteBanco::SetUp();
-        executa(QStringLiteral("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011100', 'TRANSPORTE AEREO')"));
-        executa(QStringLiteral("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('102022200', 'TRANSPORTE MARITIMO')"));
+        executa(QStringLiteral(
+            "INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011100', 'TRANSPORTE AEREO')"));
+        executa(QStringLiteral(
+            "INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('102022200', 'TRANSPORTE MARITIMO')"));
         sessao().sTipoComp = QStringLiteral("0");
     }
     void TearDown() override
     {
-        instalaPesquisaChave({});
-        TfrmConfig::instalaConfigComissao({});
         delete m_form.data();
         TesteBanco::TearDown();
     }
@@ -90,9 +90,10 @@ TEST_F(FormConfig, gravaERecarregaCadaCampo)
     EXPECT_EQ(config("CAMINHO_QUILOM").toString(), QStringLiteral("/opt/quilom/"));
     EXPECT_EQ(config("NR_DI").toInt(), 0);
     EXPECT_EQ(config("DI_VINC").toInt(), -1);
-    EXPECT_EQ(contaLinhas(QStringLiteral("LOG"),
-                          QStringLiteral("TIPO_PROC = 'CONFIG' AND ACAO = 'Alteração de Configuração'")),
-              1);
+    EXPECT_EQ(
+        contaLinhas(QStringLiteral("LOG"),
+                    QStringLiteral("TIPO_PROC = 'CONFIG' AND ACAO = 'Alteração de Configuração'")),
+        1);
 
     f->close();
     TfrmConfig *g = abre();
@@ -159,17 +160,19 @@ struct CasoNBS
 };
 
 class PesquisaNBS : public FormConfig, public testing::WithParamInterface<CasoNBS>
-{};
+{
+};
 
 TEST_P(PesquisaNBS, trocaOCodigoSoQuandoHaEscolha)
 {
     const CasoNBS &c = GetParam();
     executa(QStringLiteral("UPDATE CONFIG SET ID_NBS = '%1'").arg(c.configurado));
     QStringList tabelas;
-    instalaPesquisaChave([&](const QString &tabela, const QString &, const QList<QPair<QString, QString>> &) {
-        tabelas << tabela;
-        return c.escolhido;
-    });
+    ambiente().pesquisaChave =
+        [&](const QString &tabela, const QString &, const QList<QPair<QString, QString>> &) {
+            tabelas << tabela;
+            return c.escolhido;
+        };
     TfrmConfig *f = abre();
     QTest::mouseClick(f->btnProcurar_NBS, Qt::LeftButton);
     EXPECT_EQ(tabelas, QStringList{QStringLiteral("NBS")});
@@ -179,7 +182,8 @@ TEST_P(PesquisaNBS, trocaOCodigoSoQuandoHaEscolha)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, PesquisaNBS,
+    Casos,
+    PesquisaNBS,
     testing::Values(
         CasoNBS{"escolhido", "101011100", "102022200", "102022200", "TRANSPORTE MARITIMO"},
         CasoNBS{"canceladoMantem", "101011100", "", "101011100", "TRANSPORTE AEREO"},
@@ -195,8 +199,8 @@ TEST_F(FormConfig, seletoresGuardamAPastaEOLogotipoNaHora)
     QTest::mouseClick(f->btnProcurar_QUILOM, Qt::LeftButton);
     EXPECT_EQ(f->dbeCaminho_QUILOM->text(), arquivo(QStringLiteral("QUILOM")) + '/');
     QTest::mouseClick(f->btnLogotipo, Qt::LeftButton);
-    EXPECT_EQ(config("LOGOTIPO").toString(), logo); // kept without "Salvar"
-    EXPECT_TRUE(config("CAMINHO_QUILOM").isNull());  // waits for "Salvar"
+    EXPECT_EQ(config("LOGOTIPO").toString(), logo);            // kept without "Salvar"
+    EXPECT_TRUE(config("CAMINHO_QUILOM").isNull());            // waits for "Salvar"
     QTest::mouseClick(f->btnProcurar_Arq_XTR, Qt::LeftButton); // nothing picked
     EXPECT_EQ(f->dbeArq_XTR->text(), QString());
     EXPECT_EQ(roteiro.vistas.size(), 3);
@@ -219,7 +223,8 @@ struct CasoComissao
 };
 
 class FechaComissao : public FormConfig, public testing::WithParamInterface<CasoComissao>
-{};
+{
+};
 
 TEST_P(FechaComissao, abreOsValoresDeComissaoConformeOIni)
 {
@@ -227,10 +232,10 @@ TEST_P(FechaComissao, abreOsValoresDeComissaoConformeOIni)
     int aberturas = 0;
     bool escondido = false;
     TfrmConfig *f = abre();
-    TfrmConfig::instalaConfigComissao([&] {
+    ambiente().abreConfigComissao = [&] {
         ++aberturas;
         escondido = !f->isVisible();
-    });
+    };
     f->close();
     EXPECT_EQ(aberturas, GetParam().aberturas);
     EXPECT_EQ(escondido, GetParam().aberturas > 0);
@@ -238,7 +243,8 @@ TEST_P(FechaComissao, abreOsValoresDeComissaoConformeOIni)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, FechaComissao,
+    Casos,
+    FechaComissao,
     testing::Values(CasoComissao{"ligado", "[GERAL]\r\nOPER_GEST= true \r\n", 1},
                     CasoComissao{"desligado", "[GERAL]\r\nOPER_GEST=FALSE\r\n", 0},
                     CasoComissao{"semChave", "", 0}),

@@ -1,6 +1,6 @@
+#include "app/funcoes/FuncoesSistema.h"
 #include "platform/Erros.h"
 #include "tests/testsupport/TestePasta.h"
-#include "app/funcoes/FuncoesSistema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,7 +165,9 @@ TEST_F(Execucao, ferramentaQueNaoTerminaEInterrompida)
 
 TEST(NomesDoSistema, usuarioEComputador)
 {
+    const RestauraAmbiente restaura;
     MensagensRoteiro roteiro;
+    ambiente().mensagens = &roteiro;
     const QString usuario = UsuarioWindows();
     EXPECT_FALSE(usuario.isEmpty());
     EXPECT_LE(usuario.size(), 20);

@@ -1,11 +1,14 @@
-#include "tests/testsupport_banco/TesteBanco.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/uFunctionsX.h"
+#include "platform/Erros.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QDir>
+#include <QFile>
 
 class FuncoesIni : public TestePasta
-{};
+{
+};
 
 TEST_F(FuncoesIni, usaAPastaDoProgramaQualquerQueSejaAPastaDeTrabalho)
 {
@@ -27,7 +30,8 @@ TEST_F(FuncoesIni, iniDoFabricanteNaPastaWindowsOuNoVirtualStore)
     qputenv("USER", "operador");
     EXPECT_EQ(LeIniWindows("DRAVO.INI", "QUILOM", "CAMINHO"), "");
 
-    const QString virtualStore = prefixo.filePath("drive_c/users/operador/AppData/Local/VirtualStore/Windows");
+    const QString virtualStore =
+        prefixo.filePath("drive_c/users/operador/AppData/Local/VirtualStore/Windows");
     QDir().mkpath(virtualStore);
     QFile v(virtualStore + "/DRAVO.INI");
     ASSERT_TRUE(v.open(QIODevice::WriteOnly));
@@ -45,7 +49,8 @@ TEST_F(FuncoesIni, iniDoFabricanteNaPastaWindowsOuNoVirtualStore)
 }
 
 class FuncoesTabela : public TesteBanco
-{};
+{
+};
 
 TEST_F(FuncoesTabela, abreFechaELimpa)
 {
@@ -71,14 +76,19 @@ TEST_F(FuncoesTabela, abreFechaELimpa)
 TEST_F(FuncoesTabela, limpaTabelaMostraOErroDaExclusao)
 {
     executa("CREATE TABLE T_PAI (ID INTEGER NOT NULL PRIMARY KEY)");
-    executa("CREATE TABLE T_FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER REFERENCES T_PAI(ID))");
+    executa(
+        "CREATE TABLE T_FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER REFERENCES T_PAI(ID))");
     executa("INSERT INTO T_PAI VALUES (1)");
     executa("INSERT INTO T_FILHO VALUES (1, 1)");
     dm().sqlDsTemp.setCommandText("SELECT * FROM T_PAI");
     LimpaTabela(dm().cdsTemp);
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].titulo, "Pravex");
-    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith("OCORREU UM ERRO AO LIMPAR A TABELA TEMPORÁRIA\r"));
+    EXPECT_TRUE(
+        roteiro.vistas[0].texto.startsWith("OCORREU UM ERRO AO LIMPAR A TABELA TEMPORÁRIA\r"));
+    EXPECT_FALSE(QFile::exists(arquivo("ERRO.LOG"))); // this box alone writes no log line
+    EXPECT_THROW(limpaTabela(dm().cdsTemp), Erro);    // the core leaves the showing to its caller
+    EXPECT_EQ(roteiro.vistas.size(), 1);
 }
 
 TEST_F(FuncoesTabela, existeTabela)

@@ -1,5 +1,5 @@
-#include "tests/testsupport/TestePasta.h"
 #include "app/janelas/FuncoesForm.h"
+#include "tests/testsupport/TestePasta.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -274,13 +274,16 @@ TEST_F(HistoricoArquivo, linhasBrancasCarregamESomemNaGravacao)
 
 TEST(PainelStatus, restauraONomeDoFabricante)
 {
+    const RestauraAmbiente restaura;
     QString painel;
-    instalaPainelStatus([&](const QString &t) { painel = t; });
+    ambiente().painelStatus = [&](const QString &t) {
+        painel = t;
+    };
     MostraStatus("Registro gravado");
     EXPECT_EQ(painel, "Registro gravado");
     RestauraPainelStatus();
     EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
-    instalaPainelStatus({});
+    ambiente().painelStatus = {};
     MostraStatus("sem painel"); // nothing installed: nothing happens
     EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
 }

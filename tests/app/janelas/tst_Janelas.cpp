@@ -163,7 +163,7 @@ TEST_F(Caixa, figuraAusenteMostraACaixaSemElaERegistra)
 TEST_F(Caixa, janelaDoProgramaEsperaOClique)
 {
     MensagensAplicacao janela;
-    instalaMensagens(&janela);
+    ambiente().mensagens = &janela;
     QTimer::singleShot(0, [] {
         if (auto *frm = qobject_cast<TfrmMensagens *>(QApplication::activeModalWidget()))
             QTest::mouseClick(frm->btn3, Qt::LeftButton);
@@ -175,13 +175,15 @@ TEST_F(Caixa, janelaDoProgramaEsperaOClique)
     });
     const int r =
         TfrmMensagens::Mensagem("Praventum", "Importar?", "&Sim", "&Não", "Sim p/ &todos");
-    instalaMensagens(&roteiro);
+    ambiente().mensagens = &roteiro;
     EXPECT_EQ(r, 2);
 }
 
 class Pergunta : public testing::Test
 {
 protected:
+    Pergunta() { ambiente().mensagens = &roteiro; }
+    RestauraAmbiente restaura;
     RoteiroComBotoes roteiro;
 };
 
@@ -269,12 +271,9 @@ protected:
     void SetUp() override
     {
         TestePasta::SetUp();
-        instalaPainelStatus([this](const QString &t) { painel = t; });
-    }
-    void TearDown() override
-    {
-        instalaPainelStatus({});
-        TestePasta::TearDown();
+        ambiente().painelStatus = [this](const QString &t) {
+            painel = t;
+        };
     }
     QString painel = "Gravando...";
 };
@@ -290,6 +289,30 @@ TEST_F(JanelasDeEspera, aguardeMostraEFechaRestaurandoOPainel)
     FechaAguarde();
     EXPECT_EQ(frmMensagem, nullptr);
     EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The program's progress service drives the two windows; a closed please-wait window reads as
+// none, which the exchange-rate fetch relies on before relabelling it.
+TEST_F(JanelasDeEspera, progressoDoProgramaNasJanelas)
+{
+    ProgressoJanela janelas;
+    janelas.inicia(2, "Exportando tabela PAIS");
+    ASSERT_NE(frmProgresso, nullptr);
+    EXPECT_EQ(frmProgresso->pbProgresso->maximum(), 2);
+    janelas.avanca(1, 2, "Exportando Registro 1 de 2");
+    EXPECT_EQ(frmProgresso->windowTitle(), "Exportando Registro 1 de 2");
+    EXPECT_EQ(frmProgresso->pbProgresso->value(), 1);
+    janelas.termina();
+    EXPECT_EQ(frmProgresso, nullptr);
+
+    EXPECT_EQ(janelas.textoAguarde(), QString());
+    janelas.aguarde("Importando...");
+    ASSERT_NE(frmMensagem, nullptr);
+    EXPECT_TRUE(frmMensagem->isVisible());
+    EXPECT_EQ(janelas.textoAguarde(), "Importando...");
+    janelas.fimAguarde();
+    EXPECT_EQ(janelas.textoAguarde(), QString());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

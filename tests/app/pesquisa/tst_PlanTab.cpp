@@ -1,10 +1,10 @@
-#include "db/dataset/DataSet.h"
-#include "platform/Erros.h"
-#include "tests/testsupport/Impressao.h"
-#include "platform/planilha/Planilha.h"
-#include "tests/testsupport_banco/TesteBanco.h"
 #include "app/dados/uDM.h"
 #include "app/pesquisa/PlanTab.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
+#include "platform/planilha/Planilha.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,21 +70,15 @@ protected:
     {
         TesteBanco::SetUp();
         ligaCadeia(sqlDsTabela, cdsTabela, dsTabela, {});
-        defineAbridorUrl([this](const QUrl &u) {
+        ambiente().abridorUrl = [this](const QUrl &u) {
             abertos << u.toLocalFile();
             return abrirFunciona;
-        });
+        };
         executa(
             QStringLiteral("INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('001', 'Afeganistão')"));
         executa(QStringLiteral("INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('105', 'República "
                                "Federativa do Brasil')"));
     }
-    void TearDown() override
-    {
-        defineAbridorUrl({});
-        TesteBanco::TearDown();
-    }
-
     // The chain of the form that exports its table.
     SqlDataSet sqlDsTabela;
     ClientDataSet cdsTabela{QStringLiteral("cdsTabela")};
@@ -98,9 +92,9 @@ TEST_F(PlanTab, cabecalhoEmNegritoECelulasComoTexto)
 {
     MensagensComBotoes msg;
     msg.respostas = {0};
-    instalaMensagens(&msg);
+    ambiente().mensagens = &msg;
     GeraPlanTab(QStringLiteral(" pais "), cdsTabela, sqlDsTabela);
-    instalaMensagens(&roteiro);
+    ambiente().mensagens = &roteiro;
 
     const QString caminho = arquivo(QStringLiteral("Planilha/PAIS.xlsx"));
     ASSERT_TRUE(QFile::exists(caminho));
@@ -125,6 +119,30 @@ TEST_F(PlanTab, cabecalhoEmNegritoECelulasComoTexto)
                            QStringLiteral("A&brir Arquivo")}));
     EXPECT_TRUE(abertos.isEmpty());
     EXPECT_FALSE(cdsTabela.ativo());
+    EXPECT_EQ(andamento.resumo(QStringLiteral("avanca")).last(),
+              QStringLiteral("2/2 Exportando Registro 2 de 2"));
+    EXPECT_FALSE(andamento.barraAberta()); // closed before the box
+}
+
+TEST_F(PlanTab, segundaExportacaoDuranteAPrimeiraERecusada)
+{
+    roteiro.respostas = {0};
+    bool recusada = false;
+    andamento.aoPasso = [&](const ProgressoRoteiro::Passo &p) {
+        // The progress lets input through: the user asks for the export again meanwhile.
+        if (p.tipo == QLatin1String("avanca") && p.posicao == 1) {
+            try {
+                GeraPlanTab(QStringLiteral("PAIS"), cdsTabela, sqlDsTabela);
+            } catch (const Abortar &) {
+                recusada = true;
+            }
+        }
+    };
+    GeraPlanTab(QStringLiteral("PAIS"), cdsTabela, sqlDsTabela);
+    EXPECT_TRUE(recusada);
+    LeitorPlanilha l(arquivo(QStringLiteral("Planilha/PAIS.xlsx")));
+    EXPECT_EQ(l.linhas(0), 3); // the first export is whole
+    EXPECT_EQ(roteiro.vistas.size(), 1);
 }
 
 TEST_F(PlanTab, senhaNuncaVaiParaAPlanilha)

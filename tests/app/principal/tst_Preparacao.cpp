@@ -1,12 +1,12 @@
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "db/Banco.h"
-#include "app/principal/Login_Regras.h"
-#include "platform/PastaPrograma.h"
-#include "app/principal/Senha.h"
 #include "app/dados/uDM.h"
+#include "app/principal/Login_Regras.h"
+#include "app/principal/Senha.h"
 #include "app/principal/uPrincipal.h"
+#include "db/Banco.h"
+#include "platform/PastaPrograma.h"
 
 #include <QFile>
 #include <QLabel>
@@ -25,7 +25,8 @@ struct CasoVersao
 };
 
 class Versao : public testing::TestWithParam<CasoVersao>
-{};
+{
+};
 
 TEST_P(Versao, portao)
 {
@@ -33,7 +34,8 @@ TEST_P(Versao, portao)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Versao,
+    Casos,
+    Versao,
     testing::Values(CasoVersao{"vazia", "", "4.5.8", PortaoVersao::Grava},
                     CasoVersao{"brancos", "   ", "4.5.8", PortaoVersao::Grava},
                     CasoVersao{"bancoMaisAntigo", "4.5.7", "4.5.8", PortaoVersao::Grava},
@@ -42,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoVersao{"bancoMaisNovo", "4.5.8", "4.5.7", PortaoVersao::Desatualizado},
                     CasoVersao{"menorDoisDigitos", "4.9", "4.10", PortaoVersao::Grava},
                     CasoVersao{"maiorDoisDigitos", "4.10", "4.9", PortaoVersao::Desatualizado},
-                    CasoVersao{"releaseDoisDigitos", "4.5.10", "4.5.9", PortaoVersao::Desatualizado},
+                    CasoVersao{
+                        "releaseDoisDigitos", "4.5.10", "4.5.9", PortaoVersao::Desatualizado},
                     CasoVersao{"parteAusenteEhZero", "4.5", "4.5.0", PortaoVersao::Igual}),
     [](const auto &i) { return i.param.nome; });
 
@@ -77,9 +80,10 @@ TEST_F(Preparacao, versaoMaisNovaNoBancoEncerraSemTocarNaVersao)
     EXPECT_FALSE(preparaBanco(dm(), QStringLiteral("4.5.8")));
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
-    EXPECT_EQ(roteiro.vistas[0].texto,
-              QStringLiteral("Versão do Praventum desatualizada, por favor atualize o Praventum.\n"
-                             "Versão do Sistema no terminal: 4.5.8\nVersão do Sistema atual: 9.9.9"));
+    EXPECT_EQ(
+        roteiro.vistas[0].texto,
+        QStringLiteral("Versão do Praventum desatualizada, por favor atualize o Praventum.\n"
+                       "Versão do Sistema no terminal: 4.5.8\nVersão do Sistema atual: 9.9.9"));
     EXPECT_EQ(versaoBanco(), QStringLiteral("9.9.9"));
 }
 
@@ -99,7 +103,8 @@ TEST_F(Preparacao, nomeDoClientePerguntadoUmaVez)
     EXPECT_TRUE(preparaBanco(dm(), versaoPrograma()));
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Por favor informe sua Razão Social:"));
-    EXPECT_EQ(dm().config(QStringLiteral("NOME_CLIENTE")).toString(), QStringLiteral("Empresa Exemplo Ltda"));
+    EXPECT_EQ(dm().config(QStringLiteral("NOME_CLIENTE")).toString(),
+              QStringLiteral("Empresa Exemplo Ltda"));
 
     roteiro.vistas.clear();
     EXPECT_TRUE(preparaBanco(dm(), versaoPrograma()));
@@ -125,7 +130,9 @@ TEST_F(Preparacao, caminhoEmBrancoPerguntaECancelarEncerra)
 
 TEST_F(Preparacao, bancoQueNaoAbreMostraOErroENaoSegue)
 {
-    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), arquivo(QStringLiteral("NAOEXISTE.FDB")));
+    Ajustes::grava(QStringLiteral("GERAL"),
+                   QStringLiteral("Database"),
+                   arquivo(QStringLiteral("NAOEXISTE.FDB")));
     EXPECT_FALSE(preparaBanco(dm(), versaoPrograma()));
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(QStringLiteral("Ocorreu o seguinte erro: \n")));
@@ -143,20 +150,21 @@ TEST_F(Preparacao, atuatabComUmaLinhaQueFalha)
             "INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)\r\n"
             "   \r\n"
             "INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (202, 'B')\r\n");
-    QStringList passos;
-    const ResultadoAtuatab r = executaAtuatab(banco(), [&](int n, int total, const QString &t) {
-        passos << QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(t);
-    });
+    const ResultadoAtuatab r = executaAtuatab(banco());
     EXPECT_TRUE(r.existia);
     EXPECT_EQ(r.executadas, 2);
-    EXPECT_EQ(r.falhas, QStringList{QStringLiteral("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)")});
-    EXPECT_EQ(contaLinhas(QStringLiteral("PERMISSAO"), QStringLiteral("ID_PERMISSAO IN (201, 202)")), 2);
+    EXPECT_EQ(r.falhas,
+              QStringList{QStringLiteral("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)")});
+    EXPECT_EQ(
+        contaLinhas(QStringLiteral("PERMISSAO"), QStringLiteral("ID_PERMISSAO IN (201, 202)")), 2);
     // Blank lines are not counted in the running number but are in the total.
-    EXPECT_EQ(passos, (QStringList{QStringLiteral("0/5 Atualizando Tabelas, Aguarde..."),
-                                   QStringLiteral("1/5 Atualizando Tabelas, Linha 1 de 5"),
-                                   QStringLiteral("2/5 Atualizando Tabelas, Linha 2 de 5"),
-                                   QStringLiteral("3/5 Atualizando Tabelas, Linha 3 de 5"),
-                                   QStringLiteral("0/0 ")}));
+    EXPECT_EQ(andamento.resumo(QStringLiteral("inicia")),
+              QStringList{QStringLiteral("0/5 Atualizando Tabelas, Aguarde...")});
+    EXPECT_EQ(andamento.resumo(QStringLiteral("avanca")),
+              (QStringList{QStringLiteral("1/5 Atualizando Tabelas, Linha 1 de 5"),
+                           QStringLiteral("2/5 Atualizando Tabelas, Linha 2 de 5"),
+                           QStringLiteral("3/5 Atualizando Tabelas, Linha 3 de 5")}));
+    EXPECT_FALSE(andamento.barraAberta());
     EXPECT_FALSE(QFile::exists(arquivoAtuatab()));
 
     QFile falhas(arquivoAtuatabFalhas());
@@ -214,11 +222,15 @@ TEST_F(PrimeiroInicio, criaBancoEAdministradorEEntra)
     roteiro.respostas = {padrao,                          // database path, as offered
                          QStringLiteral("Acme Serviços"), // client name
                          QStringLiteral(" admin "),       // administrator
-                         QStringLiteral("s3nha"), QStringLiteral("outra"), // typed twice, differ
-                         QStringLiteral("s3nha"), QStringLiteral("s3nha")};
+                         QStringLiteral("s3nha"),
+                         QStringLiteral("outra"), // typed twice, differ
+                         QStringLiteral("s3nha"),
+                         QStringLiteral("s3nha")};
     TfrmPrincipal frm;
     bool mostrouLogin = false;
-    frm.mostraLogin = [&] { return mostrouLogin = true; };
+    frm.mostraLogin = [&] {
+        return mostrouLogin = true;
+    };
     ASSERT_TRUE(frm.inicia({}));
 
     EXPECT_FALSE(mostrouLogin); // the administrator just typed the password twice
@@ -231,18 +243,22 @@ TEST_F(PrimeiroInicio, criaBancoEAdministradorEEntra)
     EXPECT_TRUE(roteiro.respostas.isEmpty());
 
     QSqlQuery q(m_dm->sqlCon.banco());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT U.SENHA, P.DESCRICAO FROM USUARIO U "
-                                      "JOIN PERFIL P ON P.ID_PERFIL = U.ID_PERFIL WHERE U.NOME = 'ADMIN'")));
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT U.SENHA, P.DESCRICAO FROM USUARIO U "
+                       "JOIN PERFIL P ON P.ID_PERFIL = U.ID_PERFIL WHERE U.NOME = 'ADMIN'")));
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(confereSenha(QStringLiteral("s3nha"), q.value(0).toString()));
     EXPECT_FALSE(q.value(0).toString().contains(QStringLiteral("s3nha")));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("ADMIN"));
-    EXPECT_EQ(m_dm->config(QStringLiteral("NOME_CLIENTE")).toString(), QStringLiteral("Acme Serviços"));
+    EXPECT_EQ(m_dm->config(QStringLiteral("NOME_CLIENTE")).toString(),
+              QStringLiteral("Acme Serviços"));
     EXPECT_EQ(frm.textoPainel(0), QStringLiteral("Usuário: ADMIN"));
 
     // The next start finds the user and goes through the login dialog.
     TfrmPrincipal segunda;
-    segunda.mostraLogin = [&] { return mostrouLogin = true; };
+    segunda.mostraLogin = [&] {
+        return mostrouLogin = true;
+    };
     limpaSessao();
     EXPECT_FALSE(segunda.inicia({})); // the scripted login did not log anyone in
     EXPECT_TRUE(mostrouLogin);
@@ -250,7 +266,8 @@ TEST_F(PrimeiroInicio, criaBancoEAdministradorEEntra)
 
 TEST_F(PrimeiroInicio, desistirDoAdministradorEncerra)
 {
-    roteiro.respostas = {arquivo(QStringLiteral("PRAVENTO.FDB")), QStringLiteral("Acme"), QVariant()};
+    roteiro.respostas = {
+        arquivo(QStringLiteral("PRAVENTO.FDB")), QStringLiteral("Acme"), QVariant()};
     TfrmPrincipal frm;
     EXPECT_FALSE(frm.inicia({}));
     EXPECT_FALSE(sessao().lLogado);

@@ -1,13 +1,12 @@
-#include "platform/Ajustes.h"
+#include "app/dados/uDM.h"
+#include "app/servicos/Taxas.h"
 #include "db/Banco.h"
+#include "platform/Ajustes.h"
 #include "tests/app/servicos/ServidorTeste.h"
 #include "tests/testsupport_banco/TesteBanco.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/uFrmMensagem.h"
-#include "app/servicos/Taxas.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QLabel>
 #include <QXmlStreamReader>
 
 namespace {
@@ -227,8 +226,7 @@ TEST_F(Taxas, respostaComMarcaBom)
 
 TEST_F(Taxas, janelaDeEsperaMostraABuscaEVolta)
 {
-    MostraAguarde("Importando...");
-    ASSERT_NE(frmMensagem, nullptr);
+    andamento.aguarde("Importando...");
     QString durante;
     servidor = std::make_unique<ServidorTeste>();
     ServidorTeste *s = servidor.get();
@@ -239,15 +237,15 @@ TEST_F(Taxas, janelaDeEsperaMostraABuscaEVolta)
                        });
     s->inicia();
     Ajustes::grava("SERVICOS", "TABSISCO", s->base());
-    // The label is read while the request runs: the fake answers from its own thread.
+    // The text is read while the request runs: the fake answers from its own thread.
     QMetaObject::invokeMethod(
-        frmMensagem, [&] { durante = frmMensagem->lbMensagem->text(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [&] { durante = andamento.textoAguarde(); },
+        Qt::QueuedConnection);
 
     ASSERT_TRUE(ConverteMoeda("220", "790", 1, dia).has_value());
     EXPECT_EQ(durante, "Recebendo Taxa de Conversão de Câmbio  -  01/03/2024");
-    ASSERT_NE(frmMensagem, nullptr);
-    EXPECT_EQ(frmMensagem->lbMensagem->text(), "Importando...");
-    FechaAguarde();
+    EXPECT_EQ(andamento.textoAguarde(), "Importando...");
 }
 
 enum class Falha { SemEndereco, ValorRuim, FalhaSoap, Lenta, CertificadoDesconhecido };
@@ -300,11 +298,17 @@ TEST_P(FalhaNaBusca, avisaRegistraENaoGuardaNada)
         servico(respostaSoap(lista220e978), ServidorTeste::Tipo::HttpsDesconhecido);
         break;
     }
-    MostraAguarde("Importando...");
+    andamento.aguarde("Importando...");
+    qsizetype caixasAoFechar = -1;
+    andamento.aoPasso = [&](const ProgressoRoteiro::Passo &p) {
+        if (p.tipo == "fimAguarde")
+            caixasAoFechar = roteiro.vistas.size();
+    };
 
     EXPECT_FALSE(ConverteMoeda("220", "790", 100, dia).has_value());
     EXPECT_EQ(contaLinhas("TAXAS"), 0);
-    EXPECT_EQ(frmMensagem, nullptr); // the please-wait window is closed before the box
+    EXPECT_EQ(andamento.textoAguarde(), QString());
+    EXPECT_EQ(caixasAoFechar, 0); // the please-wait display is closed before the box
     ASSERT_EQ(roteiro.vistas.size(), 1);
     const auto &v = roteiro.vistas.first();
     EXPECT_EQ(v.tipo, "erro");

@@ -1,0 +1,31 @@
+#include "platform/Ambiente.h"
+
+#include <QDesktopServices>
+
+Ambiente &ambiente()
+{
+    static Ambiente a;
+    return a;
+}
+
+RestauraAmbiente::RestauraAmbiente()
+    : m_anterior(ambiente())
+{
+}
+
+RestauraAmbiente::~RestauraAmbiente()
+{
+    ambiente() = m_anterior;
+}
+
+QDateTime agora()
+{
+    const auto &relogio = ambiente().relogio;
+    return relogio ? relogio() : QDateTime::currentDateTime();
+}
+
+bool abreUrl(const QUrl &url)
+{
+    const auto &abridor = ambiente().abridorUrl;
+    return abridor ? abridor(url) : QDesktopServices::openUrl(url);
+}

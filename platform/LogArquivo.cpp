@@ -1,0 +1,67 @@
+#include "platform/LogArquivo.h"
+
+#include "platform/Ambiente.h"
+#include "platform/Aviso.h"
+#include "platform/Erros.h"
+#include "platform/Mensagens.h"
+#include "platform/PastaPrograma.h"
+#include "platform/Progresso.h"
+#include "platform/TextoArquivo.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+void gravaLinhaLog(const QString &arquivo, const QString &texto)
+{
+    const QString caminho = caminhoPrograma(arquivo);
+    const QDateTime momento = agora();
+    if (QFile::exists(caminho) && ContaLinhas(caminho) > LimiteLinhasLog) {
+        // QFile::rename never replaces an existing file: when the log was already moved aside
+        // today the move fails and the entry goes to the long log, so no line is ever lost.
+        QFile::rename(caminho, caminhoPrograma(nomeLogRotacionado(arquivo, momento.date())));
+    }
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw ErroArquivo(f.errorString());
+    const QByteArray linha = (linhaLog(texto, momento) + QStringLiteral("\r\n")).toUtf8();
+    if (f.write(linha) != linha.size() || !f.flush())
+        throw ErroArquivo(f.errorString());
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        throw ErroArquivo(f.errorString());
+}
+
+void GravaLogArquivo(const QString &arquivo, const QString &texto, bool terminar)
+{
+    const QString falha = QStringLiteral("NA GERAÇÃO/GRAVAÇÃO DO ARQUIVO DE LOG");
+    try {
+        gravaLinhaLog(arquivo, texto);
+        if (terminar && QCoreApplication::instance())
+            QCoreApplication::quit();
+    } catch (const std::exception &e) {
+        const QString erro = textoErro(e);
+        mensagens().erro(textoSuporte(falha, erro), TituloFalhaLog);
+        // Said once more when ERRO.LOG itself cannot be written, and left there.
+        try {
+            gravaLinhaLog(QStringLiteral("ERRO.LOG"),
+                          QStringLiteral("Erro na gravação do arquivo de LOG - Erro: ") + erro);
+        } catch (const std::exception &e2) {
+            mensagens().erro(textoSuporte(falha, textoErro(e2)), TituloFalhaLog);
+        }
+    }
+    progresso().atende();
+}
+
+QString linhaLog(const QString &texto, const QDateTime &momento)
+{
+    return texto.trimmed() + QStringLiteral(" | ") +
+           momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).trimmed();
+}
+
+QString nomeLogRotacionado(const QString &arquivo, const QDate &dia)
+{
+    // Every log has a three-letter extension.
+    return arquivo.left(arquivo.size() - 4) + QLatin1Char('_') +
+           dia.toString(QStringLiteral("dd/MM/yyyy")).replace(QLatin1Char('/'), QLatin1Char('_')) +
+           arquivo.right(4);
+}
