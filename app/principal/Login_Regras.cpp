@@ -17,12 +17,19 @@
 #include "platform/Progresso.h"
 #include "platform/TextoArquivo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,16 +87,152 @@ QString arquivoAtuatabFalhas()
     return caminhoPrograma(QStringLiteral("ATUATAB_ERRO.TXT"));
 }
 
+QString arquivoAtuatabLog()
+{
+    return caminhoPrograma(QStringLiteral("ATUATAB.LOG"));
+}
+
+QString textoAtuatabRecusado(const QString &recusa)
+{
+    return QStringLiteral("O arquivo ATUATAB.TXT não foi executado: %1.\n"
+                          "Por segurança ele só é executado quando pertence ao usuário que executa "
+                          "o Praventum e nenhum outro usuário pode alterá-lo.\n"
+                          "O arquivo foi mantido em %2.")
+        .arg(recusa, QDir::toNativeSeparators(arquivoAtuatab()));
+}
+
+QString mascaraLiterais(const QString &texto)
+{
+    const QString mascara = QStringLiteral("***");
+    QString r;
+    r.reserve(texto.size());
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    auto letraDeNome = [](QChar c) {
+        return c.isLetterOrNumber() || c == '_' || c == '$';
+    };
+    while (i < n) {
+        const QChar c = texto[i];
+        // Firebird's alternative literal: q'<open>...<close>' with a delimiter of one's choice.
+        if ((c == 'q' || c == 'Q') && i + 2 < n && texto[i + 1] == '\'' &&
+            (i == 0 || !letraDeNome(texto[i - 1]))) {
+            const QChar abre = texto[i + 2];
+            const QChar fecha = abre == '('   ? QChar(')')
+                                : abre == '[' ? QChar(']')
+                                : abre == '{' ? QChar('}')
+                                : abre == '<' ? QChar('>')
+                                              : abre;
+            qsizetype j = i + 3;
+            while (j + 1 < n && !(texto[j] == fecha && texto[j + 1] == '\''))
+                ++j;
+            r += c + QStringLiteral("'***'");
+            i = j + 1 < n ? j + 2 : n;
+            continue;
+        }
+        if (c != '\'' && c != '"') {
+            r += c;
+            ++i;
+            continue;
+        }
+        // A doubled quote inside a literal is the quote itself, not its end.
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (texto[j] == c) {
+                if (j + 1 < n && texto[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        r += c + mascara + c;
+        i = j + 1;
+    }
+    return r;
+}
+
+namespace {
+
+// The refusal of a script others could have written or swapped, or empty when it may run. The
+// checks are made on the open file itself, so the file read is the file checked.
+QString recusaAtuatab(const QFile &f)
+{
+    struct stat st;
+    if (::fstat(f.handle(), &st) != 0)
+        return QStringLiteral("não foi possível verificar o arquivo");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("não é um arquivo comum");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("o arquivo pertence a outro usuário");
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("outros usuários podem alterar o arquivo");
+    return {};
+}
+
+// ATUATAB.LOG is written here, readable by its owner only: even masked, the statements tell
+// the database's structure.
+class LogAtuatab
+{
+public:
+    LogAtuatab()
+        : m_arquivo(arquivoAtuatabLog())
+    {
+        const QFileDevice::Permissions dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Append, dono) ||
+            !m_arquivo.setPermissions(dono))
+            throw ErroArquivo(QStringLiteral("Não foi possível gravar %1: %2")
+                                  .arg(m_arquivo.fileName(), m_arquivo.errorString()));
+    }
+    void linha(const QString &texto)
+    {
+        const QByteArray bytes =
+            (QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+             QStringLiteral(" - ") + texto + QStringLiteral("\r\n"))
+                .toUtf8();
+        if (m_arquivo.write(bytes) != bytes.size() || !m_arquivo.flush())
+            throw ErroArquivo(QStringLiteral("Não foi possível gravar %1: %2")
+                                  .arg(m_arquivo.fileName(), m_arquivo.errorString()));
+    }
+
+private:
+    QFile m_arquivo;
+};
+
+} // namespace
+
 ResultadoAtuatab executaAtuatab(QSqlDatabase db)
 {
     ResultadoAtuatab r;
-    QFile f(arquivoAtuatab());
-    if (!f.exists())
+    // Never through a symbolic link: the name in our folder must be the file itself. Opened
+    // without waiting, so that a pipe in its place is refused below instead of blocking.
+    const QByteArray nome = QFile::encodeName(arquivoAtuatab());
+    const int fd = ::open(nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
         return r;
     r.existia = true;
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErroArquivo(
-            QStringLiteral("Não foi possível ler %1: %2").arg(f.fileName(), f.errorString()));
+    QFile f;
+    if (fd < 0) {
+        if (errno != ELOOP)
+            throw ErroArquivo(QStringLiteral("Não foi possível ler %1: %2")
+                                  .arg(arquivoAtuatab(), QString::fromLocal8Bit(strerror(errno))));
+        r.recusa = QStringLiteral("é um link simbólico");
+    } else {
+        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw ErroArquivo(QStringLiteral("Não foi possível ler %1: %2")
+                                  .arg(arquivoAtuatab(), f.errorString()));
+        }
+        r.recusa = recusaAtuatab(f);
+    }
+    LogAtuatab log;
+    if (!r.recusa.isEmpty()) {
+        const QString texto = QStringLiteral("ATUATAB.TXT recusado e mantido: %1").arg(r.recusa);
+        log.linha(texto);
+        registraErroLog(texto);
+        return r;
+    }
+
     QString texto = textoDeArquivo(f.readAll());
     f.close();
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -98,6 +241,8 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db)
         linhas.removeLast(); // the line break that ends the last line
     const int total = int(linhas.size());
 
+    log.linha(QStringLiteral("ATUATAB.TXT: início, %1 linha(s)").arg(total));
+    QStringList falhasMascaradas;
     {
         EtapaProgresso etapa(total, QStringLiteral("Atualizando Tabelas, Aguarde..."));
         int n = 0;
@@ -109,26 +254,37 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db)
             ++n;
             etapa.avanca(n,
                          QStringLiteral("Atualizando Tabelas, Linha %1 de %2").arg(n).arg(total));
+            const QString mascarada = mascaraLiterais(linha.trimmed());
             QSqlQuery q(db);
             if (q.exec(linha)) {
                 ++r.executadas;
+                log.linha(QStringLiteral("linha %1 OK: %2").arg(numeroLinha).arg(mascarada));
                 continue;
             }
             r.falhas << linha;
+            falhasMascaradas << mascarada;
+            // The database quotes the offending value in its message: masked as well.
+            const QString erro = mascaraLiterais(q.lastError().text().trimmed());
+            log.linha(
+                QStringLiteral("linha %1 ERRO: %2 - %3").arg(numeroLinha).arg(mascarada, erro));
             registraErroLog(QStringLiteral("ATUATAB.TXT - ERRO: linha %1: %2 - %3")
                                 .arg(numeroLinha)
-                                .arg(linha.trimmed(), q.lastError().text().trimmed()));
+                                .arg(mascarada, erro));
         }
     }
+    log.linha(QStringLiteral("ATUATAB.TXT: fim, %1 executada(s), %2 com erro")
+                  .arg(r.executadas)
+                  .arg(r.falhas.size()));
 
-    if (!r.falhas.isEmpty()) {
-        // Kept beside the script, appended to what earlier runs kept, so that no failed
-        // statement is lost once the script is deleted.
+    if (!falhasMascaradas.isEmpty()) {
+        // Kept beside the script, appended to what earlier runs kept, so that support can tell
+        // which statements failed once the script is deleted.
+        const QFileDevice::Permissions dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         QFile falhas(arquivoAtuatabFalhas());
-        if (!falhas.open(QIODevice::Append))
+        if (!falhas.open(QIODevice::Append, dono) || !falhas.setPermissions(dono))
             throw ErroArquivo(QStringLiteral("Não foi possível gravar %1: %2")
                                   .arg(falhas.fileName(), falhas.errorString()));
-        for (const QString &l : std::as_const(r.falhas))
+        for (const QString &l : std::as_const(falhasMascaradas))
             falhas.write((l + QStringLiteral("\r\n")).toUtf8());
     }
     if (!QFile::remove(arquivoAtuatab()))
@@ -155,9 +311,20 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
     if (!confereSenha(senha, guardada))
         return ResultadoLogin::SenhaNaoConfere;
 
-    if (!ehHashSenha(guardada)) {
+    if (guardada.trimmed().isEmpty()) {
+        // No one enters without a password: the user chooses one now.
+        const std::optional<QString> nova =
+            pedeSenhaNova(QStringLiteral("Sua senha está em branco.\nInforme uma nova senha:"),
+                          QStringLiteral("Confirme a nova senha:"));
+        if (!nova)
+            return ResultadoLogin::SenhaNaoDefinida;
         Consulta atualiza(db,
                           QStringLiteral("UPDATE USUARIO SET SENHA = :s WHERE ID_USUARIO = :id"));
+        atualiza.bind(QStringLiteral("s"), geraHashSenha(*nova));
+        atualiza.bind(QStringLiteral("id"), idUsuario);
+        atualiza.executa();
+    } else if (!ehHashSenha(guardada)) {
+        Consulta atualiza(db, QStringLiteral("UPDATE USUARIO SET SENHA = :s WHERE ID_USUARIO = :id"));
         atualiza.bind(QStringLiteral("s"), geraHashSenha(senha));
         atualiza.bind(QStringLiteral("id"), idUsuario);
         atualiza.executa();
@@ -193,6 +360,8 @@ QString textoResultadoLogin(ResultadoLogin r)
         return QStringLiteral("Senha não confere!");
     case ResultadoLogin::UsuarioNaoExiste:
         return QStringLiteral("Usuário não existe!");
+    case ResultadoLogin::SenhaNaoDefinida:
+        return QStringLiteral("O acesso só é liberado depois de definida uma senha.");
     }
     return {};
 }
@@ -208,6 +377,26 @@ QString senhaSuporte()
     if (ini.existe(QStringLiteral("SUPORTE"), QStringLiteral("Senha")))
         return ini.le(QStringLiteral("SUPORTE"), QStringLiteral("Senha"));
     return QStringLiteral("7395qirtu");
+}
+
+std::optional<QString> pedeSenhaNova(const QString &rotulo, const QString &rotuloConfirma)
+{
+    const QString titulo = Mensagens::tituloPadrao();
+    for (;;) {
+        QString senha;
+        if (!mensagens().entrada(titulo, rotulo, senha, true))
+            return std::nullopt;
+        if (senha.trimmed().isEmpty()) {
+            mensagens().erro(QStringLiteral("A senha não pode ficar em branco."));
+            continue;
+        }
+        QString confirma;
+        if (!mensagens().entrada(titulo, rotuloConfirma, confirma, true))
+            return std::nullopt;
+        if (confirma.trimmed() == senha.trimmed())
+            return senha;
+        mensagens().erro(QStringLiteral("As senhas não conferem."));
+    }
 }
 
 bool existeUsuario(QSqlDatabase db)
@@ -229,24 +418,11 @@ bool criaAdministrador(QSqlDatabase db, Sessao *sessao)
     if (nome.isEmpty())
         return false;
 
-    QString senha;
-    for (;;) {
-        senha.clear();
-        if (!mensagens().entrada(
-                titulo, QStringLiteral("Informe a senha do administrador:"), senha, true))
-            return false;
-        if (senha.trimmed().isEmpty()) {
-            mensagens().erro(QStringLiteral("A senha não pode ficar em branco."));
-            continue;
-        }
-        QString confirma;
-        if (!mensagens().entrada(
-                titulo, QStringLiteral("Confirme a senha do administrador:"), confirma, true))
-            return false;
-        if (confirma.trimmed() == senha.trimmed())
-            break;
-        mensagens().erro(QStringLiteral("As senhas não conferem."));
-    }
+    const std::optional<QString> senha =
+        pedeSenhaNova(QStringLiteral("Informe a senha do administrador:"),
+                      QStringLiteral("Confirme a senha do administrador:"));
+    if (!senha)
+        return false;
 
     Transacao t(db);
     Consulta perfil(db, QStringLiteral("SELECT ID_PERFIL FROM PERFIL WHERE DESCRICAO = 'ADMIN'"));
@@ -269,7 +445,7 @@ bool criaAdministrador(QSqlDatabase db, Sessao *sessao)
                               "VALUES (:id, :nome, :senha, :perfil)"));
     u.bind(QStringLiteral("id"), idUsuario);
     u.bind(QStringLiteral("nome"), nome);
-    u.bind(QStringLiteral("senha"), geraHashSenha(senha));
+    u.bind(QStringLiteral("senha"), geraHashSenha(*senha));
     u.bind(QStringLiteral("perfil"), idPerfil);
     u.executa();
     t.commit();
@@ -318,6 +494,8 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
 
     // 2. The table-update script.
     const ResultadoAtuatab atuatab = executaAtuatab(db);
+    if (!atuatab.recusa.isEmpty())
+        mensagens().aviso(textoAtuatabRecusado(atuatab.recusa));
     if (!atuatab.falhas.isEmpty())
         mensagens().aviso(
             QStringLiteral("A atualização de tabelas (ATUATAB.TXT) terminou com %1 "

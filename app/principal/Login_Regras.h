@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class TDM;
 
 // Database preparation and the login check: plain code that the login dialog and the main
@@ -26,23 +29,36 @@ struct ResultadoAtuatab
 {
     bool existia = false;
     int executadas = 0;
-    QStringList falhas; // the statements that failed, as read
+    QStringList falhas;  // the statements that failed, as read
+    QString recusa;      // why the script was refused and kept; empty when it ran
 };
 
 // Runs ATUATAB.TXT of the program folder, one statement per non-blank line, then deletes it.
-// A failing statement is written to ERRO.LOG with its error and kept in ATUATAB_ERRO.TXT beside
-// it; the run goes on with the next line. Reports on the progress bar.
+// The script runs as the database account before anyone logs in, so it is refused (kept, and
+// logged) unless it is a plain file of the user the program runs as that no one else may
+// write. Every statement is logged to ATUATAB.LOG with its literals masked; a failing one also
+// goes, masked, to ERRO.LOG with its error and to ATUATAB_ERRO.TXT beside it; the run goes on
+// with the next line. Reports on the progress bar.
 ResultadoAtuatab executaAtuatab(QSqlDatabase db);
 QString arquivoAtuatab();
 QString arquivoAtuatabFalhas();
+QString arquivoAtuatabLog();
+QString textoAtuatabRecusado(const QString &recusa);
+
+// The text with every quoted run ('...', "..." and Firebird's q'{...}') shown as '***', so that
+// a log never carries a script's values (passwords among them). An unclosed quote masks the
+// rest of the text.
+QString mascaraLiterais(const QString &texto);
 
 // --- login ---------------------------------------------------------------------------------
 
-enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste };
+enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste, SenhaNaoDefinida };
 
 // Looks the user up, compares the password (hash, or a legacy clear text which is then
 // rehashed) and fills the session's user (trimmed, upper case) and permission string of the
-// user's profile ("TOTAL" or "1;5;17;").
+// user's profile ("TOTAL" or "1;5;17;"). A user whose stored password is empty (and who typed
+// none) must first choose one, typed twice; it is stored hashed. SenhaNaoDefinida when the user
+// gave that up.
 ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha,
                              Sessao *sessao);
 QString textoResultadoLogin(ResultadoLogin r);
@@ -50,6 +66,10 @@ QString textoResultadoLogin(ResultadoLogin r);
 // The support login (F11): the name is fixed, the password comes from the INI.
 QString usuarioSuporte();
 QString senhaSuporte();
+
+// Asks a new password typed twice until both match and it is not blank; nothing when the user
+// cancels.
+std::optional<QString> pedeSenhaNova(const QString &rotulo, const QString &rotuloConfirma);
 
 // --- first start ---------------------------------------------------------------------------
 

@@ -80,6 +80,11 @@ void TfrmLogin::btnEntrarClick()
         ui->edSenha->clear();
         ui->edUsuario->setFocus();
         return;
+    case ResultadoLogin::SenhaNaoDefinida:
+        mensagens().aviso(textoResultadoLogin(r));
+        ui->edSenha->clear();
+        ui->edSenha->setFocus();
+        return;
     }
 }
 

@@ -367,6 +367,11 @@ void TfrmPrincipal::AppEventsMessage(int tecla, Qt::KeyboardModifiers modificado
     case AtalhoGlobal::Nenhum:
         return;
     case AtalhoGlobal::AbreIni:
+        // The INI holds the database password: it is for those who may open the configuration.
+        if (!m_estado.permitido(QStringLiteral("Configuracoes1"))) {
+            mensagens().aviso(QStringLiteral("Usuário sem permissão para abrir o PRAVENTO.INI."));
+            return;
+        }
         abreUrl(QUrl::fromLocalFile(Ajustes::arquivoIni()));
         return;
     case AtalhoGlobal::ExportaLog: {

@@ -393,13 +393,22 @@ void EscritorPlanilha::grava()
 
 namespace {
 
-// A workbook member larger than this is not a sheet we could have written; refusing it keeps
-// a crafted file from exhausting memory.
-constexpr zip_uint64_t maiorMembro = 512ull * 1024 * 1024;
+using L = LimitesPlanilha;
+
+// A cell of the reader as one number, so that a sheet keeps only the cells it has.
+quint64 chaveCelula(qint64 linha, qint64 coluna)
+{
+    return quint64(linha) * L::colunas + quint64(coluna);
+}
 
 struct Zip
 {
     zip_t *z = nullptr;
+    qint64 limite = 0;
+    // What every member read so far has decompressed to: the budget of the whole workbook, so
+    // that a part named again and again counts each time.
+    mutable qint64 lidos = 0;
+
     ~Zip()
     {
         if (z)
@@ -416,15 +425,32 @@ struct Zip
         zip_stat_init(&st);
         if (zip_stat(z, n.constData(), 0, &st) != 0)
             throw ErroArquivo(QStringLiteral("%1: falta %2 na planilha").arg(arquivo, nome));
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > maiorMembro)
-            throw ErroArquivo(QStringLiteral("%1: %2 grande demais").arg(arquivo, nome));
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(limite - lidos))
+            throw ErroArquivo(
+                QStringLiteral("%1: a planilha é grande demais para ser lida (%2 passa de %3 MB "
+                               "descompactados)")
+                    .arg(arquivo, nome)
+                    .arg(double(limite) / (1024 * 1024)));
+        lidos += qint64(st.size);
         zip_file_t *f = zip_fopen(z, n.constData(), 0);
         if (!f)
             throw ErroArquivo(QStringLiteral("%1: não foi possível ler %2").arg(arquivo, nome));
-        QByteArray dados(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t lidos = zip_fread(f, dados.data(), st.size);
+        // Grown as the data really arrives: the size in the directory is only a claim, and a
+        // few bytes of a crafted file must not reserve hundreds of megabytes up front.
+        QByteArray dados;
+        dados.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 16 * 1024 * 1024)));
+        char bloco[64 * 1024];
+        zip_int64_t nBloco = 0;
+        bool excedeu = false;
+        while ((nBloco = zip_fread(f, bloco, sizeof bloco)) > 0) {
+            if (zip_uint64_t(dados.size()) + zip_uint64_t(nBloco) > st.size) {
+                excedeu = true;
+                break;
+            }
+            dados.append(bloco, qsizetype(nBloco));
+        }
         zip_fclose(f);
-        if (lidos < 0 || zip_uint64_t(lidos) != st.size)
+        if (nBloco < 0 || excedeu || zip_uint64_t(dados.size()) != st.size)
             throw ErroArquivo(QStringLiteral("%1: %2 danificado").arg(arquivo, nome));
         return dados;
     }
@@ -441,22 +467,33 @@ QString resolveCaminho(const QString &base, const QString &alvo)
 
 struct LeitorPlanilha::Dados
 {
+    struct Largura
+    {
+        int de;
+        int ate;
+        double largura;
+    };
     struct Aba
     {
         QString nome;
-        QHash<QPair<int, int>, QString> textos;
-        QSet<QPair<int, int>> negritos;
-        QHash<int, double> larguras;
+        QHash<quint64, QString> textos;
+        QSet<quint64> negritos;
+        QList<Largura> larguras; // as the file lists them; a later one wins
         int linhas = 0;
         int colunas = 0;
     };
     QList<Aba> abas;
+    LimitesPlanilha limites;
+
+    const Aba *aba(int i) const { return i >= 0 && i < abas.size() ? &abas[i] : nullptr; }
 };
 
-LeitorPlanilha::LeitorPlanilha(const QString &caminho)
+LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &limites)
     : d(std::make_unique<Dados>())
 {
+    d->limites = limites;
     Zip zip;
+    zip.limite = limites.bytesLidos;
     int erro = 0;
     zip.z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
     if (!zip.z)
@@ -465,6 +502,10 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho)
         if (x.hasError())
             throw ErroArquivo(
                 QStringLiteral("%1: %2 inválido (%3)").arg(caminho, membro, x.errorString()));
+    };
+    auto grandeDemais = [&](const QString &oQue) {
+        return ErroArquivo(
+            QStringLiteral("%1: a planilha é grande demais para ser lida (%2)").arg(caminho, oQue));
     };
 
     // Shared strings: a rich-text item is the concatenation of its runs; phonetic hints are not
@@ -484,10 +525,14 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho)
                 else if (x.name() == u"t" && !fonetico)
                     atual += x.readElementText();
             } else if (x.isEndElement()) {
-                if (x.name() == u"si")
+                if (x.name() == u"si") {
+                    if (compartilhadas.size() >= limites.textosCompartilhados)
+                        throw grandeDemais(QStringLiteral("mais de %1 textos compartilhados")
+                                               .arg(limites.textosCompartilhados));
                     compartilhadas << atual;
-                else if (x.name() == u"rPh")
+                } else if (x.name() == u"rPh") {
                     --fonetico;
+                }
             }
         }
         falhaXml(x, QStringLiteral("sharedStrings.xml"));
@@ -545,6 +590,8 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho)
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"sheet") {
+                if (folhas.size() >= limites.abas)
+                    throw grandeDemais(QStringLiteral("mais de %1 abas").arg(limites.abas));
                 QString rid;
                 for (const auto &a : x.attributes())
                     if (a.name() == u"id")
@@ -556,35 +603,67 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho)
         falhaXml(x, QStringLiteral("workbook.xml"));
     }
 
-    for (const auto &[nome, parte] : std::as_const(folhas)) {
+    qint64 celulas = 0;
+    for (const auto &folha : std::as_const(folhas)) {
+        const QString &nome = folha.first;
+        const QString &parte = folha.second;
         Dados::Aba aba;
         aba.nome = nome;
         QXmlStreamReader x(zip.le(parte, caminho));
-        int linhaAtual = -1;
-        int proximaColuna = 0;
+        // 64-bit and checked against the format's limits before use: a row or cell without a
+        // reference follows the previous one, and nothing may count past the last.
+        qint64 linhaAtual = -1;
+        qint64 proximaColuna = 0;
+        auto foraDosLimites = [&](const QString &onde) {
+            return ErroArquivo(QStringLiteral("%1: %2 fora dos limites da planilha (aba %3)")
+                                   .arg(caminho, onde, nome));
+        };
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement())
                 continue;
             if (x.name() == u"col") {
+                // The format lists each column at most once.
+                if (aba.larguras.size() >= L::colunas)
+                    throw grandeDemais(
+                        QStringLiteral("mais de %1 larguras de coluna").arg(L::colunas));
                 const auto a = x.attributes();
-                const int de = a.value(QStringLiteral("min")).toInt();
-                const int ate = a.value(QStringLiteral("max")).toInt();
-                const double w = a.value(QStringLiteral("width")).toDouble();
-                for (int c = de; c <= ate && c - de < 16384; ++c)
-                    aba.larguras.insert(c - 1, w);
+                const qint64 de = std::max<qint64>(a.value(QStringLiteral("min")).toLongLong(), 1);
+                const qint64 ate =
+                    std::min<qint64>(a.value(QStringLiteral("max")).toLongLong(), L::colunas);
+                if (de <= ate)
+                    aba.larguras << Dados::Largura{
+                        int(de) - 1, int(ate) - 1, a.value(QStringLiteral("width")).toDouble()};
             } else if (x.name() == u"row") {
                 const auto r = x.attributes().value(QStringLiteral("r"));
-                linhaAtual = r.isEmpty() ? linhaAtual + 1 : r.toInt() - 1;
+                qint64 linha = linhaAtual + 1;
+                if (!r.isEmpty()) {
+                    bool ok = false;
+                    linha = r.toLongLong(&ok) - 1;
+                    if (!ok)
+                        throw foraDosLimites(QStringLiteral("linha %1").arg(r));
+                }
+                if (linha < 0 || linha >= L::linhas)
+                    throw foraDosLimites(QStringLiteral("linha %1").arg(linha + 1));
+                linhaAtual = linha;
                 proximaColuna = 0;
             } else if (x.name() == u"c") {
+                if (++celulas > limites.celulas)
+                    throw grandeDemais(QStringLiteral("mais de %1 células").arg(limites.celulas));
                 const auto a = x.attributes();
-                int l = linhaAtual, c = proximaColuna;
+                qint64 l = std::max<qint64>(linhaAtual, 0);
+                qint64 c = proximaColuna;
                 const QString ref = a.value(QStringLiteral("r")).toString();
-                if (!ref.isEmpty() && !enderecoCelula(ref, l, c))
-                    throw ErroArquivo(QStringLiteral("%1: célula %2 inválida").arg(caminho, ref));
-                if (l < 0)
-                    l = 0;
+                if (!ref.isEmpty()) {
+                    int li = 0, ci = 0;
+                    if (!enderecoCelula(ref, li, ci))
+                        throw ErroArquivo(
+                            QStringLiteral("%1: célula %2 inválida").arg(caminho, ref));
+                    l = li;
+                    c = ci;
+                }
+                if (c >= L::colunas)
+                    throw foraDosLimites(QStringLiteral("coluna %1").arg(c + 1));
                 proximaColuna = c + 1;
                 const QString tipo = a.value(QStringLiteral("t")).toString();
                 const int estilo = a.value(QStringLiteral("s")).toInt();
@@ -608,13 +687,13 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho)
                     const int i = valor.toInt();
                     valor = i >= 0 && i < compartilhadas.size() ? compartilhadas[i] : QString();
                 }
-                const auto chave = qMakePair(l, c);
+                const quint64 chave = chaveCelula(l, c);
                 if (temValor)
                     aba.textos.insert(chave, valor);
                 if (estilo >= 0 && estilo < xfNegrito.size() && xfNegrito[estilo])
                     aba.negritos.insert(chave);
-                aba.linhas = std::max(aba.linhas, l + 1);
-                aba.colunas = std::max(aba.colunas, c + 1);
+                aba.linhas = std::max(aba.linhas, int(l) + 1);
+                aba.colunas = std::max(aba.colunas, int(c) + 1);
             }
         }
         falhaXml(x, parte);
@@ -642,38 +721,56 @@ int LeitorPlanilha::indiceAba(const QString &nome) const
 
 int LeitorPlanilha::linhas(int aba) const
 {
-    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].linhas : 0;
+    const Dados::Aba *a = d->aba(aba);
+    return a ? a->linhas : 0;
 }
 
 int LeitorPlanilha::colunas(int aba) const
 {
-    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].colunas : 0;
+    const Dados::Aba *a = d->aba(aba);
+    return a ? a->colunas : 0;
 }
 
 QString LeitorPlanilha::texto(int aba, int linha, int coluna) const
 {
-    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].textos.value(qMakePair(linha, coluna))
-                                            : QString();
+    const Dados::Aba *a = d->aba(aba);
+    if (!a || linha < 0 || coluna < 0 || linha >= L::linhas || coluna >= L::colunas)
+        return {};
+    return a->textos.value(chaveCelula(linha, coluna));
 }
 
 bool LeitorPlanilha::negrito(int aba, int linha, int coluna) const
 {
-    return aba >= 0 && aba < d->abas.size() &&
-           d->abas[aba].negritos.contains(qMakePair(linha, coluna));
+    const Dados::Aba *a = d->aba(aba);
+    return a && linha >= 0 && coluna >= 0 && linha < L::linhas && coluna < L::colunas &&
+           a->negritos.contains(chaveCelula(linha, coluna));
 }
 
 double LeitorPlanilha::larguraColuna(int aba, int coluna) const
 {
-    return aba >= 0 && aba < d->abas.size() ? d->abas[aba].larguras.value(coluna) : 0.0;
+    const Dados::Aba *a = d->aba(aba);
+    if (!a)
+        return 0.0;
+    for (auto it = a->larguras.crbegin(); it != a->larguras.crend(); ++it)
+        if (coluna >= it->de && coluna <= it->ate)
+            return it->largura;
+    return 0.0;
 }
 
 QVector<QStringList> LeitorPlanilha::tabela(int aba) const
 {
+    const qint64 n = linhas(aba), m = colunas(aba);
+    if (n * m > d->limites.celulasTabela)
+        throw ErroArquivo(QStringLiteral("A aba %1 é grande demais para ser lida inteira "
+                                         "(%2 linhas por %3 colunas)")
+                              .arg(d->abas[aba].nome)
+                              .arg(n)
+                              .arg(m));
     QVector<QStringList> r;
-    const int n = linhas(aba), m = colunas(aba);
     r.reserve(n);
     for (int l = 0; l < n; ++l) {
         QStringList linha;
+        linha.reserve(m);
         for (int c = 0; c < m; ++c)
             linha << texto(aba, l, c);
         r << linha;

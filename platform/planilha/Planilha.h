@@ -80,12 +80,26 @@ private:
     int m_atual = -1;
 };
 
+// What one workbook may make the reader read and keep. Past any of these the reader refuses the
+// file with ErroArquivo rather than exhaust memory on a damaged or crafted workbook.
+struct LimitesPlanilha
+{
+    static constexpr int linhas = 1048576; // the format's own limits
+    static constexpr int colunas = 16384;
+    qint64 bytesLidos = 256ll * 1024 * 1024; // decompressed, every member read together
+    qint64 textosCompartilhados = 2000000;
+    qint64 celulas = 5000000; // cell elements of all sheets together
+    qint64 abas = 1024;
+    qint64 celulasTabela = 4000000; // the grid tabela() fills, empty cells included
+};
+
 // Reads an .xlsx workbook: every sheet's cells as text, with the bold flag and column widths.
+// Only the cells present are kept, so a sheet naming its last possible cell costs one cell.
 class LeitorPlanilha
 {
 public:
-    // Throws ErroArquivo when the file is not a readable workbook.
-    explicit LeitorPlanilha(const QString &caminho);
+    // Throws ErroArquivo when the file is not a readable workbook or passes the limits.
+    explicit LeitorPlanilha(const QString &caminho, const LimitesPlanilha &limites = {});
     ~LeitorPlanilha();
     LeitorPlanilha(const LeitorPlanilha &) = delete;
     LeitorPlanilha &operator=(const LeitorPlanilha &) = delete;
@@ -101,7 +115,8 @@ public:
     bool negrito(int aba, int linha, int coluna) const;
     // Width of a column as stored in the file; 0 when the sheet gives none.
     double larguraColuna(int aba, int coluna) const;
-    // The whole sheet as rows of text, each row as long as the widest one.
+    // The whole sheet as rows of text, each row as long as the widest one. Throws ErroArquivo
+    // when that grid would pass the limit of celulasTabela.
     QVector<QStringList> tabela(int aba) const;
 
 private:

@@ -165,6 +165,100 @@ TEST_F(Login, suporteUsaASenhaDoIniEUmaContaComum)
     EXPECT_EQ(sessao().sUsuario, QStringLiteral("DRAVO"));
 }
 
+// A user created without a password (or whose password was cleared) chooses one before entering.
+struct CasoSemSenha
+{
+    const char *nome;
+    QVariant guardada;
+};
+
+class SemSenha : public Login, public testing::WithParamInterface<CasoSemSenha>
+{
+protected:
+    void SetUp() override
+    {
+        Login::SetUp();
+        QSqlQuery q(banco());
+        q.prepare(QStringLiteral(
+            "INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (6, 'NOVO', ?, 2)"));
+        q.addBindValue(GetParam().guardada);
+        ASSERT_TRUE(q.exec());
+    }
+};
+
+TEST_P(SemSenha, defineAntesDeEntrar)
+{
+    roteiro.respostas = {QStringLiteral("  "), // blank: asked again
+                         QStringLiteral("nova1"),
+                         QStringLiteral("outra"), // differ: asked again
+                         QStringLiteral("nova1"),
+                         QStringLiteral("nova1")};
+    Sessao s;
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("novo"), QString(), &s), ResultadoLogin::Ok);
+    EXPECT_EQ(s.sUsuario, QStringLiteral("NOVO"));
+    EXPECT_EQ(s.sPermissoes, QStringLiteral("1;5;11;"));
+    EXPECT_TRUE(roteiro.viu(QStringLiteral("A senha não pode ficar em branco.")));
+    EXPECT_TRUE(roteiro.viu(QStringLiteral("As senhas não conferem.")));
+    EXPECT_TRUE(roteiro.respostas.isEmpty());
+
+    const QString guardada = senhaGuardada(QStringLiteral("NOVO"));
+    EXPECT_TRUE(ehHashSenha(guardada)) << guardada.toStdString();
+    EXPECT_TRUE(confereSenha(QStringLiteral("nova1"), guardada));
+    // From now on the empty password is just a wrong one.
+    roteiro.vistas.clear();
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("NOVO"), QString(), &s),
+              ResultadoLogin::SenhaNaoConfere);
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("NOVO"), QStringLiteral("nova1"), &s),
+              ResultadoLogin::Ok);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+TEST_P(SemSenha, desistirNaoEntraNemGrava)
+{
+    roteiro.respostas = {QStringLiteral("nova1"), QVariant()};
+    Sessao s;
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("NOVO"), QString(), &s),
+              ResultadoLogin::SenhaNaoDefinida);
+    EXPECT_TRUE(s.sUsuario.isEmpty());
+    EXPECT_TRUE(senhaGuardada(QStringLiteral("NOVO")).trimmed().isEmpty());
+    // A typed password does not match an empty one, and asks nothing.
+    roteiro.vistas.clear();
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("NOVO"), QStringLiteral("x"), &s),
+              ResultadoLogin::SenhaNaoConfere);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         SemSenha,
+                         testing::Values(CasoSemSenha{"vazia", QStringLiteral("")},
+                                         CasoSemSenha{"brancos", QStringLiteral("   ")},
+                                         CasoSemSenha{"nula",
+                                                      QVariant(QMetaType::fromType<QString>())}),
+                         [](const auto &i) { return i.param.nome; });
+
+TEST_F(Login, dialogoPedeASenhaNovaAntesDeEntrar)
+{
+    insereUsuario(6, QStringLiteral("NOVO"), QString(""), 2);
+    TfrmLogin frm(banco());
+    frm.show();
+    auto *usuario = frm.findChild<QLineEdit *>(QStringLiteral("edUsuario"));
+    auto *senha = frm.findChild<QLineEdit *>(QStringLiteral("edSenha"));
+    usuario->setText(QStringLiteral("NOVO"));
+
+    roteiro.respostas = {QVariant()}; // gives up
+    QTest::keyClick(senha, Qt::Key_Return);
+    EXPECT_FALSE(sessao().lLogado);
+    EXPECT_TRUE(frm.isVisible());
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("aviso"));
+
+    roteiro.respostas = {QStringLiteral("s3nha"), QStringLiteral("s3nha")};
+    QTest::keyClick(senha, Qt::Key_Return);
+    EXPECT_TRUE(sessao().lLogado);
+    EXPECT_EQ(sessao().sUsuario, QStringLiteral("NOVO"));
+    EXPECT_EQ(frm.result(), QDialog::Accepted);
+}
+
 class Suporte : public TestePasta
 {};
 

@@ -9,8 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -213,4 +216,59 @@ TEST_F(MenuJanela, barraDeStatus)
     EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Dravo Informática LTDA EPP"));
 }
 
+// --- Alt+I: the INI holds the database password -------------------------------------------
+
+// Receives what the window asks the desktop to open.
+class AberturaUrl : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abertas;
+public slots:
+    void abre(const QUrl &url) { abertas << url; }
+};
+
+struct CasoAltI
+{
+    const char *nome;
+    QString permissoes;
+    bool abre;
+};
+
+class AltI : public MenuJanela, public testing::WithParamInterface<CasoAltI>
+{
+};
+
+TEST_P(AltI, soComAPermissaoDasConfiguracoes)
+{
+    AberturaUrl abertura;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abertura, "abre");
+    const auto frm = entra(GetParam().permissoes);
+    frm->show();
+    QApplication::setActiveWindow(frm.get());
+    QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : frm.get();
+    QTest::keyClick(alvo, Qt::Key_I, Qt::AltModifier);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    if (GetParam().abre) {
+        EXPECT_EQ(abertura.abertas, QList<QUrl>{QUrl::fromLocalFile(Ajustes::arquivoIni())});
+        EXPECT_TRUE(roteiro.vistas.isEmpty());
+    } else {
+        EXPECT_TRUE(abertura.abertas.isEmpty());
+        EXPECT_TRUE(
+            roteiro.viu(QStringLiteral("Usuário sem permissão para abrir o PRAVENTO.INI.")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         AltI,
+                         testing::Values(CasoAltI{"administrador", QStringLiteral("TOTAL"), true},
+                                         CasoAltI{"configuracoes", QStringLiteral("9;69;"), true},
+                                         CasoAltI{
+                                             "semConfiguracoes", QStringLiteral("9;70;"), false},
+                                         CasoAltI{"semUtilitarios", QStringLiteral("69;"), false}),
+                         [](const auto &i) { return i.param.nome; });
+
 } // namespace
+
+#include "tst_Menu.moc"

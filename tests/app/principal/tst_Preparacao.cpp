@@ -9,8 +9,12 @@
 #include "platform/PastaPrograma.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSqlQuery>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,15 @@ protected:
         limpaSessao();
         TesteBanco::TearDown();
     }
+    // The script as its owner saves it, writable by no one else whatever the umask.
+    void escreveAtuatab(const QByteArray &conteudo,
+                        QFileDevice::Permissions permissoes = somenteDono)
+    {
+        escreve(QStringLiteral("ATUATAB.TXT"), conteudo);
+        ASSERT_TRUE(QFile::setPermissions(arquivoAtuatab(), permissoes));
+    }
+    static constexpr QFileDevice::Permissions somenteDono{QFileDevice::ReadOwner |
+                                                          QFileDevice::WriteOwner};
     QString versaoBanco()
     {
         QSqlQuery q(banco());
@@ -144,12 +157,11 @@ TEST_F(Preparacao, bancoQueNaoAbreMostraOErroENaoSegue)
 
 TEST_F(Preparacao, atuatabComUmaLinhaQueFalha)
 {
-    escreve(QStringLiteral("ATUATAB.TXT"),
-            "INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (201, 'A')\r\n"
-            "\r\n"
-            "INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)\r\n"
-            "   \r\n"
-            "INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (202, 'B')\r\n");
+    escreveAtuatab("INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (201, 'A')\r\n"
+                   "\r\n"
+                   "INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)\r\n"
+                   "   \r\n"
+                   "INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (202, 'B')\r\n");
     const ResultadoAtuatab r = executaAtuatab(banco());
     EXPECT_TRUE(r.existia);
     EXPECT_EQ(r.executadas, 2);
@@ -179,13 +191,193 @@ TEST_F(Preparacao, atuatabComUmaLinhaQueFalha)
 
 TEST_F(Preparacao, atuatabComFalhaAvisaOUsuario)
 {
-    escreve(QStringLiteral("ATUATAB.TXT"), "DELETE FROM TABELA_QUE_NAO_EXISTE\n");
+    escreveAtuatab("DELETE FROM TABELA_QUE_NAO_EXISTE\n");
     EXPECT_TRUE(preparaBanco(dm(), versaoPrograma()));
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("aviso"));
     EXPECT_TRUE(roteiro.vistas[0].texto.contains(QStringLiteral("ATUATAB_ERRO.TXT")));
     EXPECT_FALSE(QFile::exists(arquivoAtuatab()));
 }
+
+QByteArray conteudo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QFileDevice::Permissions permissoes(const QString &caminho)
+{
+    return QFile::permissions(caminho) &
+           (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+// The script runs as the database account before anyone logs in: one that someone else could
+// have written is refused, kept for the administrator to look at, and nothing of it runs.
+struct CasoDonoAtuatab
+{
+    const char *nome;
+    QFileDevice::Permissions permissoes;
+    bool outroDono; // owned by another account (needs root to arrange)
+    bool executa;
+};
+
+class DonoAtuatab : public Preparacao, public testing::WithParamInterface<CasoDonoAtuatab>
+{
+};
+
+TEST_P(DonoAtuatab, soODonoPodeTerEscrito)
+{
+    const CasoDonoAtuatab &c = GetParam();
+    if (c.outroDono && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another account needs root";
+    const QByteArray script = "INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (301, 'A')\n";
+    escreveAtuatab(script, c.permissoes);
+    if (c.outroDono) {
+        ASSERT_EQ(::chown(QFile::encodeName(arquivoAtuatab()).constData(), 65534, 65534), 0);
+    }
+
+    const ResultadoAtuatab r = executaAtuatab(banco());
+    EXPECT_TRUE(r.existia);
+    EXPECT_EQ(contaLinhas(QStringLiteral("PERMISSAO"), QStringLiteral("ID_PERMISSAO = 301")),
+              c.executa ? 1 : 0);
+    EXPECT_EQ(r.recusa.isEmpty(), c.executa);
+    EXPECT_EQ(QFile::exists(arquivoAtuatab()), !c.executa);
+    if (!c.executa) {
+        EXPECT_EQ(conteudo(arquivoAtuatab()), script);
+        EXPECT_TRUE(QString::fromUtf8(conteudo(arquivo(QStringLiteral("ERRO.LOG"))))
+                        .contains(QStringLiteral("ATUATAB.TXT recusado")));
+        EXPECT_TRUE(QString::fromUtf8(conteudo(arquivoAtuatabLog()))
+                        .contains(QStringLiteral("ATUATAB.TXT recusado")));
+    }
+}
+
+using P = QFileDevice;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Casos, DonoAtuatab, testing::Values(
+    CasoDonoAtuatab{"soODono", P::ReadOwner | P::WriteOwner, false, true},
+    CasoDonoAtuatab{"outrosSoLeem", P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther, false, true},
+    CasoDonoAtuatab{"grupoGrava", P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup, false, false},
+    CasoDonoAtuatab{"outrosGravam", P::ReadOwner | P::WriteOwner | P::ReadOther | P::WriteOther, false, false},
+    CasoDonoAtuatab{"outroDono", P::ReadOwner | P::WriteOwner, true, false}),
+    [](const auto &i) { return i.param.nome; });
+// clang-format on
+
+// Only a plain file runs: a link could point anywhere, a pipe would block the start.
+enum class OutroTipo { LinkSimbolico, Fifo, Pasta };
+
+class AtuatabQueNaoEArquivo : public Preparacao, public testing::WithParamInterface<OutroTipo>
+{
+};
+
+TEST_P(AtuatabQueNaoEArquivo, recusadoSemEsperar)
+{
+    const QByteArray nome = QFile::encodeName(arquivoAtuatab());
+    const QString alvo =
+        escreve(QStringLiteral("outro/script.sql"),
+                "INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (302, 'A')\n");
+    ASSERT_TRUE(QFile::setPermissions(alvo, somenteDono));
+    switch (GetParam()) {
+    case OutroTipo::LinkSimbolico:
+        ASSERT_TRUE(QFile::link(alvo, arquivoAtuatab()));
+        break;
+    case OutroTipo::Fifo:
+        ASSERT_EQ(::mkfifo(nome.constData(), 0600), 0);
+        break;
+    case OutroTipo::Pasta:
+        ASSERT_EQ(::mkdir(nome.constData(), 0700), 0);
+        break;
+    }
+    const ResultadoAtuatab r = executaAtuatab(banco());
+    EXPECT_TRUE(r.existia);
+    EXPECT_FALSE(r.recusa.isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("PERMISSAO"), QStringLiteral("ID_PERMISSAO = 302")), 0);
+    EXPECT_TRUE(QFileInfo::exists(arquivoAtuatab()) || QFileInfo(arquivoAtuatab()).isSymLink());
+    EXPECT_TRUE(QFile::exists(alvo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         AtuatabQueNaoEArquivo,
+                         testing::Values(OutroTipo::LinkSimbolico,
+                                         OutroTipo::Fifo,
+                                         OutroTipo::Pasta),
+                         [](const auto &i) {
+                             switch (i.param) {
+                             case OutroTipo::LinkSimbolico:
+                                 return "linkSimbolico";
+                             case OutroTipo::Fifo:
+                                 return "fifo";
+                             case OutroTipo::Pasta:
+                                 return "pasta";
+                             }
+                             return "";
+                         });
+
+TEST_F(Preparacao, atuatabRecusadoAvisaESegue)
+{
+    escreveAtuatab("DELETE FROM PERMISSAO\n", somenteDono | QFileDevice::WriteGroup);
+    EXPECT_TRUE(preparaBanco(dm(), versaoPrograma()));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("aviso"));
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              textoAtuatabRecusado(QStringLiteral("outros usuários podem alterar o arquivo")));
+    EXPECT_TRUE(QFile::exists(arquivoAtuatab()));
+}
+
+// Scripts set passwords and keys: no log may carry a value in clear.
+TEST_F(Preparacao, atuatabRegistraCadaLinhaSemOsValores)
+{
+    escreveAtuatab("INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (303, 'segredo1')\n"
+                   "INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES ('segredo2')\n"
+                   "INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES ('segredo3', 'x')\n");
+    const ResultadoAtuatab r = executaAtuatab(banco());
+    EXPECT_EQ(r.executadas, 1);
+    EXPECT_EQ(r.falhas.size(), 2);
+
+    const QString log = QString::fromUtf8(conteudo(arquivoAtuatabLog()));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "linha 1 OK: INSERT INTO PERMISSAO (ID_PERMISSAO, DESCRICAO) VALUES (303, '***')")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("linha 2 ERRO: INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES ('***')")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("linha 3 ERRO: ")));
+    for (const QString &nome :
+         {arquivoAtuatabLog(), arquivoAtuatabFalhas(), arquivo(QStringLiteral("ERRO.LOG"))}) {
+        EXPECT_TRUE(QFile::exists(nome)) << nome.toStdString();
+        EXPECT_FALSE(conteudo(nome).contains("segredo")) << conteudo(nome).toStdString();
+    }
+    EXPECT_EQ(permissoes(arquivoAtuatabLog()), somenteDono);
+    EXPECT_EQ(permissoes(arquivoAtuatabFalhas()), somenteDono);
+}
+
+struct CasoMascara
+{
+    const char *nome;
+    QString texto;
+    QString mascarado;
+};
+
+class Mascara : public testing::TestWithParam<CasoMascara>
+{
+};
+
+TEST_P(Mascara, escondeOsValores)
+{
+    EXPECT_EQ(mascaraLiterais(GetParam().texto), GetParam().mascarado);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Casos, Mascara, testing::Values(
+    CasoMascara{"semValor", "DELETE FROM X WHERE ID = 1", "DELETE FROM X WHERE ID = 1"},
+    CasoMascara{"aspaDobrada", "SET SENHA = 'it''s', B = 'c'", "SET SENHA = '***', B = '***'"},
+    CasoMascara{"aspasDuplas", "conversion error from string \"abc\"", "conversion error from string \"***\""},
+    CasoMascara{"semFechar", "SET SENHA = 'abc WHERE 1", "SET SENHA = '***'"},
+    CasoMascara{"literalQ", "SET A = q'{it's}' WHERE B = 1", "SET A = q'***' WHERE B = 1"},
+    CasoMascara{"qNoFimDeUmNome", "SET SEQ='x'", "SET SEQ='***'"}),
+    [](const auto &i) { return i.param.nome; });
+// clang-format on
 
 TEST_F(Preparacao, semAtuatabNadaAcontece)
 {
