@@ -2,7 +2,6 @@
 
 #include "platform/Erros.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -118,31 +117,83 @@ private:
                 return v;
             }
         }
-        static const QRegularExpression numero(
-            QStringLiteral("-?(?:0|[1-9][0-9]*)(?:\\.[0-9]+)?(?:[eE][+-]?[0-9]+)?"));
-        const QRegularExpressionMatch m =
-            numero.match(m_t,
-                         m_i,
-                         QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
+        // Scanned by hand: a regular expression anchored at an offset costs the length of the
+        // whole text per number, which made a long array of numbers quadratic.
+        const qsizetype inicio = m_i;
+        if (atual() == '-')
+            ++m_i;
+        if (atual() == '0') {
+            ++m_i;
+        } else if (digitos() == 0) {
+            m_i = inicio;
             falha(QStringLiteral("valor inesperado"));
+        }
+        if (atual() == '.') {
+            ++m_i;
+            if (digitos() == 0)
+                falha(QStringLiteral("número sem casas decimais"));
+        }
+        if (atual() == 'e' || atual() == 'E') {
+            ++m_i;
+            if (atual() == '+' || atual() == '-')
+                ++m_i;
+            if (digitos() == 0)
+                falha(QStringLiteral("expoente sem dígitos"));
+        }
         v.tipo = ValorJson::Tipo::Numero;
-        v.texto = m.captured(0);
-        m_i += m.capturedLength(0);
+        v.texto = m_t.mid(inicio, m_i - inicio);
         return v;
     }
 
-    int hex4()
+    qsizetype digitos()
+    {
+        const qsizetype inicio = m_i;
+        while (m_i < m_t.size() && m_t[m_i] >= '0' && m_t[m_i] <= '9')
+            ++m_i;
+        return m_i - inicio;
+    }
+
+    // Exactly four hexadecimal digits: no sign, no blanks, which a general number parser lets by.
+    char16_t hex4()
     {
         if (m_i + 4 > m_t.size())
             falha(QStringLiteral("escape \\u incompleto"));
-        bool ok = false;
-        const int u = QStringView(m_t).mid(m_i, 4).toInt(&ok, 16);
-        if (!ok)
-            falha(QStringLiteral("escape \\u inválido"));
+        char16_t u = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char16_t c = m_t[m_i + k].unicode();
+            int d = -1;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            if (d < 0)
+                falha(QStringLiteral("escape \\u inválido"));
+            u = char16_t(u * 16 + d);
+        }
         m_i += 4;
         return u;
+    }
+
+    // A surrogate escape must come as a whole pair: half a character is no text.
+    void escapeUnicode(QString &s)
+    {
+        const char16_t u = hex4();
+        if (QChar::isLowSurrogate(u))
+            falha(QStringLiteral("escape \\u de surrogate baixo sem par"));
+        if (!QChar::isHighSurrogate(u)) {
+            s += QChar(u);
+            return;
+        }
+        if (m_i + 2 > m_t.size() || m_t[m_i] != '\\' || m_t[m_i + 1] != 'u')
+            falha(QStringLiteral("escape \\u de surrogate alto sem par"));
+        m_i += 2;
+        const char16_t baixo = hex4();
+        if (!QChar::isLowSurrogate(baixo))
+            falha(QStringLiteral("escape \\u de surrogate alto sem par"));
+        s += QChar(u);
+        s += QChar(baixo);
     }
 
     QString texto()
@@ -190,7 +241,7 @@ private:
                 s += '\t';
                 break;
             case 'u':
-                s += QChar(char16_t(hex4()));
+                escapeUnicode(s);
                 break;
             default:
                 falha(QStringLiteral("escape inválido"));

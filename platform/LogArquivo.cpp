@@ -21,7 +21,9 @@ void gravaLinhaLog(const QString &arquivo, const QString &texto)
         QFile::rename(caminho, caminhoPrograma(nomeLogRotacionado(arquivo, momento.date())));
     }
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Logs tell the database's structure and the users' work: a new one is its owner's only.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw ErroArquivo(f.errorString());
     const QByteArray linha = (linhaLog(texto, momento) + QStringLiteral("\r\n")).toUtf8();
     if (f.write(linha) != linha.size() || !f.flush())

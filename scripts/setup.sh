@@ -15,10 +15,11 @@ pacotes=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-translations-l10n
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginewidgets6 libqt6opengl6-dev
-    firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+    firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
     libzip-dev libxlsxwriter-dev libfreexl-dev libshp-dev libssl-dev openssl
     libgtest-dev libgmock-dev googletest libcpp-httplib-dev
     xvfb xauth fonts-dejavu-core
+    clang clang-format libclang-rt-14-dev
 )
 faltando=()
 for p in "${pacotes[@]}"; do
@@ -37,6 +38,10 @@ run)
     exec ./build-release/bin/praventum "${@:2}"
     ;;
 test)
+    # The tracked C++ follows .clang-format (hand-aligned tables keep "clang-format off").
+    if [ -d .git ] || git rev-parse --git-dir >/dev/null 2>&1; then
+        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --style=file --dry-run -Werror
+    fi
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     # The tests run with address and undefined-behaviour checks. Leak reports are off: the
@@ -45,6 +50,8 @@ test)
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DPRAVENTUM_WERROR="$werror" -DPRAVENTUM_SANITIZE=ON -DPRAVENTUM_BENCH=OFF
     cmake --build build-test -j "$jobs"
+    # The readers of outside input under libFuzzer, a bounded run each.
+    FUZZ_JOBS="$jobs" FUZZ_TEMPO="${FUZZ_TEMPO:-20}" bash scripts/fuzz.sh
     export ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export QT_QPA_PLATFORM=offscreen

@@ -25,13 +25,21 @@ QHash<QString, AbreCadastroPesquisa> &cadastros()
 
 // The pattern is cast to a text of its own size: bound against a short column it would
 // otherwise take the column's size and fail on a long search text.
-const QString parametroPadrao =
-    QStringLiteral("CAST(:PESQUISA AS VARCHAR(%1))").arg(TamanhoMaximoPesquisa + 2);
+// Every character of the text may come escaped, plus the two wildcards around it.
+const QString parametroPadrao = QStringLiteral("CAST(:PESQUISA AS VARCHAR(%1)) ESCAPE '\\'")
+                                    .arg(2 * TamanhoMaximoPesquisa + 2);
 
+// The typed text is matched as it is: "%", "_" and the escape character itself are no
+// wildcards for the user, who searches for a part of a name or code.
 QString padraoLike(const QString &texto)
 {
-    return QLatin1Char('%') + texto.trimmed().toUpper().left(TamanhoMaximoPesquisa) +
-           QLatin1Char('%');
+    QString padrao = QStringLiteral("%");
+    for (const QChar c : texto.trimmed().toUpper().left(TamanhoMaximoPesquisa)) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            padrao += QLatin1Char('\\');
+        padrao += c;
+    }
+    return padrao + QLatin1Char('%');
 }
 
 // The record lookups of a side bring the names of both parties beside the record.

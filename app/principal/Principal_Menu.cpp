@@ -10,6 +10,7 @@ using M = ModoItem;
 constexpr bool H = true;  // stored hidden
 constexpr bool V = false; // visible
 
+// clang-format off
 // Main menu (mmPraventum).
 #define I(nome, pai, leg, id, abre, modo, oculto) {nome, pai, leg, id, abre, modo, oculto, false, ""}
 // Tool-bar drop-downs (mmButtons), each obeying its main-menu twin.
@@ -212,6 +213,7 @@ const QList<BotaoBarra> g_botoes = {
     {"tbImportarTabelas", "&Importação de Tabelas (Planilha)", "Importar Tabelas (Planilha Excel)", "ImportacaodeTabelas1", true},
     {"tbSair", "&Sair", "Sair do Praventum", "", false},
 };
+// clang-format on
 
 QHash<QString, FabricaForm> &lancadores()
 {

@@ -15,7 +15,6 @@
 namespace {
 
 // The services answer a few kilobytes; anything far larger is not an answer of theirs.
-constexpr qint64 tamanhoMaximo = 16 * 1024 * 1024;
 
 QSslConfiguration configuracaoTls()
 {
@@ -79,7 +78,8 @@ QString enderecoVisivel(const QUrl &url)
 RespostaWeb requisicaoWeb(const QByteArray &metodo,
                           const QUrl &url,
                           const QList<QPair<QByteArray, QByteArray>> &cabecalhos,
-                          const QByteArray &corpo)
+                          const QByteArray &corpo,
+                          qint64 maximo)
 {
     QNetworkRequest req(url);
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
@@ -103,7 +103,7 @@ RespostaWeb requisicaoWeb(const QByteArray &metodo,
         resposta->abort();
     });
     QObject::connect(resposta, &QNetworkReply::readyRead, resposta, [&] {
-        if (resposta->bytesAvailable() > tamanhoMaximo) {
+        if (resposta->bytesAvailable() > maximo) {
             grandeDemais = true;
             resposta->abort();
         }

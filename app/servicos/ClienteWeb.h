@@ -26,9 +26,10 @@ QString enderecoVisivel(const QUrl &url);
 // Sends the request and waits for the answer, at most the configured time limit. The window
 // keeps painting but takes no input meanwhile. HTTPS verifies the server against the system's
 // authorities plus the configured extra file. Throws Erro when no HTTP answer arrives (no
-// connection, refused certificate, time-out, oversized answer); an answer with an HTTP error
-// status is returned as it is, for the caller to read its body.
+// connection, refused certificate, time-out, an answer over maximo bytes); an answer with an
+// HTTP error status is returned as it is, for the caller to read its body.
 RespostaWeb requisicaoWeb(const QByteArray &metodo,
                           const QUrl &url,
                           const QList<QPair<QByteArray, QByteArray>> &cabecalhos = {},
-                          const QByteArray &corpo = {});
+                          const QByteArray &corpo = {},
+                          qint64 maximo = 16 * 1024 * 1024);

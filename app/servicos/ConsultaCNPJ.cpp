@@ -95,7 +95,9 @@ MatrizTexto ConsultaCNPJ(const QString &cnpj)
         const QUrl url = enderecoServico(AjustesServicos::enderecoCNPJ(),
                                          QStringLiteral("/v1/cnpj/") + digitos,
                                          QStringLiteral("CNPJ"));
-        const RespostaWeb r = requisicaoWeb("GET", url, {{"Accept", "application/json"}});
+        // A company's data is a few kilobytes: a larger answer is refused before it is parsed.
+        const RespostaWeb r =
+            requisicaoWeb("GET", url, {{"Accept", "application/json"}}, {}, tamanhoMaximoResposta);
         if (r.status < 200 || r.status > 299)
             throw Erro(QStringLiteral("HTTP %1 %2").arg(r.status).arg(r.motivo).trimmed());
         QString texto = QString::fromUtf8(r.corpo);

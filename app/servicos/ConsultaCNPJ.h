@@ -12,6 +12,9 @@
 // member by name in column 0.
 using MatrizTexto = QList<QVariantList>;
 
+// The largest answer the lookup reads.
+constexpr qint64 tamanhoMaximoResposta = 1024 * 1024;
+
 // Asks the service configured in SERVICOS/CNPJ (GET base + "/v1/cnpj/" + the 14 digits).
 // Never throws: a failure gives the single row ("ERRO", message); an empty answer a single
 // row with one empty cell. A CNPJ that is not 14 digits (dots, slash and dash allowed) is

@@ -83,6 +83,15 @@ TEST_F(LogArquivo, linhaNaPastaDoProgramaQualquerQueSejaAPastaDeTrabalho)
     EXPECT_GT(andamento.atendimentos, 0); // pending input is handled after every entry
 }
 
+TEST_F(LogArquivo, novoLogSoDoDono)
+{
+    GravaLogArquivo("ERRO.LOG", "falha");
+    const QFileDevice::Permissions p = QFile::permissions(arquivo("ERRO.LOG"));
+    EXPECT_TRUE(p & QFileDevice::ReadOwner);
+    EXPECT_FALSE(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                      QFileDevice::WriteOther));
+}
+
 struct CasoRotacao
 {
     const char *nome;

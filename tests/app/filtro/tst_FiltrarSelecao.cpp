@@ -29,6 +29,7 @@ namespace {
 
 // Records seeded once for every statement test. Lots: 10 EP, 11 PS, 12 NR, 13 without
 // status, 14 FA; lot 99 has no row.
+// clang-format off
 const char *const semente[] = {
     "INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, CNPJ_CPF) VALUES (1, 'ACME IMPORT', '11222333000144')",
     "INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, CNPJ_CPF) VALUES (2, 'SELLER LTDA', '55666777000188')",
@@ -108,6 +109,7 @@ const char *const semente[] = {
     "VALUES ('RVS-REG', 1, 7.5, -1, '2024-06-01')",
     "INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ADITIVO, ID_LOTE_ADITIVO) VALUES ('RVS-REG', 2, -1, 12)",
 };
+// clang-format on
 
 class BancoSemeado : public TesteBanco
 {
@@ -177,6 +179,7 @@ TEST_P(Selecao, listaAsLinhasDoCaso)
     EXPECT_EQ(l->estado(), ClientDataSet::Estado::Navegando);
 }
 
+// clang-format off
 const QDate jan10(2024, 1, 10);
 const QDate jan20(2024, 1, 20);
 
@@ -277,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSelecao{"aditivoRvsAdquirente", TipoLista::RVS_Aditivo_XML10,
                     filtro(CampoFiltro::Inclusao, QStringLiteral("2")), {}}),
     [](const auto &i) { return std::string(i.param.nome); });
+// clang-format on
 
 TEST_F(BancoSemeado, colunasCopiadasNaListaDeExclusao)
 {

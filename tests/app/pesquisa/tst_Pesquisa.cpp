@@ -356,6 +356,36 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("RAS000001/24")}}),
     [](const auto &i) { return i.param.nome; });
 
+// "%", "_" and the escape character typed by the user are searched for as they are: as
+// wildcards "%" would list every row and "B_A" would find "BRAsil".
+TEST_F(Pesquisa, curingasDigitadosValemComoTexto)
+{
+    executa(QStringLiteral("INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('300', 'Ilha 50% A_B "
+                           "C\\D')"));
+    const struct
+    {
+        const char *texto;
+        QStringList esperadas;
+    } casos[] = {
+        {"%", {QStringLiteral("300")}},
+        {"_", {QStringLiteral("300")}},
+        {"\\", {QStringLiteral("300")}},
+        {"50%", {QStringLiteral("300")}},
+        {"a_b", {QStringLiteral("300")}},
+        {"c\\d", {QStringLiteral("300")}},
+        {"b_a", {}},
+        {"l%l", {}},
+    };
+    for (const auto &c : casos) {
+        TfrmPesquisa frm(pedido(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), opcoesPais()));
+        frm.show();
+        frm.selecionaOpcao(1);
+        digitaEPesquisa(frm, QString::fromLatin1(c.texto));
+        EXPECT_EQ(chaves(frm, QStringLiteral("ID_PAIS")), c.esperadas) << c.texto;
+    }
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('|').toStdString();
+}
+
 TEST_F(Pesquisa, resultadoDeRasTrazOsNomesDasPartes)
 {
     TfrmPesquisa frm(pedido(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), opcoesRAS()));

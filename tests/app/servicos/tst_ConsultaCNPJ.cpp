@@ -188,7 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoRegistro{
                         "objetoEmVezDeLista", R"({"nome":"ACME"})", 200, {}, "não é uma lista"},
                     CasoRegistro{"naoEhJson", "Too Many Requests", 200, {}, "JSON inválido"},
-                    CasoRegistro{"erroHttp", R"({"erro":"não encontrado"})", 404, {}, "404"}),
+                    CasoRegistro{"erroHttp", R"({"erro":"não encontrado"})", 404, {}, "404"},
+                    // Over the lookup's cap: refused before anything is parsed.
+                    CasoRegistro{"grandeDemais",
+                                 R"([{"nome":")" + std::string(1100 * 1024, 'A') + R"("}])",
+                                 200,
+                                 {},
+                                 "grande demais"}),
     [](const auto &i) { return i.param.nome; });
 
 TEST_F(ConsultaCnpj, certificadoDeAutoridadeDesconhecidaRecusado)
