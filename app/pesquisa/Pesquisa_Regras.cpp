@@ -66,6 +66,18 @@ QString campoSeguro(const QString &campo, const QString &tabela, bool qualificar
     return qualificar && !c.contains('.') ? tabela + '.' + c : c;
 }
 
+// What a lookup selects and from where: a side's record table with both parties' names, any
+// other table (checked against the catalogue) with its columns less the secret ones.
+Juncao origemPesquisa(QSqlDatabase db, const QString &tabela, const LadoLote *lado)
+{
+    if (lado) {
+        const Juncao j = comPartes(*lado);
+        return {j.selecao, tabela + ' ' + j.juncoes};
+    }
+    confereTabela(db, tabela);
+    return {listaSelecao(db, tabela), tabela};
+}
+
 ComandoPesquisa junta(const QString &selecao,
                       const QString &origem,
                       const QString &condicao,
@@ -106,13 +118,9 @@ ComandoPesquisa montaPesquisa(QSqlDatabase db,
     const QString t = nomeSeguro(tabela);
     const LadoLote *lado = ladoDoRegistro(t);
     const QString campo = campoSeguro(opcao.campo, t, lado != nullptr);
+    const Juncao j = origemPesquisa(db, t, lado);
     QString condicao;
-    QString selecao;
-    QString origem = t;
     if (lado) {
-        const Juncao j = comPartes(*lado);
-        selecao = j.selecao;
-        origem += ' ' + j.juncoes;
         const QString titulo = opcao.titulo.trimmed().toUpper();
         // A party is found by its name or by its code.
         for (const ParteLote *p : {&lado->parte, &lado->contraparte})
@@ -120,13 +128,10 @@ ComandoPesquisa montaPesquisa(QSqlDatabase db,
                 condicao = QStringLiteral("(UPPER(%1.NOME) LIKE %4 OR "
                                           "CAST(%2.%3 AS VARCHAR(20)) LIKE %4)")
                                .arg(p->apelido, t, p->coluna, parametroPadrao);
-    } else {
-        confereTabela(db, t);
-        selecao = listaSelecao(db, t);
     }
     if (condicao.isEmpty())
         condicao = QStringLiteral("UPPER(%1) LIKE %2").arg(campo, parametroPadrao);
-    ComandoPesquisa cmd = junta(selecao, origem, condicao, filtro, limite);
+    ComandoPesquisa cmd = junta(j.selecao, j.juncoes, condicao, filtro, limite);
     cmd.params.insert(QStringLiteral("PESQUISA"), padraoLike(texto));
     return cmd;
 }
@@ -141,18 +146,9 @@ ComandoPesquisa montaPesquisaChave(QSqlDatabase db,
     const QString t = nomeSeguro(tabela);
     const LadoLote *lado = ladoDoRegistro(t);
     const QString campo = campoSeguro(campoChave, t, lado != nullptr);
-    QString selecao;
-    QString origem = t;
-    if (lado) {
-        const Juncao j = comPartes(*lado);
-        selecao = j.selecao;
-        origem += ' ' + j.juncoes;
-    } else {
-        confereTabela(db, t);
-        selecao = listaSelecao(db, t);
-    }
+    const Juncao j = origemPesquisa(db, t, lado);
     ComandoPesquisa cmd =
-        junta(selecao, origem, campo + QStringLiteral(" = :CHAVE"), filtro, limite);
+        junta(j.selecao, j.juncoes, campo + QStringLiteral(" = :CHAVE"), filtro, limite);
     cmd.params.insert(QStringLiteral("CHAVE"), chave);
     return cmd;
 }
