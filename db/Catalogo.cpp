@@ -66,14 +66,27 @@ QList<ColunaCatalogo> colunasCatalogo(QSqlDatabase db, const QString &tabela)
 {
     QSqlQuery q = consultaCatalogo(
         db,
-        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$COMPUTED_BLR "
+        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$COMPUTED_BLR, "
+                       "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE "
                        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
                        "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                        "WHERE RF.RDB$RELATION_NAME = :t ORDER BY RF.RDB$FIELD_POSITION"),
         tabela.trimmed().toUpper());
     QList<ColunaCatalogo> r;
-    while (q.next())
-        r.append({q.value(0).toString(), q.value(1).toInt() == tipoBlob, !q.value(2).isNull()});
+    while (q.next()) {
+        ColunaCatalogo c;
+        c.nome = q.value(0).toString();
+        c.blob = q.value(1).toInt() == tipoBlob;
+        c.calculada = !q.value(2).isNull();
+        // Exact numbers are stored as scaled integers: the scale is negative. A domain made
+        // without a precision keeps it null; the widest integer holds 18 digits.
+        const int escala = -q.value(4).toInt();
+        if (escala > 0 && !c.calculada && !c.blob) {
+            c.escala = escala;
+            c.precisao = q.value(3).isNull() || q.value(3).toInt() == 0 ? 18 : q.value(3).toInt();
+        }
+        r.append(c);
+    }
     return r;
 }
 

@@ -36,6 +36,10 @@ struct ColunaCatalogo
     QString nome;
     bool blob = false;      // cannot be compared in a WHERE
     bool calculada = false; // COMPUTED BY: read only
+    // NUMERIC/DECIMAL with decimal places: total digits and places, e.g. 18 and 2. Both 0 for
+    // every other type (integers included).
+    int precisao = 0;
+    int escala = 0;
 };
 
 // The catalogue queries throw ErroBanco when the query itself fails (closed connection, lost

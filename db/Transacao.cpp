@@ -11,7 +11,28 @@ struct EstadoConexao
 {
     int nivel = 0;
     bool desfeita = false; // an inner guard ended without commit
+    quint64 id = 0;        // of the outermost guard while one is open
+    QList<std::function<void()>> aoDesfazer;
 };
+
+quint64 proximoId()
+{
+    static quint64 ultimo = 0;
+    return ++ultimo;
+}
+
+// Called once the outermost guard has rolled back and its state is cleared: the callbacks may
+// open guards of their own.
+void avisaDesfeita(QList<std::function<void()>> avisos)
+{
+    for (const auto &f : avisos) {
+        try {
+            f();
+        } catch (...) {
+            // a reader that cannot reload now shows stale rows; the rollback itself stands
+        }
+    }
+}
 
 QHash<QString, EstadoConexao> &estados()
 {
@@ -31,6 +52,8 @@ Transacao::Transacao(QSqlDatabase db)
             throw ErroBanco(QStringLiteral("Não foi possível iniciar a transação: %1")
                                 .arg(m_db.lastError().text()));
         e.desfeita = false;
+        e.id = proximoId();
+        e.aoDesfazer.clear();
     }
     ++e.nivel;
 }
@@ -39,11 +62,17 @@ Transacao::~Transacao()
 {
     EstadoConexao &e = estados()[m_db.connectionName()];
     --e.nivel;
-    if (m_terminada)
+    if (m_externa) {
+        e.id = 0;
+        QList<std::function<void()>> avisos;
+        avisos.swap(e.aoDesfazer);
+        if (!m_terminada) {
+            m_db.rollback();
+            avisaDesfeita(std::move(avisos));
+        }
         return;
-    if (m_externa)
-        m_db.rollback();
-    else
+    }
+    if (!m_terminada)
         e.desfeita = true;
 }
 
@@ -54,19 +83,51 @@ void Transacao::commit()
     m_terminada = true;
     if (!m_externa)
         return;
-    if (estados().value(m_db.connectionName()).desfeita) {
-        m_db.rollback();
+    EstadoConexao &e = estados()[m_db.connectionName()];
+    if (e.desfeita) {
+        desfaz();
         throw ErroBanco(QStringLiteral("Não foi possível gravar a transação: uma parte dela foi "
                                        "desfeita"));
     }
     if (!m_db.commit()) {
         const QString texto = m_db.lastError().text();
-        m_db.rollback();
+        desfaz();
         throw ErroBanco(QStringLiteral("Não foi possível gravar a transação: %1").arg(texto));
     }
+}
+
+void Transacao::desfaz()
+{
+    m_db.rollback();
+    EstadoConexao &e = estados()[m_db.connectionName()];
+    QList<std::function<void()>> avisos;
+    avisos.swap(e.aoDesfazer);
+    // The guard is still open (nivel) until its destructor: callbacks must not see its id.
+    const quint64 id = e.id;
+    e.id = 0;
+    const int nivel = e.nivel;
+    e.nivel = 0;
+    avisaDesfeita(std::move(avisos));
+    EstadoConexao &depois = estados()[m_db.connectionName()];
+    depois.nivel = nivel;
+    depois.id = id;
 }
 
 bool Transacao::ativa(const QString &nomeConexao)
 {
     return estados().value(nomeConexao).nivel > 0;
+}
+
+quint64 Transacao::atual(const QString &nomeConexao)
+{
+    const auto it = estados().constFind(nomeConexao);
+    return it == estados().constEnd() || it->nivel == 0 ? 0 : it->id;
+}
+
+void Transacao::aoDesfazer(const QString &nomeConexao, std::function<void()> f)
+{
+    auto it = estados().find(nomeConexao);
+    if (it == estados().end() || it->nivel == 0)
+        return;
+    it->aoDesfazer.append(std::move(f));
 }

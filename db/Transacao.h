@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 
+#include <functional>
+
 // A multi-row change is one transaction: rolled back unless commit() is reached.
 // Nested guards on one connection join the outer one; only the outermost commits. An inner
 // guard that ends without commit() (its part failed or was abandoned) dooms the whole: the
@@ -18,8 +20,17 @@ public:
 
     // Whether a guard is open on the named connection.
     static bool ativa(const QString &nomeConexao);
+    // Identifies the outermost guard open on the connection, 0 when none. Never reused, so a
+    // statement prepared under one value may be kept only while the value stays the same: the
+    // driver ties a prepared statement to the transaction that was open when it was prepared.
+    static quint64 atual(const QString &nomeConexao);
+    // Runs f after the outermost guard open on the connection rolls back (nothing when none is
+    // open, or when it commits). f runs with no guard open; what it throws is dropped.
+    static void aoDesfazer(const QString &nomeConexao, std::function<void()> f);
 
 private:
+    void desfaz();
+
     QSqlDatabase m_db;
     bool m_externa = false;
     bool m_terminada = false;

@@ -6,6 +6,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlField>
@@ -46,9 +47,58 @@ QMetaType::Type tipoDe(const QSqlField &f)
     return QMetaType::Type(f.metaType().id());
 }
 
-bool ehNumeroExato(const DefinicaoCampo &d)
+bool numeroEscalado(const QSqlField &f)
 {
-    return d.escala > 0;
+    // NUMERIC/DECIMAL columns report their scale as precision.
+    return f.metaType().id() == QMetaType::Double && f.precision() > 0;
+}
+
+// Names of the scaled columns of a plain SELECT whose column names are unique and plain
+// enough to be nested; empty otherwise.
+QStringList colunasEscaladas(const QString &sql, const QSqlRecord &rec)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!select.match(sql).hasMatch())
+        return {};
+    QStringList escaladas;
+    QSet<QString> nomes;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        const QString nome = f.name();
+        if (nome.isEmpty() || nome.contains('"') || nomes.contains(nome))
+            return {};
+        nomes.insert(nome);
+        if (numeroEscalado(f))
+            escaladas << nome;
+    }
+    return escaladas;
+}
+
+// The statement nested in one that adds the text of the scaled columns after all of its own.
+QString leituraExata(const QString &sql, const QStringList &escaladas)
+{
+    QString texto = QStringLiteral("SELECT Q_.*");
+    for (const QString &nome : escaladas)
+        texto += QStringLiteral(", CAST(Q_.\"%1\" AS VARCHAR(40))").arg(nome);
+    return texto + QStringLiteral(" FROM (%1) Q_").arg(sql);
+}
+
+// The engine writes every decimal place ("10.50"); keep the shorter form the driver gives.
+QVariant semZerosADireita(const QVariant &v)
+{
+    if (v.isNull())
+        return v;
+    QString t = v.toString().trimmed();
+    if (t.contains('.')) {
+        while (t.endsWith('0'))
+            t.chop(1);
+        if (t.endsWith('.'))
+            t.chop(1);
+    }
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    return t;
 }
 
 } // namespace
@@ -140,6 +190,10 @@ struct ClientDataSet::InfoTabela
     QSet<QString> colunas; // writable columns
     QStringList chave;     // primary key
     QSet<QString> blobs;   // never compared in WHERE
+    // Scaled exact numbers by column, e.g. "NUMERIC(18,2)": written and compared through text
+    // so that no digit goes through a double.
+    QHash<QString, QString> exatas;
+    QHash<QString, int> escalas;
 };
 
 ClientDataSet::ClientDataSet(const QString &nome, QObject *parent)
@@ -192,6 +246,11 @@ const ClientDataSet::InfoTabela &ClientDataSet::infoTabela() const
         info.colunas.insert(c.nome);
         if (c.blob)
             info.blobs.insert(c.nome);
+        if (c.escala > 0) {
+            info.exatas.insert(c.nome,
+                               QStringLiteral("NUMERIC(%1,%2)").arg(c.precisao).arg(c.escala));
+            info.escalas.insert(c.nome, c.escala);
+        }
     }
     if (info.colunas.isEmpty())
         throw ErroBanco(QStringLiteral("Tabela %1 não encontrada").arg(tabela));
@@ -250,34 +309,80 @@ void ClientDataSet::carregaDoBanco()
             m_sql->setParam(param, v);
         }
     }
-    QSqlQuery q(m_sql->banco());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const QString sql = m_sql->commandText();
-    preparaSql(q, sql);
-    for (const QString &p : nomesParametros(sql))
-        q.bindValue(':' + p, m_sql->params().value(p.toUpper()));
-    executaSql(q);
-
-    const QSqlRecord rec = q.record();
+    const auto executa = [this](const QString &texto, const QString &original) {
+        QSqlQuery q(m_sql->banco());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        preparaSql(q, texto);
+        for (const QString &p : nomesParametros(original))
+            q.bindValue(':' + p, m_sql->params().value(p.toUpper()));
+        executaSql(q);
+        return q;
+    };
+    // The driver reads scaled numbers through a double, which cannot hold 18 digits. They are
+    // read again as the engine's text by a statement that nests this one. Which columns need it
+    // is only known once the statement has run, so it is remembered per statement.
+    static QHash<QString, QStringList> exatasPorComando;
+    const QString chave =
+        m_sql->banco().connectionName() + '|' + m_sql->banco().databaseName() + '|' + sql;
+    auto conhecida = exatasPorComando.constFind(chave);
+    QSqlQuery q;
+    QStringList exatas;
+    if (conhecida != exatasPorComando.constEnd() && !conhecida->isEmpty()) {
+        try {
+            q = executa(leituraExata(sql, *conhecida), sql);
+            exatas = *conhecida;
+        } catch (const ErroBanco &) {
+            exatasPorComando.remove(chave); // the table changed: learn it again
+            conhecida = exatasPorComando.constEnd();
+        }
+    }
+    if (exatas.isEmpty()) {
+        q = executa(sql, sql);
+        if (conhecida == exatasPorComando.constEnd()) {
+            const QStringList novas = colunasEscaladas(sql, q.record());
+            exatasPorComando.insert(chave, novas);
+            if (!novas.isEmpty()) {
+                try {
+                    q = executa(leituraExata(sql, novas), sql);
+                    exatas = novas;
+                } catch (const ErroBanco &) {
+                    // cannot be nested (a lock clause, a plan): read as the driver gives it
+                    exatasPorComando.insert(chave, {});
+                    q = executa(sql, sql);
+                }
+            }
+        }
+    }
+    QSqlRecord rec = q.record();
+    // The nested statement brings the text of the scaled columns after the others.
+    const int n = rec.count() - int(exatas.size());
+    QList<int> destinos; // position of each text column's own column, -1 when not found
+    for (const QString &e : std::as_const(exatas)) {
+        const int i = rec.indexOf(e);
+        destinos << (i < n ? i : -1);
+    }
     QList<DefinicaoCampo> campos;
-    for (int i = 0; i < rec.count(); ++i) {
+    for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
         DefinicaoCampo d;
         d.nome = f.name().toUpper();
         d.tipo = tipoDe(f);
         d.tamanho = d.tipo == QMetaType::QString && f.length() > 0 ? f.length() : 0;
         // NUMERIC/DECIMAL columns report their scale as precision; they arrive as exact text.
-        d.escala = d.tipo == QMetaType::Double && f.precision() > 0 ? f.precision() : 0;
+        d.escala = numeroEscalado(f) ? f.precision() : 0;
         campos << d;
     }
     defineCampos(campos);
     m_linhas.clear();
-    const int n = rec.count();
     while (q.next()) {
         QVector<QVariant> linha(n);
         for (int i = 0; i < n; ++i)
             linha[i] = q.value(i);
+        for (int j = 0; j < destinos.size(); ++j)
+            if (destinos[j] >= 0)
+                linha[destinos[j]] = semZerosADireita(q.value(n + j));
         m_linhas.push_back(std::move(linha));
     }
 }
@@ -683,20 +788,67 @@ void ClientDataSet::reabreDetalhes()
 
 namespace {
 
-QVariant paraGravacao(const QVariant &v, const DefinicaoCampo &d)
+// The parameter as the statement writes it: exact numbers arrive as text and the engine turns
+// them into the column's type, so the driver never converts them through a double.
+QString
+marcador(const QHash<QString, QString> &exatas, const QString &coluna, const QString &parametro)
+{
+    const auto it = exatas.constFind(coluna);
+    if (it == exatas.constEnd())
+        return parametro;
+    return QStringLiteral("CAST(CAST(%1 AS VARCHAR(40)) AS %2)").arg(parametro, *it);
+}
+
+QVariant paraGravacao(const QVariant &v, const QHash<QString, int> &escalas, const QString &coluna)
 {
     if (v.isNull())
         return v;
-    if (ehNumeroExato(d) && v.typeId() == QMetaType::QString) {
-        // Scaled numerics are read as exact text; bind them as double with the decimal
-        // already exact at the column's scale so no digit is lost.
-        if (const std::optional<qint64> escalado = leDecimal(v.toString(), d.escala))
-            return double(*escalado) / double(potenciaDez(d.escala));
-    }
-    return v;
+    const auto it = escalas.constFind(coluna);
+    if (it == escalas.constEnd())
+        return v;
+    const std::optional<qint64> escalado =
+        v.typeId() == QMetaType::QString ? leDecimal(v.toString(), *it) : decimalDoValor(v, *it);
+    // Text that is no number goes as typed: the engine refuses it with its own message.
+    return escalado ? formataDecimal(*escalado, *it) : v.toString();
 }
 
 } // namespace
+
+void ClientDataSet::registraRecarga()
+{
+    const QString conexao = m_sql->banco().connectionName();
+    const quint64 id = Transacao::atual(conexao);
+    if (id == 0 || id == m_recargaRegistrada)
+        return;
+    m_recargaRegistrada = id;
+    QPointer<ClientDataSet> eu(this);
+    Transacao::aoDesfazer(conexao, [eu] {
+        if (eu)
+            eu->recarregaAposDesfazer();
+    });
+}
+
+void ClientDataSet::recarregaAposDesfazer()
+{
+    // The rows shown were written by a transaction that is gone: show what the database holds.
+    if (!ativo() || m_emMemoria || !m_sql)
+        return;
+    const bool editava = m_estado != Estado::Navegando;
+    m_estado = Estado::Navegando;
+    m_original.clear();
+    const int onde = m_atual;
+    m_estado = Estado::Inativo; // reload without the close events of a user close
+    carregaDoBanco();
+    m_estado = Estado::Navegando;
+    m_atual = m_linhas.isEmpty() ? -1 : qBound(0, onde, int(m_linhas.size()) - 1);
+    m_bof = m_atual <= 0;
+    m_eof = m_linhas.isEmpty();
+    emit dadosRecarregados();
+    emit registroAtualMudou(m_atual);
+    if (editava)
+        emit estadoMudou();
+    reabreDetalhes();
+}
 
 void ClientDataSet::aplicaInsercao()
 {
@@ -708,7 +860,7 @@ void ClientDataSet::aplicaInsercao()
         if (linha[i].isNull() || !info.colunas.contains(m_campos[i].nome))
             continue;
         colunas << m_campos[i].nome;
-        marcadores << QStringLiteral(":p%1").arg(i);
+        marcadores << marcador(info.exatas, m_campos[i].nome, QStringLiteral(":p%1").arg(i));
         indices << i;
     }
     const QString tabela = tabelaAtualizacao();
@@ -718,17 +870,30 @@ void ClientDataSet::aplicaInsercao()
     else
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(tabela, colunas.join(','), marcadores.join(','));
-    // Rows of one form insert the same columns over and over: keep the prepared statement.
+    QSqlDatabase db = m_sql->banco();
+    const bool junta = Transacao::ativa(db.connectionName());
+    Transacao t(db);
+    // Rows of one form insert the same columns over and over: keep the prepared statement, but
+    // only within one transaction, since the driver ties the statement to it.
+    const quint64 transacao = Transacao::atual(db.connectionName());
+    if (transacao != m_transacaoPreparadas) {
+        m_preparadas.clear();
+        m_transacaoPreparadas = transacao;
+    }
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
-        QSqlQuery q(m_sql->banco());
+        QSqlQuery q(db);
         preparaSql(q, sql);
         it = m_preparadas.insert(sql, q);
     }
     QSqlQuery &q = *it;
     for (int i : std::as_const(indices))
-        q.bindValue(QStringLiteral(":p%1").arg(i), paraGravacao(linha[i], m_campos[i]));
+        q.bindValue(QStringLiteral(":p%1").arg(i),
+                    paraGravacao(linha[i], info.escalas, m_campos[i].nome));
     executaSql(q);
+    t.commit();
+    if (junta)
+        registraRecarga();
 }
 
 void ClientDataSet::aplicaAlteracao()
@@ -747,8 +912,10 @@ void ClientDataSet::aplicaAlteracao()
         const bool mudou = novo.isNull() != velho.isNull() ||
                            (!novo.isNull() && novo != velho && novo.toString() != velho.toString());
         if (mudou) {
-            sets << QStringLiteral("%1 = :n%2").arg(c).arg(i);
-            valores << qMakePair(QStringLiteral(":n%1").arg(i), paraGravacao(novo, m_campos[i]));
+            sets << QStringLiteral("%1 = %2").arg(
+                c, marcador(info.exatas, c, QStringLiteral(":n%1").arg(i)));
+            valores << qMakePair(QStringLiteral(":n%1").arg(i),
+                                 paraGravacao(novo, info.escalas, c));
             alterados << i;
         }
     }
@@ -767,8 +934,10 @@ void ClientDataSet::aplicaAlteracao()
         if (velho.isNull()) {
             condicoes << c + QStringLiteral(" IS NULL");
         } else {
-            condicoes << QStringLiteral("%1 = :o%2").arg(c).arg(i);
-            valores << qMakePair(QStringLiteral(":o%1").arg(i), paraGravacao(velho, m_campos[i]));
+            condicoes << QStringLiteral("%1 = %2").arg(
+                c, marcador(info.exatas, c, QStringLiteral(":o%1").arg(i)));
+            valores << qMakePair(QStringLiteral(":o%1").arg(i),
+                                 paraGravacao(velho, info.escalas, c));
         }
     }
     QString sql =
@@ -777,6 +946,7 @@ void ClientDataSet::aplicaAlteracao()
         sql += QStringLiteral(" WHERE ") + condicoes.join(QLatin1String(" AND "));
 
     QSqlDatabase db = m_sql->banco();
+    const bool junta = Transacao::ativa(db.connectionName());
     Transacao t(db);
     QSqlQuery q(db);
     preparaSql(q, sql);
@@ -785,11 +955,12 @@ void ClientDataSet::aplicaAlteracao()
     executaSql(q);
     const int n = q.numRowsAffected();
     if (n == 0)
-        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"),
-                        sql);
+        throw ErroBanco(textoAlteradoPorOutro(), sql);
     if (n > 1)
         throw ErroBanco(QStringLiteral("Mais de um registro seria alterado"), sql);
     t.commit();
+    if (junta)
+        registraRecarga();
 }
 
 void ClientDataSet::aplicaExclusao()
@@ -808,14 +979,17 @@ void ClientDataSet::aplicaExclusao()
         if (velho.isNull()) {
             condicoes << c + QStringLiteral(" IS NULL");
         } else {
-            condicoes << QStringLiteral("%1 = :o%2").arg(c).arg(i);
-            valores << qMakePair(QStringLiteral(":o%1").arg(i), paraGravacao(velho, m_campos[i]));
+            condicoes << QStringLiteral("%1 = %2").arg(
+                c, marcador(info.exatas, c, QStringLiteral(":o%1").arg(i)));
+            valores << qMakePair(QStringLiteral(":o%1").arg(i),
+                                 paraGravacao(velho, info.escalas, c));
         }
     }
     QString sql = QStringLiteral("DELETE FROM %1").arg(tabelaAtualizacao());
     if (!condicoes.isEmpty())
         sql += QStringLiteral(" WHERE ") + condicoes.join(QLatin1String(" AND "));
     QSqlDatabase db = m_sql->banco();
+    const bool junta = Transacao::ativa(db.connectionName());
     Transacao t(db);
     QSqlQuery q(db);
     preparaSql(q, sql);
@@ -824,9 +998,10 @@ void ClientDataSet::aplicaExclusao()
     executaSql(q);
     const int n = q.numRowsAffected();
     if (n == 0)
-        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"),
-                        sql);
+        throw ErroBanco(textoAlteradoPorOutro(), sql);
     if (n > 1)
         throw ErroBanco(QStringLiteral("Mais de um registro seria excluído"), sql);
     t.commit();
+    if (junta)
+        registraRecarga();
 }

@@ -64,7 +64,8 @@ public:
     Campo(ClientDataSet *ds, int indice)
         : m_ds(ds)
         , m_indice(indice)
-    {}
+    {
+    }
 
     QString nome() const;
     QVariant valor() const;
@@ -205,6 +206,9 @@ private:
     void aplicaInsercao();
     void aplicaAlteracao();
     void aplicaExclusao();
+    // Inside a caller's transaction: reload when it rolls back.
+    void registraRecarga();
+    void recarregaAposDesfazer();
     void reabreDetalhes();
     void verificaNavegando(const char *operacao) const;
     struct InfoTabela;
@@ -231,6 +235,8 @@ private:
     QList<QPair<QString, QString>> m_ligacao;
     QList<ClientDataSet *> m_detalhes;
     QHash<QString, QSqlQuery> m_preparadas;
+    quint64 m_transacaoPreparadas = 0; // Transacao::atual() the statements were prepared under
+    quint64 m_recargaRegistrada = 0;   // the transaction that will reload this dataset on rollback
 };
 
 // Item model over a client dataset for grids; edits go through the dataset (edit/post).
@@ -265,6 +271,9 @@ private:
 
 // Executes a statement on a private query with bound values; throws ErroBanco on failure.
 // Scans and counts use these, never a dataset that a form is bound to.
+// It runs in the transaction open when executa() is called. A change executed with none open
+// runs in a transaction of its own, so that a failing commit (a unique index over duplicate
+// rows) throws too; a SELECT or WITH query stays readable after executa().
 class Consulta
 {
 public:
@@ -286,6 +295,7 @@ public:
     QVariant escalar();
 
 private:
+    void preparaAgora();
     struct Dados;
     // Owned even when the constructor throws (a statement that fails to prepare).
     std::unique_ptr<Dados> d;

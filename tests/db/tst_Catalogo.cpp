@@ -29,3 +29,13 @@ TEST_F(Catalogo, existeTabelaProcuraONomeComoDadoEFalhaSemConexao)
     EXPECT_FALSE(existeTabela(banco(), "NAO_EXISTE"));
     EXPECT_THROW(existeTabela(QSqlDatabase(), "CONFIG"), ErroBanco);
 }
+
+TEST_F(Catalogo, numerosExatosTrazemPrecisaoEEscala)
+{
+    executa("CREATE TABLE T_NUM (I INTEGER, N0 NUMERIC(18,0), N2 NUMERIC(9,2), "
+            "D8 DECIMAL(18,8), N4 NUMERIC(4,1), F DOUBLE PRECISION)");
+    QStringList lidas;
+    for (const ColunaCatalogo &c : colunasCatalogo(banco(), "T_NUM"))
+        lidas << QStringLiteral("%1:%2,%3").arg(c.nome).arg(c.precisao).arg(c.escala);
+    EXPECT_EQ(lidas, (QStringList{"I:0,0", "N0:0,0", "N2:9,2", "D8:18,8", "N4:4,1", "F:0,0"}));
+}
