@@ -1,8 +1,8 @@
 // Dataset layer against a raw prepared query: 20,000 inserts in one transaction, then open and
 // walk. Prints rows per second and the ratio. Run from the build folder: ./bin/bench_dataset
 #include "db/Banco.h"
-#include "db/dataset/DataSet.h"
 #include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,16 +102,20 @@ int main(int argc, char **argv)
     qint64 soma2 = 0;
     cds.open();
     for (cds.first(); !cds.eof(); cds.next())
-        soma2 += cds.campo(QStringLiteral("ID")).asInteger()
-                 + cds.campo(QStringLiteral("NOME")).asString().size();
+        soma2 += cds.campo(QStringLiteral("ID")).asInteger() +
+                 cds.campo(QStringLiteral("NOME")).asString().size();
     const qint64 dsLe = t.nsecsElapsed();
 
     std::printf("insert  raw %10.0f rows/s  dataset %10.0f rows/s  ratio %.2f\n",
-                porSegundo(rawInsere), porSegundo(dsInsere), double(dsInsere) / rawInsere);
+                porSegundo(rawInsere),
+                porSegundo(dsInsere),
+                double(dsInsere) / rawInsere);
     std::printf("walk    raw %10.0f rows/s  dataset %10.0f rows/s  ratio %.2f\n",
-                porSegundo(rawLe), porSegundo(dsLe), double(dsLe) / rawLe);
+                porSegundo(rawLe),
+                porSegundo(dsLe),
+                double(dsLe) / rawLe);
     if (soma != soma2)
-        std::printf("checksum mismatch: %lld vs %lld\n", (long long) soma, (long long) soma2);
+        std::printf("checksum mismatch: %lld vs %lld\n", (long long)soma, (long long)soma2);
     cds.close();
     db = QSqlDatabase();
     fechaConexao(QStringLiteral("bench"));

@@ -88,8 +88,8 @@ void criaArquivoBanco(const ParametrosBanco &p)
             throw ErroBanco(QStringLiteral("O banco de dados %1 já existe").arg(p.database));
         QDir().mkpath(fi.absolutePath());
     }
-    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2")
-                      .arg(literal(p.database), literal(p.usuario));
+    QString sql =
+        QStringLiteral("CREATE DATABASE %1 USER %2").arg(literal(p.database), literal(p.usuario));
     if (!p.senha.isEmpty())
         sql += QStringLiteral(" PASSWORD ") + literal(p.senha);
     sql += QStringLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8");
@@ -98,7 +98,8 @@ void criaArquivoBanco(const ParametrosBanco &p)
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     const QByteArray comando = sql.toUtf8();
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) {
+    if (isc_dsql_execute_immediate(
+            status, &db, &tr, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) {
         throw ErroBanco(QStringLiteral("Não foi possível criar o banco de dados %1: %2")
                             .arg(p.database, textoStatus(status)));
     }
@@ -121,7 +122,11 @@ void gravacaoForcada(const ParametrosBanco &p, bool ligada)
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     const QByteArray nome = p.database.toUtf8();
-    if (isc_attach_database(status, short(nome.size()), nome.constData(), &db, short(dpb.size()),
+    if (isc_attach_database(status,
+                            short(nome.size()),
+                            nome.constData(),
+                            &db,
+                            short(dpb.size()),
                             dpb.constData())) {
         throw ErroBanco(QStringLiteral("Não foi possível ajustar o banco de dados %1: %2")
                             .arg(p.database, textoStatus(status)));

@@ -6,7 +6,7 @@
 // place. Every read opens the file anew, so a value edited by hand takes effect at once.
 namespace Ajustes {
 
-QString arquivoIni();   // full path of PRAVENTO.INI
+QString arquivoIni(); // full path of PRAVENTO.INI
 QString le(const QString &secao, const QString &chave);
 void grava(const QString &secao, const QString &chave, const QString &valor);
 
@@ -18,10 +18,10 @@ QString database();
 // The default database, PRAVENTO.FDB in the program folder.
 QString databasePadrao();
 // Server account, needed only for a Firebird server; embedded mode ignores it.
-QString usuarioBanco();  // BANCO/Usuario, default SYSDBA
-QString senhaBanco();    // BANCO/Senha, default the product's historical one
-QString roleBanco();     // BANCO/Role, default empty
+QString usuarioBanco(); // BANCO/Usuario, default SYSDBA
+QString senhaBanco();   // BANCO/Senha, default the product's historical one
+QString roleBanco();    // BANCO/Role, default empty
 
-int timerBrowser();      // BROWSER/TIMER, default 4000 ms
+int timerBrowser(); // BROWSER/TIMER, default 4000 ms
 
 } // namespace Ajustes

@@ -2,7 +2,6 @@
 
 #include "platform/Erros.h"
 
-
 namespace {
 
 // Deeper nesting than any service answer needs; the limit keeps a hostile answer from

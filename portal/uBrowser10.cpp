@@ -1,15 +1,15 @@
 #include "portal/uBrowser10.h"
 #include "ui_uBrowser10.h"
 
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/Logs.h"
 #include "platform/Ajustes.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
-#include "portal/PaginaScripts.h"
 #include "platform/PastaPrograma.h"
+#include "portal/PaginaScripts.h"
 #include "portal/PortalDialogos.h"
-#include "app/dados/uDM.h"
-#include "app/dados/Sessao.h"
-#include "app/funcoes/Logs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/dados/uDM.h"
 
-#include "platform/Ajustes.h"
 #include "db/Banco.h"
+#include "platform/Ajustes.h"
 #include "platform/Erros.h"
 
 #include <QFileInfo>
@@ -37,7 +37,10 @@ QSqlDatabase Conexao::banco() const
     return QSqlDatabase::database(m_nome, false);
 }
 
-void ligaCadeia(SqlDataSet &sql, ClientDataSet &cds, DataSource &ds, const QString &comando,
+void ligaCadeia(SqlDataSet &sql,
+                ClientDataSet &cds,
+                DataSource &ds,
+                const QString &comando,
                 ClientDataSet::ModoAtualizacao modo)
 {
     sql.setConexao(QStringLiteral("IBConnection"));
@@ -72,7 +75,10 @@ TDM &DM()
     return *g_dm;
 }
 
-void TDM::liga(SqlDataSet &sql, ClientDataSet &cds, DataSource &ds, const QString &comando,
+void TDM::liga(SqlDataSet &sql,
+               ClientDataSet &cds,
+               DataSource &ds,
+               const QString &comando,
                ClientDataSet::ModoAtualizacao modo)
 {
     sql.setConexao(sqlCon.nome());
@@ -125,8 +131,8 @@ void TDM::gravaConfig(const QString &coluna, const QVariant &valor)
 
 void conectaBanco(Conexao &con, const QString &database)
 {
-    const bool padrao = QFileInfo(database).absoluteFilePath()
-                        == QFileInfo(Ajustes::databasePadrao()).absoluteFilePath();
+    const bool padrao = QFileInfo(database).absoluteFilePath() ==
+                        QFileInfo(Ajustes::databasePadrao()).absoluteFilePath();
     if (padrao && !bancoRemoto(database) && !QFileInfo::exists(database)) {
         ParametrosBanco p;
         p.database = database;

@@ -11,7 +11,8 @@ class Conexao
 public:
     explicit Conexao(const QString &nome)
         : m_nome(nome)
-    {}
+    {
+    }
     QString nome() const { return m_nome; }
     // Opens the database named by the INI settings (or the path given); throws ErroBanco.
     void abre(const QString &database);
@@ -25,9 +26,9 @@ private:
     QString m_database;
 };
 
-#define PRAVENTUM_CADEIA(X) \
-    SqlDataSet sqlDs##X; \
-    ClientDataSet cds##X{QStringLiteral("cds" #X)}; \
+#define PRAVENTUM_CADEIA(X)                                                                        \
+    SqlDataSet sqlDs##X;                                                                           \
+    ClientDataSet cds##X{QStringLiteral("cds" #X)};                                                \
     DataSource ds##X;
 
 // Main data module: the connection and the chains that many forms share: CONFIG, the LOG
@@ -57,12 +58,18 @@ public:
 
 protected:
     // Wires a chain: statement on the program connection, provider, item model.
-    void liga(SqlDataSet &sql, ClientDataSet &cds, DataSource &ds, const QString &comando,
+    void liga(SqlDataSet &sql,
+              ClientDataSet &cds,
+              DataSource &ds,
+              const QString &comando,
               ClientDataSet::ModoAtualizacao modo = ClientDataSet::ModoAtualizacao::WhereChanged);
 };
 
 // The other data modules share the program connection.
-void ligaCadeia(SqlDataSet &sql, ClientDataSet &cds, DataSource &ds, const QString &comando,
+void ligaCadeia(SqlDataSet &sql,
+                ClientDataSet &cds,
+                DataSource &ds,
+                const QString &comando,
                 ClientDataSet::ModoAtualizacao modo = ClientDataSet::ModoAtualizacao::WhereChanged);
 
 TDM &DM();

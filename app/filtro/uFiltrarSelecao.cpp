@@ -1,12 +1,12 @@
 #include "app/filtro/uFiltrarSelecao.h"
 
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
 #include "platform/CursorEspera.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
-#include "app/pesquisa/Pesquisa_Chave.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/dados/Sessao.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -65,7 +65,8 @@ void PeriodoFiltro::liga(ClientDataSet *registro)
 
 QDate PeriodoFiltro::le(const QString &campo, const QDate &proprio) const
 {
-    if (!m_registro || !m_registro->ativo() || m_registro->isEmpty() || !m_registro->temCampo(campo))
+    if (!m_registro || !m_registro->ativo() || m_registro->isEmpty() ||
+        !m_registro->temCampo(campo))
         return proprio;
     return m_registro->campo(campo).asDate();
 }
@@ -152,9 +153,9 @@ bool HostFiltro::reexecutaFiltro()
 
 TfrmFiltrarSelecao::TfrmFiltrarSelecao(HostFiltro &host, ClientDataSet &lista)
     : QDialog(host.formularioHost(),
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                  | Qt::WindowCloseButtonHint)
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                  Qt::WindowCloseButtonHint)
     , m_host(&host)
     , m_janelaHost(host.formularioHost())
     , m_lista(&lista)
@@ -167,7 +168,10 @@ TfrmFiltrarSelecao::TfrmFiltrarSelecao(HostFiltro &host, ClientDataSet &lista)
     if (m_janelaHost)
         m_janelaHost->installEventFilter(this);
     connect(&lista, &QObject::destroyed, this, [this] { desliga(); });
-    connect(&PeriodoFiltro::instancia(), &PeriodoFiltro::mudou, this, &TfrmFiltrarSelecao::mostraPeriodo);
+    connect(&PeriodoFiltro::instancia(),
+            &PeriodoFiltro::mudou,
+            this,
+            &TfrmFiltrarSelecao::mostraPeriodo);
 }
 
 TfrmFiltrarSelecao::~TfrmFiltrarSelecao()
@@ -183,8 +187,10 @@ void TfrmFiltrarSelecao::montaTela()
     rgCampoFiltro->setToolTip(QStringLiteral("Selecione o Filtro"));
     auto *grade = new QGridLayout(rgCampoFiltro);
     m_grupo = new QButtonGroup(this);
-    const QStringList itens{QStringLiteral("Inclusão"), QStringLiteral("Alteração"),
-                            QStringLiteral("Registro"), QStringLiteral("Adquirente"),
+    const QStringList itens{QStringLiteral("Inclusão"),
+                            QStringLiteral("Alteração"),
+                            QStringLiteral("Registro"),
+                            QStringLiteral("Adquirente"),
                             QStringLiteral("Vendedor")};
     for (int i = 0; i < itens.size(); ++i) {
         auto *rb = new QRadioButton(itens[i], rgCampoFiltro);
@@ -227,16 +233,20 @@ void TfrmFiltrarSelecao::montaTela()
     };
     dtDataInicial = criaData(QStringLiteral("dtDataInicial"));
     dtDataFinal = criaData(QStringLiteral("dtDataFinal"));
-    connect(dtDataInicial, &QDateEdit::dateChanged, this,
-            [this] { PeriodoFiltro::instancia().setInicial(deEdit(dtDataInicial)); });
-    connect(dtDataFinal, &QDateEdit::dateChanged, this,
-            [this] { PeriodoFiltro::instancia().setFinal(deEdit(dtDataFinal)); });
+    connect(dtDataInicial, &QDateEdit::dateChanged, this, [this] {
+        PeriodoFiltro::instancia().setInicial(deEdit(dtDataInicial));
+    });
+    connect(dtDataFinal, &QDateEdit::dateChanged, this, [this] {
+        PeriodoFiltro::instancia().setFinal(deEdit(dtDataFinal));
+    });
     connect(dtDataInicial, &QDateEdit::editingFinished, this, &TfrmFiltrarSelecao::confereDatas);
     connect(dtDataFinal, &QDateEdit::editingFinished, this, &TfrmFiltrarSelecao::confereDatas);
 
     cbLote = new QComboBox(this);
     cbLote->setObjectName(QStringLiteral("cbLote"));
-    cbLote->addItems({QString(), QStringLiteral("Ainda não gerado"), QStringLiteral("Aguardando Retorno"),
+    cbLote->addItems({QString(),
+                      QStringLiteral("Ainda não gerado"),
+                      QStringLiteral("Aguardando Retorno"),
                       QStringLiteral("Ainda não gerado (Retificação)"),
                       QStringLiteral("Aguardando Retorno (Retificação)")});
     cbLote->setCurrentIndex(-1);
@@ -332,7 +342,8 @@ void TfrmFiltrarSelecao::saiCodigo()
 void TfrmFiltrarSelecao::pesquisaParte()
 {
     const QString chave = pesquisaChave(
-        QStringLiteral("ADQ_VEND"), QStringLiteral("ID_ADQ_VEND"),
+        QStringLiteral("ADQ_VEND"),
+        QStringLiteral("ID_ADQ_VEND"),
         {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
          {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
          {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
@@ -350,7 +361,8 @@ void TfrmFiltrarSelecao::confereDatas()
     const QDate inicial = deEdit(dtDataInicial);
     const QDate final = deEdit(dtDataFinal);
     if (final.isValid() && final < (inicial.isValid() ? inicial : dataVazia)) {
-        mensagens().informacao(QStringLiteral("Data Final deve ser MAIOR ou IGUAL à Data Inicial!"));
+        mensagens().informacao(
+            QStringLiteral("Data Final deve ser MAIOR ou IGUAL à Data Inicial!"));
         dtDataFinal->setFocus();
     }
 }
@@ -370,7 +382,8 @@ Filtro TfrmFiltrarSelecao::filtro() const
     // The period as the shared record holds it now: another form may have changed it.
     f.dataInicial = PeriodoFiltro::instancia().inicial();
     f.dataFinal = PeriodoFiltro::instancia().final();
-    f.lote = cbLote->currentIndex() < 0 ? SituacaoLote::Nenhuma : SituacaoLote(cbLote->currentIndex());
+    f.lote =
+        cbLote->currentIndex() < 0 ? SituacaoLote::Nenhuma : SituacaoLote(cbLote->currentIndex());
     f.arquivamento = m_host ? m_host->modoArquivamento() : true;
     return f;
 }

@@ -1,10 +1,10 @@
 #include "app/funcoes/Chaves.h"
 
+#include "app/dados/uDM.h"
+#include "db/Catalogo.h"
+#include "db/Transacao.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
-#include "db/Transacao.h"
-#include "db/Catalogo.h"
-#include "app/dados/uDM.h"
 
 #include <QComboBox>
 #include <QHash>

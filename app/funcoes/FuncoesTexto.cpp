@@ -137,4 +137,3 @@ bool CaractereInvalido(const QString &textoTecla)
         return false;
     return caracteresInvalidos().contains(textoTecla.at(0));
 }
-

@@ -45,4 +45,3 @@ int MilissegundoAtual();
 QString caracteresInvalidos();
 // True when the typed text is one of them.
 bool CaractereInvalido(const QString &textoTecla);
-

@@ -1,8 +1,8 @@
 #include "app/funcoes/uFunctionsX.h"
 
 #include "db/Catalogo.h"
-#include "platform/CursorEspera.h"
 #include "platform/Aviso.h"
+#include "platform/CursorEspera.h"
 #include "platform/Erros.h"
 #include "platform/IniArquivo.h"
 #include "platform/PastaPrograma.h"

@@ -1,9 +1,9 @@
 #include "app/janelas/uAux_Processos.h"
 
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FuncoesForm.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

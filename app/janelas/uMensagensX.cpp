@@ -1,8 +1,8 @@
 #include "app/janelas/uMensagensX.h"
 
+#include "app/funcoes/Logs.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
-#include "app/funcoes/Logs.h"
 
 #include <QDir>
 #include <QHBoxLayout>

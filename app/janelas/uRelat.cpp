@@ -1,7 +1,7 @@
 #include "app/janelas/uRelat.h"
 
-#include "app/janelas/FuncoesForm.h"
 #include "app/dados/Sessao.h"
+#include "app/janelas/FuncoesForm.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "platform/Erros.h"
+#include "acquisition/uDM2.h"
+#include "app/dados/uDM.h"
+#include "app/dados/uDM_Inat.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/uAssertionErro.h"
-#include "app/dados/uDM.h"
-#include "acquisition/uDM2.h"
-#include "sales/uDM3.h"
-#include "app/dados/uDM_Inat.h"
 #include "app/principal/uPrincipal.h"
 #include "app/principal/uVerificaException.h"
+#include "platform/Erros.h"
+#include "sales/uDM3.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -22,7 +22,9 @@ int main(int argc, char *argv[])
     // Qt's own dialog texts ("Cancelar", file dialogs) in the user's language.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTranslator traducaoQt;
-    if (traducaoQt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (traducaoQt.load(QLocale(),
+                        QStringLiteral("qtbase"),
+                        QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&traducaoQt);
     instalaAssertionErro();

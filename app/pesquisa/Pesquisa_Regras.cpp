@@ -26,8 +26,8 @@ QHash<QString, AbreCadastroPesquisa> &cadastros()
 // The pattern is cast to a text of its own size: bound against a short column it would
 // otherwise take the column's size and fail on a long search text.
 // Every character of the text may come escaped, plus the two wildcards around it.
-const QString parametroPadrao = QStringLiteral("CAST(:PESQUISA AS VARCHAR(%1)) ESCAPE '\\'")
-                                    .arg(2 * TamanhoMaximoPesquisa + 2);
+const QString parametroPadrao =
+    QStringLiteral("CAST(:PESQUISA AS VARCHAR(%1)) ESCAPE '\\'").arg(2 * TamanhoMaximoPesquisa + 2);
 
 // The typed text is matched as it is: "%", "_" and the escape character itself are no
 // wildcards for the user, who searches for a part of a name or code.

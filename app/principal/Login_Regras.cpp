@@ -324,7 +324,8 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
         atualiza.bind(QStringLiteral("id"), idUsuario);
         atualiza.executa();
     } else if (!ehHashSenha(guardada)) {
-        Consulta atualiza(db, QStringLiteral("UPDATE USUARIO SET SENHA = :s WHERE ID_USUARIO = :id"));
+        Consulta atualiza(db,
+                          QStringLiteral("UPDATE USUARIO SET SENHA = :s WHERE ID_USUARIO = :id"));
         atualiza.bind(QStringLiteral("s"), geraHashSenha(senha));
         atualiza.bind(QStringLiteral("id"), idUsuario);
         atualiza.executa();

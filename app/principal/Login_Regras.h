@@ -29,8 +29,8 @@ struct ResultadoAtuatab
 {
     bool existia = false;
     int executadas = 0;
-    QStringList falhas;  // the statements that failed, as read
-    QString recusa;      // why the script was refused and kept; empty when it ran
+    QStringList falhas; // the statements that failed, as read
+    QString recusa;     // why the script was refused and kept; empty when it ran
 };
 
 // Runs ATUATAB.TXT of the program folder, one statement per non-blank line, then deletes it.
@@ -59,8 +59,8 @@ enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste, SenhaNaoDefin
 // user's profile ("TOTAL" or "1;5;17;"). A user whose stored password is empty (and who typed
 // none) must first choose one, typed twice; it is stored hashed. SenhaNaoDefinida when the user
 // gave that up.
-ResultadoLogin verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha,
-                             Sessao *sessao);
+ResultadoLogin
+verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao);
 QString textoResultadoLogin(ResultadoLogin r);
 
 // The support login (F11): the name is fixed, the password comes from the INI.

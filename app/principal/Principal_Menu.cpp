@@ -243,8 +243,8 @@ bool cadeiaPermitida(const ItemMenu *item, const QString &permissoes, int profun
     while (item && profundidade++ < 16) {
         if (item->id > 0 && !concedido(item->id, permissoes))
             return false;
-        if (item->barra && *item->gemeo
-            && !cadeiaPermitida(itemMenu(QLatin1String(item->gemeo)), permissoes, profundidade))
+        if (item->barra && *item->gemeo &&
+            !cadeiaPermitida(itemMenu(QLatin1String(item->gemeo)), permissoes, profundidade))
             return false;
         item = *item->pai ? itemMenu(QLatin1String(item->pai)) : nullptr;
     }

@@ -17,21 +17,21 @@ enum class ModoItem { Nenhum, Inclusao, Retificacao, Arquivar, Recuperar };
 
 struct ModoForm
 {
-    int modoRetificacao = 0;    // 1: editor opened for rectification
-    int modoArquivamento = -1;  // 1: archive, 0: recovery, -1: not an archive form
+    int modoRetificacao = 0;   // 1: editor opened for rectification
+    int modoArquivamento = -1; // 1: archive, 0: recovery, -1: not an archive form
 };
 
 struct ItemMenu
 {
-    const char *nome;      // component name, e.g. "RASRetificacao1"
-    const char *pai;       // parent item; "" for a menu of the menu bar / a tool-bar drop-down
-    const char *legenda;   // caption with its accelerator mark
-    int id;                // permission id, 0 for none
-    const char *abre;      // launch key (form class or task), "" for none
+    const char *nome;    // component name, e.g. "RASRetificacao1"
+    const char *pai;     // parent item; "" for a menu of the menu bar / a tool-bar drop-down
+    const char *legenda; // caption with its accelerator mark
+    int id;              // permission id, 0 for none
+    const char *abre;    // launch key (form class or task), "" for none
     ModoItem modo;
-    bool ocultoPadrao;     // stored hidden; start-up may show it
-    bool barra;            // belongs to the tool-bar menus (mmButtons)
-    const char *gemeo;     // for a tool-bar item: its main-menu twin, whose permission it obeys
+    bool ocultoPadrao; // stored hidden; start-up may show it
+    bool barra;        // belongs to the tool-bar menus (mmButtons)
+    const char *gemeo; // for a tool-bar item: its main-menu twin, whose permission it obeys
 };
 
 struct BotaoBarra
@@ -39,7 +39,7 @@ struct BotaoBarra
     const char *nome;
     const char *legenda;
     const char *dica;
-    const char *menu;      // item whose menu drops down (or that the button runs); "" closes
+    const char *menu; // item whose menu drops down (or that the button runs); "" closes
     bool separadorDepois;
 };
 

@@ -1,10 +1,10 @@
 #include "app/principal/Principal_Regras.h"
 
-#include "platform/Ajustes.h"
-#include "app/principal/Principal_Menu.h"
+#include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/uFunctionsX.h"
-#include "app/dados/Sessao.h"
+#include "app/principal/Principal_Menu.h"
+#include "platform/Ajustes.h"
 
 namespace {
 
@@ -60,7 +60,9 @@ bool limpezaDevida(const QVariant &ctrlData, const QDate &hoje)
 
 QString terminalLotes()
 {
-    return Ajustes::le(QStringLiteral("GERAL"), QStringLiteral("TERMINAL_LOTES")).trimmed().toUpper();
+    return Ajustes::le(QStringLiteral("GERAL"), QStringLiteral("TERMINAL_LOTES"))
+        .trimmed()
+        .toUpper();
 }
 
 void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
@@ -75,19 +77,24 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
                        {QStringLiteral("ID_PAIS"), 3}};
 
     const QString geral = QStringLiteral("GERAL");
-    if (Ajustes::chave(geral, QStringLiteral("OPER_GEST"))
-        && ExisteTabela(dm.sqlCon.banco(), QStringLiteral("OPERADOR_GESTOR"))) {
-        for (const char *n : {"OperadorGestor1", "BaixadeFaturamento1", "BaixadeComissoes1",
-                              "FechamentoMensal1", "ComissoesMensal1"})
+    if (Ajustes::chave(geral, QStringLiteral("OPER_GEST")) &&
+        ExisteTabela(dm.sqlCon.banco(), QStringLiteral("OPERADOR_GESTOR"))) {
+        for (const char *n : {"OperadorGestor1",
+                              "BaixadeFaturamento1",
+                              "BaixadeComissoes1",
+                              "FechamentoMensal1",
+                              "ComissoesMensal1"})
             menu.setVisivel(QLatin1String(n), true);
     }
-    if (Ajustes::le(geral, QStringLiteral("ROTIMPPROC")).trimmed().toUpper() == QLatin1String("MARVOLL"))
+    if (Ajustes::le(geral, QStringLiteral("ROTIMPPROC")).trimmed().toUpper() ==
+        QLatin1String("MARVOLL"))
         menu.setVisivel(QStringLiteral("Marvoll"), true);
 
     menu.aplicaPermissoes(s.sPermissoes);
 
     const QString terminal = terminalLotes();
-    const bool lotesVisiveis = !terminal.isEmpty() && amb.nomeComputador.trimmed().toUpper() == terminal;
+    const bool lotesVisiveis =
+        !terminal.isEmpty() && amb.nomeComputador.trimmed().toUpper() == terminal;
     if (!lotesVisiveis) {
         menu.setVisivel(QStringLiteral("LotesRASRP1"), false);
         menu.setVisivel(QStringLiteral("LotesRVSRF1"), false);
@@ -122,9 +129,8 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
 
 AtalhoGlobal atalhoGlobal(int tecla, Qt::KeyboardModifiers modificadores)
 {
-    const Qt::KeyboardModifiers m = modificadores
-                                    & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier
-                                       | Qt::MetaModifier);
+    const Qt::KeyboardModifiers m = modificadores & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                     Qt::AltModifier | Qt::MetaModifier);
     if (tecla == Qt::Key_I && m == Qt::AltModifier)
         return AtalhoGlobal::AbreIni;
     if (tecla == Qt::Key_H && m == (Qt::AltModifier | Qt::ShiftModifier))

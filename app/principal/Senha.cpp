@@ -20,11 +20,14 @@ QByteArray deriva(const QString &senha, const QByteArray &sal, int iteracoes, in
 {
     const QByteArray s = senha.toUtf8();
     QByteArray saida(tamanho, '\0');
-    if (PKCS5_PBKDF2_HMAC(s.constData(), int(s.size()),
-                          reinterpret_cast<const unsigned char *>(sal.constData()), int(sal.size()),
-                          iteracoes, EVP_sha256(), tamanho,
-                          reinterpret_cast<unsigned char *>(saida.data()))
-        != 1)
+    if (PKCS5_PBKDF2_HMAC(s.constData(),
+                          int(s.size()),
+                          reinterpret_cast<const unsigned char *>(sal.constData()),
+                          int(sal.size()),
+                          iteracoes,
+                          EVP_sha256(),
+                          tamanho,
+                          reinterpret_cast<unsigned char *>(saida.data())) != 1)
         throw std::runtime_error("PBKDF2 failed");
     return saida;
 }
@@ -39,9 +42,9 @@ QString geraHashSenha(const QString &senha)
     if (RAND_bytes(reinterpret_cast<unsigned char *>(sal.data()), kTamanhoSal) != 1)
         throw std::runtime_error("no random bytes for the password salt");
     const QByteArray hash = deriva(senha.trimmed(), sal, kIteracoes, kTamanhoHash);
-    return kPrefixo + QString::number(kIteracoes) + QLatin1Char('$')
-           + QString::fromLatin1(sal.toBase64(kBase64)) + QLatin1Char('$')
-           + QString::fromLatin1(hash.toBase64(kBase64));
+    return kPrefixo + QString::number(kIteracoes) + QLatin1Char('$') +
+           QString::fromLatin1(sal.toBase64(kBase64)) + QLatin1Char('$') +
+           QString::fromLatin1(hash.toBase64(kBase64));
 }
 
 bool ehHashSenha(const QString &armazenado)
@@ -67,6 +70,8 @@ bool confereSenha(const QString &senha, const QString &armazenado)
     const auto hash = QByteArray::fromBase64Encoding(partes[2].toLatin1(), kBase64);
     if (!sal || !hash || sal.decoded.isEmpty() || hash.decoded.size() < 16)
         return false;
-    const QByteArray calculado = deriva(senha.trimmed(), sal.decoded, iteracoes, int(hash.decoded.size()));
-    return CRYPTO_memcmp(calculado.constData(), hash.decoded.constData(), size_t(hash.decoded.size())) == 0;
+    const QByteArray calculado =
+        deriva(senha.trimmed(), sal.decoded, iteracoes, int(hash.decoded.size()));
+    return CRYPTO_memcmp(
+               calculado.constData(), hash.decoded.constData(), size_t(hash.decoded.size())) == 0;
 }

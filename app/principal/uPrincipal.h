@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/dataset/DataSet.h"
 #include "app/principal/Principal_Menu.h"
+#include "db/dataset/DataSet.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 #include "app/principal/uVerificaException.h"
 
+#include "app/principal/Principal_Servicos.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
-#include "app/principal/Principal_Servicos.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -43,29 +43,39 @@ struct Padrao
 
 const Padrao g_padroes[] = {
     {"is not a valid date",
-     [](const QString &, qsizetype) { return QStringLiteral("Data inválida, por favor faça a correção."); }},
+     [](const QString &, qsizetype) {
+         return QStringLiteral("Data inválida, por favor faça a correção.");
+     }},
     {"must have a value",
      [](const QString &m, qsizetype) {
-         return QStringLiteral("É obrigatório o preenchimento do campo ") + entreAspas(m, QLatin1Char('\''))
-                + QLatin1Char('.');
+         return QStringLiteral("É obrigatório o preenchimento do campo ") +
+                entreAspas(m, QLatin1Char('\'')) + QLatin1Char('.');
      }},
     {"key violation",
-     [](const QString &, qsizetype) { return QStringLiteral("Houve violação de Chave. Registro já incluido."); }},
+     [](const QString &, qsizetype) {
+         return QStringLiteral("Houve violação de Chave. Registro já incluido.");
+     }},
     {"is not a valid time",
-     [](const QString &, qsizetype) { return QStringLiteral("Hora inválida, por favor faça a correção."); }},
+     [](const QString &, qsizetype) {
+         return QStringLiteral("Hora inválida, por favor faça a correção.");
+     }},
     {"is not a valid float",
      [](const QString &m, qsizetype) {
-         return QStringLiteral("O valor ") + entreAspas(m, QLatin1Char('\'')) + QStringLiteral(" não é válido.");
+         return QStringLiteral("O valor ") + entreAspas(m, QLatin1Char('\'')) +
+                QStringLiteral(" não é válido.");
      }},
     {"field value required",
      [](const QString &m, qsizetype) {
          return QStringLiteral("Campo ") + colunaDe(m) + QStringLiteral(" deve ser preenchido.");
      }},
     {"attempt to store duplicate value",
-     [](const QString &, qsizetype) { return QStringLiteral("Não é permitido valor duplicado. "); }},
+     [](const QString &, qsizetype) {
+         return QStringLiteral("Não é permitido valor duplicado. ");
+     }},
     {"foreign key",
      [](const QString &, qsizetype) {
-         return QStringLiteral("Operação não permitida, registro vinculado em outra tabela está faltando.");
+         return QStringLiteral(
+             "Operação não permitida, registro vinculado em outra tabela está faltando.");
      }},
     {"violation of primary or unique key constraint",
      [](const QString &m, qsizetype fim) {
@@ -76,7 +86,9 @@ const Padrao g_padroes[] = {
          return QStringLiteral("É necessário aplicar as alterações antes de atualizar os dados.");
      }},
     {"invalid input value",
-     [](const QString &, qsizetype) { return QStringLiteral("Valor digitado não é valido conforme a máscara."); }},
+     [](const QString &, qsizetype) {
+         return QStringLiteral("Valor digitado não é valido conforme a máscara.");
+     }},
     // The Firebird server's own wordings for the same two faults.
     {"validation error for column",
      [](const QString &m, qsizetype) {
@@ -86,7 +98,8 @@ const Padrao g_padroes[] = {
      }},
     {"conversion error from string",
      [](const QString &m, qsizetype) {
-         return QStringLiteral("O valor ") + entreAspas(m, QLatin1Char('"')) + QStringLiteral(" não é válido.");
+         return QStringLiteral("O valor ") + entreAspas(m, QLatin1Char('"')) +
+                QStringLiteral(" não é válido.");
      }},
 };
 
@@ -107,9 +120,11 @@ bool limpaDataDaGrade()
     ClientDataSet &ds = *fonte->dataSet();
     if (ds.definicao(i.column()).tipo != QMetaType::QDate)
         return false;
-    if (ds.estado() == ClientDataSet::Estado::Editando || ds.estado() == ClientDataSet::Estado::Inserindo)
+    if (ds.estado() == ClientDataSet::Estado::Editando ||
+        ds.estado() == ClientDataSet::Estado::Inserindo)
         ds.campo(i.column()).clear();
-    QCoreApplication::postEvent(foco, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(foco,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     return true;
 }
 
@@ -153,8 +168,8 @@ void TVerificaException::trata(const QString &mensagem)
             QGuiApplication::restoreOverrideCursor();
     }
     QString texto;
-    if (!(mensagem.contains(QLatin1String("is not a valid date"), Qt::CaseInsensitive)
-          && limpaDataDaGrade()))
+    if (!(mensagem.contains(QLatin1String("is not a valid date"), Qt::CaseInsensitive) &&
+          limpaDataDaGrade()))
         texto = traduzErro(mensagem);
     if (!texto.isEmpty())
         mensagens().erro(texto);
@@ -163,7 +178,8 @@ void TVerificaException::trata(const QString &mensagem)
 
 AplicacaoPraventum::AplicacaoPraventum(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+}
 
 bool AplicacaoPraventum::notify(QObject *receptor, QEvent *evento)
 {

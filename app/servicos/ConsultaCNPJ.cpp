@@ -1,9 +1,9 @@
 #include "app/servicos/ConsultaCNPJ.h"
 
 #include "app/servicos/AjustesServicos.h"
+#include "app/servicos/ClienteWeb.h"
 #include "platform/CursorEspera.h"
 #include "platform/Erros.h"
-#include "app/servicos/ClienteWeb.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "app/servicos/uTabSisco.h"
 
 #include "app/servicos/AjustesServicos.h"
-#include "platform/Erros.h"
 #include "app/servicos/ClienteWeb.h"
+#include "platform/Erros.h"
 
 #include <QUrl>
 #include <QXmlStreamReader>

@@ -1,15 +1,16 @@
+#include "app/dados/uDM.h"
 #include "db/Banco.h"
+#include "db/Transacao.h"
 #include "platform/Erros.h"
 #include "tests/testsupport_banco/TesteBanco.h"
-#include "db/Transacao.h"
-#include "app/dados/uDM.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
 class CriacaoBanco : public TestePasta
-{};
+{
+};
 
 TEST_F(CriacaoBanco, bancoPadraoAusenteECriadoComVersao)
 {
@@ -38,7 +39,8 @@ TEST_F(CriacaoBanco, servidorInalcancavelRecusaComErroClaro)
         conectaBanco(dm.sqlCon, "127.0.0.1/1:/dados/PRAVENTO.FDB");
         FAIL() << "connected";
     } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.texto().contains("127.0.0.1/1:/dados/PRAVENTO.FDB")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains("127.0.0.1/1:/dados/PRAVENTO.FDB"))
+            << e.texto().toStdString();
         EXPECT_FALSE(e.texto().contains("qorvintal"));
     }
 }
@@ -50,30 +52,33 @@ struct CasoRemoto
     bool remoto;
 };
 class Remoto : public testing::TestWithParam<CasoRemoto>
-{};
+{
+};
 TEST_P(Remoto, reconheceServidor)
 {
     EXPECT_EQ(bancoRemoto(GetParam().database), GetParam().remoto);
 }
-INSTANTIATE_TEST_SUITE_P(Casos, Remoto,
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Remoto,
                          testing::Values(CasoRemoto{"caminho", "/dados/P.FDB", false},
                                          CasoRemoto{"relativo", "P.FDB", false},
                                          CasoRemoto{"drive", "C:\\dados\\P.FDB", false},
                                          CasoRemoto{"host", "servidor:/dados/P.FDB", true},
-                                         CasoRemoto{"hostPorta", "servidor/3051:/dados/P.FDB", true},
+                                         CasoRemoto{
+                                             "hostPorta", "servidor/3051:/dados/P.FDB", true},
                                          CasoRemoto{"hostWindows", "srv:C:\\dados\\P.FDB", true}),
                          [](const auto &i) { return i.param.nome; });
 
 TEST(Script, separaComandosComSetTermComentariosETexto)
 {
-    const QStringList c = separaComandos(
-        "-- cabeçalho; com ponto e vírgula\n"
-        "CREATE TABLE A (X VARCHAR(10));\n"
-        "/* bloco; */ INSERT INTO A VALUES ('a;b');\n"
-        "SET TERM ^ ;\n"
-        "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 'x;'; END^\n"
-        "SET TERM ; ^\n"
-        "INSERT INTO A VALUES ('it''s');\n");
+    const QStringList c =
+        separaComandos("-- cabeçalho; com ponto e vírgula\n"
+                       "CREATE TABLE A (X VARCHAR(10));\n"
+                       "/* bloco; */ INSERT INTO A VALUES ('a;b');\n"
+                       "SET TERM ^ ;\n"
+                       "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 'x;'; END^\n"
+                       "SET TERM ; ^\n"
+                       "INSERT INTO A VALUES ('it''s');\n");
     ASSERT_EQ(c.size(), 4);
     EXPECT_EQ(c[0], "CREATE TABLE A (X VARCHAR(10))");
     EXPECT_EQ(c[1], "INSERT INTO A VALUES ('a;b')");
@@ -82,7 +87,8 @@ TEST(Script, separaComandosComSetTermComentariosETexto)
 }
 
 class Config : public TesteBanco
-{};
+{
+};
 
 TEST_F(Config, leEGravaColunas)
 {

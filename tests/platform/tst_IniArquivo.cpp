@@ -12,7 +12,8 @@
 #include <sys/stat.h>
 
 class Ini : public TestePasta
-{};
+{
+};
 
 TEST_F(Ini, arquivoAusenteLeVazio)
 {
@@ -23,8 +24,9 @@ TEST_F(Ini, arquivoAusenteLeVazio)
 
 TEST_F(Ini, leCrlfSemCaixaEComentarios)
 {
-    escreve("PRAVENTO.INI", "; comentario\r\n[Geral]\r\nDatabase = /dados/x.fdb \r\nMSGBROWSER=false\r\n"
-                            "[RAS]\r\nREFAUTO=\r\n");
+    escreve("PRAVENTO.INI",
+            "; comentario\r\n[Geral]\r\nDatabase = /dados/x.fdb \r\nMSGBROWSER=false\r\n"
+            "[RAS]\r\nREFAUTO=\r\n");
     IniArquivo ini(arquivo("PRAVENTO.INI"));
     EXPECT_EQ(ini.le("GERAL", "database"), "/dados/x.fdb");
     EXPECT_EQ(ini.le("geral", "MSGBROWSER"), "false");
@@ -35,7 +37,8 @@ TEST_F(Ini, leCrlfSemCaixaEComentarios)
 
 TEST_F(Ini, gravaCriaSecaoEMantemOResto)
 {
-    escreve("PRAVENTO.INI", "[GERAL]\r\n; nota\r\nOPER_GEST=TRUE\r\n\r\n[BROWSER]\r\nTIMER=100\r\n");
+    escreve("PRAVENTO.INI",
+            "[GERAL]\r\n; nota\r\nOPER_GEST=TRUE\r\n\r\n[BROWSER]\r\nTIMER=100\r\n");
     IniArquivo ini(arquivo("PRAVENTO.INI"));
     ini.grava("GERAL", "Database", "/a/b.fdb");
     ini.grava("browser", "timer", "200");
@@ -67,7 +70,8 @@ struct CasoChave
     bool ligada;
 };
 class ChaveIni : public TestePasta, public testing::WithParamInterface<CasoChave>
-{};
+{
+};
 
 TEST_P(ChaveIni, comparaAparadaEMaiuscula)
 {
@@ -75,7 +79,8 @@ TEST_P(ChaveIni, comparaAparadaEMaiuscula)
     EXPECT_EQ(Ajustes::chave("GERAL", "OPER_GEST"), GetParam().ligada);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ChaveIni,
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         ChaveIni,
                          testing::Values(CasoChave{"maiuscula", "TRUE", true},
                                          CasoChave{"minusculaComEspacos", "  true ", true},
                                          CasoChave{"falso", "FALSE", false},

@@ -1,8 +1,8 @@
 #include "tests/portal/TestePortal.h"
 
+#include "app/dados/Sessao.h"
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"
-#include "app/dados/Sessao.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -140,8 +140,8 @@ TEST_F(FluxoCompleto, preencheEnviaEBaixaPeloPortal)
         j.InputValue("input", "nrProtocolo", "IR1234567890", true);
         j.InputValue("input", "endereco", "Rua \"A\", 10 - São Paulo", false);
         j.InputValue("select", "uf", "SP", false);
-        j.estado().lAguardaMsgWeb = true;     // the portal asks before saving
-        j.ElementClick("avancar", -1);        // no such id: found by its name
+        j.estado().lAguardaMsgWeb = true; // the portal asks before saving
+        j.ElementClick("avancar", -1);    // no such id: found by its name
     };
     f.passos[3] = [](TfrmBrowser10 &j) {
         j.esperaUpload(j.pedido().sArq_Lote);

@@ -34,14 +34,16 @@ QString bancoModelo()
     hash.addData(versaoPrograma().toUtf8());
     const QString pastaModelos = QDir::temp().filePath(QStringLiteral("praventum-modelos"));
     QDir().mkpath(pastaModelos);
-    const QString destino = QDir(pastaModelos).filePath(
-        QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".fdb"));
+    const QString destino =
+        QDir(pastaModelos)
+            .filePath(QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".fdb"));
     // One process creates the template; the others of the run wait for it.
     QLockFile trava(destino + QStringLiteral(".lock"));
     trava.setStaleLockTime(0);
     trava.lock();
     if (!QFile::exists(destino)) {
-        const QString temporario = destino + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+        const QString temporario =
+            destino + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
         QFile::remove(temporario);
         ParametrosBanco p;
         p.database = temporario;

@@ -1,17 +1,17 @@
-#include "platform/Erros.h"
-#include "app/filtro/FiltrarSelecao_Regras.h"
-#include "tests/testsupport_banco/TesteBanco.h"
 #include "app/dados/uDM.h"
+#include "app/filtro/FiltrarSelecao_Regras.h"
 #include "app/filtro/uFiltrarSelecao.h"
+#include "platform/Erros.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -135,14 +135,15 @@ protected:
 QStringList chaves(ClientDataSet &l)
 {
     QStringList r;
-    const QString registro = l.temCampo(QStringLiteral("ID_RAS")) ? QStringLiteral("ID_RAS")
-                                                                   : QStringLiteral("ID_RVS");
+    const QString registro =
+        l.temCampo(QStringLiteral("ID_RAS")) ? QStringLiteral("ID_RAS") : QStringLiteral("ID_RVS");
     QString filho;
     for (const char *c : {"ID_RP", "ID_RF", "ID_OPERACAO"})
         if (l.temCampo(QLatin1String(c)))
             filho = QLatin1String(c);
     for (l.first(); !l.eof(); l.next())
-        r << l.campo(registro).asString() + (filho.isEmpty() ? QString() : '/' + l.campo(filho).asString());
+        r << l.campo(registro).asString() +
+                 (filho.isEmpty() ? QString() : '/' + l.campo(filho).asString());
     r.sort();
     return r;
 }
@@ -155,8 +156,11 @@ struct CasoSelecao
     QStringList esperadas;
 };
 
-Filtro filtro(CampoFiltro campo = CampoFiltro::Inclusao, const QString &codigo = {},
-              QDate d1 = {}, QDate d2 = {}, SituacaoLote lote = SituacaoLote::Nenhuma,
+Filtro filtro(CampoFiltro campo = CampoFiltro::Inclusao,
+              const QString &codigo = {},
+              QDate d1 = {},
+              QDate d2 = {},
+              SituacaoLote lote = SituacaoLote::Nenhuma,
               bool arquivamento = true)
 {
     return Filtro{campo, codigo, d1, d2, lote, arquivamento};
@@ -168,7 +172,8 @@ Filtro lote(SituacaoLote s)
 }
 
 class Selecao : public BancoSemeado, public testing::WithParamInterface<CasoSelecao>
-{};
+{
+};
 
 TEST_P(Selecao, listaAsLinhasDoCaso)
 {
@@ -358,7 +363,8 @@ struct CasoRotulos
 };
 
 class Rotulos : public BancoSemeado, public testing::WithParamInterface<CasoRotulos>
-{};
+{
+};
 
 TEST_P(Rotulos, descrevemOFiltro)
 {
@@ -369,34 +375,62 @@ TEST_P(Rotulos, descrevemOFiltro)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Rotulos,
-    testing::Values(
-        CasoRotulos{"rasAdquirente", TipoLista::RAS_Excl, filtro(CampoFiltro::Adquirente, QStringLiteral("1")),
-                    QStringLiteral("Adquirente: ACME IMPORT"), {}},
-        CasoRotulos{"rasVendedor", TipoLista::RAS_RP_Excl, filtro(CampoFiltro::Vendedor, QStringLiteral("2")),
-                    QStringLiteral("Vendedor: SELLER LTDA"), {}},
-        CasoRotulos{"rvsItem0Vendedor", TipoLista::RVS_Excl, filtro(CampoFiltro::Inclusao, QStringLiteral("2")),
-                    QStringLiteral("Vendedor: SELLER LTDA"), {}},
-        CasoRotulos{"rvsItem3Adquirente", TipoLista::RVS_RF_Excl,
-                    filtro(CampoFiltro::Adquirente, QStringLiteral("1")), QStringLiteral("Adquirente: ACME IMPORT"), {}},
-        CasoRotulos{"codigoSemCadastro", TipoLista::RAS_Excl, filtro(CampoFiltro::Inclusao, QStringLiteral("555")),
-                    {}, {}},
-        CasoRotulos{"loteNaoGerado", TipoLista::RAS_Excl, lote(SituacaoLote::AindaNaoGerado), {},
-                    QStringLiteral("Lote ainda não gerado")},
-        CasoRotulos{"loteAguardando", TipoLista::RVS_Excl, lote(SituacaoLote::AguardandoRetorno), {},
-                    QStringLiteral("Aguardando retorno de Lote")},
-        CasoRotulos{"loteRetificacaoSemRotulo", TipoLista::RAS_Excl, lote(SituacaoLote::AguardandoRetornoRetif),
-                    {}, {}}),
+    Casos,
+    Rotulos,
+    testing::Values(CasoRotulos{"rasAdquirente",
+                                TipoLista::RAS_Excl,
+                                filtro(CampoFiltro::Adquirente, QStringLiteral("1")),
+                                QStringLiteral("Adquirente: ACME IMPORT"),
+                                {}},
+                    CasoRotulos{"rasVendedor",
+                                TipoLista::RAS_RP_Excl,
+                                filtro(CampoFiltro::Vendedor, QStringLiteral("2")),
+                                QStringLiteral("Vendedor: SELLER LTDA"),
+                                {}},
+                    CasoRotulos{"rvsItem0Vendedor",
+                                TipoLista::RVS_Excl,
+                                filtro(CampoFiltro::Inclusao, QStringLiteral("2")),
+                                QStringLiteral("Vendedor: SELLER LTDA"),
+                                {}},
+                    CasoRotulos{"rvsItem3Adquirente",
+                                TipoLista::RVS_RF_Excl,
+                                filtro(CampoFiltro::Adquirente, QStringLiteral("1")),
+                                QStringLiteral("Adquirente: ACME IMPORT"),
+                                {}},
+                    CasoRotulos{"codigoSemCadastro",
+                                TipoLista::RAS_Excl,
+                                filtro(CampoFiltro::Inclusao, QStringLiteral("555")),
+                                {},
+                                {}},
+                    CasoRotulos{"loteNaoGerado",
+                                TipoLista::RAS_Excl,
+                                lote(SituacaoLote::AindaNaoGerado),
+                                {},
+                                QStringLiteral("Lote ainda não gerado")},
+                    CasoRotulos{"loteAguardando",
+                                TipoLista::RVS_Excl,
+                                lote(SituacaoLote::AguardandoRetorno),
+                                {},
+                                QStringLiteral("Aguardando retorno de Lote")},
+                    CasoRotulos{"loteRetificacaoSemRotulo",
+                                TipoLista::RAS_Excl,
+                                lote(SituacaoLote::AguardandoRetornoRetif),
+                                {},
+                                {}}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(BancoSemeado, rotuloDoPeriodoSoComAsDuasDatas)
 {
-    EXPECT_EQ(rotulosFiltro(banco(), TipoLista::RAS_Excl, filtro(CampoFiltro::Inclusao, {}, jan10, {})).periodo,
-              QString());
+    EXPECT_EQ(
+        rotulosFiltro(banco(), TipoLista::RAS_Excl, filtro(CampoFiltro::Inclusao, {}, jan10, {}))
+            .periodo,
+        QString());
     const QLocale local = QLocale::system();
-    EXPECT_EQ(rotulosFiltro(banco(), TipoLista::RAS_Excl, filtro(CampoFiltro::Vendedor, {}, jan10, jan20)).periodo,
-              QStringLiteral("Data de Registro entre ") + local.toString(jan10, QLocale::ShortFormat)
-                  + QStringLiteral(" e ") + local.toString(jan20, QLocale::ShortFormat));
+    EXPECT_EQ(
+        rotulosFiltro(banco(), TipoLista::RAS_Excl, filtro(CampoFiltro::Vendedor, {}, jan10, jan20))
+            .periodo,
+        QStringLiteral("Data de Registro entre ") + local.toString(jan10, QLocale::ShortFormat) +
+            QStringLiteral(" e ") + local.toString(jan20, QLocale::ShortFormat));
 }
 
 TEST_F(BancoSemeado, codigoQueNaoENumeroERecusadoSemTocarALista)
@@ -404,9 +438,12 @@ TEST_F(BancoSemeado, codigoQueNaoENumeroERecusadoSemTocarALista)
     auto l = lista(TipoLista::RAS_Excl);
     executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), *l);
     const int antes = l->recordCount();
-    EXPECT_FALSE(validaFiltro(filtro(CampoFiltro::Inclusao, QStringLiteral("1' OR '1'='1"))).isEmpty());
-    EXPECT_THROW(executaSelecao(banco(), TipoLista::RAS_Excl,
-                                filtro(CampoFiltro::Inclusao, QStringLiteral("1' OR '1'='1")), *l),
+    EXPECT_FALSE(
+        validaFiltro(filtro(CampoFiltro::Inclusao, QStringLiteral("1' OR '1'='1"))).isEmpty());
+    EXPECT_THROW(executaSelecao(banco(),
+                                TipoLista::RAS_Excl,
+                                filtro(CampoFiltro::Inclusao, QStringLiteral("1' OR '1'='1")),
+                                *l),
                  Erro);
     EXPECT_EQ(l->recordCount(), antes);
 }
@@ -433,7 +470,8 @@ struct CasoBaixa
 };
 
 class Baixa : public testing::TestWithParam<CasoBaixa>
-{};
+{
+};
 
 std::unique_ptr<ClientDataSet> listaBaixaPreenchida(TipoLista tipo)
 {
@@ -442,13 +480,20 @@ std::unique_ptr<ClientDataSet> listaBaixaPreenchida(TipoLista tipo)
     l->criaDataSet();
     const bool venda = listaVenda(tipo);
     const QString chave = venda ? QStringLiteral("ID_RVS") : QStringLiteral("ID_RAS");
-    struct Linha { const char *id; QDate inclusao; int adq; int vend; };
-    const Linha linhas[] = {{"A", QDate(2024, 5, 1), 1, 2}, {"B", QDate(2024, 5, 2), 3, 2},
-                            {"C", QDate(), 1, 3}};
+    struct Linha
+    {
+        const char *id;
+        QDate inclusao;
+        int adq;
+        int vend;
+    };
+    const Linha linhas[] = {
+        {"A", QDate(2024, 5, 1), 1, 2}, {"B", QDate(2024, 5, 2), 3, 2}, {"C", QDate(), 1, 3}};
     for (const Linha &x : linhas) {
         l->append();
         l->setValor(chave, QString::fromLatin1(x.id));
-        l->setValor(QStringLiteral("INCLUSAO"), x.inclusao.isValid() ? QVariant(x.inclusao) : QVariant());
+        l->setValor(QStringLiteral("INCLUSAO"),
+                    x.inclusao.isValid() ? QVariant(x.inclusao) : QVariant());
         if (l->temCampo(QStringLiteral("ID_ADQUIRENTE")))
             l->setValor(QStringLiteral("ID_ADQUIRENTE"), x.adq);
         if (l->temCampo(QStringLiteral("ID_VENDEDOR")))
@@ -474,18 +519,29 @@ TEST_P(Baixa, mantemSoAsLinhasQuePassam)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Baixa,
+    Casos,
+    Baixa,
     testing::Values(
         CasoBaixa{"semFiltro", TipoLista::RAS_Baixa, filtro(), {"A", "B", "C"}},
-        CasoBaixa{"periodoDeInclusao", TipoLista::RAS_Baixa,
-                  filtro(CampoFiltro::Inclusao, {}, QDate(2024, 5, 2), QDate(2024, 5, 31)), {"B"}},
-        CasoBaixa{"dataVaziaEhADataNula", TipoLista::RAS_Baixa_RP,
-                  filtro(CampoFiltro::Inclusao, {}, QDate(1899, 12, 30), QDate(1899, 12, 30)), {"C"}},
-        CasoBaixa{"adquirente", TipoLista::RAS_Baixa_RP, filtro(CampoFiltro::Adquirente, QStringLiteral("1")),
+        CasoBaixa{"periodoDeInclusao",
+                  TipoLista::RAS_Baixa,
+                  filtro(CampoFiltro::Inclusao, {}, QDate(2024, 5, 2), QDate(2024, 5, 31)),
+                  {"B"}},
+        CasoBaixa{"dataVaziaEhADataNula",
+                  TipoLista::RAS_Baixa_RP,
+                  filtro(CampoFiltro::Inclusao, {}, QDate(1899, 12, 30), QDate(1899, 12, 30)),
+                  {"C"}},
+        CasoBaixa{"adquirente",
+                  TipoLista::RAS_Baixa_RP,
+                  filtro(CampoFiltro::Adquirente, QStringLiteral("1")),
                   {"A", "C"}},
-        CasoBaixa{"vendedorNoRvsPorPadrao", TipoLista::RVS_Baixa, filtro(CampoFiltro::Inclusao, QStringLiteral("2")),
+        CasoBaixa{"vendedorNoRvsPorPadrao",
+                  TipoLista::RVS_Baixa,
+                  filtro(CampoFiltro::Inclusao, QStringLiteral("2")),
                   {"A", "B"}},
-        CasoBaixa{"vendedorNoRf", TipoLista::RVS_Baixa_RF, filtro(CampoFiltro::Vendedor, QStringLiteral("3")),
+        CasoBaixa{"vendedorNoRf",
+                  TipoLista::RVS_Baixa_RF,
+                  filtro(CampoFiltro::Vendedor, QStringLiteral("3")),
                   {"C"}}),
     [](const auto &i) { return std::string(i.param.nome); });
 
@@ -514,7 +570,11 @@ public:
     }
     QWidget *formularioHost() override { return this; }
     TipoLista tipoLista(const ClientDataSet &) const override { return m_tipo; }
-    void escreveRotulos(const RotulosFiltro &r) override { rotulos = r; ++escritas; }
+    void escreveRotulos(const RotulosFiltro &r) override
+    {
+        rotulos = r;
+        ++escritas;
+    }
     bool modoArquivamento() const override { return m_arquivamento; }
 
     ClientDataSet lista{QStringLiteral("cdsLista")};
@@ -547,7 +607,8 @@ protected:
     }
     static void seleciona(TfrmFiltrarSelecao *d)
     {
-        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnSelecionar")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnSelecionar")),
+                          Qt::LeftButton);
     }
 };
 
@@ -623,7 +684,8 @@ TEST_F(Dialogo, codigoQueNaoENumeroMostraAvisoENaoRoda)
     EXPECT_EQ(nomeMostrado(d), textoParteNaoEncontrada());
     seleciona(d);
     ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas[0].texto, validaFiltro(filtro(CampoFiltro::Inclusao, QStringLiteral("ABC"))));
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              validaFiltro(filtro(CampoFiltro::Inclusao, QStringLiteral("ABC"))));
     EXPECT_TRUE(host.lista.isEmpty());
     EXPECT_EQ(host.escritas, 0);
     EXPECT_TRUE(d->isVisible());
@@ -636,9 +698,11 @@ TEST_F(Dialogo, aberturaEscolheItemECaptionDoHost)
     TfrmFiltrarSelecao *d1 = rvs.abreFiltro(rvs.lista);
     TfrmFiltrarSelecao *d2 = inativos.abreFiltro(inativos.lista);
     EXPECT_EQ(d1->grupoCampo()->checkedId(), int(CampoFiltro::Vendedor));
-    EXPECT_EQ(d1->findChild<QLabel *>(QStringLiteral("lbID_Adq_Vend"))->text(), QStringLiteral("Vendedor:"));
+    EXPECT_EQ(d1->findChild<QLabel *>(QStringLiteral("lbID_Adq_Vend"))->text(),
+              QStringLiteral("Vendedor:"));
     EXPECT_EQ(d2->grupoCampo()->checkedId(), int(CampoFiltro::Inclusao));
-    EXPECT_EQ(d2->findChild<QLabel *>(QStringLiteral("lbID_Adq_Vend"))->text(), QStringLiteral("Adquirente:"));
+    EXPECT_EQ(d2->findChild<QLabel *>(QStringLiteral("lbID_Adq_Vend"))->text(),
+              QStringLiteral("Adquirente:"));
     EXPECT_EQ(d1->findChild<QComboBox *>(QStringLiteral("cbLote"))->currentIndex(), -1);
 }
 
@@ -672,7 +736,8 @@ TEST_F(Dialogo, periodoInvertidoAvisaAoSairDaData)
     PeriodoFiltro::instancia().setFinal(jan10);
     emit d->findChild<QDateEdit *>(QStringLiteral("dtDataFinal"))->editingFinished();
     ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Data Final deve ser MAIOR ou IGUAL à Data Inicial!"));
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("Data Final deve ser MAIOR ou IGUAL à Data Inicial!"));
 }
 
 TEST_F(Dialogo, dialogoModalFechaAoSelecionar)

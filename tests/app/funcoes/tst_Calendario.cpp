@@ -1,5 +1,5 @@
-#include "tests/testsupport/Impressao.h"
 #include "app/funcoes/Calendario.h"
+#include "tests/testsupport/Impressao.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
-#include "platform/Erros.h"
-#include "tests/testsupport/TestePasta.h"
 #include "app/funcoes/Certificado.h"
 #include "app/funcoes/FuncoesSistema.h"
+#include "platform/Erros.h"
+#include "tests/testsupport/TestePasta.h"
 
 #include <QDir>
 #include <QStandardPaths>

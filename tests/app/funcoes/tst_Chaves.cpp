@@ -1,10 +1,10 @@
+#include "app/dados/uDM.h"
+#include "app/funcoes/Chaves.h"
 #include "db/Banco.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
-#include "app/funcoes/Chaves.h"
-#include "app/dados/uDM.h"
 
 #include <QComboBox>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Regras.h"
-#include "app/dados/uDM.h"
 
 #include <QSqlQuery>
 
@@ -19,23 +19,24 @@ struct CasoHom
 };
 
 class Homologacao : public testing::TestWithParam<CasoHom>
-{};
+{
+};
 
 TEST_P(Homologacao, primeiroArgumento)
 {
     EXPECT_EQ(argumentoHomologacao(GetParam().argumentos), GetParam().homologacao);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Homologacao,
-    testing::Values(CasoHom{"exato", {"/HOM"}, true},
-                    CasoHom{"minusculo", {"/hom"}, true},
-                    CasoHom{"comBrancos", {"  /Hom "}, true},
-                    CasoHom{"comSufixo", {"/HOMX"}, false},
-                    CasoHom{"semArgumento", {}, false},
-                    CasoHom{"outroArgumento", {"MANUAL"}, false},
-                    CasoHom{"soOPrimeiroConta", {"MANUAL", "/HOM"}, false}),
-    [](const auto &i) { return i.param.nome; });
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Homologacao,
+                         testing::Values(CasoHom{"exato", {"/HOM"}, true},
+                                         CasoHom{"minusculo", {"/hom"}, true},
+                                         CasoHom{"comBrancos", {"  /Hom "}, true},
+                                         CasoHom{"comSufixo", {"/HOMX"}, false},
+                                         CasoHom{"semArgumento", {}, false},
+                                         CasoHom{"outroArgumento", {"MANUAL"}, false},
+                                         CasoHom{"soOPrimeiroConta", {"MANUAL", "/HOM"}, false}),
+                         [](const auto &i) { return i.param.nome; });
 
 TEST(Atalhos, altIEAltShiftH)
 {
@@ -44,7 +45,8 @@ TEST(Atalhos, altIEAltShiftH)
     EXPECT_EQ(atalhoGlobal(Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier), AtalhoGlobal::Nenhum);
     EXPECT_EQ(atalhoGlobal(Qt::Key_I, Qt::AltModifier | Qt::ControlModifier), AtalhoGlobal::Nenhum);
     EXPECT_EQ(atalhoGlobal(Qt::Key_I, Qt::NoModifier), AtalhoGlobal::Nenhum);
-    EXPECT_EQ(atalhoGlobal(Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier), AtalhoGlobal::ExportaLog);
+    EXPECT_EQ(atalhoGlobal(Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier),
+              AtalhoGlobal::ExportaLog);
     EXPECT_EQ(atalhoGlobal(Qt::Key_H, Qt::AltModifier), AtalhoGlobal::Nenhum);
     EXPECT_EQ(atalhoGlobal(Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier),
               AtalhoGlobal::Nenhum);
@@ -81,7 +83,9 @@ protected:
         sessao().sPermissoes = QStringLiteral("TOTAL");
         amb.hoje = QDate(2024, 3, 15);
         amb.nomeComputador = QStringLiteral("estacao1");
-        amb.checaLoteOrfao = [this] { ++limpezas; };
+        amb.checaLoteOrfao = [this] {
+            ++limpezas;
+        };
     }
     void TearDown() override
     {
@@ -94,10 +98,7 @@ protected:
         q.exec(QStringLiteral("SELECT %1 FROM CONFIG").arg(QLatin1String(coluna)));
         return q.next() ? q.value(0) : QVariant();
     }
-    void inicia()
-    {
-        iniciaPrincipal(dm(), menu, amb);
-    }
+    void inicia() { iniciaPrincipal(dm(), menu, amb); }
 
     AmbienteInicio amb;
     EstadoMenu menu;
@@ -113,7 +114,9 @@ TEST_F(Inicio, enderecosDoPortal)
     EXPECT_TRUE(sessao().sHostLogon.startsWith(QStringLiteral("https://")));
     EXPECT_FALSE(sessao().sHostLogon.endsWith(QLatin1Char('/')));
 
-    Ajustes::grava(QStringLiteral("PORTAL"), QStringLiteral("LOGON_HOM"), QStringLiteral("http://127.0.0.1:8081"));
+    Ajustes::grava(QStringLiteral("PORTAL"),
+                   QStringLiteral("LOGON_HOM"),
+                   QStringLiteral("http://127.0.0.1:8081"));
     amb.argumentos = {QStringLiteral("/hom")};
     inicia();
     EXPECT_EQ(sessao().sHostLogon, QStringLiteral("http://127.0.0.1:8081"));
@@ -151,7 +154,8 @@ struct CasoRefAuto
 };
 
 class RefAuto : public Inicio, public testing::WithParamInterface<CasoRefAuto>
-{};
+{
+};
 
 TEST_P(RefAuto, moveParaConfig)
 {
@@ -161,17 +165,18 @@ TEST_P(RefAuto, moveParaConfig)
     inicia();
     EXPECT_EQ(config("RAS_REFAUTO").toInt(), c.esperado.isNull() ? 5 : c.esperado.toInt());
     EXPECT_EQ(config("RVS_REFAUTO").toInt(), 7); // absent key: nothing
-    EXPECT_EQ(Ajustes::le(QStringLiteral("RAS"), QStringLiteral("REFAUTO")).isEmpty(), c.apagada || c.ini.trimmed().isEmpty());
+    EXPECT_EQ(Ajustes::le(QStringLiteral("RAS"), QStringLiteral("REFAUTO")).isEmpty(),
+              c.apagada || c.ini.trimmed().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, RefAuto,
-    testing::Values(CasoRefAuto{"verdadeiro", "TRUE", -1, true},
-                    CasoRefAuto{"verdadeiroMinusculo", " true ", -1, true},
-                    CasoRefAuto{"falso", "FALSE", 0, true},
-                    CasoRefAuto{"outroTexto", "SIM", QVariant(), true},
-                    CasoRefAuto{"vazio", "", QVariant(), false}),
-    [](const auto &i) { return i.param.nome; });
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         RefAuto,
+                         testing::Values(CasoRefAuto{"verdadeiro", "TRUE", -1, true},
+                                         CasoRefAuto{"verdadeiroMinusculo", " true ", -1, true},
+                                         CasoRefAuto{"falso", "FALSE", 0, true},
+                                         CasoRefAuto{"outroTexto", "SIM", QVariant(), true},
+                                         CasoRefAuto{"vazio", "", QVariant(), false}),
+                         [](const auto &i) { return i.param.nome; });
 
 TEST_F(Inicio, menusOpcionais)
 {
@@ -179,16 +184,25 @@ TEST_F(Inicio, menusOpcionais)
     EXPECT_FALSE(menu.visivel(QStringLiteral("OperadorGestor1")));
     EXPECT_FALSE(menu.visivel(QStringLiteral("Marvoll")));
     EXPECT_FALSE(menu.visivel(QStringLiteral("ImportarDadosdoQUILOM1"))); // no sibling folder
-    EXPECT_FALSE(menu.visivel(QStringLiteral("LotesRASRP1")));           // no terminal named
+    EXPECT_FALSE(menu.visivel(QStringLiteral("LotesRASRP1")));            // no terminal named
 
     Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("OPER_GEST"), QStringLiteral("true "));
-    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("ROTIMPPROC"), QStringLiteral(" marvoll"));
-    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("TERMINAL_LOTES"), QStringLiteral("ESTACAO1"));
+    Ajustes::grava(
+        QStringLiteral("GERAL"), QStringLiteral("ROTIMPPROC"), QStringLiteral(" marvoll"));
+    Ajustes::grava(
+        QStringLiteral("GERAL"), QStringLiteral("TERMINAL_LOTES"), QStringLiteral("ESTACAO1"));
     amb.caminhoQuilom = QStringLiteral("/srv/quilom");
     EstadoMenu outro;
     iniciaPrincipal(dm(), outro, amb);
-    for (const char *n : {"OperadorGestor1", "BaixadeFaturamento1", "BaixadeComissoes1", "FechamentoMensal1",
-                          "ComissoesMensal1", "Marvoll", "ImportarDadosdoQUILOM1", "LotesRASRP1", "LotesRVSRF1"})
+    for (const char *n : {"OperadorGestor1",
+                          "BaixadeFaturamento1",
+                          "BaixadeComissoes1",
+                          "FechamentoMensal1",
+                          "ComissoesMensal1",
+                          "Marvoll",
+                          "ImportarDadosdoQUILOM1",
+                          "LotesRASRP1",
+                          "LotesRVSRF1"})
         EXPECT_TRUE(outro.visivel(QLatin1String(n))) << n;
     EXPECT_EQ(config("CAMINHO_QUILOM").toString(), QStringLiteral("/srv/quilom"));
 

@@ -1,11 +1,11 @@
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "platform/IniArquivo.h"
+#include "app/dados/uDM.h"
 #include "app/principal/Login_Regras.h"
 #include "app/principal/Senha.h"
-#include "app/dados/uDM.h"
 #include "app/principal/uLogin.h"
+#include "platform/IniArquivo.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -22,11 +22,14 @@ protected:
     {
         TesteBanco::SetUp();
         limpaSessao();
-        executa(QStringLiteral("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (2, 'LIMITADO', '1;5;11;')"));
-        executa(QStringLiteral("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (3, 'Admin', '7;')"));
+        executa(QStringLiteral("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (2, "
+                               "'LIMITADO', '1;5;11;')"));
+        executa(QStringLiteral(
+            "INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (3, 'Admin', '7;')"));
         insereUsuario(1, QStringLiteral("MARIA"), geraHashSenha(QStringLiteral("Abc123")), 1);
         insereUsuario(2, QStringLiteral("JOAO"), geraHashSenha(QStringLiteral("joao")), 2);
-        insereUsuario(3, QStringLiteral("ANTIGO"), QStringLiteral("velha"), 2); // clear, from before hashing
+        insereUsuario(
+            3, QStringLiteral("ANTIGO"), QStringLiteral("velha"), 2); // clear, from before hashing
         insereUsuario(4, QStringLiteral("QUASE"), geraHashSenha(QStringLiteral("q")), 3);
         insereUsuario(5, QStringLiteral("ORFAO"), geraHashSenha(QStringLiteral("o")), 99);
     }
@@ -39,7 +42,8 @@ protected:
     void insereUsuario(int id, const QString &nome, const QString &senha, int perfil)
     {
         QSqlQuery q(banco());
-        q.prepare(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (?, ?, ?, ?)"));
+        q.prepare(QStringLiteral(
+            "INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (?, ?, ?, ?)"));
         q.addBindValue(id);
         q.addBindValue(nome);
         q.addBindValue(senha);
@@ -68,7 +72,8 @@ struct CasoLogin
 };
 
 class LoginCasos : public Login, public testing::WithParamInterface<CasoLogin>
-{};
+{
+};
 
 TEST_P(LoginCasos, verifica)
 {
@@ -82,7 +87,8 @@ TEST_P(LoginCasos, verifica)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, LoginCasos,
+    Casos,
+    LoginCasos,
     testing::Values(
         CasoLogin{"administrador", "MARIA", "Abc123", ResultadoLogin::Ok, "TOTAL"},
         CasoLogin{"nomeMinusculoSenhaComBranco", " maria ", "Abc123 ", ResultadoLogin::Ok, "TOTAL"},
@@ -92,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLogin{"senhaErrada", "MARIA", "abc123", ResultadoLogin::SenhaNaoConfere, ""},
         CasoLogin{"senhaVazia", "MARIA", "", ResultadoLogin::SenhaNaoConfere, ""},
         CasoLogin{"usuarioInexistente", "PEDRO", "Abc123", ResultadoLogin::UsuarioNaoExiste, ""},
-        CasoLogin{"nomeMaiorQueAColuna", QString(60, QLatin1Char('X')), "x", ResultadoLogin::UsuarioNaoExiste, ""},
+        CasoLogin{"nomeMaiorQueAColuna",
+                  QString(60, QLatin1Char('X')),
+                  "x",
+                  ResultadoLogin::UsuarioNaoExiste,
+                  ""},
         CasoLogin{"nomeComAspas", "X' OR '1'='1", "x", ResultadoLogin::UsuarioNaoExiste, ""}),
     [](const auto &i) { return i.param.nome; });
 
@@ -103,10 +113,12 @@ TEST_F(Login, senhaLegadaEntraUmaVezETrocaPorHash)
               ResultadoLogin::SenhaNaoConfere);
     EXPECT_EQ(senhaGuardada(QStringLiteral("ANTIGO")), QStringLiteral("velha")); // untouched
 
-    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("ANTIGO"), QStringLiteral("velha"), &s), ResultadoLogin::Ok);
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("ANTIGO"), QStringLiteral("velha"), &s),
+              ResultadoLogin::Ok);
     const QString depois = senhaGuardada(QStringLiteral("ANTIGO"));
     EXPECT_TRUE(ehHashSenha(depois)) << depois.toStdString();
-    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("ANTIGO"), QStringLiteral("velha"), &s), ResultadoLogin::Ok);
+    EXPECT_EQ(verificaLogin(banco(), QStringLiteral("ANTIGO"), QStringLiteral("velha"), &s),
+              ResultadoLogin::Ok);
 }
 
 TEST_F(Login, dialogoMostraOsErrosELimpaOsCampos)
@@ -149,7 +161,8 @@ TEST_F(Login, dialogoMostraOsErrosELimpaOsCampos)
 
 TEST_F(Login, suporteUsaASenhaDoIniEUmaContaComum)
 {
-    IniArquivo(Ajustes::arquivoIni()).grava(QStringLiteral("SUPORTE"), QStringLiteral("Senha"), QStringLiteral("outra"));
+    IniArquivo(Ajustes::arquivoIni())
+        .grava(QStringLiteral("SUPORTE"), QStringLiteral("Senha"), QStringLiteral("outra"));
     TfrmLogin frm(banco());
     frm.show();
     auto *usuario = frm.findChild<QLineEdit *>(QStringLiteral("edUsuario"));
@@ -260,7 +273,8 @@ TEST_F(Login, dialogoPedeASenhaNovaAntesDeEntrar)
 }
 
 class Suporte : public TestePasta
-{};
+{
+};
 
 TEST_F(Suporte, senhaPadraoSemChaveNoIni)
 {

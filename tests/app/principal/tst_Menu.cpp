@@ -1,10 +1,10 @@
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "app/principal/Principal_Menu.h"
-#include "app/principal/Senha.h"
 #include "app/dados/uDM.h"
 #include "app/janelas/FuncoesForm.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Senha.h"
 #include "app/principal/uPrincipal.h"
 
 #include <QAction>
@@ -29,15 +29,18 @@ struct CasoPermissao
 };
 
 class Permissao : public testing::TestWithParam<CasoPermissao>
-{};
+{
+};
 
 TEST_P(Permissao, cadeia)
 {
-    EXPECT_EQ(itemPermitido(QLatin1String(GetParam().item), GetParam().permissoes), GetParam().permitido);
+    EXPECT_EQ(itemPermitido(QLatin1String(GetParam().item), GetParam().permissoes),
+              GetParam().permitido);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Permissao,
+    Casos,
+    Permissao,
     testing::Values(
         CasoPermissao{"total", "RecuperarRVS", "TOTAL", true},
         CasoPermissao{"vazia", "Moeda1", "", false},
@@ -95,8 +98,10 @@ protected:
         limpaSessao();
         Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), caminhoBanco());
         executa(QStringLiteral("UPDATE CONFIG SET NOME_CLIENTE = 'ACME', CTRLDATA = CURRENT_DATE"));
-        executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (1, 'X', 'x', 1)"));
-        for (const char *chave : {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"}) {
+        executa(QStringLiteral(
+            "INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (1, 'X', 'x', 1)"));
+        for (const char *chave :
+             {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"}) {
             const QString k = QLatin1String(chave);
             registraForm(k, [this, k](const ModoForm &m) {
                 abertos << FormAberto{k, m};
@@ -106,7 +111,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *chave : {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"})
+        for (const char *chave :
+             {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"})
             removeForm(QLatin1String(chave));
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!qobject_cast<TfrmPrincipal *>(w) && w->testAttribute(Qt::WA_DeleteOnClose))
@@ -141,10 +147,10 @@ TEST_F(MenuJanela, perfilLimitadoDesabilitaMenuEBarra)
     EXPECT_FALSE(frm->botao(QStringLiteral("tbImportarTabelas"))->isEnabled());
     EXPECT_TRUE(frm->acao(QStringLiteral("Movimentacao1"))->isEnabled());
     EXPECT_TRUE(frm->acao(QStringLiteral("RASInclusaoAlteracao1"))->isEnabled());
-    EXPECT_FALSE(frm->acao(QStringLiteral("RASRetificacao1"))->isEnabled());   // 15 not granted
-    EXPECT_FALSE(frm->acao(QStringLiteral("RetificarRAS1"))->isEnabled());     // its tool-bar twin
+    EXPECT_FALSE(frm->acao(QStringLiteral("RASRetificacao1"))->isEnabled()); // 15 not granted
+    EXPECT_FALSE(frm->acao(QStringLiteral("RetificarRAS1"))->isEnabled());   // its tool-bar twin
     EXPECT_TRUE(frm->acao(QStringLiteral("InclusaoAlteracaodeRAS1"))->isEnabled());
-    EXPECT_FALSE(frm->acao(QStringLiteral("PrazosRPC1"))->isEnabled());        // 58
+    EXPECT_FALSE(frm->acao(QStringLiteral("PrazosRPC1"))->isEnabled()); // 58
     EXPECT_TRUE(frm->botao(QStringLiteral("tbSair"))->isEnabled());
     // Items whose form is not part of the program yet stay disabled even when granted.
     EXPECT_FALSE(frm->acao(QStringLiteral("RASSimplificado1"))->isEnabled());
@@ -203,7 +209,8 @@ TEST_F(MenuJanela, barraDeStatus)
     EXPECT_EQ(frm->cdsData.recordCount(), 1); // the shared period row
     EXPECT_TRUE(frm->cdsData.temCampo(QStringLiteral("DATA_FINAL")));
     EXPECT_TRUE(frm->textoPainel(1).startsWith(QStringLiteral("Terminal: ")));
-    EXPECT_EQ(frm->textoPainel(2), QStringLiteral("Versão: ") + QStringLiteral(PRAVENTUM_VERSAO).left(5));
+    EXPECT_EQ(frm->textoPainel(2),
+              QStringLiteral("Versão: ") + QStringLiteral(PRAVENTUM_VERSAO).left(5));
     EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Dravo Informática LTDA EPP"));
     frm->mostraMensagem(QStringLiteral("Registro gravado com sucesso!"));
     EXPECT_EQ(frm->textoPainel(3), QStringLiteral("Registro gravado com sucesso!"));

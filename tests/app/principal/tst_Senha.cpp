@@ -24,7 +24,8 @@ struct CasoGuardado
 };
 
 class SenhaGuardada : public testing::TestWithParam<CasoGuardado>
-{};
+{
+};
 
 TEST_P(SenhaGuardada, confere)
 {
@@ -32,15 +33,24 @@ TEST_P(SenhaGuardada, confere)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, SenhaGuardada,
-    testing::Values(
-        CasoGuardado{"legadoIgual", "abc123", "abc123", true},
-        CasoGuardado{"legadoComBrancos", "abc123  ", " abc123", true},
-        CasoGuardado{"legadoCaixaDiferente", "abc123", "ABC123", false},
-        CasoGuardado{"hashSemPartes", "pbkdf2_sha256$1000", "x", false},
-        CasoGuardado{"hashIteracoesAbsurdas", "pbkdf2_sha256$999999999$c2Fs$aGFzaGhhc2hoYXNoaGFzaA", "x", false},
-        CasoGuardado{"hashIteracoesNaoNumericas", "pbkdf2_sha256$abc$c2Fs$aGFzaGhhc2hoYXNoaGFzaA", "x", false},
-        CasoGuardado{"hashBase64Invalido", "pbkdf2_sha256$1000$@@@$aGFzaGhhc2hoYXNoaGFzaA", "x", false},
-        // The prefix itself typed as a clear password never matches a damaged hash row.
-        CasoGuardado{"prefixoDigitado", "pbkdf2_sha256$", "pbkdf2_sha256$", false}),
+    Casos,
+    SenhaGuardada,
+    testing::Values(CasoGuardado{"legadoIgual", "abc123", "abc123", true},
+                    CasoGuardado{"legadoComBrancos", "abc123  ", " abc123", true},
+                    CasoGuardado{"legadoCaixaDiferente", "abc123", "ABC123", false},
+                    CasoGuardado{"hashSemPartes", "pbkdf2_sha256$1000", "x", false},
+                    CasoGuardado{"hashIteracoesAbsurdas",
+                                 "pbkdf2_sha256$999999999$c2Fs$aGFzaGhhc2hoYXNoaGFzaA",
+                                 "x",
+                                 false},
+                    CasoGuardado{"hashIteracoesNaoNumericas",
+                                 "pbkdf2_sha256$abc$c2Fs$aGFzaGhhc2hoYXNoaGFzaA",
+                                 "x",
+                                 false},
+                    CasoGuardado{"hashBase64Invalido",
+                                 "pbkdf2_sha256$1000$@@@$aGFzaGhhc2hoYXNoaGFzaA",
+                                 "x",
+                                 false},
+                    // The prefix itself typed as a clear password never matches a damaged hash row.
+                    CasoGuardado{"prefixoDigitado", "pbkdf2_sha256$", "pbkdf2_sha256$", false}),
     [](const auto &i) { return i.param.nome; });

@@ -15,7 +15,8 @@ struct CasoTraducao
 };
 
 class Traducao : public testing::TestWithParam<CasoTraducao>
-{};
+{
+};
 
 TEST_P(Traducao, texto)
 {
@@ -23,37 +24,56 @@ TEST_P(Traducao, texto)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Traducao,
+    Casos,
+    Traducao,
     testing::Values(
-        CasoTraducao{"data", "'31/02/2024' is not a valid date", "Data inválida, por favor faça a correção."},
-        CasoTraducao{"campoObrigatorio", "Field 'NOME' must have a value",
+        CasoTraducao{"data",
+                     "'31/02/2024' is not a valid date",
+                     "Data inválida, por favor faça a correção."},
+        CasoTraducao{"campoObrigatorio",
+                     "Field 'NOME' must have a value",
                      "É obrigatório o preenchimento do campo NOME."},
-        CasoTraducao{"violacaoDeChave", "Key violation.", "Houve violação de Chave. Registro já incluido."},
-        CasoTraducao{"hora", "'25:00' is not a valid time", "Hora inválida, por favor faça a correção."},
-        CasoTraducao{"numero", "'abc' is not a valid floating point value", "O valor abc não é válido."},
-        CasoTraducao{"valorRequerido", "Field value required for column NOME, table X",
+        CasoTraducao{
+            "violacaoDeChave", "Key violation.", "Houve violação de Chave. Registro já incluido."},
+        CasoTraducao{
+            "hora", "'25:00' is not a valid time", "Hora inválida, por favor faça a correção."},
+        CasoTraducao{
+            "numero", "'abc' is not a valid floating point value", "O valor abc não é válido."},
+        CasoTraducao{"valorRequerido",
+                     "Field value required for column NOME, table X",
                      "Campo NOME deve ser preenchido."},
-        CasoTraducao{"duplicado", "attempt to store duplicate value (visible to active transactions) in unique index \"IX\"",
+        CasoTraducao{"duplicado",
+                     "attempt to store duplicate value (visible to active transactions) in unique "
+                     "index \"IX\"",
                      "Não é permitido valor duplicado. "},
         CasoTraducao{"chaveEstrangeiraAntesDaPrimaria",
                      "violation of FOREIGN KEY constraint \"FK_A\" on table \"B\"",
                      "Operação não permitida, registro vinculado em outra tabela está faltando."},
-        CasoTraducao{"chavePrimaria", "Violation of PRIMARY or UNIQUE KEY constraint \"PK_USUARIO\" on table \"USUARIO\"",
-                     "Registro Duplicado\nPK_USUARIO\" ON TABLE \"USUARIO\""},
-        CasoTraducao{"aplicarAntes", "Must apply updates before refreshing data",
+        CasoTraducao{
+            "chavePrimaria",
+            "Violation of PRIMARY or UNIQUE KEY constraint \"PK_USUARIO\" on table \"USUARIO\"",
+            "Registro Duplicado\nPK_USUARIO\" ON TABLE \"USUARIO\""},
+        CasoTraducao{"aplicarAntes",
+                     "Must apply updates before refreshing data",
                      "É necessário aplicar as alterações antes de atualizar os dados."},
-        CasoTraducao{"mascara", "Invalid input value.  Use escape key to abandon changes",
+        CasoTraducao{"mascara",
+                     "Invalid input value.  Use escape key to abandon changes",
                      "Valor digitado não é valido conforme a máscara."},
         CasoTraducao{"servidorNaoNulo",
                      "validation error for column \"USUARIO\".\"NOME\", value \"*** null ***\"",
                      "Campo NOME deve ser preenchido."},
-        CasoTraducao{"servidorConversao", "conversion error from string \"12x\"", "O valor 12x não é válido."},
+        CasoTraducao{"servidorConversao",
+                     "conversion error from string \"12x\"",
+                     "O valor 12x não é válido."},
         CasoTraducao{"nenhumPadrao", "Disk full", "Ocorreu o seguinte erro: \nDISK FULL"},
-        CasoTraducao{"aspasFaltando", "Field NOME must have a value", "É obrigatório o preenchimento do campo ."}),
+        CasoTraducao{"aspasFaltando",
+                     "Field NOME must have a value",
+                     "É obrigatório o preenchimento do campo ."}),
     [](const auto &i) { return i.param.nome; });
 
 class Global : public TestePasta
-{};
+{
+};
 
 TEST_F(Global, mostraERegistraEmErroLog)
 {
@@ -69,7 +89,8 @@ TEST_F(Global, mostraERegistraEmErroLog)
 
 TEST(Assertion, guardaArquivoELinha)
 {
-    EXPECT_TRUE(registraAssertion(QStringLiteral("ASSERT: \"x > 0\" in file /src/app/uDM.cpp, line 42")));
+    EXPECT_TRUE(
+        registraAssertion(QStringLiteral("ASSERT: \"x > 0\" in file /src/app/uDM.cpp, line 42")));
     EXPECT_EQ(TVerificaException::fileErro(), QStringLiteral("uDM.cpp"));
     EXPECT_EQ(TVerificaException::lineErro(), 42);
     EXPECT_FALSE(registraAssertion(QStringLiteral("some other fatal message")));

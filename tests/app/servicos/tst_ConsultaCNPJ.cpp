@@ -1,8 +1,8 @@
+#include "app/servicos/ConsultaCNPJ.h"
 #include "platform/Ajustes.h"
 #include "platform/Erros.h"
 #include "tests/app/servicos/ServidorTeste.h"
 #include "tests/testsupport/TestePasta.h"
-#include "app/servicos/ConsultaCNPJ.h"
 
 #include <QGuiApplication>
 

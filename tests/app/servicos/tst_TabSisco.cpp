@@ -1,6 +1,6 @@
-#include "platform/Erros.h"
-#include "app/servicos/uTabSisco.h"
 #include "app/servicos/Taxas.h"
+#include "app/servicos/uTabSisco.h"
+#include "platform/Erros.h"
 
 #include <QXmlStreamReader>
 

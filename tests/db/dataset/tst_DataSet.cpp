@@ -1,7 +1,7 @@
+#include "app/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "tests/testsupport_banco/TesteBanco.h"
-#include "app/dados/uDM.h"
 
 #include <QSqlQuery>
 
@@ -113,20 +113,30 @@ TEST_F(DataSetBanco, eventosNaOrdemEAbortoSilencioso)
 {
     QStringList ordem;
     auto &e = mestre.eventos();
-    e.beforeInsert = [&](ClientDataSet &) { ordem << "beforeInsert"; };
+    e.beforeInsert = [&](ClientDataSet &) {
+        ordem << "beforeInsert";
+    };
     e.onNewRecord = [&](ClientDataSet &ds) {
         ordem << "onNewRecord";
         ds.setValor("NOME", "novo");
     };
-    e.afterInsert = [&](ClientDataSet &) { ordem << "afterInsert"; };
+    e.afterInsert = [&](ClientDataSet &) {
+        ordem << "afterInsert";
+    };
     e.beforePost = [&](ClientDataSet &ds) {
         ordem << "beforePost";
         if (ds.valor("ID").isNull())
             throw Abortar();
     };
-    e.afterPost = [&](ClientDataSet &) { ordem << "afterPost"; };
-    e.beforeDelete = [&](ClientDataSet &) { ordem << "beforeDelete"; };
-    e.afterDelete = [&](ClientDataSet &) { ordem << "afterDelete"; };
+    e.afterPost = [&](ClientDataSet &) {
+        ordem << "afterPost";
+    };
+    e.beforeDelete = [&](ClientDataSet &) {
+        ordem << "beforeDelete";
+    };
+    e.afterDelete = [&](ClientDataSet &) {
+        ordem << "afterDelete";
+    };
     mestre.setValidacao("ID", [&](ClientDataSet &, const QVariant &v) {
         ordem << "validaID";
         if (v.toInt() < 0)
@@ -141,9 +151,17 @@ TEST_F(DataSetBanco, eventosNaOrdemEAbortoSilencioso)
     mestre.setValor("ID", 5);
     mestre.post();
     mestre.remove();
-    EXPECT_EQ(ordem, (QStringList{"beforeInsert", "onNewRecord", "afterInsert", "beforePost",
-                                  "validaID", "validaID", "beforePost", "afterPost",
-                                  "beforeDelete", "afterDelete"}));
+    EXPECT_EQ(ordem,
+              (QStringList{"beforeInsert",
+                           "onNewRecord",
+                           "afterInsert",
+                           "beforePost",
+                           "validaID",
+                           "validaID",
+                           "beforePost",
+                           "afterPost",
+                           "beforeDelete",
+                           "afterDelete"}));
     EXPECT_EQ(contaLinhas("T_MESTRE", "ID = 5"), 0);
 }
 
@@ -167,7 +185,9 @@ TEST_F(DataSetBanco, mestreDetalheSegueORegistroAtual)
     EXPECT_EQ(detalhe.recordCount(), 3);
 
     int rolagens = 0;
-    mestre.eventos().afterScroll = [&](ClientDataSet &) { ++rolagens; };
+    mestre.eventos().afterScroll = [&](ClientDataSet &) {
+        ++rolagens;
+    };
     mestre.next();
     EXPECT_EQ(rolagens, 1);
     mestre.next(); // at the end: no move, no event

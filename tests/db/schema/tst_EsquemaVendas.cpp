@@ -2,12 +2,12 @@
 // imports and the reports rely on them: keys, the children that the database removes with
 // their parent, the twins of the inactive base and the time stamps kept by triggers.
 
+#include "app/dados/uDM.h" // the fixture owns the data module
 #include "db/Catalogo.h"
+#include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "tests/testsupport_banco/TesteBanco.h"
-#include "db/Transacao.h"
-#include "app/dados/uDM.h" // the fixture owns the data module
 
 #include <QDate>
 #include <QDateTime>

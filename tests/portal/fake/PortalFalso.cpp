@@ -196,8 +196,8 @@ PortalFalso::PortalFalso()
     });
     // stop() only closes the socket once the accept loop runs; called earlier it does nothing
     // and the destructor's join() would wait forever.
-    while ((!d->servidorLogon.is_running() && !d->logonSaiu)
-           || (!d->servidorAplicacao.is_running() && !d->aplicacaoSaiu))
+    while ((!d->servidorLogon.is_running() && !d->logonSaiu) ||
+           (!d->servidorAplicacao.is_running() && !d->aplicacaoSaiu))
         std::this_thread::yield();
 }
 
