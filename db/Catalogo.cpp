@@ -117,7 +117,7 @@ void confereTabela(QSqlDatabase db, const QString &tabela, const QStringList &co
 {
     // Key routines run once per inserted row in imports: names already seen on this
     // connection are not looked up again.
-    static QSet<QString> conferidos;
+    thread_local QSet<QString> conferidos; // per thread, like the connections it names
     QStringList chaves;
     chaves << db.connectionName() + '|' + nomeSeguro(tabela) + '|';
     for (const QString &col : colunas)

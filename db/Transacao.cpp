@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSqlError>
 
+#include <atomic>
+
 namespace {
 
 struct EstadoConexao
@@ -17,7 +19,7 @@ struct EstadoConexao
 
 quint64 proximoId()
 {
-    static quint64 ultimo = 0;
+    static std::atomic<quint64> ultimo{0};
     return ++ultimo;
 }
 
@@ -34,9 +36,11 @@ void avisaDesfeita(QList<std::function<void()>> avisos)
     }
 }
 
+// A connection is used only by the thread that opened it, so each thread keeps the state of
+// its own connections: workers on connections of their own never touch each other's.
 QHash<QString, EstadoConexao> &estados()
 {
-    static QHash<QString, EstadoConexao> h;
+    thread_local QHash<QString, EstadoConexao> h;
     return h;
 }
 

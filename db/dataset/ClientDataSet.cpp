@@ -231,7 +231,7 @@ QString ClientDataSet::tabelaAtualizacao() const
 
 const ClientDataSet::InfoTabela &ClientDataSet::infoTabela() const
 {
-    static QHash<QString, InfoTabela> cache;
+    thread_local QHash<QString, InfoTabela> cache; // keyed by connection, so per thread
     const QString tabela = tabelaAtualizacao();
     const QString chaveCache = m_sql->conexao() + '|' + tabela;
     auto it = cache.find(chaveCache);
@@ -323,7 +323,7 @@ void ClientDataSet::carregaDoBanco()
     // The driver reads scaled numbers through a double, which cannot hold 18 digits. They are
     // read again as the engine's text by a statement that nests this one. Which columns need it
     // is only known once the statement has run, so it is remembered per statement.
-    static QHash<QString, QStringList> exatasPorComando;
+    thread_local QHash<QString, QStringList> exatasPorComando;
     const QString chave =
         m_sql->banco().connectionName() + '|' + m_sql->banco().databaseName() + '|' + sql;
     auto conhecida = exatasPorComando.constFind(chave);
