@@ -1,6 +1,8 @@
 #include "app/principal/Principal_Menu.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include "app/janelas/FuncoesForm.h"
 
@@ -215,26 +217,35 @@ const QList<BotaoBarra> g_botoes = {
 };
 // clang-format on
 
-QHash<QString, FabricaForm> &lancadores()
+struct Lancador
 {
-    static QHash<QString, FabricaForm> l;
+    FabricaForm fabrica;
+    Instancias instancias = Instancias::Uma;
+};
+
+QHash<QString, Lancador> &lancadores()
+{
+    static QHash<QString, Lancador> l;
     return l;
+}
+
+// The open window of each single-instance key and mode.
+QHash<QString, QPointer<QWidget>> &abertos()
+{
+    static QHash<QString, QPointer<QWidget>> a;
+    return a;
+}
+
+QString chaveAberta(const QString &chave, const ModoForm &modo)
+{
+    return chave + QLatin1Char('|') + QString::number(modo.modoRetificacao) + QLatin1Char('|') +
+           QString::number(modo.modoArquivamento);
 }
 
 // A granted id is one whole entry of the list ("1" is not granted by "11;").
 bool concedido(int id, const QString &permissoes)
 {
     return TemPermissao(QString::number(id), permissoes);
-    if (permissoes == QLatin1String("TOTAL"))
-        return true;
-    const QString entrada = QString::number(id) + QLatin1Char(';');
-    qsizetype de = 0;
-    while ((de = permissoes.indexOf(entrada, de)) >= 0) {
-        if (de == 0 || permissoes.at(de - 1) == QLatin1Char(';'))
-            return true;
-        ++de;
-    }
-    return false;
 }
 
 bool cadeiaPermitida(const ItemMenu *item, const QString &permissoes, int profundidade = 0)
@@ -283,9 +294,9 @@ QStringList filhosMenu(const QString &pai, bool barra)
     return l;
 }
 
-void registraForm(const QString &chave, FabricaForm fabrica)
+void registraForm(const QString &chave, FabricaForm fabrica, Instancias instancias)
 {
-    lancadores().insert(chave, std::move(fabrica));
+    lancadores().insert(chave, Lancador{std::move(fabrica), instancias});
 }
 
 void removeForm(const QString &chave)
@@ -300,7 +311,34 @@ bool formRegistrado(const QString &chave)
 
 FabricaForm fabricaForm(const QString &chave)
 {
-    return lancadores().value(chave);
+    return lancadores().value(chave).fabrica;
+}
+
+QWidget *lancaForm(const QString &chave, const ModoForm &modo)
+{
+    const auto l = lancadores().constFind(chave);
+    if (l == lancadores().constEnd() || !l->fabrica)
+        return nullptr;
+    const bool uma = l->instancias == Instancias::Uma;
+    const QString aberta = chaveAberta(chave, modo);
+    if (uma) {
+        if (QWidget *form = abertos().value(aberta)) {
+            if (form->isMinimized())
+                form->showNormal();
+            form->show();
+            form->raise();
+            form->activateWindow();
+            return form;
+        }
+    }
+    QWidget *form = l->fabrica(modo);
+    if (!form)
+        return nullptr;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (uma)
+        abertos().insert(aberta, form);
+    form->show();
+    return form;
 }
 
 bool itemPermitido(const QString &nome, const QString &permissoes)

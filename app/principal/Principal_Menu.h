@@ -50,10 +50,19 @@ QStringList filhosMenu(const QString &pai, bool barra);
 
 // Launchers: key -> factory. Items whose key has no launcher stay disabled.
 using FabricaForm = std::function<QWidget *(const ModoForm &)>;
-void registraForm(const QString &chave, FabricaForm fabrica);
+// Most forms open once: launched again, the open window comes to the front. A form that may be
+// open several times at once registers with Varias.
+enum class Instancias { Uma, Varias };
+void registraForm(const QString &chave,
+                  FabricaForm fabrica,
+                  Instancias instancias = Instancias::Uma);
 void removeForm(const QString &chave);
 bool formRegistrado(const QString &chave);
 FabricaForm fabricaForm(const QString &chave);
+// Opens the form of a launch key with the mode given (deleted on close), or brings the open
+// window of that key and mode to the front. Null when the key has no launcher or the factory
+// declined. Menus, the tool bar and lookups' Insert all launch through here.
+QWidget *lancaForm(const QString &chave, const ModoForm &modo = {});
 
 // The enabled and visible state of every item, decided at start.
 class EstadoMenu

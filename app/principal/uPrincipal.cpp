@@ -327,13 +327,7 @@ void TfrmPrincipal::abreItem(const QString &nome)
     // The launch checks the right as well: a tool-bar item obeys its main-menu twin.
     if (!m_estado.permitido(nome))
         return;
-    const FabricaForm fabrica = fabricaForm(abre);
-    if (!fabrica)
-        return;
-    if (QWidget *form = fabrica(modoDoItem(*item))) {
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->show();
-    }
+    lancaForm(abre, modoDoItem(*item));
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent *evento)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -178,8 +179,8 @@ TEST_F(MenuJanela, administradorAbreCadaFormComOSeuModo)
     frm->acao(QStringLiteral("ArquivarRVS"))->trigger();
     frm->acao(QStringLiteral("RecuperarRVS"))->trigger();
     frm->acao(QStringLiteral("Moeda1"))->trigger();
-    frm->acao(QStringLiteral("Moeda1"))->trigger(); // a second click opens a second window
-    ASSERT_EQ(abertos.size(), 6);
+    frm->acao(QStringLiteral("Moeda1"))->trigger(); // a second click raises the open window
+    ASSERT_EQ(abertos.size(), 5);
     EXPECT_EQ(abertos[0].modo.modoRetificacao, 1);
     EXPECT_EQ(abertos[1].modo.modoRetificacao, 0);
     EXPECT_EQ(abertos[2].modo.modoArquivamento, 1);
@@ -188,7 +189,47 @@ TEST_F(MenuJanela, administradorAbreCadaFormComOSeuModo)
     EXPECT_EQ(abertos[2].chave, QStringLiteral("TfrmRVS_Inativos"));
     EXPECT_EQ(abertos[3].chave, QStringLiteral("TfrmRVS_Inativos"));
     EXPECT_EQ(abertos[4].chave, QStringLiteral("TfrmMoeda"));
-    EXPECT_EQ(abertos[5].chave, QStringLiteral("TfrmMoeda"));
+}
+
+TEST_F(MenuJanela, formDeUmaInstanciaVemAFrenteEFechadoAbreDeNovo)
+{
+    const auto frm = entra(QStringLiteral("TOTAL"));
+    QWidget *primeira = lancaForm(QStringLiteral("TfrmMoeda"));
+    ASSERT_NE(primeira, nullptr);
+    QPointer<QWidget> vigia(primeira);
+    EXPECT_EQ(lancaForm(QStringLiteral("TfrmMoeda")), primeira);
+    EXPECT_EQ(abertos.size(), 1);
+    // Another mode of the same form is another window.
+    ModoForm retificacao;
+    retificacao.modoRetificacao = 1;
+    QWidget *outra = lancaForm(QStringLiteral("TfrmMoeda"), retificacao);
+    EXPECT_NE(outra, primeira);
+    outra->close();
+    primeira->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vigia.isNull());
+    QWidget *nova = lancaForm(QStringLiteral("TfrmMoeda"));
+    EXPECT_NE(nova, nullptr);
+    EXPECT_EQ(abertos.size(), 3);
+    nova->close();
+
+    // A form registered for several windows opens one per launch.
+    int criados = 0;
+    registraForm(
+        QStringLiteral("TfrmVarias"),
+        [&criados](const ModoForm &) {
+            ++criados;
+            return new QWidget;
+        },
+        Instancias::Varias);
+    QWidget *a = lancaForm(QStringLiteral("TfrmVarias"));
+    QWidget *b = lancaForm(QStringLiteral("TfrmVarias"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(criados, 2);
+    a->close();
+    b->close();
+    removeForm(QStringLiteral("TfrmVarias"));
+    EXPECT_EQ(lancaForm(QStringLiteral("TfrmVarias")), nullptr);
 }
 
 TEST_F(MenuJanela, sairPerguntaAntesDeFechar)
