@@ -1,16 +1,28 @@
 # Registers a test executable with ctest; every test runs headless in its own program folder.
 #   praventum_test(tst_x)                  plain tests
 #   praventum_test(tst_x LABELS webengine) tests that start the web engine (slow, heavy)
+#   praventum_test(tst_x SERVIDOR_FIREBIRD) tests that use the run's private Firebird server
+#   praventum_test(tst_x EXCLUSIVO nome)   tests that must not overlap others holding the name
 function(praventum_test alvo)
-    cmake_parse_arguments(PT "" "" "LABELS" ${ARGN})
+    cmake_parse_arguments(PT "SERVIDOR_FIREBIRD" "EXCLUSIVO" "LABELS" ${ARGN})
     set(rotulos unit)
     if(PT_LABELS)
         set(rotulos ${PT_LABELS})
     endif()
+    set(ambiente "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+    set(extras)
+    if(PT_SERVIDOR_FIREBIRD)
+        string(APPEND ambiente ";PRAVENTUM_SERVIDOR_FIREBIRD=${PRAVENTUM_PASTA_SERVIDOR_FIREBIRD}")
+        list(APPEND extras FIXTURES_REQUIRED ServidorFirebird)
+    endif()
+    if(PT_EXCLUSIVO)
+        list(APPEND extras RESOURCE_LOCK ${PT_EXCLUSIVO})
+    endif()
     gtest_discover_tests(${alvo}
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
+        PROPERTIES ENVIRONMENT "${ambiente}"
                    TIMEOUT 300
-                   LABELS "${rotulos}")
+                   LABELS "${rotulos}"
+                   ${extras})
 endfunction()

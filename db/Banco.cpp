@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -79,6 +80,37 @@ QString literal(const QString &s)
 }
 
 } // namespace
+
+bool comandoDeDefinicao(const QString &sql)
+{
+    static const QRegularExpression definicao(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|GRANT|REVOKE|DECLARE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return definicao.match(sql).hasMatch();
+}
+
+void executaDefinicao(QSqlDatabase db, const QString &sql)
+{
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
+        throw ErroBanco(QStringLiteral("A conexão com o banco de dados não está aberta"), sql);
+    isc_db_handle base = *static_cast<const isc_db_handle *>(h.constData());
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &base, 0, nullptr))
+        throw ErroBanco(
+            QStringLiteral("Não foi possível iniciar a transação: %1").arg(textoStatus(status)),
+            sql);
+    const QByteArray comando = sql.toUtf8();
+    const bool executou = !isc_dsql_execute_immediate(
+        status, &base, &tr, 0, comando.constData(), SQL_DIALECT_V6, nullptr);
+    if (executou && !isc_commit_transaction(status, &tr))
+        return;
+    const QString texto = textoStatus(status);
+    ISC_STATUS_ARRAY desfazer{};
+    isc_rollback_transaction(desfazer, &tr);
+    throw ErroBanco(texto, sql);
+}
 
 void criaArquivoBanco(const ParametrosBanco &p)
 {

@@ -20,6 +20,15 @@ bool bancoRemoto(const QString &database);
 QSqlDatabase abreConexao(const QString &nomeConexao, const ParametrosBanco &p);
 void fechaConexao(const QString &nomeConexao);
 
+// True for a statement that defines or changes objects (CREATE, ALTER, DROP, ...). The engine
+// checks such a change only when its transaction commits.
+bool comandoDeDefinicao(const QString &sql);
+// Runs one such statement (no parameters) in a transaction of its own on the connection's
+// attachment, committed at once. A refused commit is rolled back on the spot, so the engine
+// keeps nothing of it; Qt's driver forgets a refused transaction without ending it, which left
+// it open until the connection closed. Throws ErroBanco.
+void executaDefinicao(QSqlDatabase db, const QString &sql);
+
 // Creates an empty database file through the Firebird client API (UTF8, dialect 3).
 void criaArquivoBanco(const ParametrosBanco &p);
 

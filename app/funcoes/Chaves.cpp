@@ -9,6 +9,10 @@
 #include <QComboBox>
 #include <QHash>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
 
 int GeraCod(const QString &sTabela, const QString &sChave, const CondicaoChave &condicao)
 {
@@ -52,22 +56,73 @@ bool violacaoDeChave(const ErroBanco &e)
            t.contains(QLatin1String("duplicate value"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+bool conflitoDeAtualizacao(const ErroBanco &e)
+{
+    const QString t = e.texto();
+    return t.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
+}
+
+// Only a collision on the drawn key is worth another draw: a unique value elsewhere in the row
+// (a registry number typed twice) stays taken however often the key changes.
+bool chaveTomada(const ErroBanco &e, const QString &chave)
+{
+    if (!violacaoDeChave(e))
+        return false;
+    const QString t = e.texto();
+    const int detalhe = t.indexOf(QLatin1String("Problematic key value"), 0, Qt::CaseInsensitive);
+    if (detalhe < 0)
+        return true; // no detail to tell by: the drawn key is the likely one
+    return t.indexOf(
+               QLatin1Char('"') + chave + QLatin1String("\" ="), detalhe, Qt::CaseInsensitive) >= 0;
+}
+
+// A few milliseconds, random so that workstations that collided do not meet again in step, and
+// longer after each collision so that a crowd thins out.
+void pausaAleatoria(int tentativa)
+{
+    const int teto = 2 << std::min(tentativa, 5); // 4 to 64 ms
+    QThread::msleep(QRandomGenerator::global()->bounded(1, teto + 1));
+}
+
+} // namespace
+
 int InsereComNovoCod(QSqlDatabase db,
                      const QString &sTabela,
                      const QString &sChave,
                      const CondicaoChave &condicao,
                      const std::function<void(int)> &insere,
-                     int tentativas)
+                     std::chrono::milliseconds limite)
 {
-    for (int i = 1;; ++i) {
-        const int cod = GeraCod(db, sTabela, sChave, condicao);
+    const auto prazo = Relogio::now() + limite;
+    const QString chave = nomeSeguro(sChave);
+    // Inside the caller's transaction the snapshot stays: a conflict would only repeat, and
+    // GeraCod keeps missing the rows committed since it began, so a taken key is passed over
+    // by counting on from it, at once (waiting would not show those rows either).
+    const bool propria = !Transacao::ativa(db.connectionName());
+    int tomada = 0;
+    for (int tentativa = 1;; ++tentativa) {
+        const int cod = tomada && !propria
+                            ? tomada + 1
+                            : std::max(GeraCod(db, sTabela, sChave, condicao), tomada + 1);
         try {
             insere(cod);
             return cod;
         } catch (const ErroBanco &e) {
-            if (!violacaoDeChave(e) || i >= tentativas)
+            const bool tomou = chaveTomada(e, chave);
+            if (!(tomou || (propria && conflitoDeAtualizacao(e))) || Relogio::now() >= prazo)
                 throw;
+            if (tomou)
+                tomada = cod;
         }
+        if (propria)
+            pausaAleatoria(tentativa);
     }
 }
 
@@ -95,14 +150,6 @@ const QHash<QString, ColunasContador> &contadores()
     return c;
 }
 
-bool conflitoDeAtualizacao(const ErroBanco &e)
-{
-    const QString t = e.texto();
-    return t.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 QString NovoID(const QString &sTipoProc)
@@ -124,19 +171,36 @@ QString NovoID(QSqlDatabase db, const QString &sTipoProc, const QDate &hoje)
     // Inside a caller's transaction a conflict cannot be retried (its snapshot stays); on its
     // own, each try is a fresh transaction.
     const bool propria = !Transacao::ativa(db.connectionName());
+    const auto prazo = Relogio::now() + limiteDisputaDeChave;
     for (int tentativa = 1;; ++tentativa) {
         try {
             Transacao t(db);
             Consulta c(db, sql);
             const QVariant contador = c.escalar();
-            t.commit();
-            if (contador.isNull())
-                return {};
-            return referenciaAutomatica(tipo, contador.toLongLong(), hoje);
+            if (!contador.isNull()) {
+                t.commit();
+                return referenciaAutomatica(tipo, contador.toLongLong(), hoje);
+            }
         } catch (const ErroBanco &e) {
-            if (!propria || !conflitoDeAtualizacao(e) || tentativa >= 50)
+            if (!propria || !conflitoDeAtualizacao(e) || Relogio::now() >= prazo)
                 throw;
+            pausaAleatoria(tentativa);
+            continue;
         }
+        // Nothing raised: the switch is off, or, while other workstations raise the counter,
+        // the engine hid the row from that transaction altogether (seen with sixteen at once).
+        // Asked again, a row that shows and is off is the answer.
+        Consulta ligada(db,
+                        QStringLiteral("SELECT %1 FROM CONFIG").arg(QLatin1String(it->refAuto)));
+        ligada.executa();
+        if (ligada.proximo() && ligada.valor(0).toInt() != -1)
+            return {};
+        if (!propria || Relogio::now() >= prazo)
+            throw ErroBanco(QStringLiteral("Não foi possível obter o contador de referências de %1 "
+                                           "em CONFIG")
+                                .arg(tipo),
+                            sql);
+        pausaAleatoria(tentativa);
     }
 }
 

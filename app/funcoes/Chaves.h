@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 
 class ClientDataSet;
@@ -32,14 +33,23 @@ int GeraCod(QSqlDatabase db,
 // True when the database refused a row because its key is taken.
 bool violacaoDeChave(const ErroBanco &e);
 
-// Draws a key with GeraCod and runs the insert with it; when another workstation took that key
-// in between, draws again (up to `tentativas` times). Returns the key the row got.
+// How long the key routines keep drawing anew while other workstations take the keys they draw:
+// far beyond any burst of simultaneous inserts, short enough that a database that refuses for
+// another reason is still reported.
+inline constexpr std::chrono::seconds limiteDisputaDeChave{30};
+
+// Draws a key with GeraCod and runs the insert with it. When another workstation took that key
+// in between (or, outside a transaction of the caller's, a lock or update conflict got in the
+// way), waits a few random milliseconds and draws again, for up to `limite`; inside the caller's
+// transaction, whose snapshot misses the rows others commit, it counts on from the taken key.
+// Any other failure is thrown at once. `insere` must leave nothing behind when it throws (one
+// statement, or a dataset post). Returns the key the row got.
 int InsereComNovoCod(QSqlDatabase db,
                      const QString &sTabela,
                      const QString &sChave,
                      const CondicaoChave &condicao,
                      const std::function<void(int)> &insere,
-                     int tentativas = 10);
+                     std::chrono::milliseconds limite = limiteDisputaDeChave);
 
 // "RAS000015/24": the kind, the counter padded to six digits (more digits stay), "/" and the
 // two-digit year.
@@ -47,7 +57,9 @@ QString referenciaAutomatica(const QString &tipo, qint64 contador, const QDate &
 
 // The next automatic reference of "RAS" or "RVS", or empty text when automatic references are
 // off for that kind (or the kind is unknown). The counter in CONFIG is raised and read in one
-// statement, so two workstations never get the same reference. Throws ErroBanco.
+// statement, so two workstations never get the same reference; one that finds the counter
+// being raised by another tries again (up to limiteDisputaDeChave), unless it runs inside the
+// caller's transaction. Throws ErroBanco.
 QString NovoID(const QString &sTipoProc);
 QString NovoID(QSqlDatabase db, const QString &sTipoProc, const QDate &hoje = QDate::currentDate());
 

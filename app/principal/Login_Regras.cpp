@@ -255,8 +255,16 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db)
             etapa.avanca(n,
                          QStringLiteral("Atualizando Tabelas, Linha %1 de %2").arg(n).arg(total));
             const QString mascarada = mascaraLiterais(linha.trimmed());
-            QSqlQuery q(db);
-            if (q.exec(linha)) {
+            // Through Consulta, whose commit is checked: the driver's own automatic transaction
+            // reports a definition refused at commit (a unique index over repeated values) as done.
+            QString falha;
+            try {
+                Consulta c(db, linha);
+                c.executa();
+            } catch (const ErroBanco &e) {
+                falha = e.texto();
+            }
+            if (falha.isNull()) {
                 ++r.executadas;
                 log.linha(QStringLiteral("linha %1 OK: %2").arg(numeroLinha).arg(mascarada));
                 continue;
@@ -264,7 +272,7 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db)
             r.falhas << linha;
             falhasMascaradas << mascarada;
             // The database quotes the offending value in its message: masked as well.
-            const QString erro = mascaraLiterais(q.lastError().text().trimmed());
+            const QString erro = mascaraLiterais(falha.trimmed());
             log.linha(
                 QStringLiteral("linha %1 ERRO: %2 - %3").arg(numeroLinha).arg(mascarada, erro));
             registraErroLog(QStringLiteral("ATUATAB.TXT - ERRO: linha %1: %2 - %3")

@@ -262,6 +262,11 @@ void ClientDataSet::defineCampos(const QList<DefinicaoCampo> &campos)
 {
     if (ativo())
         close();
+    trocaCampos(campos);
+}
+
+void ClientDataSet::trocaCampos(const QList<DefinicaoCampo> &campos)
+{
     m_campos = campos;
     m_indices.clear();
     for (int i = 0; i < m_campos.size(); ++i) {
@@ -374,7 +379,8 @@ void ClientDataSet::carregaDoBanco()
         d.escala = numeroEscalado(f) ? f.precision() : 0;
         campos << d;
     }
-    defineCampos(campos);
+    // A reload of an open dataset keeps it open: the rows are replaced, not the dataset.
+    trocaCampos(campos);
     m_linhas.clear();
     while (q.next()) {
         QVector<QVariant> linha(n);
@@ -900,7 +906,7 @@ void ClientDataSet::aplicaAlteracao()
 {
     const InfoTabela &info = infoTabela();
     const QVector<QVariant> &linha = m_linhas[m_atual];
-    QStringList sets, condicoes;
+    QStringList sets;
     QList<QPair<QString, QVariant>> valores;
     QList<int> alterados;
     for (int i = 0; i < m_campos.size(); ++i) {
@@ -921,59 +927,42 @@ void ClientDataSet::aplicaAlteracao()
     }
     if (sets.isEmpty())
         return;
-    for (int i = 0; i < m_campos.size(); ++i) {
-        const QString &c = m_campos[i].nome;
-        if (!info.colunas.contains(c) || info.blobs.contains(c))
-            continue;
-        const bool usa = info.chave.contains(c) || m_modo == ModoAtualizacao::WhereAll ||
-                         (m_modo == ModoAtualizacao::WhereChanged && alterados.contains(i)) ||
-                         (info.chave.isEmpty() && alterados.contains(i));
-        if (!usa)
-            continue;
-        const QVariant &velho = m_original.value(i);
-        if (velho.isNull()) {
-            condicoes << c + QStringLiteral(" IS NULL");
-        } else {
-            condicoes << QStringLiteral("%1 = %2").arg(
-                c, marcador(info.exatas, c, QStringLiteral(":o%1").arg(i)));
-            valores << qMakePair(QStringLiteral(":o%1").arg(i),
-                                 paraGravacao(velho, info.escalas, c));
-        }
-    }
-    QString sql =
+    const QString sql =
         QStringLiteral("UPDATE %1 SET %2").arg(tabelaAtualizacao(), sets.join(QLatin1String(", ")));
-    if (!condicoes.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condicoes.join(QLatin1String(" AND "));
-
-    QSqlDatabase db = m_sql->banco();
-    const bool junta = Transacao::ativa(db.connectionName());
-    Transacao t(db);
-    QSqlQuery q(db);
-    preparaSql(q, sql);
-    for (const auto &[nomeParam, v] : std::as_const(valores))
-        q.bindValue(nomeParam, v);
-    executaSql(q);
-    const int n = q.numRowsAffected();
-    if (n == 0)
-        throw ErroBanco(textoAlteradoPorOutro(), sql);
-    if (n > 1)
-        throw ErroBanco(QStringLiteral("Mais de um registro seria alterado"), sql);
-    t.commit();
-    if (junta)
-        registraRecarga();
+    aplicaNaLinhaOriginal(
+        sql,
+        valores,
+        [&](int i) {
+            return info.chave.contains(m_campos[i].nome) || m_modo == ModoAtualizacao::WhereAll ||
+                   (m_modo == ModoAtualizacao::WhereChanged && alterados.contains(i)) ||
+                   (info.chave.isEmpty() && alterados.contains(i));
+        },
+        QStringLiteral("Mais de um registro seria alterado"));
 }
 
 void ClientDataSet::aplicaExclusao()
 {
     const InfoTabela &info = infoTabela();
-    QStringList condicoes;
-    QList<QPair<QString, QVariant>> valores;
     const bool todas = m_modo == ModoAtualizacao::WhereAll || info.chave.isEmpty();
+    aplicaNaLinhaOriginal(
+        QStringLiteral("DELETE FROM %1").arg(tabelaAtualizacao()),
+        {},
+        [&](int i) { return todas || info.chave.contains(m_campos[i].nome); },
+        QStringLiteral("Mais de um registro seria excluído"));
+}
+
+void ClientDataSet::aplicaNaLinhaOriginal(const QString &comando,
+                                          QList<QPair<QString, QVariant>> valores,
+                                          const std::function<bool(int)> &comparaCampo,
+                                          const QString &textoMaisDeUma)
+{
+    // The row is found by the values it had when it was read: a row changed or deleted since
+    // then matches nothing, and that is how another user's change is told.
+    const InfoTabela &info = infoTabela();
+    QStringList condicoes;
     for (int i = 0; i < m_campos.size(); ++i) {
         const QString &c = m_campos[i].nome;
-        if (!info.colunas.contains(c) || info.blobs.contains(c))
-            continue;
-        if (!todas && !info.chave.contains(c))
+        if (!info.colunas.contains(c) || info.blobs.contains(c) || !comparaCampo(i))
             continue;
         const QVariant &velho = m_original.value(i);
         if (velho.isNull()) {
@@ -985,7 +974,7 @@ void ClientDataSet::aplicaExclusao()
                                  paraGravacao(velho, info.escalas, c));
         }
     }
-    QString sql = QStringLiteral("DELETE FROM %1").arg(tabelaAtualizacao());
+    QString sql = comando;
     if (!condicoes.isEmpty())
         sql += QStringLiteral(" WHERE ") + condicoes.join(QLatin1String(" AND "));
     QSqlDatabase db = m_sql->banco();
@@ -1000,7 +989,7 @@ void ClientDataSet::aplicaExclusao()
     if (n == 0)
         throw ErroBanco(textoAlteradoPorOutro(), sql);
     if (n > 1)
-        throw ErroBanco(QStringLiteral("Mais de um registro seria excluído"), sql);
+        throw ErroBanco(textoMaisDeUma, sql);
     t.commit();
     if (junta)
         registraRecarga();

@@ -1,5 +1,6 @@
 #include "db/dataset/DataSet.h"
 
+#include "db/Banco.h"
 #include "db/Transacao.h"
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Erros.h"
@@ -120,6 +121,14 @@ void Consulta::bind(const QString &nome, const QVariant &valor)
 void Consulta::executa()
 {
     const QString conexao = d->db.connectionName();
+    // A definition run on its own is judged at its commit; that commit must be one whose
+    // refusal can still be rolled back.
+    if (!d->consulta && d->valores.isEmpty() && !Transacao::ativa(conexao) &&
+        comandoDeDefinicao(d->sql)) {
+        executaDefinicao(d->db, d->sql);
+        d->afetadas = -1;
+        return;
+    }
     std::optional<Transacao> propria;
     if (!d->consulta && !Transacao::ativa(conexao))
         propria.emplace(d->db);

@@ -202,10 +202,16 @@ private:
     void gravaValorAtual(int indice, const QVariant &v);
     void preparaNavegacao();
     void disparaScroll(const std::function<void()> &mover);
+    void trocaCampos(const QList<DefinicaoCampo> &campos);
     void carregaDoBanco();
     void aplicaInsercao();
     void aplicaAlteracao();
     void aplicaExclusao();
+    // Runs an UPDATE or DELETE on the row as it was read, checking that exactly one matched.
+    void aplicaNaLinhaOriginal(const QString &comando,
+                               QList<QPair<QString, QVariant>> valores,
+                               const std::function<bool(int)> &comparaCampo,
+                               const QString &textoMaisDeUma);
     // Inside a caller's transaction: reload when it rolls back.
     void registraRecarga();
     void recarregaAposDesfazer();

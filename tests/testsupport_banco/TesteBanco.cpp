@@ -2,6 +2,8 @@
 
 #include "app/dados/uDM.h"
 #include "db/Banco.h"
+#include "platform/Ajustes.h"
+#include "tests/testsupport_banco/ServidorFirebird.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -68,9 +70,20 @@ void TesteBanco::SetUp()
     }
     ASSERT_TRUE(QFile::copy(modelo, m_banco));
     QFile::setPermissions(m_banco, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_endereco = m_banco;
+    if (m_motor == Motor::Servidor) {
+        try {
+            const ServidorFirebird s = ServidorFirebird::daExecucao();
+            m_endereco = s.endereco(m_banco);
+            Ajustes::grava(QStringLiteral("BANCO"), QStringLiteral("Usuario"), s.usuario);
+            Ajustes::grava(QStringLiteral("BANCO"), QStringLiteral("Senha"), s.senha);
+        } catch (const std::exception &e) {
+            FAIL() << "Firebird server: " << e.what();
+        }
+    }
     m_dm = std::make_unique<TDM>();
     try {
-        m_dm->sqlCon.abre(m_banco);
+        m_dm->sqlCon.abre(m_endereco);
     } catch (const std::exception &e) {
         FAIL() << e.what();
     }

@@ -1,6 +1,7 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
 #include "db/Banco.h"
+#include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "tests/testsupport/Impressao.h"
@@ -153,6 +154,90 @@ TEST_F(Chaves, outrosErrosDaInsercaoNaoSaoRepetidos)
                  ErroBanco);
     EXPECT_EQ(tentativas, 1);
 }
+
+// A multi-row change draws its keys inside its own transaction, whose snapshot misses the rows
+// other workstations commit after it began: GeraCod keeps answering the key they took.
+TEST_F(Chaves, dentroDeUmaTransacaoPassaPelaChaveQueOutroPostoGravouDepois)
+{
+    executa(QStringLiteral("INSERT INTO TEXTO (ID_TEXTO) VALUES (1)"));
+    ParametrosBanco p;
+    p.database = caminhoBanco();
+    const QString outroPosto = QStringLiteral("outroPosto");
+    int cod = 0;
+    {
+        QSqlDatabase outro = abreConexao(outroPosto, p);
+        Transacao t(banco());
+        ASSERT_EQ(GeraCod(banco(), QStringLiteral("TEXTO"), QStringLiteral("ID_TEXTO")), 2);
+        QSqlQuery q(outro);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO TEXTO (ID_TEXTO) VALUES (2)")));
+        cod = InsereComNovoCod(
+            banco(),
+            QStringLiteral("TEXTO"),
+            QStringLiteral("ID_TEXTO"),
+            {},
+            [&](int k) {
+                Consulta c(banco(),
+                           QStringLiteral("INSERT INTO TEXTO (ID_TEXTO, DESCR_RES) "
+                                          "VALUES (:k, 'meu')"));
+                c.bind(QStringLiteral("k"), k);
+                c.executa();
+            },
+            std::chrono::seconds(5));
+        t.commit();
+    }
+    fechaConexao(outroPosto);
+    EXPECT_EQ(cod, 3);
+    EXPECT_EQ(
+        contaLinhas(QStringLiteral("TEXTO"), QStringLiteral("ID_TEXTO = 3 AND DESCR_RES = 'meu'")),
+        1);
+}
+
+// Failures that another key cannot cure are thrown after the first attempt.
+struct CasoSemRepeticao
+{
+    const char *nome;
+    const char *insercao; // each attempt; the drawn key bound to :k
+    std::chrono::milliseconds limite;
+};
+
+class InsercaoSemRepeticao : public TesteBanco, public testing::WithParamInterface<CasoSemRepeticao>
+{
+};
+
+TEST_P(InsercaoSemRepeticao, lancaNaPrimeiraTentativa)
+{
+    executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME) VALUES (1, 'ANA')"));
+    int tentativas = 0;
+    EXPECT_THROW(InsereComNovoCod(
+                     banco(),
+                     QStringLiteral("USUARIO"),
+                     QStringLiteral("ID_USUARIO"),
+                     {},
+                     [&](int k) {
+                         ++tentativas;
+                         Consulta c(banco(), QString::fromLatin1(GetParam().insercao));
+                         if (QByteArray(GetParam().insercao).contains(":k"))
+                             c.bind(QStringLiteral("k"), k);
+                         c.executa();
+                     },
+                     GetParam().limite),
+                 ErroBanco);
+    EXPECT_EQ(tentativas, 1);
+    EXPECT_EQ(contaLinhas(QStringLiteral("USUARIO")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    InsercaoSemRepeticao,
+    testing::Values(
+        // The login name is unique too: a new key would meet the same refusal.
+        CasoSemRepeticao{"outroValorUnicoRepetido",
+                         "INSERT INTO USUARIO (ID_USUARIO, NOME) VALUES (:k, 'ANA')",
+                         std::chrono::seconds(2)},
+        CasoSemRepeticao{"chaveTomadaSemTempoParaOutra",
+                         "INSERT INTO USUARIO (ID_USUARIO, NOME) VALUES (1, 'BIA')",
+                         std::chrono::milliseconds(0)}),
+    [](const auto &i) { return i.param.nome; });
 
 // ---- NovoID -----------------------------------------------------------------------------------
 

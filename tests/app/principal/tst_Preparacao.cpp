@@ -189,6 +189,25 @@ TEST_F(Preparacao, atuatabComUmaLinhaQueFalha)
     EXPECT_TRUE(linha.contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")));
 }
 
+TEST_F(Preparacao, atuatabIndiceUnicoRecusadoNoCommitContaComoFalha)
+{
+    escreveAtuatab("CREATE TABLE T_REPETIDOS (X INTEGER)\n"
+                   "INSERT INTO T_REPETIDOS (X) VALUES (1)\n"
+                   "INSERT INTO T_REPETIDOS (X) VALUES (1)\n"
+                   "CREATE UNIQUE INDEX T_REPETIDOS_X ON T_REPETIDOS (X)\n"
+                   "INSERT INTO T_REPETIDOS (X) VALUES (2)\n");
+    const ResultadoAtuatab r = executaAtuatab(banco());
+    EXPECT_EQ(r.executadas, 4);
+    EXPECT_EQ(r.falhas,
+              QStringList{QStringLiteral("CREATE UNIQUE INDEX T_REPETIDOS_X ON T_REPETIDOS (X)")});
+    EXPECT_EQ(contaLinhas(QStringLiteral("RDB$INDICES"),
+                          QStringLiteral("RDB$INDEX_NAME = 'T_REPETIDOS_X'")),
+              0);
+    // Nothing of the refused line holds the table: the next line and a later drop go through.
+    EXPECT_EQ(contaLinhas(QStringLiteral("T_REPETIDOS"), QStringLiteral("X = 2")), 1);
+    executa(QStringLiteral("DROP TABLE T_REPETIDOS"));
+}
+
 TEST_F(Preparacao, atuatabComFalhaAvisaOUsuario)
 {
     escreveAtuatab("DELETE FROM TABELA_QUE_NAO_EXISTE\n");

@@ -139,8 +139,19 @@ TEST_F(TransacaoDataSet, indiceUnicoSobreRepetidosFalhaNoCommit)
     executa("INSERT INTO T_DUP (X) VALUES (1)");
     Consulta avulsa(banco(), "CREATE UNIQUE INDEX T_DUP_X ON T_DUP (X)");
     EXPECT_THROW(avulsa.executa(), ErroBanco);
-    Consulta indices(banco(), "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'T_DUP_X'");
-    EXPECT_EQ(indices.escalar().toInt(), 0);
+    {
+        Consulta indices(banco(),
+                         "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'T_DUP_X'");
+        EXPECT_EQ(indices.escalar().toInt(), 0);
+    }
+    // The refused transaction is gone from the engine too: only the one asking is active.
+    Consulta ativas(banco(),
+                    "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                    "CURRENT_CONNECTION AND MON$STATE = 1");
+    EXPECT_EQ(ativas.escalar().toInt(), 1);
+    // And the table it held can be changed at once.
+    executa("DELETE FROM T_DUP");
+    executa("DROP TABLE T_DUP");
 }
 
 TEST_F(TransacaoDataSet, consultaRodaNaTransacaoDaExecucao)
@@ -332,3 +343,27 @@ INSTANTIATE_TEST_SUITE_P(Comandos, LeituraExata, testing::Values(
                 nullptr}, // repeated names
     CasoLeitura{"SELECT * FROM T_VALOR ORDER BY ID WITH LOCK", nullptr}));
 // clang-format on
+
+TEST_F(TransacaoDataSet, refreshMostraOBancoSemFecharOConjunto)
+{
+    insere(1);
+    insere(2);
+    cds.locate("ID", 2);
+    executa("INSERT INTO T_LINHA (ID, NOME) VALUES (3, 'de outro')");
+    int fechamentos = 0;
+    cds.eventos().afterClose = [&fechamentos](ClientDataSet &) {
+        ++fechamentos;
+    };
+    cds.refresh();
+    EXPECT_TRUE(cds.ativo());
+    EXPECT_EQ(cds.estado(), ClientDataSet::Estado::Navegando);
+    EXPECT_EQ(fechamentos, 0);
+    EXPECT_EQ(cds.valor("ID").toInt(), 2); // stays on the row it was on
+    EXPECT_EQ(idsMostrados(), (QList<int>{1, 2, 3}));
+    // And it still writes.
+    cds.locate("ID", 3);
+    cds.edit();
+    cds.setValor("NOME", "meu");
+    cds.post();
+    EXPECT_EQ(contaLinhas("T_LINHA", "NOME = 'meu'"), 1);
+}
