@@ -1,4 +1,5 @@
 #include "platform/planilha/FormatoNumero.h"
+#include "tests/testsupport/Impressao.h"
 
 #include <QDateTime>
 
@@ -6,13 +7,6 @@
 
 #include <cmath>
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "platform/Erros.h"
 #include "platform/planilha/PastaTrabalho.h"
+#include "tests/testsupport/Impressao.h"
 #include "tests/testsupport/TestePasta.h"
 
 #include <QFile>
@@ -9,13 +10,6 @@
 #include <unistd.h>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "platform/Erros.h"
 #include "platform/planilha/Planilha.h"
+#include "tests/testsupport/Impressao.h"
 #include "tests/testsupport/TestePasta.h"
 
 #include <QFile>
@@ -10,13 +11,6 @@
 #include <zip.h>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
