@@ -66,6 +66,7 @@ QVariant CadastroTeste::valorBanco(const QString &sql) const
 void digitaEConfirma(QLineEdit *campo, const QString &texto)
 {
     campo->setFocus();
+    campo->selectAll();
     QTest::keyClicks(campo, texto);
     QTest::keyClick(campo, Qt::Key_Return);
 }

@@ -28,7 +28,7 @@ protected:
     QStringList status; // texts written to the status panel
 };
 
-// Types a code and confirms it with Enter.
+// Types a code over the field's text and confirms it with Enter.
 void digitaEConfirma(QLineEdit *campo, const QString &texto);
 
 // Runs `f` on the modal window of class T once it is shown (from inside its event loop), and
