@@ -45,8 +45,14 @@ QLineEdit *criaCampo(QWidget *pai, const char *nome, int caracteres)
 {
     auto *e = new QLineEdit(pai);
     e->setObjectName(QLatin1String(nome));
-    if (caracteres > 0)
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * caracteres + 12);
+    if (caracteres > 0) {
+        const int largura = e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * caracteres + 12;
+        // Codes get a box of their size; texts may grow with the window.
+        if (caracteres <= 12)
+            e->setFixedWidth(largura);
+        else
+            e->setMinimumWidth(largura);
+    }
     return e;
 }
 
@@ -200,24 +206,28 @@ void FormCadastro::aposProcessar()
     }
 }
 
-void FormCadastro::processaCodigo(const QString &texto)
+void FormCadastro::processaCodigo(const QString &texto, bool confirmado)
 {
     // Marked first: the inclusion question takes the focus from the code field, and that
     // must not process the code again.
     m_codigoProcessado = true;
     m_controle.processaCodigo(texto);
     aposProcessar();
-    if (estado() == EstadoCadastro::Vazio)
-        m_codigo->setFocus();
-    else if (m_proximo)
+    const bool recusado = estado() == EstadoCadastro::Vazio && !texto.trimmed().isEmpty();
+    if (estado() == EstadoCadastro::Vazio) {
+        // Confirmed or refused, the user stays at the code; an empty code just left is left.
+        if (confirmado || recusado)
+            m_codigo->setFocus();
+    } else if (m_proximo && (confirmado || estado() == EstadoCadastro::Novo || focaAoCarregar())) {
         m_proximo->setFocus();
+    }
 }
 
 void FormCadastro::saiCodigo()
 {
     if (m_codigoProcessado)
         return;
-    processaCodigo(m_codigo->text());
+    processaCodigo(m_codigo->text(), false);
 }
 
 void FormCadastro::btnIncluirClick()
@@ -261,7 +271,7 @@ void FormCadastro::btnPesquisaClick()
     if (chave.isEmpty())
         return;
     m_codigo->setText(chave);
-    processaCodigo(m_codigo->text());
+    processaCodigo(m_codigo->text(), true);
 }
 
 bool FormCadastro::eventFilter(QObject *objeto, QEvent *evento)
@@ -270,7 +280,7 @@ bool FormCadastro::eventFilter(QObject *objeto, QEvent *evento)
         if (evento->type() == QEvent::KeyPress) {
             auto *tecla = static_cast<QKeyEvent *>(evento);
             if (teclaEnter(tecla)) {
-                processaCodigo(m_codigo->text());
+                processaCodigo(m_codigo->text(), true);
                 return true;
             }
             if (teclaAlt(tecla, Qt::Key_P)) {

@@ -67,9 +67,12 @@ protected:
     // What the screen holds outside the row, written just before the row is applied.
     virtual void antesDeGravar(ClientDataSet &) {}
 
-    // Processes a code as if typed and left, moving the focus to the next field when the form
-    // is not left empty.
-    void processaCodigo(const QString &texto);
+    // Processes a code. Confirmed (Enter, a lookup) the focus goes on to the next field, or
+    // stays at the code when the form is left empty; leaving the field it moves only for a new
+    // row (to the next field) or a refused one (back to the code).
+    void processaCodigo(const QString &texto, bool confirmado);
+    // A loaded row takes the focus to the next field even when the code was only left.
+    virtual bool focaAoCarregar() const { return false; }
     // Resets to the empty state with the focus in the code field; `bloqueia` false leaves the
     // other controls enabled.
     void reinicia(bool bloqueia = true);

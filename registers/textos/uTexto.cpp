@@ -64,5 +64,5 @@ void TfrmTexto::btnIncluirClick()
     reinicia();
     const int proximo = GeraCod(QStringLiteral("TEXTO"), QStringLiteral("ID_TEXTO"));
     dbeID_Texto->setText(QString::number(proximo));
-    processaCodigo(dbeID_Texto->text());
+    processaCodigo(dbeID_Texto->text(), false);
 }

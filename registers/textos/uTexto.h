@@ -19,4 +19,5 @@ public:
 
 protected:
     PedidoPesquisa pedidoPesquisa() const override;
+    bool focaAoCarregar() const override { return true; }
 };

@@ -149,5 +149,6 @@ QString TfrmTexto_Aux::GetTexto()
 {
     TfrmTexto_Aux picker(QApplication::activeWindow());
     picker.exec();
+    RestauraPainelStatus(); // also when it was closed with Esc
     return picker.texto();
 }

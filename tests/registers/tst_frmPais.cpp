@@ -81,11 +81,17 @@ TEST_F(FormPais, incluiPeloEnterEGrava)
               QStringList(QStringLiteral("Inclusão de País")));
 }
 
-TEST_F(FormPais, naoNaPerguntaVoltaAoVazioComFocoNoCodigo)
+class NaoNaPergunta : public FormPais, public testing::WithParamInterface<Qt::Key>
+{
+};
+
+TEST_P(NaoNaPergunta, voltaAoVazioComFocoNoCodigo)
 {
     TfrmPais *f = abre();
     roteiro.respostas = {QVariant::fromValue(R::Nao)};
-    digitaEConfirma(f->dbeID_Pais, QStringLiteral("999"));
+    f->dbeID_Pais->setFocus();
+    QTest::keyClicks(f->dbeID_Pais, QStringLiteral("999"));
+    QTest::keyClick(f->dbeID_Pais, GetParam()); // Enter, or leaving the field with Tab
     EXPECT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(f->estado(), EstadoCadastro::Vazio);
     EXPECT_TRUE(f->dbeID_Pais->hasFocus());
@@ -94,6 +100,13 @@ TEST_F(FormPais, naoNaPerguntaVoltaAoVazioComFocoNoCodigo)
     f->btnIncluir->setFocus(); // leaving the field now asks nothing
     EXPECT_EQ(roteiro.vistas.size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Teclas,
+                         NaoNaPergunta,
+                         testing::Values(Qt::Key_Return, Qt::Key_Tab),
+                         [](const auto &i) {
+                             return std::string(i.param == Qt::Key_Tab ? "tab" : "enter");
+                         });
 
 TEST_F(FormPais, carregaAlteraGravaEExclui)
 {
