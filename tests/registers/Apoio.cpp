@@ -86,9 +86,13 @@ void quandoModalWidget(const std::function<bool(QWidget *)> &aceita,
         timer->stop();
         timer->deleteLater();
         delete relogio;
-        if (achou)
+        if (achou) {
+            // Under load the window may come up before it is active; focus checks need it.
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w))
+                ADD_FAILURE() << "the modal window did not become active";
             age(w);
-        else
+        } else
             ADD_FAILURE() << "no modal window came up";
     });
     timer->start(10);

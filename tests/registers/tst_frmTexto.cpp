@@ -158,7 +158,7 @@ TEST_F(FormTexto, codigoDesconhecidoNoSeletorSoAvisa)
     quandoModal<TfrmTexto_Aux>([&](TfrmTexto_Aux *s) {
         digitaEConfirma(s->dbeID_Texto, QStringLiteral("99"));
         vazio = !s->carregado() && s->dbeID_Texto->text().isEmpty() &&
-                !s->dbeDescr_Res->isEnabled() && s->dbeID_Texto->hasFocus();
+                !s->dbeDescr_Res->isEnabled() && s->focusWidget() == s->dbeID_Texto;
         s->close();
     });
     EXPECT_FALSE(InsereTextoMemo(&memo, [] { ADD_FAILURE() << "nothing was picked"; }));
