@@ -163,6 +163,28 @@ TEST_F(ControlePais, falhaAoGravarAvisaRegistraEMantemPendente)
     EXPECT_EQ(contaLinhas(QStringLiteral("PAIS")), 2);
 }
 
+TEST_F(ControlePais, exclusaoRecusadaAvisaENaoLimpa)
+{
+    ASSERT_EQ(controle->processaCodigo(QStringLiteral("105")), EstadoCadastro::Carregado);
+    // Another station deleted it in between: the delete finds no row and fails.
+    executa(QStringLiteral("DELETE FROM PAIS"));
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    EXPECT_FALSE(controle->exclui());
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(roteiro.vistas[1].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO EXCLUIR O REGISTRO DA TABELA\rPor favor entre em "
+                       "contato com o suporte técnico\rERRO: ")));
+    ASSERT_EQ(linhasLog(QStringLiteral("ERRO.LOG")).size(), 1);
+    EXPECT_TRUE(
+        linhasLog(QStringLiteral("ERRO.LOG")).first().startsWith(QStringLiteral("uPais - ERRO: ")));
+    EXPECT_EQ(controle->estado(), EstadoCadastro::Carregado);
+    EXPECT_EQ(controle->codigo(), QStringLiteral("105"));
+    EXPECT_TRUE(linhasLog(QStringLiteral("EXCLUSAO.LOG")).isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("LOG")), 0);
+    EXPECT_TRUE(status.isEmpty());
+}
+
 struct CasoFlag
 {
     const char *nome;
