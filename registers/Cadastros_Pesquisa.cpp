@@ -1,6 +1,13 @@
 #include "registers/Cadastros_Pesquisa.h"
 
 #include "app/pesquisa/Pesquisa_Regras.h"
+#include "registers/base/FormCadastro.h"
+#include "registers/operadores/uOperador_Gestor.h"
+#include "registers/tabelas/uEnquadramento.h"
+#include "registers/tabelas/uMoeda.h"
+#include "registers/tabelas/uNBS.h"
+#include "registers/tabelas/uPais.h"
+#include "registers/textos/uTexto.h"
 
 namespace {
 
@@ -114,4 +121,21 @@ void registraPesquisasCadastros()
     VestimentaPesquisa texto{.ocultos = {"DESCRICAO"}};
     texto.titulo("ID_TEXTO", "Código do Texto ").titulo("DESCR_RES", "Descrição Resumida ");
     registraVestimentaPesquisa("cdsTexto", texto);
+
+    // Insert in a lookup of these tables opens their register over it; the key saved there
+    // comes back chosen.
+    registraCadastroPesquisa(QStringLiteral("PAIS"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmPais); });
+    registraCadastroPesquisa(QStringLiteral("MOEDA"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmMoeda); });
+    registraCadastroPesquisa(QStringLiteral("NBS"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmNBS); });
+    registraCadastroPesquisa(QStringLiteral("ENQUADRAMENTO"), [](QWidget *pai) {
+        return abreCadastroSobre(pai, new TfrmEnquadramento);
+    });
+    registraCadastroPesquisa(QStringLiteral("OPERADOR_GESTOR"), [](QWidget *pai) {
+        return abreCadastroSobre(pai, new TfrmOperador_Gestor);
+    });
+    registraCadastroPesquisa(QStringLiteral("TEXTO"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmTexto); });
 }

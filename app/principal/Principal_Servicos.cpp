@@ -11,6 +11,7 @@
 #include "app/pesquisa/PlanTab.h"
 #include "billing/Faturamento_Pesquisa.h"
 #include "db/Catalogo.h"
+#include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
 
@@ -43,6 +44,12 @@ GanchosPrincipal &ganchosPrincipal()
     return g;
 }
 
+void registraFormsCadastros()
+{
+    for (const FormCadastroMenu &f : formsCadastros())
+        registraForm(f.chave, [cria = f.cria](const ModoForm &) { return cria(); });
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -58,6 +65,7 @@ void ligaServicosPadrao()
             CondicaoSql{QStringLiteral("ID_PROC = :proc"), {{QStringLiteral("proc"), processo}}});
     };
     registraPesquisasCadastros();
+    registraFormsCadastros();
     registraPesquisasAquisicao();
     registraPesquisasVendas();
     registraPesquisasFaturamento();

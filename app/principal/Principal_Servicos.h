@@ -28,3 +28,5 @@ GanchosPrincipal &ganchosPrincipal();
 // program's windows (messages, progress) into the Ambiente (the program does this at start;
 // tests set their own).
 void ligaServicosPadrao();
+// Hands the register forms (countries, currencies, texts...) to the menu launcher.
+void registraFormsCadastros();

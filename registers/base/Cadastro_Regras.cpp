@@ -1,0 +1,205 @@
+#include "registers/base/Cadastro_Regras.h"
+
+#include "app/dados/uDM.h"
+#include "app/funcoes/Logs.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Regras.h"
+#include "app/pesquisa/PlanTab.h"
+#include "platform/Aviso.h"
+#include "platform/Mensagens.h"
+
+namespace {
+
+const QString parametroCodigo = QStringLiteral("CODIGO");
+
+QString conexaoPrograma()
+{
+    return DM().sqlCon.nome();
+}
+
+} // namespace
+
+QVariant chaveInteira(const QString &texto)
+{
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QString soDigitos(const QString &texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c.isDigit())
+            r += c;
+    return r;
+}
+
+bool flagSim(const QVariant &valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return false;
+    bool ok = false;
+    const int v = valor.toInt(&ok);
+    return ok && v == -1;
+}
+
+ControleCadastro::ControleCadastro(DefinicaoCadastro definicao)
+    : m_def(std::move(definicao))
+    , m_sql(conexaoPrograma())
+    , m_cds(QStringLiteral("cds") + m_def.tabela)
+    , m_sqlTemp(conexaoPrograma())
+    , m_cdsTemp(QStringLiteral("cdsTemp"))
+{
+    // Table and key come from the register's own definition, never from input; the code is
+    // always a bound value.
+    m_sql.setCommandText(QStringLiteral("SELECT * FROM %1 WHERE %2 = :%3")
+                             .arg(m_def.tabela, m_def.campoChave, parametroCodigo));
+    m_cds.setProvider(&m_sql);
+    m_cdsTemp.setProvider(&m_sqlTemp);
+}
+
+ControleCadastro::~ControleCadastro()
+{
+    // Pending changes are dropped with the window.
+    if (m_cds.estado() == ClientDataSet::Estado::Editando ||
+        m_cds.estado() == ClientDataSet::Estado::Inserindo)
+        m_cds.cancel();
+}
+
+bool ControleCadastro::alterado() const
+{
+    return m_estado == EstadoCadastro::Novo ||
+           (m_estado == EstadoCadastro::Carregado && m_alterado);
+}
+
+QVariant ControleCadastro::chave(const QString &texto) const
+{
+    return m_def.chaveDoTexto ? m_def.chaveDoTexto(texto) : QVariant(texto.trimmed());
+}
+
+void ControleCadastro::abre(const QVariant &chave)
+{
+    FechaTabela(m_cds, m_sql);
+    m_sql.setParam(parametroCodigo, chave);
+    AbreTabela(m_cds, m_sql);
+}
+
+void ControleCadastro::reinicia()
+{
+    abre(QVariant());
+    m_cds.insert();
+    m_estado = EstadoCadastro::Vazio;
+    m_alterado = false;
+}
+
+EstadoCadastro ControleCadastro::processaCodigo(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    const QVariant k = t.isEmpty() ? QVariant() : chave(t);
+    if (k.isNull() || k.toString().isEmpty()) {
+        reinicia();
+        return m_estado;
+    }
+    abre(k);
+    m_alterado = false;
+    if (!m_cds.isEmpty()) {
+        if (m_def.editaAoCarregar)
+            m_cds.edit();
+        m_estado = EstadoCadastro::Carregado;
+        return m_estado;
+    }
+    if (mensagens().pergunta(m_def.perguntaInclusao, Mensagens::Resposta::Sim) !=
+        Mensagens::Resposta::Sim) {
+        reinicia();
+        return m_estado;
+    }
+    m_cds.insert();
+    m_cds.setValor(m_def.campoChave, k);
+    m_estado = EstadoCadastro::Novo;
+    return m_estado;
+}
+
+void ControleCadastro::altera(const QString &coluna, const QVariant &valor)
+{
+    if (m_cds.estado() == ClientDataSet::Estado::Navegando)
+        m_cds.edit();
+    m_cds.setValor(coluna, valor);
+    m_alterado = true;
+}
+
+QVariant ControleCadastro::valor(const QString &coluna) const
+{
+    if (!m_cds.ativo() || !m_cds.temCampo(coluna))
+        return {};
+    return m_cds.valor(coluna);
+}
+
+QString ControleCadastro::codigo() const
+{
+    if (m_estado == EstadoCadastro::Vazio)
+        return {};
+    return valor(m_def.campoChave).toString().trimmed();
+}
+
+bool ControleCadastro::temLog(const QString &codigo) const
+{
+    Consulta c(
+        m_sql.banco(),
+        QStringLiteral("SELECT COUNT(*) FROM LOG WHERE TIPO_PROC = :tipo AND ID_PROC = :id"));
+    c.bind(QStringLiteral("tipo"), m_def.tipoLog);
+    c.bind(QStringLiteral("id"), codigo.trimmed());
+    return c.escalar().toInt() > 0;
+}
+
+bool ControleCadastro::salva(const std::function<void(ClientDataSet &)> &antes)
+{
+    const bool ok =
+        executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"), m_def.unidade, [&] {
+            if (m_cds.estado() == ClientDataSet::Estado::Navegando)
+                m_cds.edit();
+            if (antes)
+                antes(m_cds);
+            m_cds.post();
+            if (m_estado != EstadoCadastro::Vazio)
+                m_estado = EstadoCadastro::Carregado;
+            m_alterado = false;
+            MostraStatus(m_def.textoGravado);
+            const QString cod = valor(m_def.campoChave).toString().trimmed();
+            UltimaChaveGravada = valor(m_def.campoChave);
+            GravaLogTabela(
+                m_def.tipoLog, cod, temLog(cod) ? m_def.acaoAlteracao : m_def.acaoInclusao);
+        });
+    if (!ok)
+        UltimaChaveGravada = QVariant();
+    return ok;
+}
+
+bool ControleCadastro::exclui()
+{
+    const QString cod = codigo();
+    if (cod.isEmpty())
+        return false;
+    if (m_estado == EstadoCadastro::Novo) {
+        // Nothing stored under this code: there is nothing to delete or to log.
+        reinicia();
+        return true;
+    }
+    if (mensagens().pergunta(m_def.prefixoPergunta + cod + QStringLiteral("\rConfirma Exclusão?"),
+                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+        return false;
+    if (!executaComAviso(
+            QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), m_def.unidade, [&] { m_cds.remove(); }))
+        return false;
+    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"), m_def.prefixoExclusaoLog + cod);
+    GravaLogTabela(m_def.tipoLog, cod, m_def.acaoExclusao);
+    reinicia();
+    MostraStatus(m_def.prefixoExcluido + cod + m_def.sufixoExcluido);
+    return true;
+}
+
+void ControleCadastro::exporta()
+{
+    GeraPlanTab(m_def.tabela, m_cdsTemp, m_sqlTemp);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// The register pattern without its window: one table, one row on screen at a time, the
+// empty / loaded / new states, the inclusion question, save and delete with their audit, the
+// export of the table and the key a lookup reselects. Each register form drives one of these.
+
+#include "db/dataset/DataSet.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// What distinguishes one register: its table and key, how a typed code becomes the key, and
+// the texts it shows and writes.
+struct DefinicaoCadastro
+{
+    QString tabela;     // "PAIS"
+    QString campoChave; // "ID_PAIS"
+    QString tipoLog;    // LOG.TIPO_PROC: "PAIS"
+    QString unidade;    // name in the ERRO.LOG line: "uPais"
+
+    QString acaoInclusao;  // "Inclusão de País"
+    QString acaoAlteracao; // "Alteração de País"
+    QString acaoExclusao;  // "Exclusão de País"
+
+    QString prefixoExclusaoLog; // EXCLUSAO.LOG: "Exclusão de País: " + code
+    QString prefixoPergunta;    // "Excluir o País " + code + "\r" + "Confirma Exclusão?"
+    QString textoGravado;       // "País gravado com êxito!"
+    QString prefixoExcluido;    // "País " + code + suffix
+    QString sufixoExcluido;     // " excluído com êxito!"
+
+    QString perguntaInclusao = QStringLiteral("Código não encontrado!\rDeseja incluir?");
+
+    // A loaded row goes into edit mode at once (classifications, texts).
+    bool editaAoCarregar = false;
+
+    // The key value of a typed code, or a null value when the text is no code of the table.
+    // Default: the trimmed text.
+    std::function<QVariant(const QString &texto)> chaveDoTexto;
+};
+
+enum class EstadoCadastro { Vazio, Carregado, Novo };
+
+// Text of an integer key column typed by the user: digits only, else null.
+QVariant chaveInteira(const QString &texto);
+// The digits of a code typed through a mask ("1.1405.10.00" -> "114051000").
+QString soDigitos(const QString &texto);
+// A -1/0 flag column: yes only when it equals -1 (null and anything else are no).
+bool flagSim(const QVariant &valor);
+// The column value of a flag: -1 for yes, 0 for no.
+inline int valorFlag(bool sim)
+{
+    return sim ? -1 : 0;
+}
+
+class ControleCadastro
+{
+public:
+    // The register works on a statement and rows of its own, so that no other window (a
+    // lookup, the text picker, another register) drops its pending changes.
+    explicit ControleCadastro(DefinicaoCadastro definicao);
+    ~ControleCadastro();
+    ControleCadastro(const ControleCadastro &) = delete;
+    ControleCadastro &operator=(const ControleCadastro &) = delete;
+
+    const DefinicaoCadastro &definicao() const { return m_def; }
+    ClientDataSet &cds() { return m_cds; }
+    EstadoCadastro estado() const { return m_estado; }
+    // Unsaved work: a new row, or a change made since the row was loaded or saved.
+    bool alterado() const;
+    // A change the screen holds outside the row (check boxes, radio groups).
+    void marcaAlterado() { m_alterado = true; }
+
+    // Empty state: pending changes dropped, one blank row pending.
+    void reinicia();
+
+    // Processes a typed code: empty text resets; a stored code loads its row; an unknown one
+    // asks the inclusion question (Yes: a new row with the code; No: reset). Returns the state.
+    EstadoCadastro processaCodigo(const QString &texto);
+
+    // Writes a column of the row on screen (entering edit mode when needed).
+    void altera(const QString &coluna, const QVariant &valor);
+    QVariant valor(const QString &coluna) const;
+
+    // Saves the row on screen: `antes` fills what the screen holds outside the row (flags);
+    // then the row is applied, the success text shown, the reselect key stored and the audit
+    // row written. Any failure is shown and logged; the row stays pending. True on success.
+    bool salva(const std::function<void(ClientDataSet &)> &antes = {});
+
+    // Deletes the stored row on screen after the question. A row that was never stored (the
+    // new state) is simply dropped: the form is reset and nothing is logged. True when the form
+    // was reset (deleted or dropped).
+    bool exclui();
+
+    // Exports the whole table to a spreadsheet, in any state.
+    void exporta();
+
+    // The key of the row on screen as text (trimmed), empty in the empty state.
+    QString codigo() const;
+
+    // True when the LOG holds any row of this register's process type for the code.
+    bool temLog(const QString &codigo) const;
+
+private:
+    QVariant chave(const QString &texto) const;
+    void abre(const QVariant &chave);
+
+    DefinicaoCadastro m_def;
+    SqlDataSet m_sql;
+    ClientDataSet m_cds;
+    SqlDataSet m_sqlTemp;
+    ClientDataSet m_cdsTemp;
+    EstadoCadastro m_estado = EstadoCadastro::Vazio;
+    bool m_alterado = false;
+};

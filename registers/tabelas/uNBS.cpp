@@ -1,0 +1,47 @@
+#include "registers/tabelas/uNBS.h"
+
+#include "registers/tabelas/Tabelas_Regras.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmNBS::TfrmNBS(QWidget *parent)
+    : FormCadastro(definicaoNBS(), parent)
+    , dbeID_NBS(criaCampo(this, "dbeID_NBS", 12))
+    , btnPesquisa(criaBotaoPesquisa(this, "btnPesquisa"))
+    , dbeDescricao(criaCampo(this, "dbeDescricao", 50))
+{
+    setObjectName(QStringLiteral("frmNBS"));
+    setWindowTitle(QStringLiteral(" Cadastro de NBS"));
+    dbeID_NBS->setInputMask(QLatin1String(MascaraCampoNBS));
+
+    auto *principal = new QHBoxLayout(this);
+    auto *grade = new QGridLayout;
+    grade->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
+    auto *linhaCodigo = new QHBoxLayout;
+    linhaCodigo->addWidget(dbeID_NBS);
+    linhaCodigo->addWidget(btnPesquisa);
+    linhaCodigo->addStretch();
+    grade->addLayout(linhaCodigo, 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Descrição:"), this), 1, 0);
+    grade->addWidget(dbeDescricao, 1, 1);
+    grade->setRowStretch(2, 1);
+    principal->addLayout(grade, 1);
+    auto *botoes = new QVBoxLayout;
+    criaBotoes(botoes);
+    botoes->addStretch();
+    principal->addLayout(botoes);
+
+    defineCodigo(dbeID_NBS, btnPesquisa, dbeDescricao);
+    liga(dbeDescricao, QStringLiteral("DESCRICAO"));
+    aplicaEstilo();
+}
+
+PedidoPesquisa TfrmNBS::pedidoPesquisa() const
+{
+    return pesquisaNBS();
+}

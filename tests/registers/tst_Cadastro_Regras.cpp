@@ -1,0 +1,215 @@
+#include "app/pesquisa/Pesquisa_Regras.h"
+#include "registers/base/Cadastro_Regras.h"
+#include "registers/tabelas/Tabelas_Regras.h"
+#include "tests/registers/Apoio.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using R = Mensagens::Resposta;
+
+const QString perguntaInclusao = QStringLiteral("Código não encontrado!\rDeseja incluir?");
+
+class ControlePais : public CadastroTeste
+{
+protected:
+    void SetUp() override
+    {
+        CadastroTeste::SetUp();
+        executa(QStringLiteral("INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('105', 'BRASIL')"));
+        controle.reset(new ControleCadastro(definicaoPais()));
+        controle->reinicia();
+    }
+    void TearDown() override
+    {
+        controle.reset();
+        CadastroTeste::TearDown();
+    }
+    std::unique_ptr<ControleCadastro> controle;
+};
+
+struct CasoCodigo
+{
+    const char *nome;
+    const char *codigo;
+    QList<QVariant> respostas;
+    EstadoCadastro estado;
+    int perguntas;
+};
+
+class ProcessaCodigo : public ControlePais, public testing::WithParamInterface<CasoCodigo>
+{
+};
+
+TEST_P(ProcessaCodigo, levaAoEstado)
+{
+    const CasoCodigo &c = GetParam();
+    roteiro.respostas = c.respostas;
+    EXPECT_EQ(controle->processaCodigo(QString::fromUtf8(c.codigo)), c.estado);
+    EXPECT_EQ(roteiro.vistas.size(), c.perguntas);
+    if (c.perguntas) {
+        EXPECT_EQ(roteiro.vistas.first().texto, perguntaInclusao);
+    }
+    EXPECT_EQ(controle->alterado(), c.estado == EstadoCadastro::Novo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    ProcessaCodigo,
+    testing::Values(
+        CasoCodigo{"vazio", "   ", {}, EstadoCadastro::Vazio, 0},
+        CasoCodigo{"existente", " 105 ", {}, EstadoCadastro::Carregado, 0},
+        CasoCodigo{"novoSim", "249", {QVariant::fromValue(R::Sim)}, EstadoCadastro::Novo, 1},
+        CasoCodigo{"novoNao", "249", {QVariant::fromValue(R::Nao)}, EstadoCadastro::Vazio, 1},
+        // The code is a bound value: a quote is just a character of it.
+        CasoCodigo{"aspas", "1'", {QVariant::fromValue(R::Nao)}, EstadoCadastro::Vazio, 1}),
+    [](const auto &i) { return i.param.nome; });
+
+TEST_F(ControlePais, incluiAlteraEExcluiComAuditoria)
+{
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_EQ(controle->processaCodigo(QStringLiteral("249")), EstadoCadastro::Novo);
+    controle->altera(QStringLiteral("DESCRICAO"), QStringLiteral("ESTADOS UNIDOS"));
+    ASSERT_TRUE(controle->salva());
+    EXPECT_EQ(controle->estado(), EstadoCadastro::Carregado);
+    EXPECT_FALSE(controle->alterado());
+    EXPECT_EQ(UltimaChaveGravada.toString(), QStringLiteral("249"));
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = '249'")),
+              QVariant(QStringLiteral("ESTADOS UNIDOS")));
+
+    controle->altera(QStringLiteral("DESCRICAO"), QStringLiteral("EUA"));
+    EXPECT_TRUE(controle->alterado());
+    ASSERT_TRUE(controle->salva());
+    EXPECT_EQ(
+        acoesLog(QStringLiteral("PAIS"), QStringLiteral("249")),
+        QStringList({QStringLiteral("Inclusão de País"), QStringLiteral("Alteração de País")}));
+    EXPECT_EQ(status,
+              QStringList({QStringLiteral("País gravado com êxito!"),
+                           QStringLiteral("País gravado com êxito!")}));
+
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    EXPECT_FALSE(controle->exclui());
+    EXPECT_EQ(roteiro.vistas.last().texto,
+              QStringLiteral("Excluir o País 249\rConfirma Exclusão?"));
+    EXPECT_EQ(contaLinhas(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS = '249'")), 1);
+    EXPECT_TRUE(linhasLog(QStringLiteral("EXCLUSAO.LOG")).isEmpty());
+
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    EXPECT_TRUE(controle->exclui());
+    EXPECT_EQ(controle->estado(), EstadoCadastro::Vazio);
+    EXPECT_EQ(contaLinhas(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS = '249'")), 0);
+    EXPECT_EQ(linhasLog(QStringLiteral("EXCLUSAO.LOG")),
+              QStringList(QStringLiteral("Exclusão de País: 249")));
+    EXPECT_EQ(acoesLog(QStringLiteral("PAIS"), QStringLiteral("249")).last(),
+              QStringLiteral("Exclusão de País"));
+    EXPECT_EQ(status.last(), QStringLiteral("País 249 excluído com êxito!"));
+}
+
+TEST_F(ControlePais, chaveComLogAnteriorGravaAlteracao)
+{
+    // Even an earlier exclusion counts; another process type with the same key does not.
+    executa(QStringLiteral("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) "
+                           "VALUES ('PAIS', '300', 'Exclusão de País')"));
+    executa(QStringLiteral("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) "
+                           "VALUES ('MOEDA', '301', 'Inclusão de Moeda')"));
+    for (const char *codigo : {"300", "301"}) {
+        roteiro.respostas = {QVariant::fromValue(R::Sim)};
+        ASSERT_EQ(controle->processaCodigo(QLatin1String(codigo)), EstadoCadastro::Novo);
+        ASSERT_TRUE(controle->salva());
+    }
+    EXPECT_EQ(acoesLog(QStringLiteral("PAIS"), QStringLiteral("300")).last(),
+              QStringLiteral("Alteração de País"));
+    EXPECT_EQ(acoesLog(QStringLiteral("PAIS"), QStringLiteral("301")),
+              QStringList(QStringLiteral("Inclusão de País")));
+}
+
+TEST_F(ControlePais, excluirNoEstadoNovoNaoEscreveNada)
+{
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_EQ(controle->processaCodigo(QStringLiteral("249")), EstadoCadastro::Novo);
+    EXPECT_TRUE(controle->exclui());
+    EXPECT_EQ(controle->estado(), EstadoCadastro::Vazio);
+    EXPECT_EQ(roteiro.vistas.size(), 1); // only the inclusion question
+    EXPECT_TRUE(linhasLog(QStringLiteral("EXCLUSAO.LOG")).isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("LOG")), 0);
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("PAIS")), 1);
+}
+
+TEST_F(ControlePais, falhaAoGravarAvisaRegistraEMantemPendente)
+{
+    UltimaChaveGravada = QStringLiteral("105");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_EQ(controle->processaCodigo(QStringLiteral("249")), EstadoCadastro::Novo);
+    controle->altera(QStringLiteral("DESCRICAO"), QString(101, QLatin1Char('X'))); // too long
+    EXPECT_FALSE(controle->salva());
+    EXPECT_FALSE(UltimaChaveGravada.isValid());
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(roteiro.vistas[1].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO GRAVAR O REGISTRO NA TABELA\rPor favor entre em "
+                       "contato com o suporte técnico\rERRO: ")));
+    const QStringList erros = linhasLog(QStringLiteral("ERRO.LOG"));
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.first().startsWith(QStringLiteral("uPais - ERRO: ")));
+    EXPECT_EQ(controle->estado(), EstadoCadastro::Novo);
+    EXPECT_TRUE(controle->alterado());
+    EXPECT_EQ(contaLinhas(QStringLiteral("LOG")), 0);
+
+    // The row is still pending: fixed, it saves.
+    controle->altera(QStringLiteral("DESCRICAO"), QStringLiteral("EUA"));
+    EXPECT_TRUE(controle->salva());
+    EXPECT_EQ(contaLinhas(QStringLiteral("PAIS")), 2);
+}
+
+TEST_F(ControlePais, exclusaoRecusadaAvisaENaoLimpa)
+{
+    ASSERT_EQ(controle->processaCodigo(QStringLiteral("105")), EstadoCadastro::Carregado);
+    // Another station deleted it in between: the delete finds no row and fails.
+    executa(QStringLiteral("DELETE FROM PAIS"));
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    EXPECT_FALSE(controle->exclui());
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(roteiro.vistas[1].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO EXCLUIR O REGISTRO DA TABELA\rPor favor entre em "
+                       "contato com o suporte técnico\rERRO: ")));
+    ASSERT_EQ(linhasLog(QStringLiteral("ERRO.LOG")).size(), 1);
+    EXPECT_TRUE(
+        linhasLog(QStringLiteral("ERRO.LOG")).first().startsWith(QStringLiteral("uPais - ERRO: ")));
+    EXPECT_EQ(controle->estado(), EstadoCadastro::Carregado);
+    EXPECT_EQ(controle->codigo(), QStringLiteral("105"));
+    EXPECT_TRUE(linhasLog(QStringLiteral("EXCLUSAO.LOG")).isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("LOG")), 0);
+    EXPECT_TRUE(status.isEmpty());
+}
+
+struct CasoFlag
+{
+    const char *nome;
+    QVariant valor;
+    bool sim;
+};
+
+class Flag : public testing::TestWithParam<CasoFlag>
+{
+};
+
+TEST_P(Flag, simSoComMenosUm)
+{
+    EXPECT_EQ(flagSim(GetParam().valor), GetParam().sim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Flag,
+                         testing::Values(CasoFlag{"menosUm", QVariant(-1), true},
+                                         CasoFlag{"zero", QVariant(0), false},
+                                         CasoFlag{"um", QVariant(1), false},
+                                         CasoFlag{"menosDois", QVariant(-2), false},
+                                         CasoFlag{
+                                             "nulo", QVariant(QMetaType(QMetaType::Int)), false},
+                                         CasoFlag{"invalido", QVariant(), false}),
+                         [](const auto &i) { return i.param.nome; });
+
+} // namespace
