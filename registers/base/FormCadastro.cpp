@@ -4,6 +4,7 @@
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
+#include "app/janelas/uMensagensX.h"
 #include "app/pesquisa/uPesquisaX.h"
 
 #include <QAction>
@@ -36,8 +37,8 @@ QVariant valorDe(const QString &texto)
     return texto.isEmpty() ? QVariant() : QVariant(texto);
 }
 
-// Caption of Limpar Campos: two lines.
-const QString legendaLimpar = QStringLiteral("&Limpar\nCampos");
+// Caption of Limpar Campos: two lines, the system's "\r" shown as a line break.
+const QString legendaLimpar = quebrasDeLinha(QStringLiteral("&Limpar\rCampos"));
 
 } // namespace
 
