@@ -43,13 +43,18 @@ GanchosPrincipal &ganchosPrincipal()
     return g;
 }
 
+void registraFormsShell()
+{
+    registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
     g.checaLoteOrfao = [] {
         ChecaLoteOrfao(DM().sqlCon.banco());
     };
-    registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
+    registraFormsShell();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

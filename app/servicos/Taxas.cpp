@@ -267,6 +267,6 @@ ConverteMoeda(const QString &de, const QString &para, double valor, const QDate 
                 throw;
             }
         },
-        FormaAviso{QStringLiteral("Erro"), QStringLiteral("\n")});
+        FormaAviso{QStringLiteral("Erro")});
     return convertido;
 }

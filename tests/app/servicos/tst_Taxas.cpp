@@ -313,8 +313,8 @@ TEST_P(FalhaNaBusca, avisaRegistraENaoGuardaNada)
     const auto &v = roteiro.vistas.first();
     EXPECT_EQ(v.tipo, "erro");
     EXPECT_EQ(v.titulo, "Erro");
-    EXPECT_TRUE(v.texto.startsWith("OCORREU UM ERRO AO CONVERTER A MOEDA\nPor favor entre em "
-                                   "contato com o suporte técnico\nERRO: "));
+    EXPECT_TRUE(v.texto.startsWith("OCORREU UM ERRO AO CONVERTER A MOEDA\rPor favor entre em "
+                                   "contato com o suporte técnico\rERRO: "));
     EXPECT_TRUE(v.texto.contains(c.trecho)) << v.texto.toStdString();
     QFile log(arquivo("ERRO.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
