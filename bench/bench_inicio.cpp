@@ -79,16 +79,20 @@ void preparaPasta()
 // One start, as the program's own entry does it, with the login typed in at once.
 int filho(int argc, char **argv)
 {
+    const qint64 tMain = agora();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AplicacaoPraventum app(argc, argv);
     ligaServicosPadrao();
+    const qint64 tApp = agora();
     TDM dm;
     TDM2 dm2;
     TDM3 dm3;
     TDM_Inat dmInat;
     TfrmPrincipal principal;
-    qint64 tLogin = 0, tEntrar = 0;
+    const qint64 tJanela = agora();
+    qint64 tLogin = 0, tEntrar = 0, tBanco = 0;
     principal.mostraLogin = [&] {
+        tBanco = agora();
         TfrmLogin login(DM().sqlCon.banco());
         login.show();
         if (!QTest::qWaitForWindowExposed(&login))
@@ -107,7 +111,14 @@ int filho(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&principal))
         return 1;
     const qint64 tPrincipal = agora();
-    std::printf("%lld %lld %lld\n", tLogin, tEntrar, tPrincipal);
+    std::printf("%lld %lld %lld %lld %lld %lld %lld\n",
+                tLogin,
+                tEntrar,
+                tPrincipal,
+                tMain,
+                tApp,
+                tJanela,
+                tBanco);
     return 0;
 }
 
@@ -131,7 +142,7 @@ int main(int argc, char **argv)
     qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
     preparaPasta();
 
-    std::vector<double> ateLogin, ateJanela;
+    std::vector<double> ateLogin, ateJanela, ateMain, aplicacao, janela, banco, dialogo;
     for (int i = 0; i <= kRodadas; ++i) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -142,13 +153,26 @@ int main(int argc, char **argv)
             return 1;
         }
         const QList<QByteArray> campos = p.readAllStandardOutput().trimmed().split(' ');
-        if (campos.size() != 3)
+        if (campos.size() != 7)
             return 1;
         if (i == 0)
             continue; // warms the page cache
-        ateLogin.push_back((campos[0].toLongLong() - t0) / 1e6);
-        ateJanela.push_back((campos[2].toLongLong() - campos[1].toLongLong()) / 1e6);
+        const auto t = [&](int k) {
+            return campos[k].toLongLong();
+        };
+        ateLogin.push_back((t(0) - t0) / 1e6);
+        ateJanela.push_back((t(2) - t(1)) / 1e6);
+        ateMain.push_back((t(3) - t0) / 1e6);
+        aplicacao.push_back((t(4) - t(3)) / 1e6);
+        janela.push_back((t(5) - t(4)) / 1e6);
+        banco.push_back((t(6) - t(5)) / 1e6);
+        dialogo.push_back((t(0) - t(6)) / 1e6);
     }
+    std::printf("  carga do programa até main      %7.1f ms\n", mediana(ateMain));
+    std::printf("  aplicação e serviços            %7.1f ms\n", mediana(aplicacao));
+    std::printf("  módulos de dados, janela        %7.1f ms\n", mediana(janela));
+    std::printf("  preparação do banco             %7.1f ms\n", mediana(banco));
+    std::printf("  janela de login na tela         %7.1f ms\n", mediana(dialogo));
     std::printf("início -> janela de login      %7.1f ms\n", mediana(ateLogin));
     std::printf("login  -> janela principal     %7.1f ms   (mediana de %d execuções)\n",
                 mediana(ateJanela),

@@ -179,15 +179,16 @@ void TfrmConfig::montaTela()
     dbeLogotipo = campo(geral, QStringLiteral("dbeLogotipo"));
     btnLogotipo =
         botaoProcura(geral, QStringLiteral("btnLogotipo"), QStringLiteral("Procurar Logotipo..."));
-    auto *linhaLogo = new QHBoxLayout;
-    linhaLogo->addWidget(dbeLogotipo);
-    linhaLogo->addWidget(btnLogotipo);
-    fg->addRow(QStringLiteral("Logotipo:"), linhaLogo);
     imgLogotipo = new QLabel(geral);
     imgLogotipo->setObjectName(QStringLiteral("imgLogotipo"));
     imgLogotipo->setAlignment(Qt::AlignCenter);
-    imgLogotipo->setFixedSize(160, 80);
-    fg->addRow(imgLogotipo);
+    // Beside its path, so that the whole form fits a 1024x700 screen.
+    imgLogotipo->setFixedSize(120, 48);
+    auto *linhaLogo = new QHBoxLayout;
+    linhaLogo->addWidget(dbeLogotipo);
+    linhaLogo->addWidget(btnLogotipo);
+    linhaLogo->addWidget(imgLogotipo);
+    fg->addRow(QStringLiteral("Logotipo:"), linhaLogo);
     connect(dbeLogotipo, &QLineEdit::editingFinished, this, &TfrmConfig::mostraLogotipo);
     connect(btnLogotipo, &QToolButton::clicked, this, &TfrmConfig::procuraLogotipo);
 

@@ -262,6 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoFechar{"cancelar", Mensagens::Resposta::Cancelar, false, QString()}),
     [](const auto &i) { return std::string(i.param.nome); });
 
+TEST_F(FormConfig, cabeNumaTelaDe1024Por700)
+{
+    TfrmConfig *f = abre();
+    const QSize tamanho = f->sizeHint();
+    EXPECT_LE(tamanho.width(), 1024);
+    EXPECT_LE(tamanho.height(), 700 - 40) << tamanho.height(); // a title bar stays visible too
+}
+
 TEST_F(FormConfig, semAlteracaoFechaSemPerguntar)
 {
     TfrmConfig *f = abre();

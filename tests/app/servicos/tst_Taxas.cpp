@@ -1,4 +1,5 @@
 #include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesSistema.h"
 #include "app/servicos/Taxas.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
@@ -185,6 +186,23 @@ TEST_F(Taxas, pedidoLevaTabelaDataEIdentificacao)
     EXPECT_EQ(log[2], "Importadora Ação");
     EXPECT_TRUE(log[3].contains('/'));
     EXPECT_EQ(log[4], "ID-DA-INSTALACAO");
+}
+
+TEST(LogTabSisco, usuarioDoSistemaMesmoSemVariaveisDeAmbiente)
+{
+    const QByteArray user = qgetenv("USER");
+    const QByteArray logname = qgetenv("LOGNAME");
+    qunsetenv("USER");
+    qunsetenv("LOGNAME");
+    const QStringList log = textoLogTabSisco(QStringLiteral("ACME")).split(';');
+    if (!user.isNull())
+        qputenv("USER", user);
+    if (!logname.isNull())
+        qputenv("LOGNAME", logname);
+    ASSERT_EQ(log.size(), 5);
+    const QString usuario = log[3].section('/', 1);
+    EXPECT_FALSE(usuario.isEmpty());
+    EXPECT_EQ(usuario, UsuarioWindows());
 }
 
 TEST_F(Taxas, faltaUmaMoedaPerguntaDeNovoSemDuplicar)
