@@ -6,6 +6,7 @@
 #include "app/principal/uAssertionErro.h"
 #include "app/principal/uPrincipal.h"
 #include "app/principal/uVerificaException.h"
+#include "db/Banco.h"
 #include "platform/Erros.h"
 #include "sales/uDM3.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     }
     if (!iniciou || EncerramentoPorSinal::pedido()) {
         dm.sqlCon.fecha();
+        encerraMotorBanco();
         return 0;
     }
     principal.showMaximized();
@@ -71,5 +73,6 @@ int main(int argc, char *argv[])
     for (const QPointer<QWidget> &w : std::as_const(janelas))
         delete w.data();
     dm.sqlCon.fecha();
+    encerraMotorBanco();
     return resultado;
 }

@@ -2,6 +2,7 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include "app/dados/uDM.h"
+#include "app/principal/Login_Regras.h"
 #include "db/Banco.h"
 
 #include <QDir>
@@ -20,7 +21,8 @@ struct CasoSinal
     int sinal;
 };
 
-class Sinais : public TesteBanco, public testing::WithParamInterface<CasoSinal>
+// The program itself, run on this test's program folder.
+class Processo : public TesteBanco
 {
 protected:
     // True once the process holds the database file open (the login window comes next).
@@ -34,9 +36,15 @@ protected:
                 return true;
         return false;
     }
+    void iniciaPrograma(QProcess &programa);
 };
 
-TEST_P(Sinais, encerraEmOrdemEDesligaOBanco)
+class Sinais : public Processo, public testing::WithParamInterface<CasoSinal>
+{
+};
+
+// A program folder ready for the login, the program started on it and holding the database.
+void Processo::iniciaPrograma(QProcess &programa)
 {
     executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) "
                            "VALUES (1, 'X', 'x', 1)"));
@@ -46,7 +54,6 @@ TEST_P(Sinais, encerraEmOrdemEDesligaOBanco)
     Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), caminhoBanco());
     dm().sqlCon.fecha(); // the program opens the file itself
 
-    QProcess programa;
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     amb.insert(QStringLiteral("PRAVENTUM_HOME"), pasta());
     amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -63,6 +70,12 @@ TEST_P(Sinais, encerraEmOrdemEDesligaOBanco)
         QTest::qWait(50);
     ASSERT_TRUE(abriuOBanco(programa.processId())) << programa.readAllStandardError().toStdString();
     QTest::qWait(1500); // on to the login window, though any moment must end as well
+}
+
+TEST_P(Sinais, encerraEmOrdemEDesligaOBanco)
+{
+    QProcess programa;
+    ASSERT_NO_FATAL_FAILURE(iniciaPrograma(programa));
 
     ::kill(pid_t(programa.processId()), GetParam().sinal);
     QElapsedTimer fim;
@@ -70,15 +83,35 @@ TEST_P(Sinais, encerraEmOrdemEDesligaOBanco)
     ASSERT_TRUE(programa.waitForFinished(2000)) << "still running after the signal";
     EXPECT_LT(fim.elapsed(), 2000);
     EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit); // not ended by the signal itself
-    EXPECT_EQ(programa.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("ERRO.LOG"))))
-        << programa.readAllStandardError().toStdString() << [this] {
-               QFile f(arquivo(QStringLiteral("ERRO.LOG")));
-               return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-           }();
+    const QByteArray erros = programa.readAllStandardError();
+    EXPECT_EQ(programa.exitCode(), 0) << erros.toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("ERRO.LOG")))) << [this] {
+        QFile f(arquivo(QStringLiteral("ERRO.LOG")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }();
 
     // Detached: the embedded engine of this process takes the file at once.
     EXPECT_NO_THROW(dm().sqlCon.abre(caminhoBanco()));
+}
+
+TEST_F(Processo, segundoProgramaNoMesmoBancoEmbutidoDizPorQue)
+{
+    QProcess programa;
+    ASSERT_NO_FATAL_FAILURE(iniciaPrograma(programa));
+
+    // This process is the second program: its open is refused, in plain words.
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao)};
+    EXPECT_FALSE(preparaBanco(dm(), versaoPrograma()));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains(
+        QStringLiteral("em uso por outro Praventum; para vários usuários é necessário um "
+                       "servidor Firebird")))
+        << roteiro.vistas[0].texto.toStdString();
+    // The path as the INI has it, not upper-cased.
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains(Ajustes::database()));
+
+    ::kill(pid_t(programa.processId()), SIGTERM);
+    EXPECT_TRUE(programa.waitForFinished(2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos,
