@@ -46,6 +46,11 @@ QSqlDatabase abreConexao(const QString &nomeConexao, const ParametrosBanco &p)
     return db;
 }
 
+void encerraMotorBanco()
+{
+    fb_shutdown(5000, fb_shutrsn_app_stopped);
+}
+
 void fechaConexao(const QString &nomeConexao)
 {
     if (!QSqlDatabase::contains(nomeConexao))

@@ -20,6 +20,10 @@ bool bancoRemoto(const QString &database);
 QSqlDatabase abreConexao(const QString &nomeConexao, const ParametrosBanco &p);
 void fechaConexao(const QString &nomeConexao);
 
+// Shuts the embedded engine down and waits for its threads (after every connection is closed):
+// a process that ends while they run, as after a stop signal, may crash on its way out.
+void encerraMotorBanco();
+
 // True for a statement that defines or changes objects (CREATE, ALTER, DROP, ...). The engine
 // checks such a change only when its transaction commits.
 bool comandoDeDefinicao(const QString &sql);

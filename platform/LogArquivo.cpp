@@ -10,6 +10,26 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
+
+namespace {
+
+// A log that cannot be written (a read-only program folder) fails on every line: the user is
+// told once per run and log file, not once per line.
+bool primeiraFalha(const QString &arquivo)
+{
+    static QMutex trava;
+    static QSet<QString> avisados;
+    const QMutexLocker l(&trava);
+    const QString caminho = caminhoPrograma(arquivo);
+    if (avisados.contains(caminho))
+        return false;
+    avisados.insert(caminho);
+    return true;
+}
+
+} // namespace
 
 void gravaLinhaLog(const QString &arquivo, const QString &texto)
 {
@@ -42,13 +62,20 @@ void GravaLogArquivo(const QString &arquivo, const QString &texto, bool terminar
             QCoreApplication::quit();
     } catch (const std::exception &e) {
         const QString erro = textoErro(e);
-        mensagens().erro(textoSuporte(falha, erro), TituloFalhaLog);
-        // Said once more when ERRO.LOG itself cannot be written, and left there.
-        try {
-            gravaLinhaLog(QStringLiteral("ERRO.LOG"),
-                          QStringLiteral("Erro na gravação do arquivo de LOG - Erro: ") + erro);
-        } catch (const std::exception &e2) {
-            mensagens().erro(textoSuporte(falha, textoErro(e2)), TituloFalhaLog);
+        const QString erroLog = QStringLiteral("ERRO.LOG");
+        if (primeiraFalha(arquivo)) {
+            mensagens().erro(textoSuporte(falha, erro), TituloFalhaLog);
+            // Noted in ERRO.LOG; when that fails too, the box above has said it.
+            if (arquivo != erroLog) {
+                try {
+                    gravaLinhaLog(erroLog,
+                                  QStringLiteral("Erro na gravação do arquivo de LOG - Erro: ") +
+                                      erro);
+                } catch (const std::exception &e2) {
+                    if (primeiraFalha(erroLog) && textoErro(e2) != erro)
+                        mensagens().erro(textoSuporte(falha, textoErro(e2)), TituloFalhaLog);
+                }
+            }
         }
     }
     progresso().atende();
@@ -56,7 +83,12 @@ void GravaLogArquivo(const QString &arquivo, const QString &texto, bool terminar
 
 QString linhaLog(const QString &texto, const QDateTime &momento)
 {
-    return texto.trimmed() + QStringLiteral(" | ") +
+    // One entry, one line: a text's own line breaks become blanks.
+    QString t = texto.trimmed();
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t + QStringLiteral(" | ") +
            momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).trimmed();
 }
 

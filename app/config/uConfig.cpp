@@ -1,5 +1,9 @@
 #include "app/config/uConfig.h"
 
+#include "app/config/Config_Regras.h"
+#include "app/janelas/FechamentoForm.h"
+#include "db/dataset/ExecutaSql.h"
+
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Logs.h"
@@ -102,6 +106,38 @@ void maiusculas(QLineEdit *e)
     });
 }
 
+// The CONFIG columns this form writes, as the database holds them now.
+QVariantMap leColunasConfig()
+{
+    static const char *const colunas[] = {"CNPJ_CLIENTE",
+                                          "RAS_ULTREG",
+                                          "RVS_ULTREG",
+                                          "RAS_REFAUTO",
+                                          "RVS_REFAUTO",
+                                          "LOGOTIPO",
+                                          "ARQ_XTR",
+                                          "TIPOCOMP",
+                                          "ID_NBS",
+                                          "ID_NBS_OUTROS",
+                                          "MODO_PRESTACAO",
+                                          "COD_DESP",
+                                          "COD_DOCTO",
+                                          "CAMINHO_QUILOM",
+                                          "NR_DI",
+                                          "DI_VINC"};
+    QStringList lista;
+    for (const char *c : colunas)
+        lista << QLatin1String(c);
+    Consulta q(DM().sqlCon.banco(),
+               QStringLiteral("SELECT %1 FROM CONFIG").arg(lista.join(QLatin1String(", "))));
+    q.executa();
+    QVariantMap r;
+    const bool tem = q.proximo();
+    for (int i = 0; i < lista.size(); ++i)
+        r.insert(lista[i], tem ? q.valor(i) : QVariant());
+    return r;
+}
+
 } // namespace
 
 TfrmConfig::TfrmConfig(QWidget *parent)
@@ -143,15 +179,16 @@ void TfrmConfig::montaTela()
     dbeLogotipo = campo(geral, QStringLiteral("dbeLogotipo"));
     btnLogotipo =
         botaoProcura(geral, QStringLiteral("btnLogotipo"), QStringLiteral("Procurar Logotipo..."));
-    auto *linhaLogo = new QHBoxLayout;
-    linhaLogo->addWidget(dbeLogotipo);
-    linhaLogo->addWidget(btnLogotipo);
-    fg->addRow(QStringLiteral("Logotipo:"), linhaLogo);
     imgLogotipo = new QLabel(geral);
     imgLogotipo->setObjectName(QStringLiteral("imgLogotipo"));
     imgLogotipo->setAlignment(Qt::AlignCenter);
-    imgLogotipo->setFixedSize(160, 80);
-    fg->addRow(imgLogotipo);
+    // Beside its path, so that the whole form fits a 1024x700 screen.
+    imgLogotipo->setFixedSize(120, 48);
+    auto *linhaLogo = new QHBoxLayout;
+    linhaLogo->addWidget(dbeLogotipo);
+    linhaLogo->addWidget(btnLogotipo);
+    linhaLogo->addWidget(imgLogotipo);
+    fg->addRow(QStringLiteral("Logotipo:"), linhaLogo);
     connect(dbeLogotipo, &QLineEdit::editingFinished, this, &TfrmConfig::mostraLogotipo);
     connect(btnLogotipo, &QToolButton::clicked, this, &TfrmConfig::procuraLogotipo);
 
@@ -334,17 +371,48 @@ void TfrmConfig::carrega()
         dbeCod_Docto->setText(texto("COD_DOCTO"));
         dbeCaminho_QUILOM->setText(texto("CAMINHO_QUILOM"));
         mostraLogotipo();
+        m_lido = leColunasConfig();
+        m_tela = estadoTela();
     } catch (const std::exception &e) {
         mensagens().erro(QString::fromUtf8(e.what()));
     }
 }
 
+QMap<QString, QString> TfrmConfig::estadoTela() const
+{
+    QMap<QString, QString> r;
+    for (const QLineEdit *e : findChildren<QLineEdit *>())
+        if (!e->isReadOnly())
+            r.insert(e->objectName(), e->text());
+    for (const QCheckBox *c : findChildren<QCheckBox *>())
+        r.insert(c->objectName(), c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const QButtonGroup *g : {rgTipoComp, rgNr_DI, rgDI_Vinc})
+        r.insert(g->objectName(), QString::number(g->checkedId()));
+    r.insert(cbModoPrestacao->objectName(), QString::number(cbModoPrestacao->currentIndex()));
+    return r;
+}
+
+bool TfrmConfig::modificado() const
+{
+    return m_carregado && estadoTela() != m_tela;
+}
+
 bool TfrmConfig::btnSalvarClick()
 {
-    return executaComAviso(
-        QStringLiteral("GRAVAR AS CONFIGURAÇÕES"), QStringLiteral("uConfig"), [&] {
-            sessao().sTipoComp = QString::number(qMax(0, rgTipoComp->checkedId()));
+    if (const QString problema = problemaCNPJ(dbeCNPJ_Cliente->text()); !problema.isEmpty()) {
+        mensagens().aviso(problema);
+        dbeCNPJ_Cliente->setFocus();
+        return false;
+    }
+    const bool gravou =
+        executaComAviso(QStringLiteral("GRAVAR AS CONFIGURAÇÕES"), QStringLiteral("uConfig"), [&] {
             TDM &dm = DM();
+            // What another window or user saved since this screen was read is not undone.
+            if (leColunasConfig() != m_lido)
+                throw ErroBanco(textoAlteradoPorOutro(), QStringLiteral("CONFIG"));
+            sessao().sTipoComp = QString::number(qMax(0, rgTipoComp->checkedId()));
+            // Read afresh, so that the row is applied against what the database holds now.
+            dm.fechaConfig();
             dm.abreConfig();
             ClientDataSet &c = dm.cdsConfig;
             c.edit(); // inserts the row when the table is empty
@@ -370,10 +438,13 @@ bool TfrmConfig::btnSalvarClick()
                 c.cancel();
                 throw;
             }
+            m_lido = leColunasConfig();
+            m_tela = estadoTela();
             GravaLogTabela(
                 QStringLiteral("CONFIG"), QString(), QStringLiteral("Alteração de Configuração"));
             MostraStatus(QStringLiteral("Configurações gravadas com êxito!"));
         });
+    return gravou;
 }
 
 QString TfrmConfig::descricaoNBS(const QString &codigo)
@@ -418,7 +489,7 @@ void TfrmConfig::procuraLogotipo()
     executaComAviso(QStringLiteral("SELECIONAR O LOGOTIPO"), QStringLiteral("uConfig"), [&] {
         const QString arquivo =
             mensagens().abreArquivo(QStringLiteral("Selecionar Logotipo"),
-                                    QDir::currentPath(),
+                                    pastaInicial(dbeLogotipo->text()),
                                     QStringLiteral("Todos os arquivos de Imagem (*.gif *.png *.jpg "
                                                    "*.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf)"));
         if (arquivo.trimmed().isEmpty()) {
@@ -428,6 +499,9 @@ void TfrmConfig::procuraLogotipo()
         dbeLogotipo->setText(arquivo.trimmed());
         // The logo is kept at once, whether or not the rest is saved.
         DM().gravaConfig(QStringLiteral("LOGOTIPO"), arquivo.trimmed());
+        m_lido.insert(QStringLiteral("LOGOTIPO"),
+                      leColunasConfig().value(QStringLiteral("LOGOTIPO")));
+        m_tela.insert(dbeLogotipo->objectName(), dbeLogotipo->text());
         mostraLogotipo();
     });
 }
@@ -436,28 +510,25 @@ void TfrmConfig::procuraArqXTR()
 {
     executaComAviso(
         QStringLiteral("SELECIONAR A PASTA DOS ARQUIVOS XTR"), QStringLiteral("uConfig"), [&] {
-            const QString arquivo =
-                mensagens().abreArquivo(QStringLiteral("Salvar arquivos de retorno de lote em..."),
-                                        QDir::currentPath(),
-                                        QStringLiteral("Caminho dos Arquivos de retorno (*)"));
-            if (arquivo.trimmed().isEmpty())
+            const QString pasta =
+                mensagens().escolhePasta(QStringLiteral("Salvar arquivos de retorno de lote em..."),
+                                         pastaInicial(dbeArq_XTR->text()));
+            if (pasta.trimmed().isEmpty())
                 return;
-            dbeArq_XTR->setText(QFileInfo(arquivo.trimmed()).absolutePath() + QLatin1Char('/'));
+            dbeArq_XTR->setText(QDir::cleanPath(pasta.trimmed()) + QLatin1Char('/'));
         });
 }
 
 void TfrmConfig::procuraQUILOM()
 {
     executaComAviso(QStringLiteral("INDICAR O CAMINHO DO QUILOM"), QStringLiteral("uConfig"), [&] {
-        const QString arquivo =
-            mensagens().abreArquivo(QStringLiteral("Procurar Caminho do QUILOM"),
-                                    QDir::currentPath(),
-                                    QStringLiteral("Caminho do QUILOM (QUILOM.EXE)"));
-        if (arquivo.trimmed().isEmpty()) {
+        const QString pasta = mensagens().escolhePasta(QStringLiteral("Procurar Caminho do QUILOM"),
+                                                       pastaInicial(dbeCaminho_QUILOM->text()));
+        if (pasta.trimmed().isEmpty()) {
             dbeCaminho_QUILOM->setFocus();
             return;
         }
-        dbeCaminho_QUILOM->setText(QFileInfo(arquivo.trimmed()).absolutePath() + QLatin1Char('/'));
+        dbeCaminho_QUILOM->setText(QDir::cleanPath(pasta.trimmed()) + QLatin1Char('/'));
     });
 }
 
@@ -485,6 +556,12 @@ void TfrmConfig::closeEvent(QCloseEvent *e)
 {
     if (m_fechando) {
         e->accept();
+        return;
+    }
+    // Unsaved changes: save, discard or stay.
+    if (!podeFechar(
+            modificado(), [this] { return btnSalvarClick(); }, [] {})) {
+        e->ignore();
         return;
     }
     m_fechando = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
 
 class QButtonGroup;
@@ -12,7 +14,8 @@ class QPushButton;
 class QToolButton;
 
 // The configuration form: edits the one CONFIG row. The screen holds the changes until
-// "Salvar"; closing discards them (an applied logo stays). With the finance functions on,
+// "Salvar"; closing with changes asks to save, discard or stay (an applied logo stays). A save
+// over a row changed since it was read is refused. With the finance functions on,
 // closing first shows the commission-values form modally (Ambiente::abreConfigComissao, set by
 // the settlement area; skipped while it is not).
 class TfrmConfig : public QWidget
@@ -26,6 +29,9 @@ public:
     void carrega();
     // "Salvar": writes the screen into CONFIG with its audit row; false after an error.
     bool btnSalvarClick();
+
+    // True when the screen differs from what was loaded or last saved.
+    bool modificado() const;
 
     // Text of an NBS description box for a code.
     static QString descricaoNBS(const QString &codigo);
@@ -44,8 +50,12 @@ private:
     void mostraLogotipo();
     void modoEscolhido(int indice);
 
+    QMap<QString, QString> estadoTela() const;
+
     bool m_carregado = false;
     bool m_fechando = false;
+    QVariantMap m_lido;            // the CONFIG columns as read, to refuse overwriting a change
+    QMap<QString, QString> m_tela; // the screen as loaded or last saved
 
 public:
     // Controls, named as on the screen.

@@ -27,6 +27,14 @@ Mensagens::Resposta MensagensAplicacao::pergunta(const QString &texto,
     return MensagensJanela::pergunta(quebrasDeLinha(texto), padrao, titulo, comCancelar);
 }
 
+bool MensagensAplicacao::entrada(const QString &titulo,
+                                 const QString &rotulo,
+                                 QString &valor,
+                                 bool senha)
+{
+    return MensagensJanela::entrada(titulo, quebrasDeLinha(rotulo), valor, senha);
+}
+
 int MensagensAplicacao::mensagem(const QString &titulo,
                                  const QString &texto,
                                  const QStringList &botoes,

@@ -19,4 +19,5 @@ public:
                  const QString &texto,
                  const QStringList &botoes,
                  const QString &imagem) override;
+    bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
 };

@@ -2,14 +2,17 @@
 #include "app/dados/uDM.h"
 #include "app/dados/uDM_Inat.h"
 #include "app/principal/Principal_Servicos.h"
+#include "app/principal/Principal_Sinais.h"
 #include "app/principal/uAssertionErro.h"
 #include "app/principal/uPrincipal.h"
 #include "app/principal/uVerificaException.h"
+#include "db/Banco.h"
 #include "platform/Erros.h"
 #include "sales/uDM3.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -30,6 +33,14 @@ int main(int argc, char *argv[])
     instalaAssertionErro();
     ligaServicosPadrao();
 
+    // A signal or the end of the desktop session ends the run as a cancelled close would:
+    // every event loop returns, pending edits are dropped unsaved, the database is detached.
+    const auto encerra = [] {
+        QCoreApplication::exit(0);
+    };
+    EncerramentoPorSinal sinais(encerra);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, encerra);
+
     // The data modules live for the whole run, created before the main window.
     TDM dm;
     TDM2 dm2;
@@ -46,8 +57,22 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         TVerificaException::trata(QString::fromUtf8(e.what()));
     }
-    if (!iniciou)
+    if (!iniciou || EncerramentoPorSinal::pedido()) {
+        dm.sqlCon.fecha();
+        encerraMotorBanco();
         return 0;
+    }
     principal.showMaximized();
-    return app.exec();
+    const int resultado = app.exec();
+    // Task forms are closed without their questions (their edits are dropped) before the
+    // connection they read from goes.
+    QList<QPointer<QWidget>> janelas;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &principal && w->testAttribute(Qt::WA_DeleteOnClose))
+            janelas << w;
+    for (const QPointer<QWidget> &w : std::as_const(janelas))
+        delete w.data();
+    dm.sqlCon.fecha();
+    encerraMotorBanco();
+    return resultado;
 }

@@ -3,6 +3,7 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/principal/Principal_Servicos.h"
+#include "app/principal/Principal_Sinais.h"
 #include "app/principal/Senha.h"
 #include "app/principal/uVerificaException.h"
 #include "db/Atualizacao.h"
@@ -72,9 +73,14 @@ PortaoVersao portaoVersao(const QString &banco, const QString &programa)
 
 QString textoVersaoDesatualizada(const QString &programa, const QString &banco)
 {
-    return QStringLiteral("Versão do Praventum desatualizada, por favor atualize o Praventum.\n"
+    return QStringLiteral("Versão do Praventum desatualizada, por favor atualize o Praventum.\r"
                           "Versão do Sistema no terminal: ") +
-           programa + QStringLiteral("\nVersão do Sistema atual: ") + banco.trimmed();
+           programa + QStringLiteral("\rVersão do Sistema atual: ") + banco.trimmed();
+}
+
+QString textoSemRazaoSocial()
+{
+    return QStringLiteral("A Razão Social não foi informada.\rO Praventum será encerrado.");
 }
 
 QString arquivoAtuatab()
@@ -94,9 +100,9 @@ QString arquivoAtuatabLog()
 
 QString textoAtuatabRecusado(const QString &recusa)
 {
-    return QStringLiteral("O arquivo ATUATAB.TXT não foi executado: %1.\n"
+    return QStringLiteral("O arquivo ATUATAB.TXT não foi executado: %1.\r"
                           "Por segurança ele só é executado quando pertence ao usuário que executa "
-                          "o Praventum e nenhum outro usuário pode alterá-lo.\n"
+                          "o Praventum e nenhum outro usuário pode alterá-lo.\r"
                           "O arquivo foi mantido em %2.")
         .arg(recusa, QDir::toNativeSeparators(arquivoAtuatab()));
 }
@@ -322,7 +328,7 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
     if (guardada.trimmed().isEmpty()) {
         // No one enters without a password: the user chooses one now.
         const std::optional<QString> nova =
-            pedeSenhaNova(QStringLiteral("Sua senha está em branco.\nInforme uma nova senha:"),
+            pedeSenhaNova(QStringLiteral("Sua senha está em branco.\rInforme uma nova senha:"),
                           QStringLiteral("Confirme a nova senha:"));
         if (!nova)
             return ResultadoLogin::SenhaNaoDefinida;
@@ -418,14 +424,19 @@ bool criaAdministrador(QSqlDatabase db, Sessao *sessao)
 {
     const QString titulo = Mensagens::tituloPadrao();
     QString nome;
-    if (!mensagens().entrada(titulo,
-                             QStringLiteral("Nenhum usuário cadastrado.\n"
-                                            "Informe o nome do usuário administrador:"),
-                             nome))
-        return false;
-    nome = nome.trimmed().toUpper();
-    if (nome.isEmpty())
-        return false;
+    // An empty name is asked again; only a cancelled prompt gives up.
+    for (;;) {
+        if (!mensagens().entrada(titulo,
+                                 QStringLiteral("Nenhum usuário cadastrado.\r"
+                                                "Informe o nome do usuário administrador:"),
+                                 nome))
+            return false;
+        nome = nome.trimmed().toUpper();
+        if (!nome.isEmpty())
+            break;
+        mensagens().erro(
+            QStringLiteral("O nome do usuário administrador não pode ficar em branco."));
+    }
 
     const std::optional<QString> senha =
         pedeSenhaNova(QStringLiteral("Informe a senha do administrador:"),
@@ -474,31 +485,140 @@ QString resolveCaminhoBanco(const QString &database)
     return QDir(pastaPrograma()).absoluteFilePath(d);
 }
 
+QString motivoCaminhoBanco(const QString &caminho)
+{
+    const QString c = caminho.trimmed();
+    if (c.isEmpty())
+        return QStringLiteral("o caminho está vazio");
+    if (bancoRemoto(c))
+        return {};
+    const QFileInfo arquivo(resolveCaminhoBanco(c));
+    const QFileInfo pasta(arquivo.absolutePath());
+    if (!pasta.isDir())
+        return QStringLiteral("a pasta %1 não existe")
+            .arg(QDir::toNativeSeparators(pasta.filePath()));
+    if (arquivo.isDir())
+        return QStringLiteral("o caminho é uma pasta, não o arquivo do banco de dados");
+    if (arquivo.exists()) {
+        if (!arquivo.isReadable() || !arquivo.isWritable())
+            return QStringLiteral("sem permissão de leitura e gravação no arquivo");
+        return {};
+    }
+    if (!pasta.isWritable())
+        return QStringLiteral("o arquivo não existe e não há permissão para criá-lo na pasta %1")
+            .arg(QDir::toNativeSeparators(pasta.filePath()));
+    return {};
+}
+
+QString motivoFalhaBanco(const QString &caminho, const QString &erroMotor)
+{
+    const auto tem = [&](const char *trecho) {
+        return erroMotor.contains(QLatin1String(trecho), Qt::CaseInsensitive);
+    };
+    if (tem("already opened") || tem("lock") || tem("temporarily unavailable"))
+        return QStringLiteral("o banco de dados está em uso por outro Praventum; para vários "
+                              "usuários é necessário um servidor Firebird");
+    if (tem("not a valid database") || tem("unexpected end of file") || tem("wrong page type") ||
+        tem("unsupported on-disk structure") || tem("bad checksum"))
+        return QStringLiteral("o arquivo não é um banco de dados do Praventum");
+    if (bancoRemoto(caminho.trimmed()) &&
+        (tem("network") || tem("connection") || tem("host") || tem("refused")))
+        return QStringLiteral("o servidor do banco de dados não responde");
+    if (tem("permission denied"))
+        return QStringLiteral("sem permissão de acesso ao arquivo");
+    if (const QString local = motivoCaminhoBanco(caminho); !local.isEmpty())
+        return local;
+    if (tem("no such file"))
+        return QStringLiteral("o arquivo não existe");
+    return erroMotor.trimmed();
+}
+
+QString textoFalhaBanco(const QString &caminho, const QString &motivo)
+{
+    return QStringLiteral("Não foi possível abrir o banco de dados\r%1\rMotivo: %2.\r"
+                          "O caminho do banco de dados fica em [GERAL] Database do PRAVENTO.INI.")
+        .arg(caminho.trimmed(), motivo);
+}
+
+QString caminhoBancoParaIni(const QString &caminho)
+{
+    const QString c = caminho.trimmed();
+    if (c.isEmpty() || bancoRemoto(c) || QFileInfo(c).isRelative())
+        return c;
+    const QDir programa(pastaPrograma());
+    const QString relativo = programa.relativeFilePath(QDir::cleanPath(c));
+    if (relativo.startsWith(QLatin1String("..")) || QFileInfo(relativo).isAbsolute())
+        return c;
+    return relativo;
+}
+
+namespace {
+
+// Opens the database at caminho, creating it when it does not exist and creating is allowed.
+// Throws ErroBanco.
+void abreBanco(TDM &dm, const QString &caminho, bool podeCriar)
+{
+    const QString database = resolveCaminhoBanco(caminho);
+    if (podeCriar && !bancoRemoto(database) && !QFileInfo::exists(database)) {
+        ParametrosBanco p;
+        p.database = database;
+        p.usuario = Ajustes::usuarioBanco();
+        criaBancoDoEsquema(p);
+    }
+    conectaBanco(dm.sqlCon, database);
+}
+
+} // namespace
+
 bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
 {
     const QString secao = QStringLiteral("GERAL");
     const QString chave = QStringLiteral("Database");
 
     // 1. The database path. An installation without one is offered the program folder's
-    //    PRAVENTO.FDB, which is created with the whole schema when it does not exist.
-    if (Ajustes::database().isEmpty()) {
-        QString caminho = Ajustes::databasePadrao();
-        if (!mensagens().entrada(QStringLiteral("Caminho do Banco de Dados"),
-                                 QStringLiteral("Por favor informe o caminho do \n"
-                                                "Banco de Dados (PRAVENTO.FDB):"),
-                                 caminho) ||
-            caminho.trimmed().isEmpty())
+    //    PRAVENTO.FDB, which is created with the whole schema when it does not exist. A typed
+    //    path is kept only once the database opens; a path that fails is shown with its reason
+    //    and another one may be given.
+    QString caminho = Ajustes::database();
+    bool perguntar = caminho.isEmpty();
+    QString proposta = perguntar ? Ajustes::databasePadrao() : caminho;
+    for (;;) {
+        if (perguntar) {
+            QString resposta = proposta;
+            if (!mensagens().entrada(QStringLiteral("Caminho do Banco de Dados"),
+                                     QStringLiteral("Por favor informe o caminho do \r"
+                                                    "Banco de Dados (PRAVENTO.FDB):"),
+                                     resposta) ||
+                resposta.trimmed().isEmpty())
+                return false;
+            caminho = resposta.trimmed();
+            proposta = caminho;
+            if (const QString motivo = motivoCaminhoBanco(caminho); !motivo.isEmpty()) {
+                mensagens().erro(textoFalhaBanco(caminho, motivo));
+                continue;
+            }
+        }
+        QString falha;
+        try {
+            abreBanco(dm, caminho, perguntar);
+        } catch (const Erro &e) {
+            falha = e.texto();
+        }
+        if (falha.isNull())
+            break;
+        // A stop signal shuts the engine down under the open: nothing to report or ask.
+        if (EncerramentoPorSinal::pedido())
             return false;
-        Ajustes::grava(secao, chave, caminho.trimmed());
+        registraErroLog(QStringLiteral("Banco de dados %1: %2").arg(caminho, falha));
+        if (mensagens().pergunta(textoFalhaBanco(caminho, motivoFalhaBanco(caminho, falha)) +
+                                     QStringLiteral("\r\rDeseja informar outro caminho?"),
+                                 Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+            return false;
+        perguntar = true;
+        proposta = caminho;
     }
-    const QString database = resolveCaminhoBanco(Ajustes::database());
-    try {
-        conectaBanco(dm.sqlCon, database);
-    } catch (const Erro &e) {
-        // The path is corrected in PRAVENTO.INI (Alt+I after a login, or by hand).
-        TVerificaException::trata(e.texto());
-        return false;
-    }
+    if (perguntar || caminhoBancoParaIni(caminho) != caminho)
+        Ajustes::grava(secao, chave, caminhoBancoParaIni(caminho));
     const QSqlDatabase db = dm.sqlCon.banco();
 
     // 2. The table-update script.
@@ -508,9 +628,9 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     if (!atuatab.falhas.isEmpty())
         mensagens().aviso(
             QStringLiteral("A atualização de tabelas (ATUATAB.TXT) terminou com %1 "
-                           "comando(s) com erro.\n"
+                           "comando(s) com erro.\r"
                            "Os comandos foram guardados em ATUATAB_ERRO.TXT e os erros "
-                           "em ERRO.LOG.\nPor favor entre em contato com o suporte "
+                           "em ERRO.LOG.\rPor favor entre em contato com o suporte "
                            "técnico.")
                 .arg(atuatab.falhas.size()));
 
@@ -544,8 +664,10 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
         if (!mensagens().entrada(Mensagens::tituloPadrao(),
                                  QStringLiteral("Por favor informe sua Razão Social:"),
                                  nome) ||
-            nome.trimmed().isEmpty())
+            nome.trimmed().isEmpty()) {
+            mensagens().aviso(textoSemRazaoSocial());
             return false;
+        }
         dm.gravaConfig(QStringLiteral("NOME_CLIENTE"), nome.trimmed());
     }
 

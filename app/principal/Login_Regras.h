@@ -22,6 +22,8 @@ enum class PortaoVersao { Grava, Igual, Desatualizado };
 // part by part as numbers (4.10 is newer than 4.9); missing or unreadable parts count as 0.
 PortaoVersao portaoVersao(const QString &banco, const QString &programa);
 QString textoVersaoDesatualizada(const QString &programa, const QString &banco);
+// Shown before the program ends because no client name was given at the first start.
+QString textoSemRazaoSocial();
 
 // --- table-update script -------------------------------------------------------------------
 
@@ -79,12 +81,32 @@ bool existeUsuario(QSqlDatabase db);
 // False when the user gave up.
 bool criaAdministrador(QSqlDatabase db, Sessao *sessao);
 
+// --- the database path ---------------------------------------------------------------------
+
+// Why the path typed for the database cannot be used, in Portuguese; empty when it can be
+// tried. A local path needs its folder, and either the file (readable and writable) or a folder
+// this user may write in, where a new database is then created. A server path is left to the
+// connection.
+QString motivoCaminhoBanco(const QString &caminho);
+// The reason for a failed open: the engine's text read for the known cases (another program
+// holds the embedded database, not a database, server unreachable), the folder checks
+// otherwise, the engine's own text as the last resort.
+QString motivoFalhaBanco(const QString &caminho, const QString &erroMotor);
+// The one message of a database that cannot be opened: the path as typed, the reason, and
+// where the path is set.
+QString textoFalhaBanco(const QString &caminho, const QString &motivo);
+// What GERAL/Database keeps: a path inside the program folder is stored relative to it, so
+// that a copied program folder uses its own database.
+QString caminhoBancoParaIni(const QString &caminho);
+
 // --- the whole preparation -----------------------------------------------------------------
 
 // Steps before the login dialog shows, in order: database path (asked when GERAL/Database is
-// empty, with the program folder's PRAVENTO.FDB offered), connection (a missing default
-// database is created), ATUATAB.TXT, version gate, client name, window style. False when the
-// program must end (the reason has been shown).
+// empty, with the program folder's PRAVENTO.FDB offered; stored only once it opens),
+// connection (a missing database in a writable folder is created when the path was just
+// typed, or is the default one; a failure offers another path or the end), ATUATAB.TXT,
+// version gate, client name, window style. False when the program must end (the reason has
+// been shown).
 bool preparaBanco(TDM &dm, const QString &versaoDoPrograma);
 // Resolves the configured database path: relative paths are taken from the program folder.
 QString resolveCaminhoBanco(const QString &database);

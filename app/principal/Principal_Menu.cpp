@@ -390,9 +390,31 @@ void EstadoMenu::aplicaLancadores()
 {
     for (const ItemMenu &i : g_itens) {
         const QString abre = QLatin1String(i.abre);
-        if (abre.isEmpty() || abre == QLatin1String(kAbreSair) || abre == QLatin1String(kAbreNada))
+        if (abre.isEmpty() || abre == QLatin1String(kAbreSair))
             continue;
-        if (!formRegistrado(abre))
+        // An enabled item always does something: one that runs nothing stays disabled.
+        if (abre == QLatin1String(kAbreNada) || !formRegistrado(abre))
             m_bloqueado[QLatin1String(i.nome)] = true;
     }
+    desabilitaRamosVazios();
+}
+
+bool EstadoMenu::ramoAtivo(const QString &nome, bool barra)
+{
+    const QStringList filhos = filhosMenu(nome, barra);
+    if (filhos.isEmpty())
+        return habilitado(nome) && visivel(nome);
+    bool algum = false;
+    for (const QString &f : filhos)
+        algum = ramoAtivo(f, barra) || algum; // every branch is visited, so each gets its state
+    if (!algum)
+        m_bloqueado[nome] = true;
+    return algum && habilitado(nome) && visivel(nome);
+}
+
+void EstadoMenu::desabilitaRamosVazios()
+{
+    for (const ItemMenu &i : g_itens)
+        if (!*i.pai)
+            ramoAtivo(QLatin1String(i.nome), i.barra);
 }

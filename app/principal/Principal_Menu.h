@@ -78,10 +78,15 @@ public:
     // the table counts, whatever PERMISSAO holds.
     void aplicaPermissoes(const QString &permissoes);
     bool permitido(const QString &nome) const { return !m_negado.value(nome); }
-    // Leaves only items that launch something registered (or run a fixed task) enabled.
+    // Leaves only items that launch something registered (or run a fixed task) enabled; a
+    // menu or drop-down with no enabled, visible item is then disabled as well.
     void aplicaLancadores();
+    // Disables every menu and drop-down none of whose items can be used.
+    void desabilitaRamosVazios();
 
 private:
+    bool ramoAtivo(const QString &nome, bool barra);
+
     QHash<QString, bool> m_visivel;
     QHash<QString, bool> m_bloqueado;
     QHash<QString, bool> m_negado;

@@ -50,13 +50,18 @@ void registraFormsCadastros()
         registraForm(f.chave, [cria = f.cria](const ModoForm &) { return cria(); });
 }
 
+void registraFormsShell()
+{
+    registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
     g.checaLoteOrfao = [] {
         ChecaLoteOrfao(DM().sqlCon.banco());
     };
-    registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
+    registraFormsShell();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

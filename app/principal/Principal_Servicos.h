@@ -24,6 +24,8 @@ struct GanchosPrincipal
     std::function<void(const QString &idProc)> exportaLogProcesso; // LOG rows of one process
 };
 GanchosPrincipal &ganchosPrincipal();
+// Registers the shell's own forms (configuration) with the launcher.
+void registraFormsShell();
 // Fills the hooks with the routines of the areas that are part of the build and puts the
 // program's windows (messages, progress) into the Ambiente (the program does this at start;
 // tests set their own).

@@ -258,10 +258,11 @@ void TfrmPrincipal::aplicaEstadoMenu()
         it.value()->setEnabled(m_estado.habilitado(it.key()));
         it.value()->setVisible(m_estado.visivel(it.key()));
     }
-    // Buttons that share an item with the main menu follow it.
+    // A button follows the item it runs or drops down: a drop-down with nothing usable in it
+    // is disabled like its menu.
     for (const BotaoBarra &b : botoesBarra()) {
         const QString menu = QLatin1String(b.menu);
-        if (!menu.isEmpty() && !itemMenu(menu)->barra)
+        if (!menu.isEmpty())
             m_botoes.value(QLatin1String(b.nome))->setEnabled(m_estado.habilitado(menu));
     }
 }

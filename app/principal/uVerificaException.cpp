@@ -79,7 +79,7 @@ const Padrao g_padroes[] = {
      }},
     {"violation of primary or unique key constraint",
      [](const QString &m, qsizetype fim) {
-         return QStringLiteral("Registro Duplicado\n") + m.toUpper().mid(fim + 2, 100);
+         return QStringLiteral("Registro Duplicado\r") + m.toUpper().mid(fim + 2, 100);
      }},
     {"must apply updates before refreshing data",
      [](const QString &, qsizetype) {
@@ -138,7 +138,7 @@ QString traduzErro(const QString &mensagem)
         if (de >= 0)
             return p.texto(mensagem, de + trecho.size());
     }
-    return QStringLiteral("Ocorreu o seguinte erro: \n") + mensagem.toUpper();
+    return QStringLiteral("Ocorreu o seguinte erro: \r") + mensagem.toUpper();
 }
 
 void TVerificaException::setFileErro(const QString &arquivo)

@@ -1,6 +1,7 @@
 #include "app/servicos/Taxas.h"
 
 #include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesSistema.h"
 #include "app/servicos/AjustesServicos.h"
 #include "app/servicos/uTabSisco.h"
 #include "db/Banco.h"
@@ -182,9 +183,9 @@ QList<TaxaCambio> leTaxasCambio(const QString &xml)
 
 QString textoLogTabSisco(const QString &nomeCliente)
 {
-    QString usuario = qEnvironmentVariable("USER");
-    if (usuario.isEmpty())
-        usuario = qEnvironmentVariable("LOGNAME");
+    // The account the program runs as, from the system: USER and LOGNAME may be unset (a
+    // service, a cron job) or set to anything.
+    const QString usuario = UsuarioWindows();
     return QStringLiteral("PRAVENTUM;") + versaoPrograma().left(5).trimmed() + ';' +
            nomeCliente.trimmed() + ';' + QSysInfo::machineHostName().trimmed() + '/' +
            usuario.trimmed() + ';' + AjustesServicos::idInstalacao();
@@ -267,6 +268,6 @@ ConverteMoeda(const QString &de, const QString &para, double valor, const QDate 
                 throw;
             }
         },
-        FormaAviso{QStringLiteral("Erro"), QStringLiteral("\n")});
+        FormaAviso{QStringLiteral("Erro")});
     return convertido;
 }

@@ -111,12 +111,11 @@ TEST_F(Aviso, erroLogQueNaoGravaNaoEscapaDoTratamento)
     EXPECT_NO_THROW(
         concluiu = executaComAviso("GRAVAR O REGISTRO", "uTeste", [] { throw Erro("falhou"); }));
     EXPECT_FALSE(concluiu);
-    // The action's box, then the log writer's own (twice: ERRO.LOG is also where it reports
-    // its own failure).
-    ASSERT_EQ(roteiro.vistas.size(), 3);
+    // The action's box, then the log writer's own, once: ERRO.LOG is also where it would
+    // report its own failure, and the same failure is not shown twice.
+    ASSERT_EQ(roteiro.vistas.size(), 2);
     EXPECT_TRUE(roteiro.vistas[0].texto.startsWith("OCORREU UM ERRO AO GRAVAR O REGISTRO\r"));
     EXPECT_EQ(roteiro.vistas[1].titulo, "Erro na gravação");
-    EXPECT_EQ(roteiro.vistas[2].titulo, "Erro na gravação");
 }
 
 } // namespace

@@ -147,12 +147,32 @@ TEST_F(LogArquivo, falhaMostraAvisoEVaiParaOErroLog)
     EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 1);
 }
 
-TEST_F(LogArquivo, falhaTambemNoErroLogMostraDuasVezesENaoInsiste)
+TEST_F(LogArquivo, falhaTambemNoErroLogMostraUmaVezENaoInsiste)
 {
     QDir().mkpath(arquivo("EXCLUSAO.LOG"));
     QDir().mkpath(arquivo("ERRO.LOG"));
     GravaLogArquivo("EXCLUSAO.LOG", "Exclusão de RAS");
-    EXPECT_EQ(roteiro.vistas.size(), 2);
+    // The same error twice is one box.
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    GravaLogArquivo("EXCLUSAO.LOG", "outra");
+    GravaLogArquivo("ERRO.LOG", "mais uma");
+    EXPECT_EQ(roteiro.vistas.size(), 1); // not insisted on
+}
+
+TEST_F(LogArquivo, pastaSemGravacaoAvisaUmaVezPorExecucao)
+{
+    QDir().mkpath(arquivo("ERRO.LOG")); // stands for a folder that refuses every write
+    for (int i = 0; i < 5; ++i)
+        GravaLogArquivo("ERRO.LOG", QStringLiteral("linha %1").arg(i));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].titulo, "Erro na gravação");
+}
+
+TEST_F(LogArquivo, quebrasDeLinhaNaoPartemAEntrada)
+{
+    GravaLogArquivo("ERRO.LOG", "Registro Duplicado\rPK_X\r\nlinha\nfim");
+    EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 1);
+    EXPECT_TRUE(le("ERRO.LOG").startsWith("Registro Duplicado PK_X linha fim | "));
 }
 
 } // namespace

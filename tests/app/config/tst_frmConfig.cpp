@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -54,7 +55,7 @@ protected:
 TEST_F(FormConfig, gravaERecarregaCadaCampo)
 {
     TfrmConfig *f = abre();
-    f->dbeCNPJ_Cliente->setText(QStringLiteral("11222333000144"));
+    f->dbeCNPJ_Cliente->setText(QStringLiteral("11222333000181"));
     f->dbeRAS_UltReg->setText(QStringLiteral("41"));
     f->dbeRVS_UltReg->setText(QStringLiteral("7"));
     f->cbRAS_RefAuto->setChecked(true);
@@ -73,7 +74,7 @@ TEST_F(FormConfig, gravaERecarregaCadaCampo)
     QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
 
     EXPECT_TRUE(roteiro.vistas.isEmpty());
-    EXPECT_EQ(config("CNPJ_CLIENTE").toString(), QStringLiteral("11222333000144"));
+    EXPECT_EQ(config("CNPJ_CLIENTE").toString(), QStringLiteral("11222333000181"));
     EXPECT_EQ(config("RAS_ULTREG").toInt(), 41);
     EXPECT_EQ(config("RVS_ULTREG").toInt(), 7);
     EXPECT_EQ(config("RAS_REFAUTO").toInt(), -1);
@@ -97,7 +98,7 @@ TEST_F(FormConfig, gravaERecarregaCadaCampo)
 
     f->close();
     TfrmConfig *g = abre();
-    EXPECT_EQ(g->dbeCNPJ_Cliente->text(), QStringLiteral("11.222.333/0001-44"));
+    EXPECT_EQ(g->dbeCNPJ_Cliente->text(), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(g->dbeRAS_UltReg->text(), QStringLiteral("41"));
     EXPECT_EQ(g->dbeRVS_UltReg->text(), QStringLiteral("7"));
     EXPECT_TRUE(g->cbRAS_RefAuto->isChecked());
@@ -192,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FormConfig, seletoresGuardamAPastaEOLogotipoNaHora)
 {
-    const QString quilom = escreve(QStringLiteral("QUILOM/QUILOM.EXE"), "x");
+    QDir().mkpath(arquivo(QStringLiteral("QUILOM")));
     const QString logo = escreve(QStringLiteral("logo.png"), "not a picture");
     TfrmConfig *f = abre();
-    roteiro.respostas = {quilom, logo, QVariant()};
+    roteiro.respostas = {arquivo(QStringLiteral("QUILOM")), logo, QVariant()};
     QTest::mouseClick(f->btnProcurar_QUILOM, Qt::LeftButton);
     EXPECT_EQ(f->dbeCaminho_QUILOM->text(), arquivo(QStringLiteral("QUILOM")) + '/');
     QTest::mouseClick(f->btnLogotipo, Qt::LeftButton);
@@ -203,16 +204,134 @@ TEST_F(FormConfig, seletoresGuardamAPastaEOLogotipoNaHora)
     EXPECT_TRUE(config("CAMINHO_QUILOM").isNull());            // waits for "Salvar"
     QTest::mouseClick(f->btnProcurar_Arq_XTR, Qt::LeftButton); // nothing picked
     EXPECT_EQ(f->dbeArq_XTR->text(), QString());
-    EXPECT_EQ(roteiro.vistas.size(), 3);
+    ASSERT_EQ(roteiro.vistas.size(), 3);
+    // Folders are chosen as folders; the logo is a file.
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("escolhePasta"));
+    EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("abreArquivo"));
+    EXPECT_EQ(roteiro.vistas[2].tipo, QStringLiteral("escolhePasta"));
+
+    // The logo applied at once is not an unsaved change.
+    roteiro.vistas.clear();
+    f->dbeCaminho_QUILOM->clear();
+    EXPECT_FALSE(f->modificado());
 }
 
 TEST_F(FormConfig, fecharDescartaOQueNaoFoiSalvo)
 {
     TfrmConfig *f = abre();
     f->dbeCod_Desp->setText(QStringLiteral("XYZ"));
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao)};
     f->close();
     EXPECT_TRUE(config("COD_DESP").isNull());
     EXPECT_FALSE(dm().cdsConfig.ativo());
+}
+
+struct CasoFechar
+{
+    const char *nome;
+    Mensagens::Resposta resposta;
+    bool fechou;
+    QString gravado; // COD_DESP afterwards
+};
+
+class FecharComAlteracao : public FormConfig, public testing::WithParamInterface<CasoFechar>
+{
+};
+
+TEST_P(FecharComAlteracao, cadaRespostaFazOQueDiz)
+{
+    const CasoFechar &c = GetParam();
+    TfrmConfig *f = abre();
+    QTest::keyClicks(f->dbeCod_Desp, QStringLiteral("thc"));
+    roteiro.respostas = {QVariant::fromValue(c.resposta)};
+    QTest::mouseClick(f->btnSair, Qt::LeftButton); // "Sair" asks as the window's close does
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("pergunta"));
+    EXPECT_EQ(f->isVisible(), !c.fechou);
+    EXPECT_EQ(config("COD_DESP").toString(), c.gravado);
+    if (!c.fechou) {
+        EXPECT_EQ(f->dbeCod_Desp->text(), QStringLiteral("THC")); // the edit is still there
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    FecharComAlteracao,
+    testing::Values(CasoFechar{"salvar", Mensagens::Resposta::Sim, true, QStringLiteral("THC")},
+                    CasoFechar{"descartar", Mensagens::Resposta::Nao, true, QString()},
+                    CasoFechar{"cancelar", Mensagens::Resposta::Cancelar, false, QString()}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+TEST_F(FormConfig, cabeNumaTelaDe1024Por700)
+{
+    TfrmConfig *f = abre();
+    const QSize tamanho = f->sizeHint();
+    EXPECT_LE(tamanho.width(), 1024);
+    EXPECT_LE(tamanho.height(), 700 - 40) << tamanho.height(); // a title bar stays visible too
+}
+
+TEST_F(FormConfig, semAlteracaoFechaSemPerguntar)
+{
+    TfrmConfig *f = abre();
+    QTest::mouseClick(f->btnSair, Qt::LeftButton);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_FALSE(f->isVisible());
+}
+
+struct CasoCNPJ
+{
+    const char *nome;
+    QString digitado;
+    bool aceito;
+};
+
+class CNPJ : public FormConfig, public testing::WithParamInterface<CasoCNPJ>
+{
+};
+
+TEST_P(CNPJ, conferidoAntesDeGravar)
+{
+    const CasoCNPJ &c = GetParam();
+    executa(QStringLiteral("UPDATE CONFIG SET CNPJ_CLIENTE = '11444777000161'"));
+    TfrmConfig *f = abre();
+    f->dbeCNPJ_Cliente->setText(c.digitado);
+    EXPECT_EQ(f->btnSalvarClick(), c.aceito);
+    EXPECT_EQ(roteiro.vistas.isEmpty(), c.aceito);
+    EXPECT_EQ(config("CNPJ_CLIENTE").toString() == QStringLiteral("11444777000161"), !c.aceito);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         CNPJ,
+                         testing::Values(CasoCNPJ{"valido", "11222333000181", true},
+                                         CasoCNPJ{"digitoErrado", "11222333000180", false},
+                                         CasoCNPJ{"incompleto", "112223330001", false},
+                                         CasoCNPJ{"vazio", "", true}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+TEST_F(FormConfig, naoDesfazOQueOutraJanelaGravou)
+{
+    TfrmConfig *antiga = abre();
+    TfrmConfig nova;
+    nova.show();
+    nova.dbeCod_Docto->setText(QStringLiteral("NOVA"));
+    ASSERT_TRUE(nova.btnSalvarClick());
+
+    antiga->dbeCod_Desp->setText(QStringLiteral("ANTIGA"));
+    EXPECT_FALSE(antiga->btnSalvarClick());
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains(
+        QStringLiteral("Registro não encontrado ou alterado por outro usuário")));
+    EXPECT_EQ(config("COD_DOCTO").toString(), QStringLiteral("NOVA"));
+    EXPECT_EQ(config("COD_DESP").toString(), QString());
+
+    // Another user's change made outside the program is refused the same way.
+    roteiro.vistas.clear();
+    nova.dbeCod_Docto->setText(QStringLiteral("DE NOVO"));
+    executa(QStringLiteral("UPDATE CONFIG SET COD_DOCTO = 'FORA'"));
+    EXPECT_FALSE(nova.btnSalvarClick());
+    EXPECT_EQ(config("COD_DOCTO").toString(), QStringLiteral("FORA"));
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao)};
+    nova.close();
 }
 
 struct CasoComissao

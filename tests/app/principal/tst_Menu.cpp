@@ -1,3 +1,5 @@
+#include "app/config/uConfig.h"
+#include "app/principal/Principal_Servicos.h"
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -118,6 +120,8 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!qobject_cast<TfrmPrincipal *>(w) && w->testAttribute(Qt::WA_DeleteOnClose))
                 w->close();
+        // Gone before the next test, which would otherwise find them still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         limpaSessao();
         TesteBanco::TearDown();
     }
@@ -172,7 +176,8 @@ TEST_F(MenuJanela, administradorAbreCadaFormComOSeuModo)
     EXPECT_TRUE(frm->acao(QStringLiteral("Cadastros1"))->isEnabled());
     EXPECT_TRUE(frm->acao(QStringLiteral("Moeda1"))->isEnabled());
     EXPECT_FALSE(frm->acao(QStringLiteral("Enquadramento1"))->isEnabled()); // no form yet
-    EXPECT_TRUE(frm->acao(QStringLiteral("ConciliarAdquirenteVendedor1"))->isEnabled());
+    // It runs nothing yet: an enabled item would be a button that does nothing.
+    EXPECT_FALSE(frm->acao(QStringLiteral("ConciliarAdquirenteVendedor1"))->isEnabled());
 
     frm->acao(QStringLiteral("RASRetificacao1"))->trigger();
     frm->acao(QStringLiteral("InclusaoAlteracaodeRAS1"))->trigger();
@@ -189,6 +194,51 @@ TEST_F(MenuJanela, administradorAbreCadaFormComOSeuModo)
     EXPECT_EQ(abertos[2].chave, QStringLiteral("TfrmRVS_Inativos"));
     EXPECT_EQ(abertos[3].chave, QStringLiteral("TfrmRVS_Inativos"));
     EXPECT_EQ(abertos[4].chave, QStringLiteral("TfrmMoeda"));
+}
+
+TEST_F(MenuJanela, configuracoesAbreUmaVezPeloLancador)
+{
+    registraFormsShell();
+    const auto frm = entra(QStringLiteral("TOTAL"));
+    ASSERT_TRUE(frm->acao(QStringLiteral("Configuracoes1"))->isEnabled());
+    const auto abertas = [] {
+        QList<TfrmConfig *> r;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TfrmConfig *>(w); c && c->isVisible())
+                r << c;
+        return r;
+    };
+    frm->acao(QStringLiteral("Configuracoes1"))->trigger();
+    ASSERT_EQ(abertas().size(), 1);
+    QPointer<TfrmConfig> primeira = abertas().first();
+    frm->show();
+    QApplication::setActiveWindow(frm.get());
+    frm->acao(QStringLiteral("Configuracoes1"))->trigger(); // again: the open one comes forward
+    ASSERT_EQ(abertas().size(), 1);
+    EXPECT_EQ(abertas().first(), primeira.data());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(primeira.data()));
+    primeira->close();
+    removeForm(QStringLiteral("TfrmConfig"));
+}
+
+TEST_F(MenuJanela, ramoSemItemUtilizavelFicaDesabilitado)
+{
+    // Only the fixture's forms are registered: no report and no registration form.
+    const auto frm = entra(QStringLiteral("TOTAL"));
+    EXPECT_FALSE(frm->acao(QStringLiteral("RelatoriosRAS1"))->isEnabled());
+    EXPECT_FALSE(frm->acao(QStringLiteral("RelatoriosRVS1"))->isEnabled());
+    EXPECT_FALSE(frm->acao(QStringLiteral("Relatorios1"))->isEnabled()); // its branches are empty
+    EXPECT_FALSE(frm->botao(QStringLiteral("tbRegistro"))->isEnabled()); // drop-down of nothing
+    EXPECT_TRUE(frm->acao(QStringLiteral("Cadastros1"))->isEnabled());   // Moeda opens
+    EXPECT_TRUE(frm->botao(QStringLiteral("tbCadastros"))->isEnabled());
+
+    // One report form present brings its branch back.
+    registraForm(QStringLiteral("TfrmConf_RAS"), [](const ModoForm &) { return new QWidget; });
+    const auto outra = entra(QStringLiteral("TOTAL"));
+    EXPECT_TRUE(outra->acao(QStringLiteral("RelatoriosRAS1"))->isEnabled());
+    EXPECT_TRUE(outra->acao(QStringLiteral("Relatorios1"))->isEnabled());
+    EXPECT_FALSE(outra->acao(QStringLiteral("RelatoriosRVS1"))->isEnabled());
+    removeForm(QStringLiteral("TfrmConf_RAS"));
 }
 
 TEST_F(MenuJanela, formDeUmaInstanciaVemAFrenteEFechadoAbreDeNovo)

@@ -8,10 +8,12 @@
 #include "db/Banco.h"
 #include "platform/PastaPrograma.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,8 +97,8 @@ TEST_F(Preparacao, versaoMaisNovaNoBancoEncerraSemTocarNaVersao)
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
     EXPECT_EQ(
         roteiro.vistas[0].texto,
-        QStringLiteral("Versão do Praventum desatualizada, por favor atualize o Praventum.\n"
-                       "Versão do Sistema no terminal: 4.5.8\nVersão do Sistema atual: 9.9.9"));
+        QStringLiteral("Versão do Praventum desatualizada, por favor atualize o Praventum.\r"
+                       "Versão do Sistema no terminal: 4.5.8\rVersão do Sistema atual: 9.9.9"));
     EXPECT_EQ(versaoBanco(), QStringLiteral("9.9.9"));
 }
 
@@ -129,6 +131,34 @@ TEST_F(Preparacao, nomeDoClienteEmBrancoEncerra)
     executa(QStringLiteral("UPDATE CONFIG SET NOME_CLIENTE = NULL"));
     roteiro.respostas = {QStringLiteral("   ")};
     EXPECT_FALSE(preparaBanco(dm(), versaoPrograma()));
+    ASSERT_EQ(roteiro.vistas.size(), 2); // the program says why it ends
+    EXPECT_EQ(roteiro.vistas[1].texto, textoSemRazaoSocial());
+}
+
+TEST_F(Preparacao, administradorEmBrancoEhPerguntadoDeNovo)
+{
+    executa(QStringLiteral("DELETE FROM USUARIO"));
+    roteiro.respostas = {QStringLiteral("  "),
+                         QStringLiteral("gerente"),
+                         QStringLiteral("s3nha!"),
+                         QStringLiteral("s3nha!")};
+    Sessao s;
+    ASSERT_TRUE(criaAdministrador(banco(), &s));
+    ASSERT_EQ(roteiro.vistas.size(), 5);
+    EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("erro"));
+    EXPECT_EQ(roteiro.vistas[2].tipo, QStringLiteral("entrada")); // the name, asked again
+    EXPECT_EQ(s.sUsuario, QStringLiteral("GERENTE"));
+    QSqlQuery q(banco());
+    q.exec(QStringLiteral("SELECT NOME FROM USUARIO"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("GERENTE"));
+
+    // Cancelling the prompt still gives up, creating no one.
+    executa(QStringLiteral("DELETE FROM USUARIO"));
+    roteiro.vistas.clear();
+    roteiro.respostas = {QVariant()};
+    EXPECT_FALSE(criaAdministrador(banco(), &s));
+    EXPECT_FALSE(existeUsuario(banco()));
 }
 
 TEST_F(Preparacao, caminhoEmBrancoPerguntaECancelarEncerra)
@@ -141,17 +171,161 @@ TEST_F(Preparacao, caminhoEmBrancoPerguntaECancelarEncerra)
     EXPECT_TRUE(Ajustes::database().isEmpty());
 }
 
-TEST_F(Preparacao, bancoQueNaoAbreMostraOErroENaoSegue)
+TEST_F(Preparacao, bancoQueNaoAbreExplicaEOfereceOutroCaminho)
 {
-    Ajustes::grava(QStringLiteral("GERAL"),
-                   QStringLiteral("Database"),
-                   arquivo(QStringLiteral("NAOEXISTE.FDB")));
+    const QString perdido = arquivo(QStringLiteral("NAOEXISTE/PRAVENTO.FDB"));
+    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), perdido);
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao)};
     EXPECT_FALSE(preparaBanco(dm(), versaoPrograma()));
-    ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(QStringLiteral("Ocorreu o seguinte erro: \n")));
-    EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("ERRO.LOG"))));
-    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("NAOEXISTE.FDB"))));
+    ASSERT_EQ(roteiro.vistas.size(), 1); // one box, no global handler
+    const QString texto = roteiro.vistas[0].texto;
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("pergunta"));
+    EXPECT_TRUE(texto.contains(perdido)) << texto.toStdString(); // as typed, not upper-cased
+    EXPECT_TRUE(texto.contains(QStringLiteral("não existe"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("[GERAL] Database do PRAVENTO.INI")));
+    EXPECT_EQ(Ajustes::database(), perdido);
+
+    // "Sim" gives another path, which then opens and is kept.
+    roteiro.vistas.clear();
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Sim), caminhoBanco()};
+    EXPECT_TRUE(preparaBanco(dm(), versaoPrograma()));
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].titulo, QStringLiteral("Caminho do Banco de Dados"));
+    EXPECT_EQ(resolveCaminhoBanco(Ajustes::database()), caminhoBanco());
 }
+
+TEST_F(Preparacao, caminhoErradoNaPrimeiraVezNaoEhGuardado)
+{
+    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), QString());
+    const QString errado = arquivo(QStringLiteral("SEMPASTA/PRAVENTO.FDB"));
+    roteiro.respostas = {errado, QVariant()}; // mistyped, then gives up
+    EXPECT_FALSE(preparaBanco(dm(), versaoPrograma()));
+    ASSERT_EQ(roteiro.vistas.size(), 3);
+    EXPECT_EQ(roteiro.vistas[1].tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(roteiro.vistas[1].texto.contains(errado));
+    EXPECT_EQ(roteiro.vistas[2].tipo, QStringLiteral("entrada")); // asked again
+    EXPECT_TRUE(Ajustes::database().isEmpty());                   // nothing stored
+
+    // The next start asks again, and a good path is kept.
+    roteiro.vistas.clear();
+    roteiro.respostas = {caminhoBanco()};
+    EXPECT_TRUE(preparaBanco(dm(), versaoPrograma()));
+    EXPECT_EQ(resolveCaminhoBanco(Ajustes::database()), caminhoBanco());
+}
+
+TEST_F(Preparacao, bancoNaPastaDoProgramaFicaRelativo)
+{
+    // The fixture's database lies in the program folder.
+    ASSERT_TRUE(caminhoBanco().startsWith(pastaPrograma()));
+    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), QString());
+    roteiro.respostas = {caminhoBanco()};
+    EXPECT_TRUE(preparaBanco(dm(), versaoPrograma()));
+    EXPECT_TRUE(QFileInfo(Ajustes::database()).isRelative()) << Ajustes::database().toStdString();
+    EXPECT_EQ(resolveCaminhoBanco(Ajustes::database()), caminhoBanco());
+}
+
+struct CasoIni
+{
+    const char *nome;
+    QString caminho; // relative to the program folder when not absolute
+    bool relativo;   // stored relative
+};
+
+class CaminhoIni : public TestePasta, public testing::WithParamInterface<CasoIni>
+{
+};
+
+TEST_P(CaminhoIni, guarda)
+{
+    const CasoIni &c = GetParam();
+    const QString dado =
+        c.caminho.startsWith(QLatin1Char('/')) || c.caminho.contains(QLatin1Char(':'))
+            ? c.caminho
+            : pastaPrograma() + QLatin1Char('/') + c.caminho;
+    const QString guardado = caminhoBancoParaIni(dado);
+    const bool relativo = !bancoRemoto(guardado) && QFileInfo(guardado).isRelative();
+    EXPECT_EQ(relativo, c.relativo) << guardado.toStdString();
+    const QString resolvido = resolveCaminhoBanco(guardado);
+    EXPECT_EQ(bancoRemoto(dado) ? resolvido : QDir::cleanPath(resolvido),
+              bancoRemoto(dado) ? dado : QDir::cleanPath(dado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         CaminhoIni,
+                         testing::Values(CasoIni{"naPasta", "PRAVENTO.FDB", true},
+                                         CasoIni{"subpasta", "dados/PRAVENTO.FDB", true},
+                                         CasoIni{"foraDaPasta", "/srv/dados/PRAVENTO.FDB", false},
+                                         CasoIni{"pastaIrma", "../outra/PRAVENTO.FDB", false},
+                                         CasoIni{
+                                             "servidor", "servidor:/dados/PRAVENTO.FDB", false}),
+                         [](const auto &i) { return i.param.nome; });
+
+TEST_F(Preparacao, pastaDoProgramaCopiadaUsaSeuProprioBanco)
+{
+    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), QString());
+    roteiro.respostas = {caminhoBanco()};
+    ASSERT_TRUE(preparaBanco(dm(), versaoPrograma()));
+    const QString guardado = Ajustes::database();
+    dm().sqlCon.fecha();
+
+    // A copy of the program folder, INI included, somewhere else.
+    QTemporaryDir copia;
+    for (const QString &nome : QDir(pastaPrograma()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(pastaPrograma() + QLatin1Char('/') + nome, copia.filePath(nome)));
+    const QByteArray original = qgetenv("PRAVENTUM_HOME");
+    qputenv("PRAVENTUM_HOME", copia.path().toLocal8Bit());
+    EXPECT_EQ(Ajustes::database(), guardado);
+    EXPECT_EQ(resolveCaminhoBanco(Ajustes::database()),
+              copia.filePath(QFileInfo(caminhoBanco()).fileName()));
+    qputenv("PRAVENTUM_HOME", original);
+}
+
+struct CasoMotivo
+{
+    const char *nome;
+    QString caminho;
+    QString erroMotor;
+    QString trecho;
+};
+
+class MotivoBanco : public TestePasta, public testing::WithParamInterface<CasoMotivo>
+{
+};
+
+TEST_P(MotivoBanco, emPortugues)
+{
+    const CasoMotivo &c = GetParam();
+    const QString caminho = c.caminho.contains(QLatin1Char(':')) ? c.caminho : arquivo(c.caminho);
+    const QString motivo = motivoFalhaBanco(caminho, c.erroMotor);
+    EXPECT_TRUE(motivo.contains(c.trecho)) << motivo.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    MotivoBanco,
+    testing::Values(
+        CasoMotivo{"pastaInexistente",
+                   "NADA/PRAVENTO.FDB",
+                   "I/O error during \"open\" operation for file\nNo such file or directory",
+                   "não existe"},
+        CasoMotivo{"naoEhBanco",
+                   "LIXO.FDB",
+                   "file /x/LIXO.FDB is not a valid database",
+                   "não é um banco de dados"},
+        CasoMotivo{"emUso",
+                   "PRAVENTO.FDB",
+                   "I/O error during \"lock\" operation\nDatabase is probably already opened by "
+                   "another engine instance",
+                   "em uso por outro Praventum"},
+        CasoMotivo{"servidorFora",
+                   "10.0.0.9:/dados/PRAVENTO.FDB",
+                   "Unable to complete network request to host \"10.0.0.9\"",
+                   "servidor do banco de dados não responde"},
+        CasoMotivo{"semPermissao",
+                   "PRAVENTO.FDB",
+                   "I/O error during \"open\" operation\nPermission denied",
+                   "sem permissão"}),
+    [](const auto &i) { return i.param.nome; });
 
 // --- ATUATAB.TXT -------------------------------------------------------------------------------
 
@@ -446,7 +620,8 @@ TEST_F(PrimeiroInicio, criaBancoEAdministradorEEntra)
 
     EXPECT_FALSE(mostrouLogin); // the administrator just typed the password twice
     EXPECT_TRUE(QFile::exists(padrao));
-    EXPECT_EQ(Ajustes::database(), padrao);
+    EXPECT_EQ(Ajustes::database(), QStringLiteral("PRAVENTO.FDB")); // the program folder's
+    EXPECT_EQ(resolveCaminhoBanco(Ajustes::database()), padrao);
     EXPECT_TRUE(sessao().lLogado);
     EXPECT_EQ(sessao().sUsuario, QStringLiteral("ADMIN"));
     EXPECT_EQ(sessao().sPermissoes, QStringLiteral("TOTAL"));

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTraducao{
             "chavePrimaria",
             "Violation of PRIMARY or UNIQUE KEY constraint \"PK_USUARIO\" on table \"USUARIO\"",
-            "Registro Duplicado\nPK_USUARIO\" ON TABLE \"USUARIO\""},
+            "Registro Duplicado\rPK_USUARIO\" ON TABLE \"USUARIO\""},
         CasoTraducao{"aplicarAntes",
                      "Must apply updates before refreshing data",
                      "É necessário aplicar as alterações antes de atualizar os dados."},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTraducao{"servidorConversao",
                      "conversion error from string \"12x\"",
                      "O valor 12x não é válido."},
-        CasoTraducao{"nenhumPadrao", "Disk full", "Ocorreu o seguinte erro: \nDISK FULL"},
+        CasoTraducao{"nenhumPadrao", "Disk full", "Ocorreu o seguinte erro: \rDISK FULL"},
         CasoTraducao{"aspasFaltando",
                      "Field NOME must have a value",
                      "É obrigatório o preenchimento do campo ."}),
@@ -81,7 +81,7 @@ TEST_F(Global, mostraERegistraEmErroLog)
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
     EXPECT_EQ(roteiro.vistas[0].titulo, QStringLiteral("Praventum"));
-    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Ocorreu o seguinte erro: \nDISK FULL"));
+    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Ocorreu o seguinte erro: \rDISK FULL"));
     QFile log(arquivo(QStringLiteral("ERRO.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("DISK FULL")));

@@ -1,4 +1,5 @@
 #include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesSistema.h"
 #include "app/servicos/Taxas.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
@@ -187,6 +188,23 @@ TEST_F(Taxas, pedidoLevaTabelaDataEIdentificacao)
     EXPECT_EQ(log[4], "ID-DA-INSTALACAO");
 }
 
+TEST(LogTabSisco, usuarioDoSistemaMesmoSemVariaveisDeAmbiente)
+{
+    const QByteArray user = qgetenv("USER");
+    const QByteArray logname = qgetenv("LOGNAME");
+    qunsetenv("USER");
+    qunsetenv("LOGNAME");
+    const QStringList log = textoLogTabSisco(QStringLiteral("ACME")).split(';');
+    if (!user.isNull())
+        qputenv("USER", user);
+    if (!logname.isNull())
+        qputenv("LOGNAME", logname);
+    ASSERT_EQ(log.size(), 5);
+    const QString usuario = log[3].section('/', 1);
+    EXPECT_FALSE(usuario.isEmpty());
+    EXPECT_EQ(usuario, UsuarioWindows());
+}
+
 TEST_F(Taxas, faltaUmaMoedaPerguntaDeNovoSemDuplicar)
 {
     guarda("220", "2024-03-01", "5.1");
@@ -313,8 +331,8 @@ TEST_P(FalhaNaBusca, avisaRegistraENaoGuardaNada)
     const auto &v = roteiro.vistas.first();
     EXPECT_EQ(v.tipo, "erro");
     EXPECT_EQ(v.titulo, "Erro");
-    EXPECT_TRUE(v.texto.startsWith("OCORREU UM ERRO AO CONVERTER A MOEDA\nPor favor entre em "
-                                   "contato com o suporte técnico\nERRO: "));
+    EXPECT_TRUE(v.texto.startsWith("OCORREU UM ERRO AO CONVERTER A MOEDA\rPor favor entre em "
+                                   "contato com o suporte técnico\rERRO: "));
     EXPECT_TRUE(v.texto.contains(c.trecho)) << v.texto.toStdString();
     QFile log(arquivo("ERRO.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

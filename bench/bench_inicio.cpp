@@ -1,0 +1,181 @@
+// Start-up as the user sees it: launch -> login window on screen, and login (password check
+// included) -> main window on screen. Each run is a fresh process started the way the program
+// is, linked with the same libraries, on a prepared program folder. Prints milliseconds (median
+// of several runs). Run: ./bin/bench_inicio
+#include "acquisition/uDM2.h"
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/dados/uDM_Inat.h"
+#include "app/principal/Principal_Servicos.h"
+#include "app/principal/Senha.h"
+#include "app/principal/uLogin.h"
+#include "app/principal/uPrincipal.h"
+#include "app/principal/uVerificaException.h"
+#include "db/Banco.h"
+#include "platform/Ajustes.h"
+#include "sales/uDM3.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kRodadas = 7;
+const char kSenha[] = "bench-2026";
+
+// System-wide monotonic clock, so that the parent and the child read the same time line.
+qint64 agora()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void executa(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        std::fprintf(stderr, "falhou: %s\n", qPrintable(sql));
+}
+
+// A program folder after its first start: database, user ADMIN, client name, today's clean-up
+// done.
+void preparaPasta()
+{
+    ParametrosBanco p;
+    p.database = Ajustes::databasePadrao();
+    criaBancoDoEsquema(p, false);
+    Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), p.database);
+    {
+        QSqlDatabase db = abreConexao(QStringLiteral("prepara"), p);
+        QSqlQuery q(db);
+        executa(db,
+                QStringLiteral("UPDATE OR INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) "
+                               "VALUES (1, 'ADMIN', '') MATCHING (ID_PERFIL)"));
+        q.prepare(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) "
+                                 "VALUES (1, 'ADMIN', ?, 1)"));
+        q.bindValue(0, geraHashSenha(QString::fromLatin1(kSenha)));
+        if (!q.exec())
+            std::fprintf(stderr, "USUARIO: falhou\n");
+        q.prepare(QStringLiteral("UPDATE CONFIG SET NOME_CLIENTE = 'Bench Ltda', VERSAO = ?, "
+                                 "CTRLDATA = ?"));
+        q.bindValue(0, versaoPrograma());
+        q.bindValue(1, QDate::currentDate().addDays(1));
+        if (!q.exec())
+            std::fprintf(stderr, "CONFIG: falhou\n");
+    }
+    fechaConexao(QStringLiteral("prepara"));
+}
+
+// One start, as the program's own entry does it, with the login typed in at once.
+int filho(int argc, char **argv)
+{
+    const qint64 tMain = agora();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    AplicacaoPraventum app(argc, argv);
+    ligaServicosPadrao();
+    const qint64 tApp = agora();
+    TDM dm;
+    TDM2 dm2;
+    TDM3 dm3;
+    TDM_Inat dmInat;
+    TfrmPrincipal principal;
+    const qint64 tJanela = agora();
+    qint64 tLogin = 0, tEntrar = 0, tBanco = 0;
+    principal.mostraLogin = [&] {
+        tBanco = agora();
+        TfrmLogin login(DM().sqlCon.banco());
+        login.show();
+        if (!QTest::qWaitForWindowExposed(&login))
+            return false;
+        tLogin = agora();
+        login.findChild<QLineEdit *>(QStringLiteral("edUsuario"))->setText(QStringLiteral("ADMIN"));
+        login.findChild<QLineEdit *>(QStringLiteral("edSenha"))
+            ->setText(QString::fromLatin1(kSenha));
+        tEntrar = agora();
+        login.btnEntrarClick();
+        return sessao().lLogado;
+    };
+    if (!principal.inicia({}))
+        return 1;
+    principal.showMaximized();
+    if (!QTest::qWaitForWindowExposed(&principal))
+        return 1;
+    const qint64 tPrincipal = agora();
+    std::printf("%lld %lld %lld %lld %lld %lld %lld\n",
+                tLogin,
+                tEntrar,
+                tPrincipal,
+                tMain,
+                tApp,
+                tJanela,
+                tBanco);
+    return 0;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], "--filho") == 0)
+        return filho(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta;
+    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
+    preparaPasta();
+
+    std::vector<double> ateLogin, ateJanela, ateMain, aplicacao, janela, banco, dialogo;
+    for (int i = 0; i <= kRodadas; ++i) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 t0 = agora();
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho")});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "a execução %d falhou\n", i);
+            return 1;
+        }
+        const QList<QByteArray> campos = p.readAllStandardOutput().trimmed().split(' ');
+        if (campos.size() != 7)
+            return 1;
+        if (i == 0)
+            continue; // warms the page cache
+        const auto t = [&](int k) {
+            return campos[k].toLongLong();
+        };
+        ateLogin.push_back((t(0) - t0) / 1e6);
+        ateJanela.push_back((t(2) - t(1)) / 1e6);
+        ateMain.push_back((t(3) - t0) / 1e6);
+        aplicacao.push_back((t(4) - t(3)) / 1e6);
+        janela.push_back((t(5) - t(4)) / 1e6);
+        banco.push_back((t(6) - t(5)) / 1e6);
+        dialogo.push_back((t(0) - t(6)) / 1e6);
+    }
+    std::printf("  carga do programa até main      %7.1f ms\n", mediana(ateMain));
+    std::printf("  aplicação e serviços            %7.1f ms\n", mediana(aplicacao));
+    std::printf("  módulos de dados, janela        %7.1f ms\n", mediana(janela));
+    std::printf("  preparação do banco             %7.1f ms\n", mediana(banco));
+    std::printf("  janela de login na tela         %7.1f ms\n", mediana(dialogo));
+    std::printf("início -> janela de login      %7.1f ms\n", mediana(ateLogin));
+    std::printf("login  -> janela principal     %7.1f ms   (mediana de %d execuções)\n",
+                mediana(ateJanela),
+                kRodadas);
+    return 0;
+}
