@@ -1,11 +1,14 @@
 #include "registers/Cadastros_Forms.h"
 
+#include "registers/grupos/uGrupo_Clientes.h"
 #include "registers/operadores/uOperador_Gestor.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
 #include "registers/tabelas/uPais.h"
 #include "registers/textos/uTexto.h"
+#include "registers/usuarios/uPerfis.h"
+#include "registers/usuarios/uUsuario.h"
 
 QList<FormCadastroMenu> formsCadastros()
 {
@@ -33,6 +36,18 @@ QList<FormCadastroMenu> formsCadastros()
         {QStringLiteral("TfrmTexto"),
          [] {
              return new TfrmTexto;
+         }},
+        {QStringLiteral("TfrmUsuario"),
+         [] {
+             return new TfrmUsuario;
+         }},
+        {QStringLiteral("TfrmPerfis"),
+         [] {
+             return new TfrmPerfis;
+         }},
+        {QStringLiteral("TfrmGrupo_Clientes"),
+         [] {
+             return new TfrmGrupo_Clientes;
          }},
     };
 }

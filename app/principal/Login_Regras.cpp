@@ -2,9 +2,9 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
+#include "app/funcoes/Senha.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/Principal_Sinais.h"
-#include "app/principal/Senha.h"
 #include "app/principal/uVerificaException.h"
 #include "db/Atualizacao.h"
 #include "db/Banco.h"

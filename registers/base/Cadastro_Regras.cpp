@@ -121,6 +121,15 @@ EstadoCadastro ControleCadastro::processaCodigo(const QString &texto)
     return m_estado;
 }
 
+void ControleCadastro::novo(const QVariant &chave)
+{
+    abre(chave);
+    m_cds.insert();
+    m_cds.setValor(m_def.campoChave, chave);
+    m_estado = EstadoCadastro::Novo;
+    m_alterado = false;
+}
+
 void ControleCadastro::altera(const QString &coluna, const QVariant &valor)
 {
     if (m_cds.estado() == ClientDataSet::Estado::Navegando)

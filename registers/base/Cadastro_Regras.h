@@ -78,6 +78,8 @@ public:
     // Processes a typed code: empty text resets; a stored code loads its row; an unknown one
     // asks the inclusion question (Yes: a new row with the code; No: reset). Returns the state.
     EstadoCadastro processaCodigo(const QString &texto);
+    // The new state with the key given (a code the register proposes), without the question.
+    void novo(const QVariant &chave);
 
     // Writes a column of the row on screen (entering edit mode when needed).
     void altera(const QString &coluna, const QVariant &valor);

@@ -40,8 +40,8 @@ public:
     // The handlers, as the buttons and keys run them.
     virtual void btnIncluirClick();
     void btnLimparClick();
-    bool btnSalvarClick();
-    void btnExcluirClick();
+    virtual bool btnSalvarClick();
+    virtual void btnExcluirClick();
     void btnPesquisaClick();
     // Leaving the code field: processes the code typed since it was last processed.
     void saiCodigo();

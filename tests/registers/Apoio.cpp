@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -25,9 +26,13 @@ void CadastroTeste::SetUp()
 
 void CadastroTeste::TearDown()
 {
+    // Deleting a form deletes the top-level windows it owns (a combo's drop-down) as well.
+    QList<QPointer<QWidget>> janelas;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->testAttribute(Qt::WA_DeleteOnClose))
-            delete w;
+        janelas << w;
+    for (const QPointer<QWidget> &w : std::as_const(janelas))
+        if (w && w->testAttribute(Qt::WA_DeleteOnClose))
+            delete w.data();
     TesteBanco::TearDown();
 }
 

@@ -2,8 +2,8 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include "app/dados/uDM.h"
+#include "app/funcoes/Senha.h"
 #include "app/principal/Login_Regras.h"
-#include "app/principal/Senha.h"
 #include "app/principal/uLogin.h"
 #include "platform/IniArquivo.h"
 

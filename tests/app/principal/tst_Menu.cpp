@@ -4,9 +4,9 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include "app/dados/uDM.h"
+#include "app/funcoes/Senha.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/principal/Principal_Menu.h"
-#include "app/principal/Senha.h"
 #include "app/principal/uPrincipal.h"
 
 #include <QAction>

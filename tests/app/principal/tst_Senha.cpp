@@ -1,4 +1,4 @@
-#include "app/principal/Senha.h"
+#include "app/funcoes/Senha.h"
 
 #include <gtest/gtest.h>
 
