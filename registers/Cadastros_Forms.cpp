@@ -1,6 +1,8 @@
 #include "registers/Cadastros_Forms.h"
 
 #include "registers/operadores/uOperador_Gestor.h"
+#include "registers/partes/Adq_Vend_Regras.h"
+#include "registers/partes/uAdq_Vend.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
@@ -33,6 +35,16 @@ QList<FormCadastroMenu> formsCadastros()
         {QStringLiteral("TfrmTexto"),
          [] {
              return new TfrmTexto;
+         }},
+        {QStringLiteral("TfrmAdq_Vend"),
+         [] {
+             return new TfrmAdq_Vend;
+         }},
+        // The utilities item runs the reconciliation and opens no window.
+        {QLatin1String(kConciliaVinculoEmpresa),
+         []() -> QWidget * {
+             ConciliaVinculoEmpresa();
+             return nullptr;
          }},
     };
 }
