@@ -98,6 +98,21 @@ QStringList colunasTabela(QSqlDatabase db, const QString &tabela)
     return r;
 }
 
+QHash<QString, int> largurasTexto(QSqlDatabase db, const QString &tabela)
+{
+    QSqlQuery q = consultaCatalogo(
+        db,
+        QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME), COALESCE(F.RDB$CHARACTER_LENGTH, "
+                       "F.RDB$FIELD_LENGTH) FROM RDB$RELATION_FIELDS R "
+                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                       "WHERE R.RDB$RELATION_NAME = :t AND F.RDB$FIELD_TYPE IN (14, 37)"),
+        tabela.trimmed().toUpper());
+    QHash<QString, int> r;
+    while (q.next())
+        r.insert(q.value(0).toString(), q.value(1).toInt());
+    return r;
+}
+
 QStringList chavePrimaria(QSqlDatabase db, const QString &tabela)
 {
     QSqlQuery q = consultaCatalogo(

@@ -52,6 +52,8 @@ bool existeTabela(QSqlDatabase db, const QString &tabela);
 // exist).
 QList<ColunaCatalogo> colunasCatalogo(QSqlDatabase db, const QString &tabela);
 QStringList colunasTabela(QSqlDatabase db, const QString &tabela);
+// Width in characters of each CHAR and VARCHAR column (the driver reports bytes).
+QHash<QString, int> largurasTexto(QSqlDatabase db, const QString &tabela);
 // Primary-key columns in key order (empty when the table has none).
 QStringList chavePrimaria(QSqlDatabase db, const QString &tabela);
 // Throws ErroBanco when the table, or one of the columns, is not in the catalogue.

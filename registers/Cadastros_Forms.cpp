@@ -2,6 +2,8 @@
 
 #include "registers/grupos/uGrupo_Clientes.h"
 #include "registers/operadores/uOperador_Gestor.h"
+#include "registers/partes/Adq_Vend_Regras.h"
+#include "registers/partes/uAdq_Vend.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
@@ -48,6 +50,16 @@ QList<FormCadastroMenu> formsCadastros()
         {QStringLiteral("TfrmGrupo_Clientes"),
          [] {
              return new TfrmGrupo_Clientes;
+         }},
+        {QStringLiteral("TfrmAdq_Vend"),
+         [] {
+             return new TfrmAdq_Vend;
+         }},
+        // The utilities item runs the reconciliation and opens no window.
+        {QLatin1String(kConciliaVinculoEmpresa),
+         []() -> QWidget * {
+             ConciliaVinculoEmpresa();
+             return nullptr;
          }},
     };
 }

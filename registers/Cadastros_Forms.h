@@ -15,3 +15,6 @@ struct FormCadastroMenu
     std::function<QWidget *()> cria;
 };
 QList<FormCadastroMenu> formsCadastros();
+
+// Launch key of the company-link reconciliation of the parties (a task, no window).
+inline constexpr const char *kConciliaVinculoEmpresa = "ConciliaVinculoEmpresa";

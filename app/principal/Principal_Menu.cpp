@@ -112,7 +112,7 @@ const QList<ItemMenu> g_itens = {
     I("ComissoesMensal1", "Relatorios1", "&Comissões - Mensal", 76, "TfrmRelat_Comissao", M::Nenhum, H),
 
     I("Utilitarios1", "", "&Utilitários", 9, "", M::Nenhum, V),
-    I("ConciliarAdquirenteVendedor1", "Utilitarios1", "Conciliar &Adquirente / Vendedor", 70, kAbreNada, M::Nenhum, V),
+    I("ConciliarAdquirenteVendedor1", "Utilitarios1", "Conciliar &Adquirente / Vendedor", 70, "ConciliaVinculoEmpresa", M::Nenhum, V),
     I("Configuracoes1", "Utilitarios1", "&Configurações", 69, "TfrmConfig", M::Nenhum, V),
     I("ExclusaoemMassa1", "Utilitarios1", "&Exclusão em Massa", 77, "", M::Nenhum, V),
     I("ExclRAS1", "ExclusaoemMassa1", "&RAS", 78, "TfrmRAS_Excl", M::Nenhum, V),

@@ -6,6 +6,7 @@
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/PlanTab.h"
+#include "db/Transacao.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 
@@ -183,6 +184,50 @@ bool ControleCadastro::salva(const std::function<void(ClientDataSet &)> &antes)
     if (!ok)
         UltimaChaveGravada = QVariant();
     return ok;
+}
+
+bool ControleCadastro::salvaEmTransacao(const std::function<void(ClientDataSet &)> &antes,
+                                        const std::function<void(const QString &codigo)> &depois)
+{
+    QVariantList tela;
+    bool inserindo = false;
+    const bool ok =
+        executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"), m_def.unidade, [&] {
+            if (m_cds.estado() == ClientDataSet::Estado::Navegando)
+                m_cds.edit();
+            if (antes)
+                antes(m_cds);
+            inserindo = m_cds.estado() == ClientDataSet::Estado::Inserindo;
+            for (int i = 0; i < m_cds.fieldCount(); ++i)
+                tela << m_cds.campo(i).valor();
+            Transacao t(m_sql.banco());
+            m_cds.post();
+            const QString cod = valor(m_def.campoChave).toString().trimmed();
+            gravaLogTabela(
+                m_def.tipoLog, cod, temLog(cod) ? m_def.acaoAlteracao : m_def.acaoInclusao);
+            if (depois)
+                depois(cod);
+            t.commit();
+            if (m_estado != EstadoCadastro::Vazio)
+                m_estado = EstadoCadastro::Carregado;
+            m_alterado = false;
+            MostraStatus(m_def.textoGravado);
+            UltimaChaveGravada = valor(m_def.campoChave);
+        });
+    if (ok)
+        return true;
+    UltimaChaveGravada = QVariant();
+    // The undone transaction reloaded the rows from the database: the user's values come back
+    // as a pending change, unless the row never left its edit.
+    if (!tela.isEmpty() && m_cds.ativo() && m_cds.estado() == ClientDataSet::Estado::Navegando) {
+        if (inserindo || m_cds.isEmpty())
+            m_cds.insert();
+        else
+            m_cds.edit();
+        for (int i = 0; i < m_cds.fieldCount() && i < tela.size(); ++i)
+            m_cds.campo(i).setValor(tela[i]);
+    }
+    return false;
 }
 
 bool ControleCadastro::exclui()

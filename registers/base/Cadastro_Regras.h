@@ -90,6 +90,12 @@ public:
     // row written. Any failure is shown and logged; the row stays pending. True on success.
     bool salva(const std::function<void(ClientDataSet &)> &antes = {});
 
+    // As salva, with the row, its audit row and `depois` (more work of the same save, given the
+    // trimmed code) in one transaction: a failure keeps none of them, and the row on screen
+    // goes back to the values typed, pending as before.
+    bool salvaEmTransacao(const std::function<void(ClientDataSet &)> &antes,
+                          const std::function<void(const QString &codigo)> &depois);
+
     // Deletes the stored row on screen after the question. A row that was never stored (the
     // new state) is simply dropped: the form is reset and nothing is logged. True when the form
     // was reset (deleted or dropped).

@@ -243,9 +243,14 @@ void FormCadastro::btnLimparClick()
     m_codigo->setFocus();
 }
 
+bool FormCadastro::gravaRegistro()
+{
+    return m_controle.salva([this](ClientDataSet &cds) { antesDeGravar(cds); });
+}
+
 bool FormCadastro::btnSalvarClick()
 {
-    const bool ok = m_controle.salva([this](ClientDataSet &cds) { antesDeGravar(cds); });
+    const bool ok = gravaRegistro();
     if (ok) {
         m_mostrando = true;
         m_codigo->setText(m_controle.codigo());

@@ -66,6 +66,9 @@ protected:
     virtual void aoNovo() {}
     // What the screen holds outside the row, written just before the row is applied.
     virtual void antesDeGravar(ClientDataSet &) {}
+    // The save that Salvar and the close question run; a register with more to do in the same
+    // save replaces it.
+    virtual bool gravaRegistro();
 
     // Processes a code. Confirmed (Enter, a lookup) the focus goes on to the next field, or
     // stays at the code when the form is left empty; leaving the field it moves only for a new

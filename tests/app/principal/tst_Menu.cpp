@@ -103,8 +103,12 @@ protected:
         executa(QStringLiteral("UPDATE CONFIG SET NOME_CLIENTE = 'ACME', CTRLDATA = CURRENT_DATE"));
         executa(QStringLiteral(
             "INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) VALUES (1, 'X', 'x', 1)"));
-        for (const char *chave :
-             {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"}) {
+        for (const char *chave : {"TfrmMoeda",
+                                  "TfrmPais",
+                                  "TfrmRAS_Dados",
+                                  "TfrmRPC_Prazos",
+                                  "TfrmRVS_Inativos",
+                                  "ConciliaVinculoEmpresa"}) {
             const QString k = QLatin1String(chave);
             registraForm(k, [this, k](const ModoForm &m) {
                 abertos << FormAberto{k, m};
@@ -114,8 +118,12 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *chave :
-             {"TfrmMoeda", "TfrmPais", "TfrmRAS_Dados", "TfrmRPC_Prazos", "TfrmRVS_Inativos"})
+        for (const char *chave : {"TfrmMoeda",
+                                  "TfrmPais",
+                                  "TfrmRAS_Dados",
+                                  "TfrmRPC_Prazos",
+                                  "TfrmRVS_Inativos",
+                                  "ConciliaVinculoEmpresa"})
             removeForm(QLatin1String(chave));
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!qobject_cast<TfrmPrincipal *>(w) && w->testAttribute(Qt::WA_DeleteOnClose))

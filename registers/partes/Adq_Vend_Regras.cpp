@@ -1,0 +1,364 @@
+#include "registers/partes/Adq_Vend_Regras.h"
+
+#include "app/dados/LadoLote.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesTexto.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "db/Catalogo.h"
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Ajustes.h"
+#include "platform/Aviso.h"
+#include "platform/Decimal.h"
+#include "platform/Erros.h"
+#include "platform/Mensagens.h"
+#include "platform/Progresso.h"
+
+#include <QHash>
+
+namespace {
+
+QString percentual(int n, int total)
+{
+    return QString::number(total > 0 ? qint64(n) * 100 / total : 0) + QLatin1Char('%');
+}
+
+QString texto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+DefinicaoCadastro definicaoAdqVend()
+{
+    DefinicaoCadastro d;
+    d.tabela = QStringLiteral("ADQ_VEND");
+    d.campoChave = QStringLiteral("ID_ADQ_VEND");
+    d.tipoLog = QStringLiteral("ADQ_VEND");
+    d.unidade = QStringLiteral("uAdq_Vend");
+    d.acaoInclusao = QStringLiteral("Inclusão de Adquirente/Vendedor");
+    d.acaoAlteracao = QStringLiteral("Alteração de Adquirente/Vendedor");
+    d.acaoExclusao = QStringLiteral("Exclusão de Adquirente/Vendedor");
+    d.prefixoExclusaoLog = QStringLiteral("Exclusão de Adquirente/Vendedor: ");
+    d.prefixoPergunta = QStringLiteral("Excluir o Adquirente / Vendedor ");
+    d.textoGravado = QStringLiteral("Adquirente / Vendedor gravado com êxito!");
+    d.prefixoExcluido = QStringLiteral("Adquirente / Vendedor ");
+    d.sufixoExcluido = QStringLiteral(" excluído com êxito!");
+    // The key is an integer: any other text is no code of the table.
+    d.chaveDoTexto = chaveInteira;
+    return d;
+}
+
+PedidoPesquisa pesquisaAdqVend()
+{
+    PedidoPesquisa p;
+    p.tabela = QStringLiteral("ADQ_VEND");
+    p.campoChave = QStringLiteral("ID_ADQ_VEND");
+    p.opcoes = {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
+                {QStringLiteral("Código do Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
+                {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
+                {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
+                {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
+                {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}};
+    p.origem = QStringLiteral("cdsAdq_Vend");
+    return p;
+}
+
+QStringList itensPessoa()
+{
+    return {QStringLiteral("Física"), QStringLiteral("Jurídica")};
+}
+
+QStringList itensNacionalidade()
+{
+    return {QStringLiteral("Nacional"), QStringLiteral("Estrangeiro")};
+}
+
+QStringList itensTipoEmpresa()
+{
+    return {QString(),
+            QStringLiteral("Filial"),
+            QStringLiteral("Sucursal"),
+            QStringLiteral("Controlada"),
+            QStringLiteral("Outros")};
+}
+
+QStringList itensMotivoNIF()
+{
+    return {QStringLiteral("Dispensado do NIF"), QStringLiteral("País não exige NIF")};
+}
+
+int indiceEscolha(const QVariant &valor, int itens, int nulo)
+{
+    if (!valor.isValid() || valor.isNull())
+        return nulo;
+    bool ok = false;
+    const int v = valor.toInt(&ok);
+    return ok && v >= 0 && v < itens ? v : -1;
+}
+
+QString textoValor(const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    const std::optional<qint64> v = decimalDoValor(valor, 2);
+    if (!v)
+        return valor.toString();
+    const QString t = formataDecimal(*v < 0 ? -*v : *v, 2);
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    QString inteiro = t.left(ponto);
+    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
+        inteiro.insert(i, QLatin1Char('.'));
+    return (*v < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') +
+           t.mid(ponto + 1);
+}
+
+QVariant valorDoTexto(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return {};
+    const std::optional<qint64> v = leDecimal(texto, 2, SeparadorDecimal::Virgula);
+    return v ? QVariant(formataDecimal(*v, 2)) : QVariant(texto.trimmed());
+}
+
+QString mascaraCNPJ_CPF(int pessoa)
+{
+    return QLatin1String(pessoa == Fisica ? MascaraCampoCPF : MascaraCampoCNPJ);
+}
+
+QList<QPair<QString, QString>> valoresDaConsulta(const MatrizTexto &matriz,
+                                                 const std::function<int(const QString &)> &largura)
+{
+    if (matriz.isEmpty())
+        return {};
+    const QVariantList &primeira = matriz.first();
+    if (texto(primeira.value(0)).trimmed().toUpper() == QLatin1String("ERRO"))
+        throw Erro(texto(primeira.value(1)).trimmed());
+    auto chave = [&matriz](const char *nome) {
+        const int i = PosicaoMatriz(matriz, QLatin1String(nome), int(matriz.size()));
+        return i < 0 ? QString() : texto(matriz[i].value(1));
+    };
+    auto semPontuacao = [](const QString &t) {
+        return RetiraPontuacao(t, QChar(), true).trimmed();
+    };
+    const QString nome = chave("nome").trimmed();
+    const QList<QPair<QString, QString>> brutos = {
+        {QStringLiteral("CNPJ_CPF"), RetiraPontuacao(chave("cnpj"))},
+        {QStringLiteral("NOME_RESUMIDO"), nome.left(50)},
+        {QStringLiteral("NOME"), nome},
+        {QStringLiteral("ENDERECO"), chave("logradouro").trimmed()},
+        {QStringLiteral("NUMERO"), chave("numero").trimmed()},
+        {QStringLiteral("COMPLEMENTO"), chave("complemento").trimmed()},
+        {QStringLiteral("CEP"), semPontuacao(chave("cep"))},
+        {QStringLiteral("BAIRRO"), chave("bairro").trimmed()},
+        {QStringLiteral("CIDADE"), chave("municipio").trimmed()},
+        {QStringLiteral("UF"), chave("uf").trimmed()},
+        {QStringLiteral("EMAIL"), chave("email").trimmed()},
+        {QStringLiteral("TELEFONE"), semPontuacao(chave("telefone"))},
+        {QStringLiteral("ID_PAIS"), QStringLiteral("105")},
+    };
+    // An outside answer never decides how much is written: each value fits its column.
+    QList<QPair<QString, QString>> r;
+    for (const auto &[coluna, valor] : brutos) {
+        const int max = largura ? largura(coluna) : 0;
+        r.append({coluna, max > 0 ? valor.left(max) : valor});
+    }
+    return r;
+}
+
+namespace {
+
+// The registered records of a party on one side. Table and column names come from the side
+// descriptor, never from input.
+QString selecaoRegistrados(const LadoLote &lado, const QString &colunas)
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :codigo AND %4 IS NOT NULL AND %4 <> ''")
+        .arg(colunas, lado.registro, lado.contraparte.coluna, lado.numero);
+}
+
+} // namespace
+
+int contaRegistrados(QSqlDatabase db, const LadoLote &lado, const QVariant &codigo)
+{
+    Consulta c(db, selecaoRegistrados(lado, QStringLiteral("COUNT(*)")));
+    c.bind(QStringLiteral("codigo"), codigo);
+    return c.escalar().toInt();
+}
+
+void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QVariant &codigo)
+{
+    QStringList chaves;
+    {
+        Consulta c(
+            db, selecaoRegistrados(lado, lado.chave) + QStringLiteral(" ORDER BY ") + lado.chave);
+        c.bind(QStringLiteral("codigo"), codigo);
+        c.executa();
+        while (c.proximo())
+            chaves << c.valor(0).toString();
+    }
+    if (chaves.isEmpty())
+        return;
+    const QString sigla = QStringLiteral(" (") + lado.sigla + QLatin1Char(')');
+    const int total = int(chaves.size());
+    EtapaProgresso etapa(total, QStringLiteral("Marcando Processos para RETIFICAÇÃO") + sigla);
+    // Pending again: a rectification already done (1) must be sent once more.
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL "
+                              "WHERE %2 = :chave")
+                   .arg(lado.registro, lado.chave));
+    for (int n = 1; n <= total; ++n) {
+        etapa.avanca(n,
+                     QStringLiteral("Marcando processos para RETIFICAÇÃO") + sigla +
+                         QStringLiteral(", aguarde...      ") + percentual(n, total));
+        u.bind(QStringLiteral("chave"), chaves[n - 1]);
+        u.executa();
+    }
+}
+
+bool abreDadosAuxiliares(QSqlDatabase db, const QVariant &codigo)
+{
+    if (codigo.isNull() || !Ajustes::chave(QStringLiteral("GERAL"), QStringLiteral("OPER_GEST")))
+        return false;
+    if (!ExisteTabela(db, QStringLiteral("OPERADOR_GESTOR")) ||
+        !colunasTabela(db, QStringLiteral("ADQ_VEND")).contains(QLatin1String("OPERADOR")))
+        return false;
+    Consulta c(db,
+               QStringLiteral("SELECT COALESCE(NACIONALIDADE, 0) FROM ADQ_VEND "
+                              "WHERE ID_ADQ_VEND = :codigo"));
+    c.bind(QStringLiteral("codigo"), codigo);
+    c.executa();
+    return c.proximo() && c.valor(0).toInt() != Estrangeiro;
+}
+
+ListasAuxiliares listasAuxiliares(QSqlDatabase db)
+{
+    ListasAuxiliares l{{QString()}, {QString()}};
+    Consulta c(db, QStringLiteral("SELECT NOME, OPERADOR, GESTOR FROM OPERADOR_GESTOR"));
+    c.executa();
+    while (c.proximo()) {
+        const QString nome = texto(c.valor(0)).trimmed();
+        if (flagSim(c.valor(1)))
+            l.operadores << nome;
+        if (flagSim(c.valor(2)))
+            l.gestores << nome;
+    }
+    return l;
+}
+
+void gravaAuxiliares(QSqlDatabase db,
+                     const QVariant &codigo,
+                     const QString &operador,
+                     const QString &gestor1,
+                     const QString &gestor2)
+{
+    Consulta c(db,
+               QStringLiteral("UPDATE ADQ_VEND SET OPERADOR = :operador, GESTOR1 = :gestor1, "
+                              "GESTOR2 = :gestor2 WHERE ID_ADQ_VEND = :codigo"));
+    c.bind(QStringLiteral("operador"), operador.trimmed());
+    c.bind(QStringLiteral("gestor1"), gestor1.trimmed());
+    c.bind(QStringLiteral("gestor2"), gestor2.trimmed());
+    c.bind(QStringLiteral("codigo"), codigo);
+    c.executa();
+    if (c.linhasAfetadas() != 1)
+        throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"));
+}
+
+int conciliaLado(QSqlDatabase db, const LadoLote &lado)
+{
+    const QString &coluna = lado.contraparte.coluna;
+    const QString sufixo = QStringLiteral(" (") + lado.sigla + QLatin1Char(')');
+    const QString prefixo = QStringLiteral("Conciliando Vínculo de Empresa - ") +
+                            lado.contraparte.titulo + QStringLiteral(" do ") + lado.sigla +
+                            QLatin1Char(' ');
+    Transacao t(db);
+    // Read whole first: the updates below must not disturb an open cursor over the same table.
+    struct Linha
+    {
+        QString chave;
+        QVariant parte;
+        QVariant vinculo;
+    };
+    QList<Linha> linhas;
+    {
+        Consulta c(db,
+                   QStringLiteral("SELECT %1, %2, VINCULO_EMPRESA FROM %3 ORDER BY %2")
+                       .arg(lado.chave, coluna, lado.registro));
+        c.executa();
+        while (c.proximo())
+            linhas.append({c.valor(0).toString(), c.valor(1), c.valor(2)});
+    }
+    QHash<qint64, QVariant> tipos;
+    {
+        Consulta c(db, QStringLiteral("SELECT ID_ADQ_VEND, TIPO_EMPRESA FROM ADQ_VEND"));
+        c.executa();
+        while (c.proximo())
+            tipos.insert(c.valor(0).toLongLong(), c.valor(1));
+    }
+    const int total = int(linhas.size());
+    EtapaProgresso etapa(total,
+                         QStringLiteral("Conciliando Vínculos das Pessoas Estrangeiras") + sufixo +
+                             QStringLiteral(", aguarde..."));
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET VINCULO_EMPRESA = :vinculo WHERE %2 = :chave")
+                   .arg(lado.registro, lado.chave));
+    int alteradas = 0;
+    for (int n = 1; n <= total; ++n) {
+        const Linha &l = linhas[n - 1];
+        etapa.avanca(n, prefixo + l.chave.trimmed() + QStringLiteral(" - ") + percentual(n, total));
+        // No party, or one not registered: no link.
+        const QVariant novo =
+            l.parte.isNull() ? QVariant() : tipos.value(l.parte.toLongLong(), QVariant());
+        const bool igual = novo.isNull()
+                               ? l.vinculo.isNull()
+                               : (!l.vinculo.isNull() && novo.toInt() == l.vinculo.toInt());
+        if (igual)
+            continue;
+        u.bind(QStringLiteral("vinculo"),
+               novo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(novo.toInt()));
+        u.bind(QStringLiteral("chave"), l.chave);
+        u.executa();
+        ++alteradas;
+    }
+    t.commit();
+    return alteradas;
+}
+
+void ConciliaVinculoEmpresa()
+{
+    if (mensagens().pergunta(QStringLiteral("Deseja realmente CONCILIAR o campo de TIPO DE "
+                                            "EMPRESA nos processos?"),
+                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+        return;
+    ExecucaoUnica unica(QStringLiteral("ConciliaVinculoEmpresa"));
+    if (!unica.iniciada())
+        return;
+    QSqlDatabase db = DM().sqlCon.banco();
+    const QString unidade = QStringLiteral("uAdq_Vend");
+    bool feito = false;
+    const bool leu =
+        executaComAviso(QStringLiteral("CONCILIAR VÍNCULO DAS PESSOAS ESTRANGEIRAS"), unidade, [&] {
+            Consulta c(db, QStringLiteral("SELECT FIRST 1 CHK_VINCULO_EMPRESA FROM CONFIG"));
+            const QVariant v = c.escalar();
+            feito = !v.isNull() && v.toInt() == 1;
+        });
+    if (!leu)
+        return;
+    bool falhou = false;
+    if (!feito) {
+        for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()}) {
+            if (!executaComAviso(QStringLiteral("CONCILIAR VÍNCULO DAS PESSOAS ESTRANGEIRAS (") +
+                                     lado->sigla + QLatin1Char(')'),
+                                 unidade,
+                                 [&] { conciliaLado(db, *lado); }))
+                falhou = true;
+        }
+    }
+    // After a failed pass the flag stays as it was, so the reconciliation may run again.
+    if (falhou)
+        return;
+    executaComAviso(QStringLiteral("CONCILIAR VÍNCULO DAS PESSOAS ESTRANGEIRAS"), unidade, [&] {
+        Consulta c(db, QStringLiteral("UPDATE CONFIG SET CHK_VINCULO_EMPRESA = 1"));
+        c.executa();
+    });
+}
