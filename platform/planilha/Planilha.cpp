@@ -1,7 +1,10 @@
 #include "platform/planilha/Planilha.h"
 
 #include "platform/Erros.h"
+#include "platform/planilha/FormatoNumero.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -456,6 +459,28 @@ struct Zip
     }
 };
 
+// The text a pt-BR spreadsheet program shows for a stored cell of the given type.
+QString textoDaCelula(QStringView tipo, const QString &valor, const QString &formato, bool data1904)
+{
+    if (tipo == u"b")
+        return valor == u"1" ? QStringLiteral("VERDADEIRO") : QStringLiteral("FALSO");
+    if (tipo == u"d") { // an ISO date written as such
+        const QDateTime dt = QDateTime::fromString(valor, Qt::ISODate);
+        if (!dt.isValid())
+            return valor;
+        const double serial = double(QDate(1899, 12, 30).daysTo(dt.date())) +
+                              dt.time().msecsSinceStartOfDay() / 86400000.0;
+        return textoExibido(serial, formato.isEmpty() ? QStringLiteral("dd/mm/yyyy") : formato);
+    }
+    if (!tipo.isEmpty() && tipo != u"n")
+        return valor; // texts, formula texts and error values show as stored
+    bool ok = false;
+    const double v = valor.trimmed().toDouble(&ok);
+    if (!ok)
+        return valor;
+    return textoExibido(v, formato.isEmpty() ? QStringLiteral("General") : formato, data1904);
+}
+
 QString resolveCaminho(const QString &base, const QString &alvo)
 {
     if (alvo.startsWith('/'))
@@ -477,6 +502,7 @@ struct LeitorPlanilha::Dados
     {
         QString nome;
         QHash<quint64, QString> textos;
+        QHash<quint64, QString> exibidos; // only where the shown text differs from the stored
         QSet<quint64> negritos;
         QList<Largura> larguras; // as the file lists them; a later one wins
         int linhas = 0;
@@ -484,6 +510,7 @@ struct LeitorPlanilha::Dados
     };
     QList<Aba> abas;
     LimitesPlanilha limites;
+    int ativa = 0;
 
     const Aba *aba(int i) const { return i >= 0 && i < abas.size() ? &abas[i] : nullptr; }
 };
@@ -538,11 +565,13 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &li
         falhaXml(x, QStringLiteral("sharedStrings.xml"));
     }
 
-    // Styles: which cell formats carry a bold font.
+    // Styles: which cell formats carry a bold font, and the number format of each.
     QList<bool> xfNegrito;
+    QList<QString> xfFormato;
     if (zip.tem(QStringLiteral("xl/styles.xml"))) {
         QXmlStreamReader x(zip.le(QStringLiteral("xl/styles.xml"), caminho));
         QList<bool> fontes;
+        QHash<int, QString> formatos;
         bool emFontes = false, emXfs = false;
         while (!x.atEnd()) {
             x.readNext();
@@ -556,9 +585,21 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &li
                 else if (emFontes && x.name() == u"b" && !fontes.isEmpty()) {
                     const auto val = x.attributes().value(QStringLiteral("val"));
                     fontes.last() = val.isEmpty() || (val != u"0" && val != u"false");
+                } else if (x.name() == u"numFmt") {
+                    if (formatos.size() < L::colunas) // the format allows far fewer
+                        formatos.insert(x.attributes().value(QStringLiteral("numFmtId")).toInt(),
+                                        x.attributes()
+                                            .value(QStringLiteral("formatCode"))
+                                            .toString()
+                                            .left(255));
                 } else if (emXfs && x.name() == u"xf") {
-                    const int fonte = x.attributes().value(QStringLiteral("fontId")).toInt();
+                    if (xfNegrito.size() >= L::colunas * 4)
+                        throw grandeDemais(QStringLiteral("formatos de célula demais"));
+                    const auto a = x.attributes();
+                    const int fonte = a.value(QStringLiteral("fontId")).toInt();
                     xfNegrito << (fonte >= 0 && fonte < fontes.size() && fontes[fonte]);
+                    const int id = a.value(QStringLiteral("numFmtId")).toInt();
+                    xfFormato << formatos.value(id, formatoEmbutido(id));
                 }
             } else if (x.isEndElement()) {
                 if (x.name() == u"fonts")
@@ -585,11 +626,19 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &li
         falhaXml(x, QStringLiteral("workbook.xml.rels"));
     }
     QList<QPair<QString, QString>> folhas;
+    bool data1904 = false;
     {
         QXmlStreamReader x(zip.le(QStringLiteral("xl/workbook.xml"), caminho));
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == u"sheet") {
+            if (x.isStartElement() && x.name() == u"workbookPr") {
+                const auto v = x.attributes().value(QStringLiteral("date1904"));
+                data1904 = v == u"1" || v == u"true";
+            } else if (x.isStartElement() && x.name() == u"workbookView") {
+                const auto v = x.attributes().value(QStringLiteral("activeTab"));
+                if (!v.isEmpty())
+                    d->ativa = v.toInt();
+            } else if (x.isStartElement() && x.name() == u"sheet") {
                 if (folhas.size() >= limites.abas)
                     throw grandeDemais(QStringLiteral("mais de %1 abas").arg(limites.abas));
                 QString rid;
@@ -688,8 +737,13 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &li
                     valor = i >= 0 && i < compartilhadas.size() ? compartilhadas[i] : QString();
                 }
                 const quint64 chave = chaveCelula(l, c);
-                if (temValor)
+                if (temValor) {
                     aba.textos.insert(chave, valor);
+                    const QString exibido =
+                        textoDaCelula(tipo, valor, xfFormato.value(estilo), data1904);
+                    if (exibido != valor)
+                        aba.exibidos.insert(chave, exibido);
+                }
                 if (estilo >= 0 && estilo < xfNegrito.size() && xfNegrito[estilo])
                     aba.negritos.insert(chave);
                 aba.linhas = std::max(aba.linhas, int(l) + 1);
@@ -737,6 +791,21 @@ QString LeitorPlanilha::texto(int aba, int linha, int coluna) const
     if (!a || linha < 0 || coluna < 0 || linha >= L::linhas || coluna >= L::colunas)
         return {};
     return a->textos.value(chaveCelula(linha, coluna));
+}
+
+QString LeitorPlanilha::exibido(int aba, int linha, int coluna) const
+{
+    const Dados::Aba *a = d->aba(aba);
+    if (!a || linha < 0 || coluna < 0 || linha >= L::linhas || coluna >= L::colunas)
+        return {};
+    const quint64 chave = chaveCelula(linha, coluna);
+    const auto it = a->exibidos.constFind(chave);
+    return it != a->exibidos.cend() ? *it : a->textos.value(chave);
+}
+
+int LeitorPlanilha::abaAtiva() const
+{
+    return d->ativa >= 0 && d->ativa < d->abas.size() ? d->ativa : 0;
 }
 
 bool LeitorPlanilha::negrito(int aba, int linha, int coluna) const

@@ -112,6 +112,11 @@ public:
     int colunas(int aba) const;
     // Text of a cell; numbers as written in the file ("12.5"), booleans "1"/"0".
     QString texto(int aba, int linha, int coluna) const;
+    // Text of a cell as a pt-BR spreadsheet program shows it under the cell's number format
+    // ("1.234,50", "31/12/2024", "VERDADEIRO").
+    QString exibido(int aba, int linha, int coluna) const;
+    // The sheet the workbook opens on.
+    int abaAtiva() const;
     bool negrito(int aba, int linha, int coluna) const;
     // Width of a column as stored in the file; 0 when the sheet gives none.
     double larguraColuna(int aba, int coluna) const;

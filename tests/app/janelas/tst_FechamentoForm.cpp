@@ -40,8 +40,9 @@ TEST_P(Fechamento, cadaRespostaFazOQueDiz)
     EXPECT_EQ(salvou, c.salvou);
     EXPECT_EQ(descartou, c.descartou);
     ASSERT_EQ(roteiro.vistas.size(), c.perguntas);
-    if (c.perguntas)
+    if (c.perguntas) {
         EXPECT_EQ(roteiro.vistas[0].texto, TextoFechamentoPadrao);
+    }
 }
 
 // clang-format off
