@@ -1,6 +1,8 @@
 #include "registers/Cadastros_Forms.h"
 
+#include "registers/importacao/uImportarTabelas.h"
 #include "registers/operadores/uOperador_Gestor.h"
+#include "registers/servicos/uServico.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
@@ -33,6 +35,14 @@ QList<FormCadastroMenu> formsCadastros()
         {QStringLiteral("TfrmTexto"),
          [] {
              return new TfrmTexto;
+         }},
+        {QStringLiteral("TfrmServico"),
+         [] {
+             return new TfrmServico;
+         }},
+        {QStringLiteral("TfrmImportarTabelas"),
+         [] {
+             return new TfrmImportarTabelas;
          }},
     };
 }

@@ -3,6 +3,7 @@
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/operadores/uOperador_Gestor.h"
+#include "registers/servicos/uServico.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
@@ -136,6 +137,8 @@ void registraPesquisasCadastros()
     registraCadastroPesquisa(QStringLiteral("OPERADOR_GESTOR"), [](QWidget *pai) {
         return abreCadastroSobre(pai, new TfrmOperador_Gestor);
     });
+    registraCadastroPesquisa(QStringLiteral("SERVICO"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmServico); });
     registraCadastroPesquisa(QStringLiteral("TEXTO"),
                              [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmTexto); });
 }
