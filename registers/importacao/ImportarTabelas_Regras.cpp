@@ -529,31 +529,35 @@ importaPlanilha(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesImporta
     Consulta desfaz(db, QStringLiteral("ROLLBACK TO SAVEPOINT IMPORTA_LINHA"));
     Consulta libera(db, QStringLiteral("RELEASE SAVEPOINT IMPORTA_LINHA ONLY"));
     EtapaProgresso etapa(n, QStringLiteral("Buscando Campo-Chave..."));
-    for (int k = 1; k <= n; ++k) {
-        const int linha = k + 1;
-        etapa.avanca(
-            k, QStringLiteral("Recebendo linha %1 - %2%").arg(linha).arg(qint64(k) * 100 / n));
-        marca.executa();
-        try {
-            if (imp.gravaLinha(linha))
-                ++r.gravadas;
-            else
-                ++r.ignoradas;
-        } catch (const ErroLinha &e) {
-            desfaz.executa();
-            r.recusadas.append({linha, e.texto()});
-            continue;
-        } catch (const ErroBanco &e) {
-            desfaz.executa();
-            r.recusadas.append({linha, motivoBanco(e)});
-            continue;
-        } catch (...) {
-            // The import stops here; the rows before this one are kept.
-            desfaz.executa();
-            t.commit();
-            throw;
+    try {
+        for (int k = 1; k <= n; ++k) {
+            const int linha = k + 1;
+            etapa.avanca(
+                k, QStringLiteral("Recebendo linha %1 - %2%").arg(linha).arg(qint64(k) * 100 / n));
+            marca.executa();
+            try {
+                if (imp.gravaLinha(linha))
+                    ++r.gravadas;
+                else
+                    ++r.ignoradas;
+            } catch (const ErroLinha &e) {
+                desfaz.executa();
+                r.recusadas.append({linha, e.texto()});
+                continue;
+            } catch (const ErroBanco &e) {
+                desfaz.executa();
+                r.recusadas.append({linha, motivoBanco(e)});
+                continue;
+            } catch (...) {
+                desfaz.executa();
+                throw;
+            }
+            libera.executa();
         }
-        libera.executa();
+    } catch (...) {
+        // The import stops here; the rows before this one are kept.
+        t.commit();
+        throw;
     }
     t.commit();
     return r;
