@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -25,9 +26,14 @@ void CadastroTeste::SetUp()
 
 void CadastroTeste::TearDown()
 {
+    // Deleting one window may delete others with it (a combo box's popup is a top-level
+    // widget of its own on a real display): only those still alive are deleted.
+    QList<QPointer<QWidget>> janelas;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->testAttribute(Qt::WA_DeleteOnClose))
-            delete w;
+        janelas << w;
+    for (const QPointer<QWidget> &w : std::as_const(janelas))
+        if (w && w->testAttribute(Qt::WA_DeleteOnClose))
+            delete w.data();
     TesteBanco::TearDown();
 }
 
