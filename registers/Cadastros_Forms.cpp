@@ -1,9 +1,11 @@
 #include "registers/Cadastros_Forms.h"
 
 #include "registers/grupos/uGrupo_Clientes.h"
+#include "registers/importacao/uImportarTabelas.h"
 #include "registers/operadores/uOperador_Gestor.h"
 #include "registers/partes/Adq_Vend_Regras.h"
 #include "registers/partes/uAdq_Vend.h"
+#include "registers/servicos/uServico.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
@@ -60,6 +62,14 @@ QList<FormCadastroMenu> formsCadastros()
          []() -> QWidget * {
              ConciliaVinculoEmpresa();
              return nullptr;
+         }},
+        {QStringLiteral("TfrmServico"),
+         [] {
+             return new TfrmServico;
+         }},
+        {QStringLiteral("TfrmImportarTabelas"),
+         [] {
+             return new TfrmImportarTabelas;
          }},
     };
 }

@@ -4,6 +4,7 @@
 #include "registers/base/FormCadastro.h"
 #include "registers/operadores/uOperador_Gestor.h"
 #include "registers/partes/uAdq_Vend.h"
+#include "registers/servicos/uServico.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
@@ -139,6 +140,8 @@ void registraPesquisasCadastros()
     });
     registraCadastroPesquisa(QStringLiteral("ADQ_VEND"),
                              [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmAdq_Vend); });
+    registraCadastroPesquisa(QStringLiteral("SERVICO"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmServico); });
     registraCadastroPesquisa(QStringLiteral("TEXTO"),
                              [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmTexto); });
 }

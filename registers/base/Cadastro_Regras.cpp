@@ -175,8 +175,8 @@ bool ControleCadastro::salva(const std::function<void(ClientDataSet &)> &antes)
             if (m_estado != EstadoCadastro::Vazio)
                 m_estado = EstadoCadastro::Carregado;
             m_alterado = false;
-            MostraStatus(m_def.textoGravado);
             const QString cod = valor(m_def.campoChave).toString().trimmed();
+            MostraStatus(m_def.textoGravadoDe ? m_def.textoGravadoDe(cod) : m_def.textoGravado);
             UltimaChaveGravada = valor(m_def.campoChave);
             GravaLogTabela(
                 m_def.tipoLog, cod, temLog(cod) ? m_def.acaoAlteracao : m_def.acaoInclusao);
@@ -243,8 +243,16 @@ bool ControleCadastro::exclui()
     if (mensagens().pergunta(m_def.prefixoPergunta + cod + QStringLiteral("\rConfirma Exclusão?"),
                              Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return false;
-    if (!executaComAviso(
-            QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), m_def.unidade, [&] { m_cds.remove(); }))
+    if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), m_def.unidade, [&] {
+            if (!m_def.excluiDependentes) {
+                m_cds.remove();
+                return;
+            }
+            Transacao t(m_sql.banco());
+            m_def.excluiDependentes(m_sql.banco(), valor(m_def.campoChave));
+            m_cds.remove();
+            t.commit();
+        }))
         return false;
     GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"), m_def.prefixoExclusaoLog + cod);
     GravaLogTabela(m_def.tipoLog, cod, m_def.acaoExclusao);

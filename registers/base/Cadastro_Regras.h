@@ -6,6 +6,7 @@
 
 #include "db/dataset/DataSet.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -38,6 +39,13 @@ struct DefinicaoCadastro
     // The key value of a typed code, or a null value when the text is no code of the table.
     // Default: the trimmed text.
     std::function<QVariant(const QString &texto)> chaveDoTexto;
+
+    // A saved text that names the code ("Serviço X gravado com êxito!"); when set it replaces
+    // textoGravado.
+    std::function<QString(const QString &codigo)> textoGravadoDe;
+    // Rows that belong to the record and go with it, deleted in the same transaction as the
+    // record itself. Throws ErroBanco.
+    std::function<void(QSqlDatabase db, const QVariant &chave)> excluiDependentes;
 };
 
 enum class EstadoCadastro { Vazio, Carregado, Novo };

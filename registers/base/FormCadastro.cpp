@@ -119,11 +119,11 @@ void FormCadastro::liga(QPlainTextEdit *campo, const QString &coluna)
     });
 }
 
-void FormCadastro::criaBotoes(QBoxLayout *destino, bool comLimpar)
+void FormCadastro::criaBotoes(QBoxLayout *destino, bool comLimpar, const QString &sufixo)
 {
-    auto botao = [this, destino](const char *nome, const QString &texto) {
+    auto botao = [this, destino, sufixo](const char *nome, const QString &texto) {
         auto *b = new QPushButton(texto, this);
-        b->setObjectName(QLatin1String(nome));
+        b->setObjectName(QLatin1String(nome) + sufixo);
         b->setAutoDefault(false);
         b->setMinimumHeight(40);
         destino->addWidget(b);
@@ -149,7 +149,10 @@ void FormCadastro::aplicaEstado(bool bloqueia)
         QString excecoes = m_codigo->objectName() + QLatin1Char(';');
         if (m_pesquisa)
             excecoes += m_pesquisa->objectName() + QLatin1Char(';');
-        excecoes += QStringLiteral("btnIncluir;btnSair;");
+        excecoes += (btnIncluir ? btnIncluir->objectName() : QStringLiteral("btnIncluir")) +
+                    QLatin1Char(';') +
+                    (btnSair ? btnSair->objectName() : QStringLiteral("btnSair")) +
+                    QLatin1Char(';');
         BloqueiaCampos(this, excecoes);
     } else if (estado() != EstadoCadastro::Vazio) {
         LiberaCampos(this);
@@ -255,6 +258,7 @@ bool FormCadastro::btnSalvarClick()
         m_mostrando = true;
         m_codigo->setText(m_controle.codigo());
         m_mostrando = false;
+        aposGravar();
     }
     return ok;
 }

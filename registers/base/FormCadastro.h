@@ -53,8 +53,9 @@ protected:
     void defineCodigo(QLineEdit *codigo, QAbstractButton *pesquisa, QWidget *proximo);
     void liga(QLineEdit *campo, const QString &coluna);
     void liga(QPlainTextEdit *campo, const QString &coluna);
-    // The button row of the pattern, added to the layout given.
-    void criaBotoes(QBoxLayout *destino, bool comLimpar = true);
+    // The button row of the pattern, added to the layout given. A register with several
+    // button rows names these with a suffix ("btnIncluir_Servico").
+    void criaBotoes(QBoxLayout *destino, bool comLimpar = true, const QString &sufixo = {});
     // Applies the window style of the session.
     void aplicaEstilo();
 
@@ -69,6 +70,8 @@ protected:
     // The save that Salvar and the close question run; a register with more to do in the same
     // save replaces it.
     virtual bool gravaRegistro();
+    // After a successful save.
+    virtual void aposGravar() {}
 
     // Processes a code. Confirmed (Enter, a lookup) the focus goes on to the next field, or
     // stays at the code when the form is left empty; leaving the field it moves only for a new

@@ -26,7 +26,8 @@ void CadastroTeste::SetUp()
 
 void CadastroTeste::TearDown()
 {
-    // Deleting a form deletes the top-level windows it owns (a combo's drop-down) as well.
+    // Deleting one window may delete others with it (a combo box's popup is a top-level
+    // widget of its own on a real display): only those still alive are deleted.
     QList<QPointer<QWidget>> janelas;
     for (QWidget *w : QApplication::topLevelWidgets())
         janelas << w;
