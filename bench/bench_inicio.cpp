@@ -7,7 +7,7 @@
 #include "app/dados/uDM.h"
 #include "app/dados/uDM_Inat.h"
 #include "app/principal/Principal_Servicos.h"
-#include "app/principal/Senha.h"
+#include "app/funcoes/Senha.h"
 #include "app/principal/uLogin.h"
 #include "app/principal/uPrincipal.h"
 #include "app/principal/uVerificaException.h"
