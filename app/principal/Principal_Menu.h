@@ -100,4 +100,4 @@ ModoForm modoDoItem(const ItemMenu &item);
 
 // Fixed tasks of the table that open no form.
 inline constexpr const char *kAbreSair = "Sair";
-inline constexpr const char *kAbreNada = "Nada"; // "Conciliar Adquirente / Vendedor"
+inline constexpr const char *kAbreNada = "Nada"; // an item that runs nothing

@@ -578,6 +578,24 @@ TEST_F(Auxiliares, novaParteDescartadaFechaSemDialogo)
     EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 2);
 }
 
+TEST_F(FormAdqVend, excluiComAsSuasPalavras)
+{
+    executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (12, 'X')"));
+    TfrmAdq_Vend *f = abre();
+    carrega(f, QStringLiteral("12"));
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.last().texto,
+              QStringLiteral("Excluir o Adquirente / Vendedor 12\rConfirma Exclusão?"));
+    EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 0);
+    EXPECT_EQ(status.last(), QStringLiteral("Adquirente / Vendedor 12 excluído com êxito!"));
+    EXPECT_EQ(linhasLog(QStringLiteral("EXCLUSAO.LOG")),
+              QStringList(QStringLiteral("Exclusão de Adquirente/Vendedor: 12")));
+    EXPECT_EQ(acoesLog(QStringLiteral("ADQ_VEND"), QStringLiteral("12")),
+              QStringList(QStringLiteral("Exclusão de Adquirente/Vendedor")));
+    EXPECT_EQ(f->estado(), EstadoCadastro::Vazio);
+}
+
 TEST_F(FormAdqVend, altVNoCodigoConcilia)
 {
     executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, TIPO_EMPRESA) VALUES (1, 2)"));
