@@ -6,6 +6,7 @@
 #include "app/principal/Principal_Menu.h"
 
 #include "acquisition/Aquisicao_Pesquisa.h"
+#include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
@@ -50,6 +51,15 @@ void registraFormsCadastros()
         registraForm(f.chave, [cria = f.cria](const ModoForm &) { return cria(); });
 }
 
+void registraFormsAquisicao()
+{
+    // Several RAS editors may be open at once, each in the mode of the item that opened it.
+    registraForm(
+        QStringLiteral("TfrmRAS_Dados"),
+        [](const ModoForm &m) { return new TfrmRAS_Dados(m.modoRetificacao); },
+        Instancias::Varias);
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -57,6 +67,7 @@ void ligaServicosPadrao()
         ChecaLoteOrfao(DM().sqlCon.banco());
     };
     registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
+    registraFormsAquisicao();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),
