@@ -2,6 +2,7 @@
 
 // Decisions of the RAS editor's header that need no window.
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -51,3 +52,25 @@ struct Moeda
     QString simbolo;
 };
 std::optional<Moeda> leMoeda(QSqlDatabase db, const QString &codigo);
+
+// Date checks when an operation's dates are left; empty when the date is accepted. The start
+// may not lie after today only while RAS/LIMDTPG is "TRUE" (trimmed, upper-cased).
+bool limitaDataPagamento(const QString &valorLimdtpg);
+QString avisoDataInicio(const QDate &inicio, const QDate &hoje, bool limita);
+QString avisoDataConclusao(const QDate &inicio, const QDate &conclusao);
+
+// The one payment row of an operation, when it has exactly one.
+struct PagamentoUnico
+{
+    QString idRp;
+    int idPagto = 0;
+};
+std::optional<PagamentoUnico> pagamentoUnico(QSqlDatabase db, const QString &idRas, int idOperacao);
+// Puts the operation's value into that payment row (VR_PAGO when above 0, else VR_PAGO_EXT when
+// above 0; neither: nothing) in one transaction; a registered RP is marked for rectification
+// (RETIFICACAO -1, its rectification date and file cleared). True when the row changed.
+bool atualizaPagamentoUnico(QSqlDatabase db,
+                            const QString &idRas,
+                            int idOperacao,
+                            const PagamentoUnico &p,
+                            qint64 valorCentavos);

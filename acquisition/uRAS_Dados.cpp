@@ -1,15 +1,18 @@
 #include "acquisition/uRAS_Dados.h"
 
+#include "acquisition/RAS_Dados_Frete.h"
 #include "acquisition/RAS_Dados_Regras.h"
 #include "acquisition/uDM2.h"
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
+#include "app/funcoes/Chaves.h"
 #include "app/funcoes/Logs.h"
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/uPesquisaX.h"
+#include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -27,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -239,6 +243,8 @@ void TfrmRAS_Dados::montaTela()
                        static_cast<QWidget *>(dbmObs_Interna)})
         w->installEventFilter(this);
 
+    montaOperacoes();
+
     connect(edID_RAS, &QLineEdit::editingFinished, this, [this] {
         if (!m_carregando)
             carrega();
@@ -324,6 +330,8 @@ void TfrmRAS_Dados::reinicia()
 {
     m_carregando = true;
     m_cdsRAS.close();
+    m_cdsOp.close();
+    limpaOperacao();
     m_refAutomatica = false;
     m_modificado = false;
     m_travaNBS = false;
@@ -407,6 +415,7 @@ void TfrmRAS_Dados::carrega()
         break;
     case CargaRAS::Carrega:
         m_cdsRAS.edit();
+        Dados_RAS();
         tsOperacoes->setEnabled(true);
         break;
     }
@@ -415,6 +424,11 @@ void TfrmRAS_Dados::carrega()
         btnIncluir_RAS->setEnabled(false);
         btnExcluir_RAS->setEnabled(false);
     }
+    // LiberaCampos enabled everything: the operation's own locks apply again, and the load's
+    // currency lock (in mostraRegistro) comes last.
+    if (m_cdsOp.ativo() && !m_cdsOp.isEmpty())
+        mostraOperacao();
+    habilitaOperacoes();
     edID_RAS->setText(ref);
     mostraRegistro();
     m_modificado = c != CargaRAS::Carrega; // a new row is unsaved until "Salvar"
@@ -477,6 +491,7 @@ void TfrmRAS_Dados::atualizaMoeda()
     edMoeda->setText(m->descricao);
     lbVR_Total->setText(QStringLiteral("Valor Total: ") + m->simbolo);
     lbVR_Pago->setText(QStringLiteral("Valor Pago: ") + m->simbolo);
+    lbValor->setText(QStringLiteral("Valor: ") + m->simbolo);
 }
 
 void TfrmRAS_Dados::aplicaTravaMoeda()
@@ -550,6 +565,8 @@ bool TfrmRAS_Dados::salvar()
                    ref,
                    existe ? QStringLiteral("Alteração de RAS") : QStringLiteral("Inclusão de RAS"));
     MostraStatus(QStringLiteral("RAS ") + ref + QStringLiteral(" gravada com êxito!"));
+    if (!m_cdsOp.ativo())
+        Dados_RAS();
     if (!m_retificacao)
         tsOperacoes->setEnabled(true);
     return true;
@@ -713,4 +730,445 @@ void TfrmRAS_Dados::closeEvent(QCloseEvent *evento)
             m_cdsRAS.close();
             m_modificado = false;
         });
+}
+
+// ---- operations page ------------------------------------------------------------------------
+
+namespace {
+
+QDate leData(const QLineEdit *e)
+{
+    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString textoData(const QVariant &v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+std::optional<qint64> leValor(const QLineEdit *e)
+{
+    const QString t = e->text().trimmed();
+    if (t.isEmpty())
+        return qint64(0);
+    return leDecimal(t, 2, SeparadorDecimal::Virgula);
+}
+
+const int kModoPresencaComercial = 2; // combo index of mode 3, never on a RAS
+
+} // namespace
+
+void TfrmRAS_Dados::montaOperacoes()
+{
+    m_sqlOp.setConexao(DM().sqlCon.nome());
+    m_cdsOp.setProvider(&m_sqlOp);
+    m_dsOp = new DataSource(&m_cdsOp, this);
+    m_dsOp->setSomenteLeitura(true);
+
+    QWidget *p = tsOperacoes;
+    auto *g = new QGridLayout(p);
+    lbRetif_Operacoes = new QLabel(QStringLiteral("RETIFICAÇÃO"), p);
+    lbRetif_Operacoes->setObjectName(QStringLiteral("lbRetif_Operacoes"));
+    lbRetif_Operacoes->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbRetif_Operacoes->setVisible(m_retificacao);
+    g->addWidget(lbRetif_Operacoes, 0, 3, Qt::AlignRight);
+
+    grdOperacoes = new QTableView(p);
+    grdOperacoes->setObjectName(QStringLiteral("grdOperacoes"));
+    grdOperacoes->setModel(m_dsOp);
+    grdOperacoes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdOperacoes->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->addWidget(grdOperacoes, 1, 0, 1, 4);
+
+    int l = 2;
+    const auto par = [&](const QString &rotulo, QWidget *campo, int coluna) {
+        g->addWidget(new QLabel(rotulo, p), l, coluna);
+        g->addWidget(campo, l, coluna + 1);
+    };
+    dbeID_Operacao = caixa(p, "dbeID_Operacao", true);
+    dbeID_Servico = caixa(p, "dbeID_Servico");
+    par(QStringLiteral("Operação:"), dbeID_Operacao, 0);
+    par(QStringLiteral("Serviço:"), dbeID_Servico, 2);
+    ++l;
+    dbeID_NBS = caixa(p, "dbeID_NBS");
+    dbeID_NBS->setMaxLength(9);
+    dbeID_Pais = caixa(p, "dbeID_Pais");
+    dbeID_Pais->setMaxLength(3);
+    par(QStringLiteral("NBS:"), dbeID_NBS, 0);
+    par(QStringLiteral("País:"), dbeID_Pais, 2);
+    ++l;
+    cbModoPrestacao = new QComboBox(p);
+    cbModoPrestacao->setObjectName(QStringLiteral("cbModoPrestacao"));
+    par(QStringLiteral("Modo Prestação:"), cbModoPrestacao, 0);
+    dbeValor = caixa(p, "dbeValor");
+    dbeValor->setAlignment(Qt::AlignRight);
+    g->addWidget(lbValor = new QLabel(QStringLiteral("Valor:"), p), l, 2);
+    g->addWidget(dbeValor, l, 3);
+    ++l;
+    dbeData_Inicio = caixa(p, "dbeData_Inicio");
+    dbeData_Inicio->setInputMask(QStringLiteral("99/99/9999;_"));
+    dbeData_Conclusao = caixa(p, "dbeData_Conclusao");
+    dbeData_Conclusao->setInputMask(QStringLiteral("99/99/9999;_"));
+    par(QStringLiteral("Data Início:"), dbeData_Inicio, 0);
+    par(QStringLiteral("Data Conclusão:"), dbeData_Conclusao, 2);
+    ++l;
+    dbeCNPJ_Empregador = caixa(p, "dbeCNPJ_Empregador");
+    dbeCNPJ_Empregador->setMaxLength(14);
+    btnExcluir_Empregador = botao(p, "btnExcluir_Empregador", QStringLiteral("Excluir Empregador"));
+    par(QStringLiteral("CNPJ Empregador:"), dbeCNPJ_Empregador, 0);
+    g->addWidget(btnExcluir_Empregador, l++, 2);
+
+    auto *botoes = new QHBoxLayout;
+    btnFrt_QUILOM = botao(p, "btnFrt_QUILOM", QStringLiteral("Frete QUILOM"));
+    btnIncluir_Operacao = botao(p, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
+    btnSalvar_Operacao = botao(p, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
+    btnExcluir_Operacao = botao(p, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
+    botoes->addWidget(btnFrt_QUILOM);
+    botoes->addStretch();
+    for (QPushButton *b : {btnIncluir_Operacao, btnSalvar_Operacao, btnExcluir_Operacao})
+        botoes->addWidget(b);
+    g->addLayout(botoes, l, 0, 1, 4);
+
+    // Mode 3 is listed, drawn grey and cannot be chosen on a RAS.
+    EncheComboModoPrestacao(cbModoPrestacao);
+    if (cbModoPrestacao->count() > kModoPresencaComercial) {
+        cbModoPrestacao->setItemData(kModoPresencaComercial, QColor(Qt::gray), Qt::ForegroundRole);
+        cbModoPrestacao->setItemData(kModoPresencaComercial, 0, Qt::UserRole - 1); // not selectable
+    }
+    connect(cbModoPrestacao, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i == kModoPresencaComercial)
+            cbModoPrestacao->setCurrentIndex(-1);
+    });
+
+    connect(grdOperacoes->selectionModel(),
+            &QItemSelectionModel::currentRowChanged,
+            this,
+            [this](const QModelIndex &atual) {
+                if (!atual.isValid() || m_mostrandoOp)
+                    return;
+                if (m_cdsOp.estado() == ClientDataSet::Estado::Inserindo)
+                    m_cdsOp.cancel();
+                m_cdsOp.setLinha(atual.row());
+                mostraOperacao();
+            });
+    connect(btnIncluir_Operacao, &QPushButton::clicked, this, &TfrmRAS_Dados::incluirOperacao);
+    connect(btnSalvar_Operacao, &QPushButton::clicked, this, [this] { salvarOperacao(); });
+    connect(btnExcluir_Operacao, &QPushButton::clicked, this, &TfrmRAS_Dados::excluirOperacao);
+    connect(btnFrt_QUILOM, &QPushButton::clicked, this, &TfrmRAS_Dados::freteQuilom);
+    connect(dbeValor, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::confereValor);
+    connect(dbeData_Inicio, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::confereDataInicio);
+    connect(
+        dbeData_Conclusao, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::confereDataConclusao);
+    connect(btnExcluir_Empregador, &QPushButton::clicked, this, [this] {
+        if (dbeCNPJ_Empregador->text().trimmed().isEmpty() || m_cdsOp.isEmpty())
+            return;
+        if (m_cdsOp.estado() == ClientDataSet::Estado::Navegando)
+            m_cdsOp.edit();
+        m_cdsOp.setValor(QStringLiteral("EXCL_EMPREGADOR"), -1);
+        dbeCNPJ_Empregador->setEnabled(false);
+        btnExcluir_Empregador->setEnabled(false);
+    });
+}
+
+void TfrmRAS_Dados::Dados_RAS()
+{
+    const QString ref = referencia();
+    m_mostrandoOp = true;
+    m_cdsOp.close();
+    m_sqlOp.setCommandText(
+        QStringLiteral("SELECT * FROM RAS_OPERACAO WHERE ID_RAS = :id ORDER BY ID_OPERACAO"));
+    m_sqlOp.setParam(QStringLiteral("id"), ref);
+    if (!ref.isEmpty())
+        m_cdsOp.open();
+    m_mostrandoOp = false;
+    if (m_cdsOp.ativo() && !m_cdsOp.isEmpty()) {
+        m_cdsOp.first();
+        mostraOperacao();
+    } else {
+        limpaOperacao();
+    }
+    habilitaOperacoes();
+}
+
+void TfrmRAS_Dados::habilitaOperacoes()
+{
+    // Rectification mode adds no operations and deletes none: amendments are added in the
+    // amendment editor.
+    btnIncluir_Operacao->setEnabled(!m_retificacao);
+    const bool temOperacao = m_cdsOp.ativo() && !m_cdsOp.isEmpty();
+    btnExcluir_Operacao->setEnabled(!m_retificacao && temOperacao);
+    if (!temOperacao)
+        btnExcluir_Empregador->setEnabled(false);
+}
+
+void TfrmRAS_Dados::limpaOperacao()
+{
+    for (QLineEdit *e : {dbeID_Operacao,
+                         dbeID_Servico,
+                         dbeID_NBS,
+                         dbeID_Pais,
+                         dbeData_Inicio,
+                         dbeData_Conclusao,
+                         dbeValor,
+                         dbeCNPJ_Empregador})
+        e->clear();
+    cbModoPrestacao->setCurrentIndex(-1);
+}
+
+void TfrmRAS_Dados::mostraOperacao()
+{
+    if (!m_cdsOp.ativo() || m_cdsOp.isEmpty()) {
+        limpaOperacao();
+        return;
+    }
+    m_mostrandoOp = true;
+    const auto v = [this](const char *c) {
+        return m_cdsOp.valor(QLatin1String(c));
+    };
+    dbeID_Operacao->setText(v("ID_OPERACAO").toString());
+    dbeID_Servico->setText(v("ID_SERVICO").toString());
+    dbeID_NBS->setText(v("ID_NBS").toString());
+    dbeID_Pais->setText(v("ID_PAIS").toString());
+    const int modo = v("MODO_PRESTACAO").toInt();
+    cbModoPrestacao->setCurrentIndex(modo >= 1 && modo <= 4 && modo != 3 ? modo - 1 : -1);
+    dbeData_Inicio->setText(textoData(v("DATA_INICIO")));
+    dbeData_Conclusao->setText(textoData(v("DATA_CONCLUSAO")));
+    dbeValor->setText(v("VALOR").isNull() ? QString() : formataDinheiro(v("VALOR")));
+    dbeCNPJ_Empregador->setText(v("CNPJ_EMPREGADOR").toString());
+    const bool aditivo = v("ADITIVO").toInt() == -1;
+    // Amendment rows belong to the amendment editor: shown, never changed here.
+    for (QWidget *w : {static_cast<QWidget *>(dbeID_Servico),
+                       static_cast<QWidget *>(dbeID_Pais),
+                       static_cast<QWidget *>(cbModoPrestacao),
+                       static_cast<QWidget *>(dbeData_Inicio),
+                       static_cast<QWidget *>(dbeData_Conclusao),
+                       static_cast<QWidget *>(dbeValor),
+                       static_cast<QWidget *>(btnSalvar_Operacao)})
+        w->setEnabled(!aditivo);
+    dbeID_NBS->setEnabled(!aditivo && !m_travaNBS);
+    const bool exclEmpregador = v("EXCL_EMPREGADOR").toInt() == -1;
+    dbeCNPJ_Empregador->setEnabled(!aditivo && !exclEmpregador);
+    btnExcluir_Empregador->setEnabled(m_retificacao && !aditivo && !exclEmpregador);
+    grdOperacoes->setStyleSheet(aditivo ? QStringLiteral("selection-background-color: green;")
+                                        : QString());
+    grdOperacoes->selectRow(m_cdsOp.linha());
+    m_mostrandoOp = false;
+    // The lock follows the selected operation.
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+        m_travaNBS = moedaTravada(banco(), referencia(), v("ID_OPERACAO").toInt());
+    });
+    dbeID_Moeda->setEnabled(!m_travaNBS);
+    btnPesquisa_Moeda->setEnabled(!m_travaNBS);
+    dbeID_NBS->setEnabled(!aditivo && !m_travaNBS);
+}
+
+void TfrmRAS_Dados::incluirOperacao()
+{
+    const QString ref = referencia();
+    if (ref.isEmpty() || m_retificacao || !m_cdsOp.ativo())
+        return;
+    if (m_cdsOp.estado() != ClientDataSet::Estado::Navegando)
+        m_cdsOp.cancel();
+    int numero = 0;
+    if (!executaComAviso(kGravar, kUnidade, [&] { numero = proximaOperacaoRAS(banco(), ref); }))
+        return;
+    m_mostrandoOp = true;
+    m_cdsOp.append();
+    m_cdsOp.setValor(QStringLiteral("ID_RAS"), ref);
+    m_cdsOp.setValor(QStringLiteral("ID_OPERACAO"), numero);
+    m_mostrandoOp = false;
+    limpaOperacao();
+    dbeID_Operacao->setText(QString::number(numero));
+    for (QWidget *w : {static_cast<QWidget *>(dbeID_Servico),
+                       static_cast<QWidget *>(dbeID_NBS),
+                       static_cast<QWidget *>(dbeID_Pais),
+                       static_cast<QWidget *>(cbModoPrestacao),
+                       static_cast<QWidget *>(dbeData_Inicio),
+                       static_cast<QWidget *>(dbeData_Conclusao),
+                       static_cast<QWidget *>(dbeValor),
+                       static_cast<QWidget *>(dbeCNPJ_Empregador),
+                       static_cast<QWidget *>(btnSalvar_Operacao)})
+        w->setEnabled(true);
+    dbeID_Servico->setFocus();
+}
+
+bool TfrmRAS_Dados::salvarOperacao()
+{
+    const QString ref = referencia();
+    if (ref.isEmpty() || !m_cdsOp.ativo() || m_cdsOp.isEmpty())
+        return false;
+    const std::optional<qint64> valor = leValor(dbeValor);
+    if (!valor) {
+        mensagens().aviso(QStringLiteral("Valor inválido!"));
+        dbeValor->setFocus();
+        return false;
+    }
+    const bool editando = m_cdsOp.estado() != ClientDataSet::Estado::Inserindo;
+    const int numero = m_cdsOp.valor(QStringLiteral("ID_OPERACAO")).toInt();
+    const int linha = m_cdsOp.linha();
+    const bool ok = executaComAviso(kGravar, kUnidade, [&] {
+        Transacao t(banco());
+        if (m_retificacao) {
+            Consulta r(banco(),
+                       QStringLiteral("UPDATE RAS SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
+                                      "ID_LOTE_RETIF = NULL, DH_XML_RETIF = NULL, "
+                                      "ARQ_XML_RETIF = NULL WHERE ID_RAS = :id"));
+            r.bind(QStringLiteral("id"), ref);
+            r.executa();
+        }
+        if (m_cdsOp.estado() == ClientDataSet::Estado::Navegando)
+            m_cdsOp.edit();
+        const auto texto = [](const QLineEdit *e) {
+            return textoOuNulo(e->text().trimmed());
+        };
+        m_cdsOp.setValor(QStringLiteral("ID_SERVICO"), texto(dbeID_Servico));
+        m_cdsOp.setValor(QStringLiteral("ID_NBS"), texto(dbeID_NBS));
+        m_cdsOp.setValor(QStringLiteral("ID_PAIS"), texto(dbeID_Pais));
+        m_cdsOp.setValor(QStringLiteral("MODO_PRESTACAO"), cbModoPrestacao->currentIndex() + 1);
+        const QDate ini = leData(dbeData_Inicio);
+        const QDate fim = leData(dbeData_Conclusao);
+        m_cdsOp.setValor(QStringLiteral("DATA_INICIO"), ini.isValid() ? QVariant(ini) : QVariant());
+        m_cdsOp.setValor(QStringLiteral("DATA_CONCLUSAO"),
+                         fim.isValid() ? QVariant(fim) : QVariant());
+        m_cdsOp.setValor(QStringLiteral("VALOR"),
+                         dbeValor->text().trimmed().isEmpty()
+                             ? QVariant()
+                             : QVariant(formataDecimal(*valor, 2)));
+        m_cdsOp.setValor(QStringLiteral("CNPJ_EMPREGADOR"), texto(dbeCNPJ_Empregador));
+        m_cdsOp.post();
+        t.commit();
+    });
+    if (!ok)
+        return false;
+    if (editando) {
+        std::optional<PagamentoUnico> p;
+        executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+            p = pagamentoUnico(banco(), ref, numero);
+        });
+        if (p && mensagens().pergunta(QStringLiteral("Deseja atualizar o RP ") + p->idRp +
+                                          QStringLiteral(" referente a esta operação?"),
+                                      Mensagens::Resposta::Nao) == Mensagens::Resposta::Sim) {
+            bool mudou = false;
+            if (executaComAviso(
+                    kGravar,
+                    kUnidade,
+                    [&] { mudou = atualizaPagamentoUnico(banco(), ref, numero, *p, *valor); }) &&
+                mudou)
+                mensagens().informacao(QStringLiteral("RP ") + p->idRp +
+                                       QStringLiteral(" atualizado com êxito!"));
+        }
+    }
+    CalcTotal();
+    m_cdsOp.setLinha(linha);
+    mostraOperacao();
+    habilitaOperacoes();
+    GravaLogTabela(QStringLiteral("RAS"),
+                   ref,
+                   QStringLiteral("Inclusão/Alteração de Operação: ") + QString::number(numero));
+    MostraStatus(QStringLiteral("Operação ") + QString::number(numero) +
+                 QStringLiteral(" do RAS ") + ref + QStringLiteral(" gravada com êxito!"));
+    return true;
+}
+
+void TfrmRAS_Dados::excluirOperacao()
+{
+    const QString ref = referencia();
+    const QString numero = dbeID_Operacao->text().trimmed();
+    if (ref.isEmpty() || numero.isEmpty() || m_retificacao || !m_cdsOp.ativo())
+        return;
+    if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero + QStringLiteral("\r") +
+                                 QStringLiteral("Confirma Exclusão?"),
+                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+        return;
+    const bool ok = executaComAviso(kExcluir, kUnidade, [&] {
+        if (m_cdsOp.estado() == ClientDataSet::Estado::Inserindo) {
+            m_cdsOp.cancel(); // never saved
+            return;
+        }
+        if (m_cdsOp.estado() == ClientDataSet::Estado::Editando)
+            m_cdsOp.cancel();
+        m_cdsOp.remove();
+    });
+    if (!ok)
+        return;
+    // With the last operation gone the totals are stored as 0 and the recomputed paid value.
+    CalcTotal();
+    if (m_cdsOp.isEmpty()) {
+        limpaOperacao();
+    } else {
+        m_cdsOp.first();
+        mostraOperacao();
+    }
+    habilitaOperacoes();
+    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                    QStringLiteral("Exclusão de Operação Vinculada ao RAS ") + ref +
+                        QStringLiteral(": ") + numero);
+    GravaLogTabela(QStringLiteral("RAS"), ref, QStringLiteral("Exclusão de Operação: ") + numero);
+    MostraStatus(QStringLiteral("Operação ") + numero + QStringLiteral(" do RAS ") + ref +
+                 QStringLiteral(" excluída com êxito!"));
+}
+
+void TfrmRAS_Dados::confereValor()
+{
+    const QString ref = referencia();
+    const std::optional<qint64> valor = leValor(dbeValor);
+    if (ref.isEmpty() || !valor || !m_cdsOp.ativo())
+        return;
+    // The stored operations with the one on screen counted at its edited value.
+    qint64 total = *valor;
+    const int atual = m_cdsOp.valor(QStringLiteral("ID_OPERACAO")).toInt();
+    for (int i = 0; i < m_cdsOp.recordCount(); ++i)
+        if (m_cdsOp.valorEm(i, m_cdsOp.indiceCampo(QStringLiteral("ID_OPERACAO"))).toInt() != atual)
+            total +=
+                decimalDoValor(m_cdsOp.valorEm(i, m_cdsOp.indiceCampo(QStringLiteral("VALOR"))), 2)
+                    .value_or(0);
+    qint64 pago = 0;
+    if (!executaComAviso(QStringLiteral("CALCULAR O SALDO DO RAS"), kUnidade, [&] {
+            pago = valorPagoRAS(banco(), ref);
+        }))
+        return;
+    dbeVR_Total->setText(formataDinheiro(formataDecimal(total, 2)));
+    if (pago > total) {
+        mensagens().aviso(
+            QStringLiteral("Valor total do RAS não pode ser inferior ao valor pago!"));
+        dbeValor->setFocus();
+    }
+}
+
+void TfrmRAS_Dados::confereDataInicio()
+{
+    const bool limita = limitaDataPagamento(
+        LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("RAS"), QStringLiteral("LIMDTPG")));
+    const QString aviso = avisoDataInicio(leData(dbeData_Inicio), QDate::currentDate(), limita);
+    if (!aviso.isEmpty()) {
+        mensagens().aviso(aviso);
+        dbeData_Inicio->setFocus();
+    }
+}
+
+void TfrmRAS_Dados::confereDataConclusao()
+{
+    const QString aviso = avisoDataConclusao(leData(dbeData_Inicio), leData(dbeData_Conclusao));
+    if (!aviso.isEmpty()) {
+        mensagens().aviso(aviso);
+        dbeData_Conclusao->setFocus();
+    }
+}
+
+void TfrmRAS_Dados::freteQuilom()
+{
+    const QString ref = referencia();
+    const QString numero = dbeID_Operacao->text().trimmed();
+    if (ref.isEmpty() || numero.isEmpty())
+        return;
+    FreteDI f;
+    if (!executaComAviso(QStringLiteral("LER O FRETE DO QUILOM"), kUnidade, [&] {
+            f = freteDaOperacao(banco(), ref, numero.toInt(), dbeID_Moeda->text());
+        }))
+        return;
+    for (const QString &e : std::as_const(f.erros))
+        mensagens().erro(e);
+    if (f.soma > 0)
+        dbeValor->setText(formataDinheiro(formataDecimal(f.soma, 2)));
 }

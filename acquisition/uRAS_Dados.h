@@ -11,6 +11,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableView;
+class QDateEdit;
+class DataSource;
 
 // The RAS editor. Several may be open at once; each keeps the mode it was opened in and its own
 // copy of the record, so one editor never writes another's pending changes.
@@ -39,6 +42,19 @@ public:
     // pending.
     void CalcTotal();
 
+    // The operations page.
+    void Dados_RAS();
+    void incluirOperacao();
+    bool salvarOperacao();
+    void excluirOperacao();
+    void freteQuilom();
+    // Leaving the value: the totals with the value being edited, in memory; warns when the paid
+    // value would exceed the total. Stores nothing.
+    void confereValor();
+    void confereDataInicio();
+    void confereDataConclusao();
+    int operacoes() const { return m_cdsOp.recordCount(); }
+
 protected:
     void closeEvent(QCloseEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -52,6 +68,10 @@ private:
     void atualizaMoeda();
     void aplicaTravaMoeda();
     void marcaModificado();
+    void montaOperacoes();
+    void mostraOperacao();
+    void limpaOperacao();
+    void habilitaOperacoes();
     bool modificado() const { return m_modificado; }
     void leTelaNoRegistro();
     QString pesquisa(const QString &tabela,
@@ -69,6 +89,28 @@ private:
 
     SqlDataSet m_sqlRAS;
     ClientDataSet m_cdsRAS{QStringLiteral("cdsRAS")};
+    SqlDataSet m_sqlOp;
+    ClientDataSet m_cdsOp{QStringLiteral("cdsRAS_Operacao")};
+    DataSource *m_dsOp = nullptr;
+    bool m_mostrandoOp = false;
+
+    QTableView *grdOperacoes = nullptr;
+    QLineEdit *dbeID_Operacao = nullptr;
+    QLineEdit *dbeID_Servico = nullptr;
+    QLineEdit *dbeID_NBS = nullptr;
+    QLineEdit *dbeID_Pais = nullptr;
+    QComboBox *cbModoPrestacao = nullptr;
+    QLineEdit *dbeData_Inicio = nullptr;
+    QLineEdit *dbeData_Conclusao = nullptr;
+    QLineEdit *dbeValor = nullptr;
+    QLabel *lbValor = nullptr;
+    QLineEdit *dbeCNPJ_Empregador = nullptr;
+    QPushButton *btnExcluir_Empregador = nullptr;
+    QLabel *lbRetif_Operacoes = nullptr;
+    QPushButton *btnIncluir_Operacao = nullptr;
+    QPushButton *btnSalvar_Operacao = nullptr;
+    QPushButton *btnExcluir_Operacao = nullptr;
+    QPushButton *btnFrt_QUILOM = nullptr;
 
     QTabWidget *pcRAS_Dados = nullptr;
     QWidget *tsRAS_Dados = nullptr;

@@ -60,6 +60,21 @@ TEST(Referencia, caixaPorNoUpper)
     EXPECT_EQ(referenciaDigitada(" ras1 ", false), "RAS1");
 }
 
+TEST(Datas, inicioNoFuturoSoComLimiteEConclusaoAntesDoInicio)
+{
+    const QDate hoje(2026, 12, 13);
+    EXPECT_TRUE(limitaDataPagamento(" true "));
+    EXPECT_FALSE(limitaDataPagamento(""));
+    EXPECT_EQ(avisoDataInicio(hoje.addDays(1), hoje, true),
+              "Data de Início deve ser MENOR ou IGUAL à data de hoje!");
+    EXPECT_EQ(avisoDataInicio(hoje, hoje, true), "");
+    EXPECT_EQ(avisoDataInicio(hoje.addDays(1), hoje, false), "");
+    EXPECT_EQ(avisoDataConclusao(hoje, hoje.addDays(-1)),
+              "Data de Conclusão deve ser MAIOR ou IGUAL à Data de Início!");
+    EXPECT_EQ(avisoDataConclusao(hoje, hoje), "");
+    EXPECT_EQ(avisoDataConclusao(QDate(), hoje), "");
+}
+
 class TravaMoeda : public TesteBanco
 {
 protected:

@@ -250,4 +250,173 @@ TEST_F(FormRAS, excluirPerguntaEApagaEmInclusao)
     f->close();
 }
 
+// ---- operations ------------------------------------------------------------------------------
+
+class OperacoesRAS : public FormRAS
+{
+protected:
+    static void preenche(TfrmRAS_Dados *f, const char *nbs, const char *valor, int modo = 0)
+    {
+        campo<QLineEdit>(f, "dbeID_NBS")->setText(nbs);
+        campo<QLineEdit>(f, "dbeID_Pais")->setText("249");
+        campo<QComboBox>(f, "cbModoPrestacao")->setCurrentIndex(modo);
+        campo<QLineEdit>(f, "dbeData_Inicio")->setText("01/02/2024");
+        campo<QLineEdit>(f, "dbeValor")->setText(valor);
+    }
+    qint64 centavos(const QString &sql) const { return qRound64(le(sql).toDouble() * 100); }
+};
+
+TEST_F(OperacoesRAS, incluiDuasOperacoesGravaERecarrega)
+{
+    TfrmRAS_Dados *f = abre(0);
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    carrega(f, "R1");
+    digita(f, "dbeID_Moeda", "220");
+    ASSERT_TRUE(f->salvar());
+    f->incluirOperacao();
+    preenche(f, "101011100", "1.000,10");
+    ASSERT_TRUE(f->salvarOperacao());
+    f->incluirOperacao();
+    preenche(f, "101011200", "99,90", 3);
+    ASSERT_TRUE(f->salvarOperacao());
+
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'R1'"), 2);
+    EXPECT_EQ(le("SELECT MODO_PRESTACAO FROM RAS_OPERACAO WHERE ID_OPERACAO = 2").toInt(), 4);
+    EXPECT_EQ(le("SELECT DATA_INICIO FROM RAS_OPERACAO WHERE ID_OPERACAO = 1").toDate(),
+              QDate(2024, 2, 1));
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 110000);
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeVR_Total")->text(), "1.100,00");
+    f->close();
+
+    TfrmRAS_Dados *g = abre(0);
+    carrega(g, "R1");
+    EXPECT_EQ(g->operacoes(), 2);
+    EXPECT_EQ(campo<QLineEdit>(g, "dbeID_NBS")->text(), "101011100");
+    g->close();
+}
+
+TEST_F(OperacoesRAS, modoPresencaComercialNaoPodeSerEscolhido)
+{
+    TfrmRAS_Dados *f = abre(0);
+    auto *cb = campo<QComboBox>(f, "cbModoPrestacao");
+    ASSERT_EQ(cb->count(), 4);
+    cb->setCurrentIndex(2);
+    EXPECT_EQ(cb->currentIndex(), -1);
+    f->close();
+}
+
+TEST_F(OperacoesRAS, totaisAposAlterarEExcluirAteAUltima)
+{
+    executa("INSERT INTO RAS (ID_RAS, VR_TOTAL, VR_PAGO) VALUES ('R1', 999, 999)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 2, 20)");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'P1')");
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 9, 1, 3)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    campo<QLineEdit>(f, "dbeValor")->setText("15,00");
+    ASSERT_TRUE(f->salvarOperacao()); // operation 1: no payment row of its own, no question
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 3500);
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS WHERE ID_RAS = 'R1'"), 300);
+
+    roteiro.respostas = {QVariant::fromValue(R::Sim), QVariant::fromValue(R::Sim)};
+    f->excluirOperacao();
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 2000);
+    f->excluirOperacao();
+    EXPECT_EQ(f->operacoes(), 0);
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 0);
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS WHERE ID_RAS = 'R1'"), 300);
+    EXPECT_EQ(roteiro.vistas[0].texto, "Excluir a Operação 1\rConfirma Exclusão?");
+    f->close();
+}
+
+TEST_F(OperacoesRAS, conferenciaDoValorAvisaSemGravar)
+{
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R1')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 2, 20)");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'P1')");
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 2, 1, 25)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    campo<QLineEdit>(f, "dbeValor")->setText("4,99"); // 4.99 + 20 < 25 paid
+    f->confereValor();
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"Valor total do RAS não pode ser inferior ao valor pago!"});
+    campo<QLineEdit>(f, "dbeValor")->setText("5,00");
+    f->confereValor();
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(le("SELECT VALOR FROM RAS_OPERACAO WHERE ID_OPERACAO = 1").toDouble(), 10);
+    EXPECT_TRUE(le("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    f->close();
+}
+
+TEST_F(OperacoesRAS, rpUnicoRegistradoAtualizadoFicaParaRetificar)
+{
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R1')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP, NR_RP, RETIFICACAO, DATA_RETIFICACAO) "
+            "VALUES ('R1', 'P1', '240000000001', 1, '2024-05-05')");
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 1, 1, 10)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    campo<QLineEdit>(f, "dbeValor")->setText("12,34");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(roteiro.vistas[0].texto, "Deseja atualizar o RP P1 referente a esta operação?");
+    EXPECT_TRUE(roteiro.viu("RP P1 atualizado com êxito!"));
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS_RP_DADOS WHERE ID_RP = 'P1'"), 1234);
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM RAS_RP WHERE ID_RP = 'P1'").toInt(), -1);
+    EXPECT_TRUE(le("SELECT DATA_RETIFICACAO FROM RAS_RP WHERE ID_RP = 'P1'").isNull());
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS WHERE ID_RAS = 'R1'"), 1234);
+
+    // With two payment rows nothing is offered.
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 1, 2, 1)");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(roteiro.vistas.size(), 2);
+    f->close();
+}
+
+TEST_F(OperacoesRAS, retificacaoNaoIncluiNemExcluiOperacaoEMarcaOsRAS)
+{
+    registrada("R1");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    TfrmRAS_Dados *f = abre(1);
+    carrega(f, "R1");
+    EXPECT_FALSE(campo<QPushButton>(f, "btnIncluir_Operacao")->isEnabled());
+    EXPECT_FALSE(campo<QPushButton>(f, "btnExcluir_Operacao")->isEnabled());
+    f->incluirOperacao();
+    f->excluirOperacao();
+    EXPECT_EQ(f->operacoes(), 1);
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO"), 1);
+    campo<QLineEdit>(f, "dbeValor")->setText("11,00");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").toInt(), -1);
+    EXPECT_TRUE(le("SELECT ID_LOTE_RETIF FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    f->close();
+}
+
+TEST_F(OperacoesRAS, referenciaMinusculaGanhaSuaSegundaOperacao)
+{
+    GravaIni("PRAVENTO.INI", "GERAL", "NO_UPPER", "TRUE");
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('RAS9')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('RAS9', 1)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('RAS9', 2)");
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('ras9')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('ras9', 1)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "ras9");
+    f->incluirOperacao();
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "2");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'ras9'"), 2);
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'RAS9'"), 2);
+    f->close();
+}
+
 } // namespace
