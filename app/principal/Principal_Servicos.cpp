@@ -6,6 +6,7 @@
 #include "app/principal/Principal_Menu.h"
 
 #include "acquisition/Aquisicao_Pesquisa.h"
+#include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
@@ -55,6 +56,15 @@ void registraFormsShell()
     registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
 }
 
+void registraFormsAquisicao()
+{
+    // Several RAS editors may be open at once, each in the mode of the item that opened it.
+    registraForm(
+        QStringLiteral("TfrmRAS_Dados"),
+        [](const ModoForm &m) { return new TfrmRAS_Dados(m.modoRetificacao); },
+        Instancias::Varias);
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -62,6 +72,7 @@ void ligaServicosPadrao()
         ChecaLoteOrfao(DM().sqlCon.banco());
     };
     registraFormsShell();
+    registraFormsAquisicao();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

@@ -29,6 +29,8 @@ void registraFormsShell();
 // Fills the hooks with the routines of the areas that are part of the build and puts the
 // program's windows (messages, progress) into the Ambiente (the program does this at start;
 // tests set their own).
+// The task forms of the acquisition records, with the launcher.
+void registraFormsAquisicao();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();

@@ -1,0 +1,422 @@
+#include "acquisition/uDM2.h"
+#include "acquisition/uRAS_Dados.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "platform/Ambiente.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using R = Mensagens::Resposta;
+
+class FormRAS : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')");
+        executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('978', 'EURO', 'EUR')");
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, TIPO_EMPRESA) VALUES (1, 'ACME', 0)");
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, TIPO_EMPRESA) VALUES (2, 'FOO LTD', 3)");
+    }
+
+    QVariant le(const QString &sql) const
+    {
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    static TfrmRAS_Dados *abre(int modoRetificacao) { return new TfrmRAS_Dados(modoRetificacao); }
+
+    template<typename T> static T *campo(QWidget *f, const char *nome)
+    {
+        T *w = f->findChild<T *>(QLatin1String(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+
+    static void digita(QWidget *f, const char *nome, const QString &texto)
+    {
+        auto *e = campo<QLineEdit>(f, nome);
+        e->setText(texto);
+        emit e->textEdited(texto);
+        emit e->editingFinished();
+    }
+
+    static void carrega(TfrmRAS_Dados *f, const QString &ref)
+    {
+        campo<QLineEdit>(f, "edID_RAS")->setText(ref);
+        f->carrega();
+    }
+
+    void registrada(const char *ref)
+    {
+        executa(QStringLiteral("INSERT INTO RAS (ID_RAS, NR_RAS, DOCUMENTO, ID_MOEDA, "
+                               "RETIFICACAO, DATA_RETIFICACAO, ID_LOTE_RETIF) "
+                               "VALUES ('%1', '2400000001', 'D', '220', 1, '2024-01-01', 7)")
+                    .arg(QLatin1String(ref)));
+    }
+};
+
+TEST_F(FormRAS, incluiPorReferenciaAutomaticaGravaERecarrega)
+{
+    executa("UPDATE CONFIG SET RAS_REFAUTO = -1, RAS_ULTREG = 0");
+    const QString ano = QDate::currentDate().toString("yy");
+    executa(QStringLiteral("INSERT INTO RAS (ID_RAS) VALUES ('RAS000001/%1')").arg(ano));
+
+    QPointer<TfrmRAS_Dados> f = abre(0);
+    f->show();
+    f->incluir();
+    const QString ref = QStringLiteral("RAS000002/") + ano; // the used one is passed over
+    EXPECT_EQ(campo<QLineEdit>(f, "edID_RAS")->text(), ref);
+    EXPECT_TRUE(roteiro.vistas.isEmpty()); // inserted without a question
+
+    digita(f, "dbeReferencia", "PROC-1");
+    digita(f, "dbeID_Adquirente", "1");
+    digita(f, "dbeID_Vendedor", "2");
+    digita(f, "dbeID_Moeda", "220");
+    digita(f, "dbeDocumento", "DOC 9");
+    EXPECT_EQ(campo<QLineEdit>(f, "edAdquirente")->text(), "ACME");
+    EXPECT_EQ(campo<QLineEdit>(f, "edVendedor")->text(), "FOO LTD");
+    EXPECT_EQ(campo<QComboBox>(f, "cbVincEmpresa")->currentText(), "Controlada");
+    EXPECT_EQ(campo<QLineEdit>(f, "edMoeda")->text(), "DOLAR");
+    ASSERT_TRUE(f->salvar());
+
+    EXPECT_EQ(le(QStringLiteral("SELECT DOCUMENTO FROM RAS WHERE ID_RAS = '%1'").arg(ref)),
+              "DOC 9");
+    EXPECT_EQ(
+        le(QStringLiteral("SELECT VINCULO_EMPRESA FROM RAS WHERE ID_RAS = '%1'").arg(ref)).toInt(),
+        3);
+    EXPECT_EQ(
+        le(QStringLiteral("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = '%1'").arg(ref)).toDouble(), 0);
+    EXPECT_EQ(le(QStringLiteral("SELECT ACAO FROM LOG WHERE ID_PROC = '%1'").arg(ref)),
+              "Inclusão de RAS");
+
+    TfrmRAS_Dados *g = abre(0);
+    EXPECT_NE(g, f.data()); // several editors may be open
+    carrega(g, ref);
+    EXPECT_EQ(campo<QLineEdit>(g, "dbeReferencia")->text(), "PROC-1");
+    EXPECT_EQ(campo<QComboBox>(g, "cbVincEmpresa")->currentIndex(), 3);
+    g->close();
+    f->close();
+}
+
+TEST_F(FormRAS, retificacaoGuardaOModoMesmoComOutroEditorEmInclusao)
+{
+    registrada("R1");
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R2')");
+    TfrmRAS_Dados *retif = abre(1);
+    TfrmRAS_Dados *incl = abre(0);
+    EXPECT_TRUE(campo<QLabel>(retif, "lbRetif_Dados")->isVisibleTo(retif));
+    EXPECT_FALSE(campo<QLabel>(incl, "lbRetif_Dados")->isVisibleTo(incl));
+
+    carrega(retif, "R2"); // not registered: refused in rectification mode
+    EXPECT_EQ(roteiro.textos(), QStringList{"RAS R2 ainda não registrado!"});
+    carrega(incl, "R1"); // registered: refused in inclusion mode
+    EXPECT_TRUE(roteiro.viu("RAS R1 já registrada!"));
+
+    carrega(retif, "R1");
+    EXPECT_EQ(retif->referencia(), "R1");
+    EXPECT_FALSE(campo<QPushButton>(retif, "btnIncluir_RAS")->isEnabled());
+    EXPECT_FALSE(campo<QPushButton>(retif, "btnExcluir_RAS")->isEnabled());
+    retif->excluir();
+    EXPECT_EQ(contaLinhas("RAS", "ID_RAS = 'R1'"), 1);
+
+    digita(retif, "dbeDocumento", "NOVO");
+    ASSERT_TRUE(retif->salvar());
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").toInt(), -1);
+    EXPECT_TRUE(le("SELECT DATA_RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    EXPECT_TRUE(le("SELECT ID_LOTE_RETIF FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    EXPECT_EQ(le("SELECT DOCUMENTO FROM RAS WHERE ID_RAS = 'R1'"), "NOVO");
+    retif->close();
+    incl->close();
+}
+
+TEST_F(FormRAS, calcTotalDeImportacaoNaoGravaEdicaoPendenteDoEditor)
+{
+    executa("INSERT INTO RAS (ID_RAS, DOCUMENTO) VALUES ('R1', 'ANTES')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10.50)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    digita(f, "dbeDocumento", "PENDENTE");
+
+    ASSERT_TRUE(CalcTotal("R1")); // what an import calls
+    EXPECT_EQ(le("SELECT DOCUMENTO FROM RAS WHERE ID_RAS = 'R1'"), "ANTES");
+    EXPECT_EQ(le("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'").toDouble(), 10.5);
+
+    // The editor's later save neither fails on the new totals nor writes old ones back.
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(le("SELECT DOCUMENTO FROM RAS WHERE ID_RAS = 'R1'"), "PENDENTE");
+    EXPECT_EQ(le("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'").toDouble(), 10.5);
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeVR_Total")->text(), "10,50");
+    f->close();
+}
+
+TEST_F(FormRAS, pesquisaCanceladaMantemOCodigo)
+{
+    executa("INSERT INTO RAS (ID_RAS, ID_MOEDA) VALUES ('R1', '220')");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    QString escolha;
+    ambiente().pesquisaChave = [&](const QString &, const QString &, const auto &) {
+        return escolha;
+    };
+    f->pesquisaMoeda();
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Moeda")->text(), "220");
+    escolha = "978";
+    f->pesquisaMoeda();
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Moeda")->text(), "978");
+    EXPECT_EQ(campo<QLineEdit>(f, "edMoeda")->text(), "EURO");
+    roteiro.respostas = {QVariant::fromValue(R::Nao)}; // the chosen code is an unsaved change
+    f->close();
+}
+
+TEST_F(FormRAS, fecharComEdicaoPerguntaSalvarOuDescartar)
+{
+    executa("INSERT INTO RAS (ID_RAS, DOCUMENTO) VALUES ('R1', 'A')");
+    TfrmRAS_Dados *f = abre(0);
+    f->show();
+    carrega(f, "R1");
+    digita(f, "dbeDocumento", "B");
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(le("SELECT DOCUMENTO FROM RAS WHERE ID_RAS = 'R1'"), "A");
+
+    TfrmRAS_Dados *g = abre(0);
+    g->show();
+    carrega(g, "R1");
+    digita(g, "dbeDocumento", "C");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    EXPECT_TRUE(g->close());
+    EXPECT_EQ(le("SELECT DOCUMENTO FROM RAS WHERE ID_RAS = 'R1'"), "C");
+}
+
+TEST_F(FormRAS, noUpperMantemAReferenciaEmMinusculas)
+{
+    GravaIni("PRAVENTO.INI", "GERAL", "NO_UPPER", "TRUE");
+    TfrmRAS_Dados *f = abre(0);
+    roteiro.respostas = {QVariant::fromValue(R::Sim)}; // "Código não encontrado!\rDeseja incluir?"
+    carrega(f, " ras9 ");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(contaLinhas("RAS", "ID_RAS = 'ras9'"), 1);
+    EXPECT_EQ(contaLinhas("RAS", "ID_RAS = 'RAS9'"), 0);
+    EXPECT_EQ(proximaOperacaoRAS(banco(), "ras9"), 1);
+    f->close();
+}
+
+TEST_F(FormRAS, travaDaMoedaComRPRegistradoQueNaoEOPrimeiro)
+{
+    executa("INSERT INTO RAS (ID_RAS, ID_MOEDA) VALUES ('R1', '220')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R1', 1)");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'A')");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP, NR_RP) VALUES ('R1', 'B', '240000000001')");
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'B', 1, 1, 5)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    EXPECT_FALSE(campo<QLineEdit>(f, "dbeID_Moeda")->isEnabled());
+    EXPECT_FALSE(campo<QPushButton>(f, "btnPesquisa_Moeda")->isEnabled());
+    f->close();
+}
+
+TEST_F(FormRAS, excluirPerguntaEApagaEmInclusao)
+{
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R1')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R1', 1)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    roteiro.respostas = {QVariant::fromValue(R::Nao), QVariant::fromValue(R::Sim)};
+    f->excluir();
+    EXPECT_EQ(contaLinhas("RAS"), 1);
+    f->excluir();
+    EXPECT_EQ(roteiro.vistas.last().texto, "Excluir o RAS R1\rConfirma Exclusão?");
+    EXPECT_EQ(contaLinhas("RAS"), 0);
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO"), 0);
+    EXPECT_EQ(f->referencia(), QString());
+    f->close();
+}
+
+// ---- operations ------------------------------------------------------------------------------
+
+class OperacoesRAS : public FormRAS
+{
+protected:
+    static void preenche(TfrmRAS_Dados *f, const char *nbs, const char *valor, int modo = 0)
+    {
+        campo<QLineEdit>(f, "dbeID_NBS")->setText(nbs);
+        campo<QLineEdit>(f, "dbeID_Pais")->setText("249");
+        campo<QComboBox>(f, "cbModoPrestacao")->setCurrentIndex(modo);
+        campo<QLineEdit>(f, "dbeData_Inicio")->setText("01/02/2024");
+        campo<QLineEdit>(f, "dbeValor")->setText(valor);
+    }
+    qint64 centavos(const QString &sql) const { return qRound64(le(sql).toDouble() * 100); }
+};
+
+TEST_F(OperacoesRAS, incluiDuasOperacoesGravaERecarrega)
+{
+    TfrmRAS_Dados *f = abre(0);
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    carrega(f, "R1");
+    digita(f, "dbeID_Moeda", "220");
+    ASSERT_TRUE(f->salvar());
+    f->incluirOperacao();
+    preenche(f, "101011100", "1.000,10");
+    ASSERT_TRUE(f->salvarOperacao());
+    f->incluirOperacao();
+    preenche(f, "101011200", "99,90", 3);
+    ASSERT_TRUE(f->salvarOperacao());
+
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'R1'"), 2);
+    EXPECT_EQ(le("SELECT MODO_PRESTACAO FROM RAS_OPERACAO WHERE ID_OPERACAO = 2").toInt(), 4);
+    EXPECT_EQ(le("SELECT DATA_INICIO FROM RAS_OPERACAO WHERE ID_OPERACAO = 1").toDate(),
+              QDate(2024, 2, 1));
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 110000);
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeVR_Total")->text(), "1.100,00");
+    f->close();
+
+    TfrmRAS_Dados *g = abre(0);
+    carrega(g, "R1");
+    EXPECT_EQ(g->operacoes(), 2);
+    EXPECT_EQ(campo<QLineEdit>(g, "dbeID_NBS")->text(), "101011100");
+    g->close();
+}
+
+TEST_F(OperacoesRAS, modoPresencaComercialNaoPodeSerEscolhido)
+{
+    TfrmRAS_Dados *f = abre(0);
+    auto *cb = campo<QComboBox>(f, "cbModoPrestacao");
+    ASSERT_EQ(cb->count(), 4);
+    cb->setCurrentIndex(2);
+    EXPECT_EQ(cb->currentIndex(), -1);
+    f->close();
+}
+
+TEST_F(OperacoesRAS, totaisAposAlterarEExcluirAteAUltima)
+{
+    executa("INSERT INTO RAS (ID_RAS, VR_TOTAL, VR_PAGO) VALUES ('R1', 999, 999)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 2, 20)");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'P1')");
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 9, 1, 3)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    campo<QLineEdit>(f, "dbeValor")->setText("15,00");
+    ASSERT_TRUE(f->salvarOperacao()); // operation 1: no payment row of its own, no question
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 3500);
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS WHERE ID_RAS = 'R1'"), 300);
+
+    roteiro.respostas = {QVariant::fromValue(R::Sim), QVariant::fromValue(R::Sim)};
+    f->excluirOperacao();
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 2000);
+    f->excluirOperacao();
+    EXPECT_EQ(f->operacoes(), 0);
+    EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 0);
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS WHERE ID_RAS = 'R1'"), 300);
+    EXPECT_EQ(roteiro.vistas[0].texto, "Excluir a Operação 1\rConfirma Exclusão?");
+    f->close();
+}
+
+TEST_F(OperacoesRAS, conferenciaDoValorAvisaSemGravar)
+{
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R1')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 2, 20)");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'P1')");
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 2, 1, 25)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    campo<QLineEdit>(f, "dbeValor")->setText("4,99"); // 4.99 + 20 < 25 paid
+    f->confereValor();
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"Valor total do RAS não pode ser inferior ao valor pago!"});
+    campo<QLineEdit>(f, "dbeValor")->setText("5,00");
+    f->confereValor();
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(le("SELECT VALOR FROM RAS_OPERACAO WHERE ID_OPERACAO = 1").toDouble(), 10);
+    EXPECT_TRUE(le("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    f->close();
+}
+
+TEST_F(OperacoesRAS, rpUnicoRegistradoAtualizadoFicaParaRetificar)
+{
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R1')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP, NR_RP, RETIFICACAO, DATA_RETIFICACAO) "
+            "VALUES ('R1', 'P1', '240000000001', 1, '2024-05-05')");
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 1, 1, 10)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    campo<QLineEdit>(f, "dbeValor")->setText("12,34");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(roteiro.vistas[0].texto, "Deseja atualizar o RP P1 referente a esta operação?");
+    EXPECT_TRUE(roteiro.viu("RP P1 atualizado com êxito!"));
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS_RP_DADOS WHERE ID_RP = 'P1'"), 1234);
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM RAS_RP WHERE ID_RP = 'P1'").toInt(), -1);
+    EXPECT_TRUE(le("SELECT DATA_RETIFICACAO FROM RAS_RP WHERE ID_RP = 'P1'").isNull());
+    EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS WHERE ID_RAS = 'R1'"), 1234);
+
+    // With two payment rows nothing is offered.
+    executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
+            "VALUES ('R1', 'P1', 1, 2, 1)");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(roteiro.vistas.size(), 2);
+    f->close();
+}
+
+TEST_F(OperacoesRAS, retificacaoNaoIncluiNemExcluiOperacaoEMarcaOsRAS)
+{
+    registrada("R1");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    TfrmRAS_Dados *f = abre(1);
+    carrega(f, "R1");
+    EXPECT_FALSE(campo<QPushButton>(f, "btnIncluir_Operacao")->isEnabled());
+    EXPECT_FALSE(campo<QPushButton>(f, "btnExcluir_Operacao")->isEnabled());
+    f->incluirOperacao();
+    f->excluirOperacao();
+    EXPECT_EQ(f->operacoes(), 1);
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO"), 1);
+    campo<QLineEdit>(f, "dbeValor")->setText("11,00");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").toInt(), -1);
+    EXPECT_TRUE(le("SELECT ID_LOTE_RETIF FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    f->close();
+}
+
+TEST_F(OperacoesRAS, referenciaMinusculaGanhaSuaSegundaOperacao)
+{
+    GravaIni("PRAVENTO.INI", "GERAL", "NO_UPPER", "TRUE");
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('RAS9')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('RAS9', 1)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('RAS9', 2)");
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('ras9')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('ras9', 1)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "ras9");
+    f->incluirOperacao();
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "2");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'ras9'"), 2);
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'RAS9'"), 2);
+    f->close();
+}
+
+} // namespace
