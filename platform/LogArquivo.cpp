@@ -65,15 +65,15 @@ void GravaLogArquivo(const QString &arquivo, const QString &texto, bool terminar
         const QString erroLog = QStringLiteral("ERRO.LOG");
         if (primeiraFalha(arquivo)) {
             mensagens().erro(textoSuporte(falha, erro), TituloFalhaLog);
-            // Noted in ERRO.LOG; when that fails too, the box above has said it.
+            // Noted in ERRO.LOG; when that fails too, the box above has said that the logs
+            // cannot be written, and ERRO.LOG counts as reported.
             if (arquivo != erroLog) {
                 try {
                     gravaLinhaLog(erroLog,
                                   QStringLiteral("Erro na gravação do arquivo de LOG - Erro: ") +
                                       erro);
-                } catch (const std::exception &e2) {
-                    if (primeiraFalha(erroLog) && textoErro(e2) != erro)
-                        mensagens().erro(textoSuporte(falha, textoErro(e2)), TituloFalhaLog);
+                } catch (const std::exception &) {
+                    primeiraFalha(erroLog);
                 }
             }
         }

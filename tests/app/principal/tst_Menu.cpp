@@ -184,8 +184,8 @@ TEST_F(MenuJanela, administradorAbreCadaFormComOSeuModo)
     EXPECT_TRUE(frm->acao(QStringLiteral("Cadastros1"))->isEnabled());
     EXPECT_TRUE(frm->acao(QStringLiteral("Moeda1"))->isEnabled());
     EXPECT_FALSE(frm->acao(QStringLiteral("Enquadramento1"))->isEnabled()); // no form yet
-    // It runs nothing yet: an enabled item would be a button that does nothing.
-    EXPECT_FALSE(frm->acao(QStringLiteral("ConciliarAdquirenteVendedor1"))->isEnabled());
+    // The reconciliation runs through the launcher like a form.
+    EXPECT_TRUE(frm->acao(QStringLiteral("ConciliarAdquirenteVendedor1"))->isEnabled());
 
     frm->acao(QStringLiteral("RASRetificacao1"))->trigger();
     frm->acao(QStringLiteral("InclusaoAlteracaodeRAS1"))->trigger();
