@@ -1,5 +1,9 @@
 #include "tests/registers/Apoio.h"
 
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "registers/Cadastros_Forms.h"
+
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
@@ -67,6 +71,19 @@ QVariant CadastroTeste::valorBanco(const QString &sql) const
 {
     Consulta c(banco(), sql);
     return c.escalar();
+}
+
+void LancadorCadastros::SetUp()
+{
+    CadastroTeste::SetUp();
+    registraFormsCadastros();
+}
+
+void LancadorCadastros::TearDown()
+{
+    for (const FormCadastroMenu &f : formsCadastros())
+        removeForm(f.chave);
+    CadastroTeste::TearDown();
 }
 
 void digitaEConfirma(QLineEdit *campo, const QString &texto)

@@ -28,6 +28,14 @@ protected:
     QStringList status; // texts written to the status panel
 };
 
+// The registers' forms registered with the launcher, as at start, and removed again.
+class LancadorCadastros : public CadastroTeste
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Types a code over the field's text and confirms it with Enter.
 void digitaEConfirma(QLineEdit *campo, const QString &texto);
 

@@ -223,38 +223,7 @@ TEST_F(FormServico, carregaModoEDescricoesEUmCodigoApagadoLimpaSuaCaixa)
 
 // ---- both forms open through the launcher ------------------------------------------------
 
-class LancaFormsNovos : public CadastroTeste
-{
-protected:
-    void SetUp() override
-    {
-        CadastroTeste::SetUp();
-        registraFormsCadastros();
-    }
-    void TearDown() override
-    {
-        for (const FormCadastroMenu &f : formsCadastros())
-            removeForm(f.chave);
-        CadastroTeste::TearDown();
-    }
-};
-
-TEST_F(LancaFormsNovos, servicoEImportacaoAbremUmaVez)
-{
-    const QList<QPair<const char *, const char *>> esperados = {
-        {"TfrmServico", " Cadastro de Serviços"},
-        {"TfrmImportarTabelas", " Importação de Tabelas (Planilha Excel)"},
-    };
-    for (const auto &[chave, titulo] : esperados) {
-        SCOPED_TRACE(chave);
-        QWidget *f = lancaForm(QLatin1String(chave));
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(QLatin1String(f->metaObject()->className()), QLatin1String(chave));
-        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(titulo));
-        EXPECT_EQ(lancaForm(QLatin1String(chave)), f);
-        f->close();
-    }
-}
+using LancaFormsNovos = LancadorCadastros;
 
 TEST_F(LancaFormsNovos, importacaoPedeOsCamposImportaEGuardaOCaminho)
 {

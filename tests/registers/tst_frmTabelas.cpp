@@ -33,48 +33,47 @@ template<typename T> T *mostra(T *f)
 
 // ---- every register opens through the launcher ------------------------------------------
 
-class Lancador : public CadastroTeste
-{
-protected:
-    void SetUp() override
-    {
-        CadastroTeste::SetUp();
-        registraFormsCadastros();
-    }
-    void TearDown() override
-    {
-        for (const FormCadastroMenu &f : formsCadastros())
-            removeForm(f.chave);
-        CadastroTeste::TearDown();
-    }
-};
+using Lancador = LancadorCadastros;
 
 TEST_F(Lancador, cadaCadastroAbreUmaVezComSeuTitulo)
 {
-    const QList<QPair<const char *, const char *>> esperados = {
-        {"TfrmPais", " Cadastro de Países"},
-        {"TfrmMoeda", " Cadastro de Moedas"},
-        {"TfrmNBS", " Cadastro de NBS"},
-        {"TfrmEnquadramento", " Cadastro de Enquadramento"},
-        {"TfrmOperador_Gestor", " Operador / Gestor"},
-        {"TfrmTexto", " Cadastro de Textos"},
+    struct Esperado
+    {
+        const char *chave;
+        const char *titulo;
+        bool cadastroPadrao; // Salvar disabled in the empty state
     };
-    for (const auto &[chave, titulo] : esperados) {
-        SCOPED_TRACE(chave);
+    const QList<Esperado> esperados = {
+        {"TfrmPais", " Cadastro de Países", true},
+        {"TfrmMoeda", " Cadastro de Moedas", true},
+        {"TfrmNBS", " Cadastro de NBS", true},
+        {"TfrmEnquadramento", " Cadastro de Enquadramento", true},
+        {"TfrmOperador_Gestor", " Operador / Gestor", true},
+        {"TfrmTexto", " Cadastro de Textos", true},
+        {"TfrmServico", " Cadastro de Serviços", false},
+        {"TfrmImportarTabelas", " Importação de Tabelas (Planilha Excel)", false},
+        {"TfrmUsuario", " Cadastro de Usuários", false},
+        {"TfrmPerfis", " Perfis e Acessos", false},
+        {"TfrmGrupo_Clientes", " Grupo de Clientes", false},
+    };
+    for (const Esperado &e : esperados) {
+        SCOPED_TRACE(e.chave);
         // The menu's launch key is the form's class name.
         const ItemMenu *item = nullptr;
         for (const ItemMenu &i : itensMenu())
-            if (QLatin1String(i.abre) == QLatin1String(chave))
+            if (QLatin1String(i.abre) == QLatin1String(e.chave))
                 item = &i;
         ASSERT_NE(item, nullptr);
-        QWidget *f = lancaForm(QLatin1String(chave));
+        QWidget *f = lancaForm(QLatin1String(e.chave));
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(QLatin1String(f->metaObject()->className()), QLatin1String(chave));
-        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(titulo));
-        EXPECT_EQ(lancaForm(QLatin1String(chave)), f);
-        auto *b = f->findChild<QPushButton *>(QStringLiteral("btnSalvar"));
-        ASSERT_NE(b, nullptr);
-        EXPECT_FALSE(b->isEnabled()); // empty state
+        EXPECT_EQ(QLatin1String(f->metaObject()->className()), QLatin1String(e.chave));
+        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(e.titulo));
+        EXPECT_EQ(lancaForm(QLatin1String(e.chave)), f);
+        if (e.cadastroPadrao) {
+            auto *b = f->findChild<QPushButton *>(QStringLiteral("btnSalvar"));
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(b->isEnabled()); // empty state
+        }
         f->close();
     }
 }

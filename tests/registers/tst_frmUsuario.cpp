@@ -328,39 +328,4 @@ TEST_F(FormUsuario, fecharComSenhaDigitadaPergunta)
 
 // --- the three forms through the launcher -----------------------------------------------------
 
-class LancaUsuarios : public CadastroTeste
-{
-protected:
-    void SetUp() override
-    {
-        CadastroTeste::SetUp();
-        registraFormsCadastros();
-    }
-    void TearDown() override
-    {
-        for (const FormCadastroMenu &f : formsCadastros())
-            removeForm(f.chave);
-        CadastroTeste::TearDown();
-    }
-};
-
-TEST_F(LancaUsuarios, cadaFormAbreUmaVezComSeuTitulo)
-{
-    const QList<QPair<const char *, const char *>> esperados = {
-        {"TfrmUsuario", " Cadastro de Usuários"},
-        {"TfrmPerfis", " Perfis e Acessos"},
-        {"TfrmGrupo_Clientes", " Grupo de Clientes"},
-    };
-    for (const auto &[chave, titulo] : esperados) {
-        SCOPED_TRACE(chave);
-        ASSERT_NE(itemMenu(QStringLiteral("Usuario1")), nullptr);
-        QWidget *f = lancaForm(QLatin1String(chave));
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(QLatin1String(f->metaObject()->className()), QLatin1String(chave));
-        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(titulo));
-        EXPECT_EQ(lancaForm(QLatin1String(chave)), f);
-        f->close();
-    }
-}
-
 } // namespace
