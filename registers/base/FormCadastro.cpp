@@ -246,6 +246,19 @@ void FormCadastro::btnLimparClick()
     m_codigo->setFocus();
 }
 
+void FormCadastro::pesquisaCampo(QLineEdit *campo,
+                                 const PedidoPesquisa &pedido,
+                                 const std::function<void()> &aoSair,
+                                 QWidget *proximo)
+{
+    const QString chave = PesquisaRegistro(pedido).toString().trimmed();
+    if (chave.isEmpty())
+        return;
+    campo->setText(chave);
+    aoSair();
+    proximo->setFocus();
+}
+
 bool FormCadastro::gravaRegistro()
 {
     return m_controle.salva([this](ClientDataSet &cds) { antesDeGravar(cds); });

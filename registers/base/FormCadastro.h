@@ -58,6 +58,12 @@ protected:
     void criaBotoes(QBoxLayout *destino, bool comLimpar = true, const QString &sufixo = {});
     // Applies the window style of the session.
     void aplicaEstilo();
+    // The lookup of a field other than the code: the chosen key goes into the field, its exit
+    // processing runs and the focus moves on. A cancelled lookup leaves the field as it was.
+    static void pesquisaCampo(QLineEdit *campo,
+                              const PedidoPesquisa &pedido,
+                              const std::function<void()> &aoSair,
+                              QWidget *proximo);
 
     // The request of the register's own lookup.
     virtual PedidoPesquisa pedidoPesquisa() const = 0;

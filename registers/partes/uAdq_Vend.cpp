@@ -494,15 +494,11 @@ void TfrmAdq_Vend::dbeNIFExit()
 
 void TfrmAdq_Vend::btnPesquisa_PaisClick()
 {
-    const QString chave = PesquisaRegistro(pesquisaPais(itemMenuPrincipal(QStringLiteral("Pais1"))))
-                              .toString()
-                              .trimmed();
-    // A cancelled lookup leaves the country as it was.
-    if (chave.isEmpty())
-        return;
-    dbePais->setText(chave);
-    dbePaisExit();
-    dbeNIF->setFocus();
+    pesquisaCampo(
+        dbePais,
+        pesquisaPais(itemMenuPrincipal(QStringLiteral("Pais1"))),
+        [this] { dbePaisExit(); },
+        dbeNIF);
 }
 
 void TfrmAdq_Vend::consultaCNPJ()

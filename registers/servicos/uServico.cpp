@@ -372,40 +372,29 @@ void TfrmServico::dbeID_MoedaExit()
 
 void TfrmServico::btnPesquisa_NBSClick()
 {
-    const QString chave =
-        PesquisaRegistro(pesquisaNBSServico(itemMenuPrincipal(QStringLiteral("NBS1"))))
-            .toString()
-            .trimmed();
-    if (chave.isEmpty())
-        return;
-    dbeID_NBS->setText(chave);
-    dbeID_NBSExit();
-    dbeID_Pais->setFocus();
+    pesquisaCampo(
+        dbeID_NBS,
+        pesquisaNBSServico(itemMenuPrincipal(QStringLiteral("NBS1"))),
+        [this] { dbeID_NBSExit(); },
+        dbeID_Pais);
 }
 
 void TfrmServico::btnPesquisa_PaisClick()
 {
-    const QString chave = PesquisaRegistro(pesquisaPais(itemMenuPrincipal(QStringLiteral("Pais1"))))
-                              .toString()
-                              .trimmed();
-    if (chave.isEmpty())
-        return;
-    dbeID_Pais->setText(chave);
-    dbeID_PaisExit();
-    dbeID_Moeda->setFocus();
+    pesquisaCampo(
+        dbeID_Pais,
+        pesquisaPais(itemMenuPrincipal(QStringLiteral("Pais1"))),
+        [this] { dbeID_PaisExit(); },
+        dbeID_Moeda);
 }
 
 void TfrmServico::btnPesquisa_MoedaClick()
 {
-    const QString chave =
-        PesquisaRegistro(pesquisaMoedaServico(itemMenuPrincipal(QStringLiteral("Moeda1"))))
-            .toString()
-            .trimmed();
-    if (chave.isEmpty())
-        return;
-    dbeID_Moeda->setText(chave);
-    dbeID_MoedaExit();
-    dbeValor->setFocus();
+    pesquisaCampo(
+        dbeID_Moeda,
+        pesquisaMoedaServico(itemMenuPrincipal(QStringLiteral("Moeda1"))),
+        [this] { dbeID_MoedaExit(); },
+        dbeValor);
 }
 
 void TfrmServico::AtualizaEnquad()

@@ -113,15 +113,11 @@ void TfrmMoeda::dbePaisExit()
 
 void TfrmMoeda::btnPesquisa_PaisClick()
 {
-    const QString chave = PesquisaRegistro(pesquisaPais(itemMenuPrincipal(QStringLiteral("Pais1"))))
-                              .toString()
-                              .trimmed();
-    // A cancelled lookup leaves the country as it was.
-    if (chave.isEmpty())
-        return;
-    dbePais->setText(chave);
-    dbePaisExit();
-    dbeSimbolo->setFocus();
+    pesquisaCampo(
+        dbePais,
+        pesquisaPais(itemMenuPrincipal(QStringLiteral("Pais1"))),
+        [this] { dbePaisExit(); },
+        dbeSimbolo);
 }
 
 bool TfrmMoeda::eventFilter(QObject *objeto, QEvent *evento)
