@@ -13,13 +13,17 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -244,6 +248,24 @@ void FormCadastro::btnLimparClick()
 {
     reinicia();
     m_codigo->setFocus();
+}
+
+QGridLayout *FormCadastro::montaJanela(QLineEdit *codigo, QAbstractButton *pesquisa)
+{
+    auto *principal = new QHBoxLayout(this);
+    auto *grade = new QGridLayout;
+    grade->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
+    auto *linhaCodigo = new QHBoxLayout;
+    linhaCodigo->addWidget(codigo);
+    linhaCodigo->addWidget(pesquisa);
+    linhaCodigo->addStretch();
+    grade->addLayout(linhaCodigo, 0, 1);
+    principal->addLayout(grade, 1);
+    auto *botoes = new QVBoxLayout;
+    criaBotoes(botoes);
+    botoes->addStretch();
+    principal->addLayout(botoes);
+    return grade;
 }
 
 void FormCadastro::pesquisaCampo(QLineEdit *campo,

@@ -17,6 +17,7 @@ class QAction;
 class QBoxLayout;
 class QKeyEvent;
 class QToolButton;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,6 +59,10 @@ protected:
     void criaBotoes(QBoxLayout *destino, bool comLimpar = true, const QString &sufixo = {});
     // Applies the window style of the session.
     void aplicaEstilo();
+    // The window of a plain register: a grid whose first row holds "Código:", the code and its
+    // lookup button, with the button column of the pattern on the right. The register adds its
+    // fields to the grid from row 1 on.
+    QGridLayout *montaJanela(QLineEdit *codigo, QAbstractButton *pesquisa);
     // The lookup of a field other than the code: the chosen key goes into the field, its exit
     // processing runs and the focus moves on. A cancelled lookup leaves the field as it was.
     static void pesquisaCampo(QLineEdit *campo,

@@ -19,22 +19,10 @@ TfrmPais::TfrmPais(QWidget *parent)
     setWindowTitle(QStringLiteral(" Cadastro de Países"));
     dbeID_Pais->setMaxLength(3);
 
-    auto *principal = new QHBoxLayout(this);
-    auto *grade = new QGridLayout;
-    grade->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
-    auto *linhaCodigo = new QHBoxLayout;
-    linhaCodigo->addWidget(dbeID_Pais);
-    linhaCodigo->addWidget(btnPesquisa);
-    linhaCodigo->addStretch();
-    grade->addLayout(linhaCodigo, 0, 1);
+    QGridLayout *grade = montaJanela(dbeID_Pais, btnPesquisa);
     grade->addWidget(new QLabel(QStringLiteral("Descrição:"), this), 1, 0);
     grade->addWidget(dbeDescricao, 1, 1);
     grade->setRowStretch(2, 1);
-    principal->addLayout(grade, 1);
-    auto *botoes = new QVBoxLayout;
-    criaBotoes(botoes);
-    botoes->addStretch();
-    principal->addLayout(botoes);
 
     defineCodigo(dbeID_Pais, btnPesquisa, dbeDescricao);
     liga(dbeDescricao, QStringLiteral("DESCRICAO"));

@@ -29,23 +29,11 @@ TfrmTexto::TfrmTexto(QWidget *parent)
     dbmDescricao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbmDescricao->setTabChangesFocus(true);
 
-    auto *principal = new QHBoxLayout(this);
-    auto *grade = new QGridLayout;
-    grade->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
-    auto *linhaCodigo = new QHBoxLayout;
-    linhaCodigo->addWidget(dbeID_Texto);
-    linhaCodigo->addWidget(btnPesquisa);
-    linhaCodigo->addStretch();
-    grade->addLayout(linhaCodigo, 0, 1);
+    QGridLayout *grade = montaJanela(dbeID_Texto, btnPesquisa);
     grade->addWidget(new QLabel(QStringLiteral("Descr. Resumida:"), this), 1, 0);
     grade->addWidget(dbeDescr_Res, 1, 1);
     grade->addWidget(dbmDescricao, 2, 0, 1, 2);
     grade->setRowStretch(2, 1);
-    principal->addLayout(grade, 1);
-    auto *botoes = new QVBoxLayout;
-    criaBotoes(botoes);
-    botoes->addStretch();
-    principal->addLayout(botoes);
     resize(640, 360);
 
     defineCodigo(dbeID_Texto, btnPesquisa, dbeDescr_Res);
