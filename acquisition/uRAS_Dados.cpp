@@ -16,14 +16,21 @@
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
+#include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "records/enquadramento/PainelEnquadramento.h"
+#include "registers/base/FormCadastro.h"
+#include "registers/servicos/Servico_Regras.h"
 #include "registers/textos/Texto_Memo.h"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,8 +287,37 @@ bool TfrmRAS_Dados::eventFilter(QObject *objeto, QEvent *evento)
             }
             return false;
         }
+        if (objeto == grdOperacoes) {
+            // The grid's keys do what the page's buttons do, refused where those are.
+            if (k->key() == Qt::Key_Insert) {
+                if (btnIncluir_Operacao->isEnabled())
+                    incluirOperacao();
+                return true;
+            }
+            if (k->key() == Qt::Key_Delete) {
+                if (btnExcluir_Operacao->isEnabled())
+                    excluirOperacao();
+                return true;
+            }
+            return false;
+        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             // Enter processes the code once and moves to one named field.
+            if (objeto == dbeID_Servico) {
+                servicoSaida();
+                dbeID_NBS->setFocus();
+                return true;
+            }
+            if (objeto == dbeID_NBS) {
+                nbsSaida();
+                dbeID_Pais->setFocus();
+                return true;
+            }
+            if (objeto == dbeID_Pais) {
+                paisSaida();
+                cbModoPrestacao->setFocus();
+                return true;
+            }
             if (objeto == edID_RAS) {
                 carrega();
             } else if (objeto == dbeID_Adquirente) {
@@ -619,11 +655,16 @@ void TfrmRAS_Dados::incluir()
 QString TfrmRAS_Dados::pesquisa(const QString &tabela,
                                 const QString &chave,
                                 const QList<QPair<QString, QString>> &opcoes,
-                                const CondicaoSql &filtro)
+                                const CondicaoSql &filtro,
+                                const QString &itemIncluir)
 {
     if (const PesquisaChave &p = ambiente().pesquisaChave)
         return p(tabela, chave, opcoes);
     PedidoPesquisa pedido{.tabela = tabela, .campoChave = chave, .filtro = filtro};
+    // Insert in the lookup opens the register through its main-menu item, which carries the
+    // user's right to it.
+    if (!itemIncluir.isEmpty())
+        pedido.itemIncluir = itemMenuPrincipal(itemIncluir);
     for (const auto &[titulo, campo] : opcoes)
         pedido.opcoes << OpcaoPesquisa{titulo, campo};
     return PesquisaRegistro(pedido).toString().trimmed();
@@ -669,8 +710,11 @@ const QList<QPair<QString, QString>> &opcoesParte()
 
 void TfrmRAS_Dados::pesquisaAdquirente()
 {
-    const QString cod =
-        pesquisa(QStringLiteral("ADQ_VEND"), QStringLiteral("ID_ADQ_VEND"), opcoesParte());
+    const QString cod = pesquisa(QStringLiteral("ADQ_VEND"),
+                                 QStringLiteral("ID_ADQ_VEND"),
+                                 opcoesParte(),
+                                 {},
+                                 QStringLiteral("AdquirenteVendedor1"));
     if (cod.isEmpty())
         return;
     dbeID_Adquirente->setText(cod);
@@ -681,8 +725,11 @@ void TfrmRAS_Dados::pesquisaAdquirente()
 
 void TfrmRAS_Dados::pesquisaVendedor()
 {
-    const QString cod =
-        pesquisa(QStringLiteral("ADQ_VEND"), QStringLiteral("ID_ADQ_VEND"), opcoesParte());
+    const QString cod = pesquisa(QStringLiteral("ADQ_VEND"),
+                                 QStringLiteral("ID_ADQ_VEND"),
+                                 opcoesParte(),
+                                 {},
+                                 QStringLiteral("AdquirenteVendedor1"));
     if (cod.isEmpty())
         return;
     dbeID_Vendedor->setText(cod);
@@ -697,7 +744,9 @@ void TfrmRAS_Dados::pesquisaMoeda()
                                  QStringLiteral("ID_MOEDA"),
                                  {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
                                   {QStringLiteral("Código da Moeda"), QStringLiteral("ID_MOEDA")},
-                                  {QStringLiteral("Símbolo"), QStringLiteral("SIMBOLO")}});
+                                  {QStringLiteral("Símbolo"), QStringLiteral("SIMBOLO")}},
+                                 {},
+                                 QStringLiteral("Moeda1"));
     if (cod.isEmpty())
         return;
     dbeID_Moeda->setText(cod);
@@ -757,6 +806,131 @@ std::optional<qint64> leValor(const QLineEdit *e)
 
 const int kModoPresencaComercial = 2; // combo index of mode 3, never on a RAS
 
+// The operations grid: amendment rows in green; the columns in the order and with the titles
+// of the page, the technical ones hidden (see ajustaGrade).
+class GradeOperacoes : public QIdentityProxyModel
+{
+public:
+    GradeOperacoes(const ClientDataSet *cds, QObject *pai)
+        : QIdentityProxyModel(pai)
+        , m_cds(cds)
+    {
+    }
+    QVariant data(const QModelIndex &i, int papel) const override
+    {
+        if (papel == Qt::ForegroundRole && i.isValid()) {
+            const int c = m_cds->indiceCampo(QStringLiteral("ADITIVO"));
+            if (c >= 0 && i.row() < m_cds->recordCount() &&
+                m_cds->valorEm(i.row(), c).toInt() == -1)
+                return QColor(0x00, 0x80, 0x00);
+        }
+        return QIdentityProxyModel::data(i, papel);
+    }
+
+private:
+    const ClientDataSet *m_cds;
+};
+
+struct ColunaGrade
+{
+    const char *campo;
+    const char *titulo;
+};
+const ColunaGrade kColunasGrade[] = {{"ID_OPERACAO", "Operação"},
+                                     {"ID_NBS", "NBS"},
+                                     {"ID_PAIS", "País"},
+                                     {"DATA_INICIO", "Data Início"},
+                                     {"DATA_CONCLUSAO", "Data Conclusão"},
+                                     {"VALOR", "Valor da Operação"},
+                                     {"NR_ADITIVO", "Nº Aditivo"},
+                                     {"DATA_ADITIVO", "Data Aditivo"}};
+const char *const kColunasOcultas[] = {"ID_RAS",
+                                       "MODO_PRESTACAO",
+                                       "DH_XML",
+                                       "DH_XML_RETIF",
+                                       "ADITIVO",
+                                       "DH_XML_ADITIVO",
+                                       "DH_XML_ADITIVO_RETIF",
+                                       "RETIF_ADITIVO",
+                                       "ID_SERVICO",
+                                       "LOTE_ADITIVO",
+                                       "LOTE_ADITIVO_RETIF",
+                                       "CNPJ_EMPREGADOR",
+                                       "EXCL_EMPREGADOR",
+                                       "DATA_RETIF_ADITIVO",
+                                       "INCLUSAO",
+                                       "ALTERACAO",
+                                       "ID_LOTE_ADITIVO",
+                                       "ID_LOTE_ADITIVO_RETIF",
+                                       "ARQ_XML_ADITIVO",
+                                       "ARQ_XML_ADITIVO_RETIF",
+                                       "ERRO_LOTE",
+                                       "STATUS"};
+
+QString descricaoDe(DescricaoServico tabela, const QString &codigo)
+{
+    QVariant d;
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+        d = descricaoCodigo(tabela, codigo);
+    });
+    return textoDescricao(tabela, d);
+}
+
+// A service template as the operation takes it.
+struct ModeloServico
+{
+    QString descricao;
+    QString nbs;
+    QString pais;
+    QString moeda;
+    int modo = 0;
+};
+
+std::optional<ModeloServico> leServico(const QString &codigo)
+{
+    Consulta c(DM().sqlCon.banco(),
+               QStringLiteral("SELECT DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, MODO_PRESTACAO "
+                              "FROM SERVICO WHERE ID_SERVICO = :s"));
+    c.bind(QStringLiteral("s"), codigo.trimmed());
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    return ModeloServico{c.valor(0).toString(),
+                         c.valor(1).toString().trimmed(),
+                         c.valor(2).toString().trimmed(),
+                         c.valor(3).toString().trimmed(),
+                         c.valor(4).toInt()};
+}
+
+QString descricaoServico(const QString &codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return {};
+    std::optional<ModeloServico> m;
+    executaComAviso(
+        QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] { m = leServico(codigo); });
+    return m ? m->descricao : QStringLiteral("<Serviço não encontrado>");
+}
+
+void ajustaGrade(QTableView *grade, const ClientDataSet &cds)
+{
+    QHeaderView *h = grade->horizontalHeader();
+    int posicao = 0;
+    for (const ColunaGrade &c : kColunasGrade) {
+        const int logica = cds.indiceCampo(QLatin1String(c.campo));
+        if (logica >= 0)
+            h->moveSection(h->visualIndex(logica), posicao++);
+    }
+    for (int i = 0; i < cds.fieldCount(); ++i)
+        grade->setColumnHidden(i, false);
+    for (const char *c : kColunasOcultas) {
+        const int logica = cds.indiceCampo(QLatin1String(c));
+        if (logica >= 0)
+            grade->setColumnHidden(logica, true);
+    }
+    AlinhaGrade(grade, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 } // namespace
 
 void TfrmRAS_Dados::montaOperacoes()
@@ -765,6 +939,13 @@ void TfrmRAS_Dados::montaOperacoes()
     m_cdsOp.setProvider(&m_sqlOp);
     m_dsOp = new DataSource(&m_cdsOp, this);
     m_dsOp->setSomenteLeitura(true);
+    for (const ColunaGrade &c : kColunasGrade)
+        m_dsOp->setTitulo(QLatin1String(c.campo), QString::fromUtf8(c.titulo));
+    m_dsOp->setFormatador(QStringLiteral("VALOR"), [](const QVariant &v) {
+        return v.isNull() ? QString() : formataDinheiro(v);
+    });
+    for (const char *c : {"DATA_INICIO", "DATA_CONCLUSAO", "DATA_ADITIVO"})
+        m_dsOp->setFormatador(QLatin1String(c), [](const QVariant &v) { return textoData(v); });
 
     QWidget *p = tsOperacoes;
     auto *g = new QGridLayout(p);
@@ -774,30 +955,59 @@ void TfrmRAS_Dados::montaOperacoes()
     lbRetif_Operacoes->setVisible(m_retificacao);
     g->addWidget(lbRetif_Operacoes, 0, 3, Qt::AlignRight);
 
+    auto *rotuloGrade = new QLabel(QStringLiteral("Operações Cadastradas Neste RAS:"), p);
+    g->addWidget(rotuloGrade, 0, 0, 1, 2);
     grdOperacoes = new QTableView(p);
-    grdOperacoes->setObjectName(QStringLiteral("grdOperacoes"));
-    grdOperacoes->setModel(m_dsOp);
+    grdOperacoes->setObjectName(QStringLiteral("dbgOperacao"));
+    auto *verde = new GradeOperacoes(&m_cdsOp, p);
+    verde->setSourceModel(m_dsOp);
+    grdOperacoes->setModel(verde);
     grdOperacoes->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdOperacoes->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdOperacoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdOperacoes->installEventFilter(this);
     g->addWidget(grdOperacoes, 1, 0, 1, 4);
+    auto *legenda = new QLabel(QStringLiteral("Operações em Verde: Aditivos"), p);
+    legenda->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    g->addWidget(legenda, 2, 0, 1, 2);
 
-    int l = 2;
+    int l = 3;
     const auto par = [&](const QString &rotulo, QWidget *campo, int coluna) {
         g->addWidget(new QLabel(rotulo, p), l, coluna);
         g->addWidget(campo, l, coluna + 1);
     };
+    // A code, its lookup and its description on one line of the grid's full width.
+    const auto linhaCodigo =
+        [&](const QString &rotulo, QLineEdit *cod, QPushButton *b, QLineEdit *nome) {
+            g->addWidget(new QLabel(rotulo, p), l, 0);
+            auto *h = new QHBoxLayout;
+            cod->setMaximumWidth(120);
+            b->setMaximumWidth(30);
+            h->addWidget(cod);
+            h->addWidget(b);
+            h->addWidget(nome, 1);
+            g->addLayout(h, l++, 1, 1, 3);
+        };
     dbeID_Operacao = caixa(p, "dbeID_Operacao", true);
-    dbeID_Servico = caixa(p, "dbeID_Servico");
-    par(QStringLiteral("Operação:"), dbeID_Operacao, 0);
-    par(QStringLiteral("Serviço:"), dbeID_Servico, 2);
+    dbeID_RAS_Operacao = caixa(p, "dbeID_RAS_Operacao", true);
+    par(QStringLiteral("Nº Operação:"), dbeID_Operacao, 0);
+    par(QStringLiteral("Referência RAS:"), dbeID_RAS_Operacao, 2);
     ++l;
+    dbeID_Servico = caixa(p, "dbeID_Servico");
+    dbeID_Servico->setMaxLength(20);
+    btnPesquisa_Servico = botao(p, "btnPesquisa_Servico", QStringLiteral("..."));
+    edServico = caixa(p, "edServico", true);
+    linhaCodigo(QStringLiteral("Cód. Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
     dbeID_NBS = caixa(p, "dbeID_NBS");
     dbeID_NBS->setMaxLength(9);
+    btnPesquisa_NBS = botao(p, "btnPesquisa_NBS", QStringLiteral("..."));
+    edNBS = caixa(p, "edNBS", true);
+    linhaCodigo(QStringLiteral("Código NBS:"), dbeID_NBS, btnPesquisa_NBS, edNBS);
     dbeID_Pais = caixa(p, "dbeID_Pais");
     dbeID_Pais->setMaxLength(3);
-    par(QStringLiteral("NBS:"), dbeID_NBS, 0);
-    par(QStringLiteral("País:"), dbeID_Pais, 2);
-    ++l;
+    btnPesquisa_Pais = botao(p, "btnPesquisa_Pais", QStringLiteral("..."));
+    edPais = caixa(p, "edPais", true);
+    linhaCodigo(QStringLiteral("País Destino:"), dbeID_Pais, btnPesquisa_Pais, edPais);
     cbModoPrestacao = new QComboBox(p);
     cbModoPrestacao->setObjectName(QStringLiteral("cbModoPrestacao"));
     par(QStringLiteral("Modo Prestação:"), cbModoPrestacao, 0);
@@ -828,7 +1038,32 @@ void TfrmRAS_Dados::montaOperacoes()
     botoes->addStretch();
     for (QPushButton *b : {btnIncluir_Operacao, btnSalvar_Operacao, btnExcluir_Operacao})
         botoes->addWidget(b);
-    g->addLayout(botoes, l, 0, 1, 4);
+    g->addLayout(botoes, l++, 0, 1, 4);
+
+    PainelEnquadramento::Config config;
+    config.lado = &ladoRAS();
+    config.retificacao = m_retificacao;
+    config.unidade = kUnidade;
+    pnlRAS_Enquadramento = new PainelEnquadramento(config, p);
+    pnlRAS_Enquadramento->setEnabled(false);
+    g->addWidget(pnlRAS_Enquadramento, l++, 0, 1, 4);
+    connect(pnlRAS_Enquadramento, &PainelEnquadramento::sair, this, &QWidget::close);
+
+    for (QLineEdit *e : {dbeID_Servico, dbeID_NBS, dbeID_Pais})
+        e->installEventFilter(this);
+    connect(dbeID_Servico, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::servicoSaida);
+    connect(dbeID_NBS, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::nbsSaida);
+    connect(dbeID_Pais, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::paisSaida);
+    connect(dbeID_Servico, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t != t.toUpper()) { // service codes are kept in capitals
+            const int pos = dbeID_Servico->cursorPosition();
+            dbeID_Servico->setText(t.toUpper());
+            dbeID_Servico->setCursorPosition(pos);
+        }
+    });
+    connect(btnPesquisa_Servico, &QPushButton::clicked, this, &TfrmRAS_Dados::pesquisaServico);
+    connect(btnPesquisa_NBS, &QPushButton::clicked, this, &TfrmRAS_Dados::pesquisaNBS);
+    connect(btnPesquisa_Pais, &QPushButton::clicked, this, &TfrmRAS_Dados::pesquisaPais);
 
     // Mode 3 is listed, drawn grey and cannot be chosen on a RAS.
     EncheComboModoPrestacao(cbModoPrestacao);
@@ -879,9 +1114,12 @@ void TfrmRAS_Dados::Dados_RAS()
     m_sqlOp.setCommandText(
         QStringLiteral("SELECT * FROM RAS_OPERACAO WHERE ID_RAS = :id ORDER BY ID_OPERACAO"));
     m_sqlOp.setParam(QStringLiteral("id"), ref);
-    if (!ref.isEmpty())
+    if (!ref.isEmpty()) {
         m_cdsOp.open();
+        ajustaGrade(grdOperacoes, m_cdsOp);
+    }
     m_mostrandoOp = false;
+    dbeID_RAS_Operacao->setText(ref);
     if (m_cdsOp.ativo() && !m_cdsOp.isEmpty()) {
         m_cdsOp.first();
         mostraOperacao();
@@ -911,9 +1149,15 @@ void TfrmRAS_Dados::limpaOperacao()
                          dbeData_Inicio,
                          dbeData_Conclusao,
                          dbeValor,
-                         dbeCNPJ_Empregador})
+                         dbeCNPJ_Empregador,
+                         edServico,
+                         edNBS,
+                         edPais})
         e->clear();
     cbModoPrestacao->setCurrentIndex(-1);
+    m_servicoLembrado.clear();
+    pnlRAS_Enquadramento->setOperacao({}, 0);
+    pnlRAS_Enquadramento->setEnabled(false);
 }
 
 void TfrmRAS_Dados::mostraOperacao()
@@ -928,6 +1172,7 @@ void TfrmRAS_Dados::mostraOperacao()
     };
     dbeID_Operacao->setText(v("ID_OPERACAO").toString());
     dbeID_Servico->setText(v("ID_SERVICO").toString());
+    m_servicoLembrado = v("ID_SERVICO").toString().trimmed();
     dbeID_NBS->setText(v("ID_NBS").toString());
     dbeID_Pais->setText(v("ID_PAIS").toString());
     const int modo = v("MODO_PRESTACAO").toInt();
@@ -939,13 +1184,28 @@ void TfrmRAS_Dados::mostraOperacao()
     const bool aditivo = v("ADITIVO").toInt() == -1;
     // Amendment rows belong to the amendment editor: shown, never changed here.
     for (QWidget *w : {static_cast<QWidget *>(dbeID_Servico),
+                       static_cast<QWidget *>(btnPesquisa_Servico),
+                       static_cast<QWidget *>(edServico),
+                       static_cast<QWidget *>(btnPesquisa_NBS),
+                       static_cast<QWidget *>(edNBS),
                        static_cast<QWidget *>(dbeID_Pais),
+                       static_cast<QWidget *>(btnPesquisa_Pais),
+                       static_cast<QWidget *>(edPais),
                        static_cast<QWidget *>(cbModoPrestacao),
                        static_cast<QWidget *>(dbeData_Inicio),
                        static_cast<QWidget *>(dbeData_Conclusao),
                        static_cast<QWidget *>(dbeValor),
+                       static_cast<QWidget *>(btnFrt_QUILOM),
                        static_cast<QWidget *>(btnSalvar_Operacao)})
         w->setEnabled(!aditivo);
+    edServico->setText(descricaoServico(dbeID_Servico->text()));
+    edNBS->setText(descricaoDe(DescricaoServico::NBS, dbeID_NBS->text()));
+    edPais->setText(descricaoDe(DescricaoServico::Pais, dbeID_Pais->text()));
+    // The classifications follow the selected operation; an amendment's are changed in the
+    // amendment editor.
+    pnlRAS_Enquadramento->setEnabled(true);
+    pnlRAS_Enquadramento->setOperacao(referencia(), v("ID_OPERACAO").toInt());
+    pnlRAS_Enquadramento->setBloqueado(aditivo);
     dbeID_NBS->setEnabled(!aditivo && !m_travaNBS);
     const bool exclEmpregador = v("EXCL_EMPREGADOR").toInt() == -1;
     dbeCNPJ_Empregador->setEnabled(!aditivo && !exclEmpregador);
@@ -961,6 +1221,7 @@ void TfrmRAS_Dados::mostraOperacao()
     dbeID_Moeda->setEnabled(!m_travaNBS);
     btnPesquisa_Moeda->setEnabled(!m_travaNBS);
     dbeID_NBS->setEnabled(!aditivo && !m_travaNBS);
+    btnPesquisa_NBS->setEnabled(!aditivo && !m_travaNBS);
 }
 
 void TfrmRAS_Dados::incluirOperacao()
@@ -978,11 +1239,14 @@ void TfrmRAS_Dados::incluirOperacao()
     m_cdsOp.setValor(QStringLiteral("ID_RAS"), ref);
     m_cdsOp.setValor(QStringLiteral("ID_OPERACAO"), numero);
     m_mostrandoOp = false;
-    limpaOperacao();
+    limpaOperacao(); // the classifications wait for the first save
     dbeID_Operacao->setText(QString::number(numero));
     for (QWidget *w : {static_cast<QWidget *>(dbeID_Servico),
+                       static_cast<QWidget *>(btnPesquisa_Servico),
                        static_cast<QWidget *>(dbeID_NBS),
+                       static_cast<QWidget *>(btnPesquisa_NBS),
                        static_cast<QWidget *>(dbeID_Pais),
+                       static_cast<QWidget *>(btnPesquisa_Pais),
                        static_cast<QWidget *>(cbModoPrestacao),
                        static_cast<QWidget *>(dbeData_Inicio),
                        static_cast<QWidget *>(dbeData_Conclusao),
@@ -1163,12 +1427,161 @@ void TfrmRAS_Dados::freteQuilom()
     if (ref.isEmpty() || numero.isEmpty())
         return;
     FreteDI f;
+    QString falta;
     if (!executaComAviso(QStringLiteral("LER O FRETE DO QUILOM"), kUnidade, [&] {
-            f = freteDaOperacao(banco(), ref, numero.toInt(), dbeID_Moeda->text());
+            try {
+                f = freteDaOperacao(banco(), ref, numero.toInt(), dbeID_Moeda->text());
+            } catch (const ErroBanco &) {
+                throw;
+            } catch (const Abortar &) {
+                throw;
+            } catch (const Erro &e) {
+                falta = e.texto(); // a missing INI, folder or table: said plainly
+            }
         }))
         return;
+    if (!falta.isEmpty()) {
+        mensagens().aviso(falta);
+        return;
+    }
     for (const QString &e : std::as_const(f.erros))
         mensagens().erro(e);
     if (f.soma > 0)
         dbeValor->setText(formataDinheiro(formataDecimal(f.soma, 2)));
+}
+
+// ---- service template and code lookups -----------------------------------------------------
+
+void TfrmRAS_Dados::nbsSaida()
+{
+    edNBS->setText(descricaoDe(DescricaoServico::NBS, dbeID_NBS->text()));
+}
+
+void TfrmRAS_Dados::paisSaida()
+{
+    edPais->setText(descricaoDe(DescricaoServico::Pais, dbeID_Pais->text()));
+}
+
+void TfrmRAS_Dados::restauraServico()
+{
+    dbeID_Servico->setText(m_servicoLembrado);
+    edServico->setText(descricaoServico(m_servicoLembrado));
+}
+
+void TfrmRAS_Dados::servicoSaida()
+{
+    if (!m_cdsOp.ativo() || m_cdsOp.isEmpty() || !dbeID_Servico->isEnabled())
+        return;
+    const QString codigo = dbeID_Servico->text().trimmed().toUpper();
+    if (codigo.isEmpty() || codigo == m_servicoLembrado) {
+        if (codigo.isEmpty())
+            edServico->clear();
+        else
+            restauraServico();
+        return;
+    }
+    std::optional<ModeloServico> modelo;
+    if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+            modelo = leServico(codigo);
+        }))
+        return;
+    if (!modelo) {
+        edServico->setText(QStringLiteral("<Serviço não encontrado>")); // the code stays
+        return;
+    }
+    if (mensagens().pergunta(QStringLiteral("Deseja importar os dados do Servico ") + codigo +
+                                 QStringLiteral("\r") + QStringLiteral("para esta Operação?"),
+                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+        if (m_servicoLembrado.isEmpty()) {
+            dbeID_Servico->clear();
+            edServico->clear();
+        } else {
+            restauraServico();
+        }
+        return;
+    }
+    const QString moedaRAS = dbeID_Moeda->text().trimmed();
+    if (!modelo->moeda.isEmpty() && modelo->moeda != moedaRAS &&
+        mensagens().pergunta(
+            QStringLiteral("ATENÇÃO!\rMoeda do Serviço ") + codigo + QStringLiteral(" (") +
+                modelo->moeda + QStringLiteral(")") + QStringLiteral("\r") +
+                QStringLiteral("é diferente da Moeda do RAS ") + referencia() +
+                QStringLiteral(" (") + moedaRAS + QStringLiteral(").") + QStringLiteral("\r") +
+                QStringLiteral("Deseja importar os dados mesmo assim?"),
+            Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+        if (!m_servicoLembrado.isEmpty())
+            restauraServico(); // otherwise the typed code stays
+        return;
+    }
+    dbeID_Servico->setText(codigo);
+    edServico->setText(modelo->descricao);
+    if (dbeID_NBS->isEnabled())
+        dbeID_NBS->setText(modelo->nbs);
+    dbeID_Pais->setText(modelo->pais);
+    cbModoPrestacao->setCurrentIndex(modelo->modo >= 1 && modelo->modo <= 4 ? modelo->modo - 1
+                                                                            : -1);
+    nbsSaida();
+    paisSaida();
+    aplicaModeloServico(codigo);
+}
+
+void TfrmRAS_Dados::aplicaModeloServico(const QString &codigo)
+{
+    // The operation first: its classifications change only once it is stored.
+    if (!salvarOperacao())
+        return;
+    const int numero = dbeID_Operacao->text().trimmed().toInt();
+    const AlvoEnquadramento alvo{.lado = &ladoRAS(),
+                                 .registro = referencia(),
+                                 .operacao = numero,
+                                 .retificacao = m_retificacao};
+    executaComAviso(kGravar, kUnidade, [&] { substituiPeloServico(banco(), alvo, codigo); });
+    m_servicoLembrado = codigo;
+    pnlRAS_Enquadramento->AtualizaEnquad();
+}
+
+void TfrmRAS_Dados::pesquisaServico()
+{
+    const QString cod =
+        pesquisa(QStringLiteral("SERVICO"),
+                 QStringLiteral("ID_SERVICO"),
+                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
+                  {QStringLiteral("Código do Serviço"), QStringLiteral("ID_SERVICO")}},
+                 {},
+                 QStringLiteral("Servico1"));
+    if (cod.isEmpty())
+        return;
+    dbeID_Servico->setText(cod.toUpper());
+    servicoSaida();
+    dbeID_NBS->setFocus();
+}
+
+void TfrmRAS_Dados::pesquisaNBS()
+{
+    const QString cod = pesquisa(QStringLiteral("NBS"),
+                                 QStringLiteral("ID_NBS"),
+                                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
+                                  {QStringLiteral("Código da NBS"), QStringLiteral("ID_NBS")}},
+                                 {},
+                                 QStringLiteral("NBS1"));
+    if (cod.isEmpty())
+        return;
+    dbeID_NBS->setText(cod);
+    nbsSaida();
+    dbeID_Pais->setFocus();
+}
+
+void TfrmRAS_Dados::pesquisaPais()
+{
+    const QString cod = pesquisa(QStringLiteral("PAIS"),
+                                 QStringLiteral("ID_PAIS"),
+                                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
+                                  {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}},
+                                 {},
+                                 QStringLiteral("Pais1"));
+    if (cod.isEmpty())
+        return;
+    dbeID_Pais->setText(cod);
+    paisSaida();
+    cbModoPrestacao->setFocus();
 }

@@ -14,6 +14,7 @@ class QTabWidget;
 class QTableView;
 class QDateEdit;
 class DataSource;
+class PainelEnquadramento;
 
 // The RAS editor. Several may be open at once; each keeps the mode it was opened in and its own
 // copy of the record, so one editor never writes another's pending changes.
@@ -37,6 +38,9 @@ public:
     void pesquisaAdquirente();
     void pesquisaVendedor();
     void pesquisaMoeda();
+    void pesquisaServico();
+    void pesquisaNBS();
+    void pesquisaPais();
 
     // Recomputes and shows VR_TOTAL and VR_PAGO from the stored rows; pending header edits stay
     // pending.
@@ -54,6 +58,11 @@ public:
     void confereDataInicio();
     void confereDataConclusao();
     int operacoes() const { return m_cdsOp.recordCount(); }
+    // Leaving the service code: a code other than the operation's offers the service's data
+    // and classifications; the classifications are replaced only after the operation is saved.
+    void servicoSaida();
+    void nbsSaida();
+    void paisSaida();
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
@@ -77,7 +86,10 @@ private:
     QString pesquisa(const QString &tabela,
                      const QString &chave,
                      const QList<QPair<QString, QString>> &opcoes,
-                     const CondicaoSql &filtro = {});
+                     const CondicaoSql &filtro = {},
+                     const QString &itemIncluir = {});
+    void restauraServico();
+    void aplicaModeloServico(const QString &codigo);
 
     const bool m_retificacao;
     const bool m_mantemCaixa;
@@ -93,12 +105,21 @@ private:
     ClientDataSet m_cdsOp{QStringLiteral("cdsRAS_Operacao")};
     DataSource *m_dsOp = nullptr;
     bool m_mostrandoOp = false;
+    QString m_servicoLembrado; // the operation's service code as stored
 
     QTableView *grdOperacoes = nullptr;
     QLineEdit *dbeID_Operacao = nullptr;
+    QLineEdit *dbeID_RAS_Operacao = nullptr;
     QLineEdit *dbeID_Servico = nullptr;
+    QPushButton *btnPesquisa_Servico = nullptr;
+    QLineEdit *edServico = nullptr;
     QLineEdit *dbeID_NBS = nullptr;
+    QPushButton *btnPesquisa_NBS = nullptr;
+    QLineEdit *edNBS = nullptr;
     QLineEdit *dbeID_Pais = nullptr;
+    QPushButton *btnPesquisa_Pais = nullptr;
+    QLineEdit *edPais = nullptr;
+    PainelEnquadramento *pnlRAS_Enquadramento = nullptr;
     QComboBox *cbModoPrestacao = nullptr;
     QLineEdit *dbeData_Inicio = nullptr;
     QLineEdit *dbeData_Conclusao = nullptr;

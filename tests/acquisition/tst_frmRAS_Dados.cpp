@@ -3,16 +3,23 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/uFunctionsX.h"
 #include "platform/Ambiente.h"
+#include "records/enquadramento/PainelEnquadramento.h"
+#include "tests/platform/dbase/DbfTeste.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -417,6 +424,256 @@ TEST_F(OperacoesRAS, referenciaMinusculaGanhaSuaSegundaOperacao)
     EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'ras9'"), 2);
     EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'RAS9'"), 2);
     f->close();
+}
+
+// ---- service template, amendment rows, grid keys --------------------------------------------
+
+// A service S1 in dollars with classifications 102 and 103; operation 1 of R1 holds 101 (live),
+// 102 (excluded, not yet sent) and 104 (exclusion sent).
+class ModeloServicoRAS : public OperacoesRAS
+{
+protected:
+    void SetUp() override
+    {
+        OperacoesRAS::SetUp();
+        for (const char *c : {"101", "102", "103", "104"})
+            executa(QStringLiteral("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, "
+                                   "MOD_AQUISICAO) VALUES ('%1', 'E%1', -1)")
+                        .arg(QLatin1String(c)));
+        executa("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011100', 'CONSULTORIA')");
+        executa("INSERT INTO SERVICO (ID_SERVICO, DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, "
+                "MODO_PRESTACAO) VALUES ('S1', 'FRETE', '101011100', '249', '220', 2)");
+        executa("INSERT INTO SERVICO_ENQUAD (ID_SERVICO, ID_ENQUADRAMENTO) VALUES ('S1', '102')");
+        executa("INSERT INTO SERVICO_ENQUAD (ID_SERVICO, ID_ENQUADRAMENTO) VALUES ('S1', '103')");
+    }
+    void operacaoComEnquadramentos(const char *moeda)
+    {
+        executa(QStringLiteral("UPDATE RAS SET ID_MOEDA = '%1' WHERE ID_RAS = 'R1'")
+                    .arg(QLatin1String(moeda)));
+        executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+        const char *linhas[][2] = {{"101", "NULL"}, {"102", "-1"}, {"104", "1"}};
+        for (const auto &l : linhas)
+            executa(QStringLiteral("INSERT INTO RAS_ENQUADRAMENTO (ID_RAS, ID_OPERACAO, "
+                                   "ID_ENQUADRAMENTO, EXCLUSAO) VALUES ('R1', 1, '%1', %2)")
+                        .arg(QLatin1String(l[0]), QLatin1String(l[1])));
+    }
+    QVariant exclusao(const char *codigo) const
+    {
+        return le(QStringLiteral("SELECT EXCLUSAO FROM RAS_ENQUADRAMENTO WHERE ID_ENQUADRAMENTO "
+                                 "= '%1'")
+                      .arg(QLatin1String(codigo)));
+    }
+    static QStringList listados(TfrmRAS_Dados *f)
+    {
+        QStringList r;
+        for (const LinhaEnquadramento &l :
+             campo<PainelEnquadramento>(f, "pnlRAS_Enquadramento")->linhas())
+            r << l.codigo;
+        return r;
+    }
+};
+
+TEST_F(ModeloServicoRAS, retificacaoMarcaAsAntigasEORAS)
+{
+    registrada("R1");
+    operacaoComEnquadramentos("220");
+    TfrmRAS_Dados *f = abre(1);
+    carrega(f, "R1");
+    EXPECT_EQ(listados(f), (QStringList{"101", "102", "104"}));
+    roteiro.respostas = {QVariant::fromValue(R::Sim)}; // same currency: one question
+    digita(f, "dbeID_Servico", "s1");
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"Deseja importar os dados do Servico S1\rpara esta Operação?"});
+    EXPECT_EQ(le("SELECT ID_SERVICO FROM RAS_OPERACAO WHERE ID_OPERACAO = 1"), "S1");
+    EXPECT_EQ(le("SELECT ID_NBS FROM RAS_OPERACAO WHERE ID_OPERACAO = 1"), "101011100");
+    EXPECT_EQ(le("SELECT MODO_PRESTACAO FROM RAS_OPERACAO WHERE ID_OPERACAO = 1").toInt(), 2);
+    EXPECT_EQ(campo<QLineEdit>(f, "edServico")->text(), "FRETE");
+    EXPECT_EQ(campo<QLineEdit>(f, "edNBS")->text(), "CONSULTORIA");
+
+    EXPECT_EQ(exclusao("101").toInt(), -1); // kept, flagged
+    EXPECT_EQ(exclusao("102").toInt(), -1); // in both lists: as it was
+    EXPECT_EQ(exclusao("104").toInt(), 1);  // sent exclusion left alone
+    EXPECT_TRUE(exclusao("103").isNull());  // the template's new code, live
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").toInt(), -1);
+    EXPECT_TRUE(le("SELECT DATA_RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    EXPECT_EQ(listados(f), (QStringList{"101", "102", "103", "104"}));
+
+    digita(f, "dbeID_Servico", "S1"); // the operation's own service: nothing offered again
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    f->close();
+}
+
+TEST_F(ModeloServicoRAS, inclusaoSoTrocaDepoisDeGravarAOperacao)
+{
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R1')");
+    operacaoComEnquadramentos("978");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+
+    // Other currency: the second question answered No keeps the typed code, changes nothing.
+    roteiro.respostas = {QVariant::fromValue(R::Sim), QVariant::fromValue(R::Nao)};
+    digita(f, "dbeID_Servico", "S1");
+    EXPECT_EQ(roteiro.vistas.last().texto,
+              QString::fromUtf8(
+                  "ATENÇÃO!\rMoeda do Serviço S1 (220)\ré diferente da Moeda do RAS R1 (978)."
+                  "\rDeseja importar os dados mesmo assim?"));
+    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO"), 3);
+    EXPECT_TRUE(le("SELECT ID_SERVICO FROM RAS_OPERACAO").isNull());
+
+    // A save that fails leaves the old classifications.
+    campo<QLineEdit>(f, "dbeValor")->setText("abc");
+    roteiro.respostas = {QVariant::fromValue(R::Sim), QVariant::fromValue(R::Sim)};
+    campo<QLineEdit>(f, "dbeID_Servico")->clear();
+    digita(f, "dbeID_Servico", "S1");
+    EXPECT_TRUE(roteiro.viu("Valor inválido!"));
+    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO"), 3);
+    EXPECT_TRUE(le("SELECT ID_SERVICO FROM RAS_OPERACAO").isNull());
+
+    campo<QLineEdit>(f, "dbeValor")->setText("10,00");
+    roteiro.respostas = {QVariant::fromValue(R::Sim), QVariant::fromValue(R::Sim)};
+    campo<QLineEdit>(f, "dbeID_Servico")->clear();
+    digita(f, "dbeID_Servico", "S1");
+    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO"), 2); // replaced outright
+    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "EXCLUSAO IS NULL"), 2);
+    EXPECT_EQ(listados(f), (QStringList{"102", "103"}));
+    EXPECT_TRUE(le("SELECT RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    f->close();
+}
+
+TEST_F(ModeloServicoRAS, primeiraPerguntaRecusadaDevolveOServicoAnterior)
+{
+    executa("INSERT INTO RAS (ID_RAS, ID_MOEDA) VALUES ('R1', '220')");
+    executa("INSERT INTO SERVICO (ID_SERVICO, DESCRICAO) VALUES ('S0', 'ANTIGO')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_SERVICO) VALUES ('R1', 1, 'S0')");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    EXPECT_EQ(campo<QLineEdit>(f, "edServico")->text(), "ANTIGO");
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    digita(f, "dbeID_Servico", "S1");
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Servico")->text(), "S0");
+    EXPECT_EQ(campo<QLineEdit>(f, "edServico")->text(), "ANTIGO");
+    digita(f, "dbeID_Servico", "NADA");
+    EXPECT_EQ(campo<QLineEdit>(f, "edServico")->text(), "<Serviço não encontrado>");
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    f->close();
+}
+
+TEST_F(OperacoesRAS, aditivoEmVerdeETravadoComSeusEnquadramentos)
+{
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R1')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R1', 1)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ADITIVO, NR_ADITIVO) "
+            "VALUES ('R1', 2, -1, '001')");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    auto *grade = campo<QTableView>(f, "dbgOperacao");
+    const QAbstractItemModel *m = grade->model();
+    EXPECT_FALSE(m->index(0, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0x80, 0));
+    // Titles of the page; the technical columns hidden.
+    QStringList visiveis;
+    for (int v = 0; v < m->columnCount(); ++v) {
+        const int c = grade->horizontalHeader()->logicalIndex(v);
+        if (!grade->isColumnHidden(c))
+            visiveis << m->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(visiveis.mid(0, 8),
+              (QStringList{"Operação",
+                           "NBS",
+                           "País",
+                           "Data Início",
+                           "Data Conclusão",
+                           "Valor da Operação",
+                           "Nº Aditivo",
+                           "Data Aditivo"}));
+    EXPECT_FALSE(visiveis.contains("ADITIVO"));
+
+    EXPECT_TRUE(campo<QPushButton>(f, "btnSalvar_Operacao")->isEnabled());
+    grade->selectRow(1);
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "2");
+    for (const char *nome : {"btnSalvar_Operacao",
+                             "btnPesquisa_Servico",
+                             "btnIncluir_Enquad",
+                             "btnSalvar_Enquad",
+                             "btnExcluir_Enquad"})
+        EXPECT_FALSE(campo<QPushButton>(f, nome)->isEnabled()) << nome;
+    EXPECT_FALSE(campo<QLineEdit>(f, "dbeValor")->isEnabled());
+    grade->selectRow(0);
+    EXPECT_TRUE(campo<QPushButton>(f, "btnIncluir_Enquad")->isEnabled());
+    f->close();
+}
+
+TEST_F(OperacoesRAS, teclasDaGradeSeguemOsBotoes)
+{
+    registrada("R1");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R1', 1)");
+    executa("INSERT INTO RAS (ID_RAS) VALUES ('R2')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R2', 1)");
+    for (int modo : {1, 0}) {
+        TfrmRAS_Dados *f = abre(modo);
+        carrega(f, modo == 1 ? "R1" : "R2");
+        auto *grade = campo<QTableView>(f, "dbgOperacao");
+        roteiro.respostas = {QVariant::fromValue(R::Nao)};
+        QTest::keyClick(grade, Qt::Key_Delete);
+        QTest::keyClick(grade, Qt::Key_Insert);
+        if (modo == 1) { // refused like the buttons: no question, no new operation
+            EXPECT_TRUE(roteiro.vistas.isEmpty());
+            EXPECT_EQ(f->operacoes(), 1);
+        } else {
+            EXPECT_EQ(roteiro.textos(), QStringList{"Excluir a Operação 1\rConfirma Exclusão?"});
+            EXPECT_EQ(f->operacoes(), 2); // the new one, not saved yet
+            EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "2");
+        }
+        EXPECT_EQ(contaLinhas("RAS_OPERACAO"), 2);
+        f->close();
+        roteiro.vistas.clear();
+    }
+}
+
+// The freight button over the sibling product's table in a Wine prefix.
+TEST_F(OperacoesRAS, botaoDoFreteSomaAsDIsEAvisaAMoedaDiferente)
+{
+    QTemporaryDir prefixo;
+    qputenv("WINEPREFIX", prefixo.path().toLocal8Bit());
+    QDir raiz(prefixo.path());
+    raiz.mkpath("drive_c/windows");
+    raiz.mkpath("drive_c/Quilom");
+    raiz.mkpath("dosdevices");
+    QFile::link("../drive_c", raiz.filePath("dosdevices/c:"));
+    executa("INSERT INTO RAS (ID_RAS, ID_MOEDA) VALUES ('R1', '220')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 7)");
+    for (const char *di : {"2400000011", "2400000022"})
+        executa(QStringLiteral("INSERT INTO RAS_OPERACAO_DI (ID_RAS, ID_OPERACAO, NR_DI) "
+                               "VALUES ('R1', 1, '%1')")
+                    .arg(QLatin1String(di)));
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    auto *botao = campo<QPushButton>(f, "btnFrt_QUILOM");
+
+    QTest::mouseClick(botao, Qt::LeftButton); // no DRAVO.INI
+    EXPECT_EQ(roteiro.textos(), QStringList{"Arquivo DRAVO.INI não encontrado!"});
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeValor")->text(), "7,00");
+
+    QFile ini(raiz.filePath("drive_c/windows/DRAVO.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[QUILOM]\r\nCAMINHO=C:\\Quilom\r\n");
+    ini.close();
+    criaDbfTeste(
+        raiz.filePath("drive_c/Quilom/QXPROC.DBF"),
+        0x02,
+        {{"NR_DI", FTString, 10, 0}, {"MOEDA_FRT", FTString, 3, 0}, {"COLLECT", FTDouble, 15, 2}},
+        {{"2400000011", "220", "100.10"}, {"2400000022", "978", "55.00"}});
+    roteiro.vistas.clear();
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"Moeda do Frete da DI 24/0000002-2 (978)\r"
+                          "diferente da Moeda informada no RAS (220)"});
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeValor")->text(), "100,10");
+    EXPECT_EQ(le("SELECT VALOR FROM RAS_OPERACAO").toDouble(), 7); // saved with the operation
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(centavos("SELECT VALOR FROM RAS_OPERACAO"), 10010);
+    f->close();
+    qunsetenv("WINEPREFIX");
 }
 
 } // namespace
