@@ -72,7 +72,9 @@ QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
 
 QString textoDe(ClientDataSet &cds, const char *coluna)
 {
-    return cds.valor(QLatin1String(coluna)).toString();
+    // A null integer would read "0", and the next save would store that party code.
+    const QVariant v = cds.valor(QLatin1String(coluna));
+    return v.isNull() ? QString() : v.toString();
 }
 
 QVariant textoOuNulo(const QString &t)
@@ -929,6 +931,7 @@ void ajustaGrade(QTableView *grade, const ClientDataSet &cds)
             grade->setColumnHidden(logica, true);
     }
     AlinhaGrade(grade, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
+    h->resizeSections(QHeaderView::ResizeToContents);
 }
 
 } // namespace

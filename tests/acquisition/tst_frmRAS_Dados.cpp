@@ -192,6 +192,19 @@ TEST_F(FormRAS, pesquisaCanceladaMantemOCodigo)
     f->close();
 }
 
+TEST_F(FormRAS, parteVaziaContinuaVaziaAoSalvar)
+{
+    executa("INSERT INTO RAS (ID_RAS, ID_VENDEDOR) VALUES ('R1', 2)");
+    TfrmRAS_Dados *f = abre(0);
+    carrega(f, "R1");
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Adquirente")->text(), QString());
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Vendedor")->text(), "2");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_TRUE(le("SELECT ID_ADQUIRENTE FROM RAS WHERE ID_RAS = 'R1'").isNull());
+    EXPECT_EQ(le("SELECT ID_VENDEDOR FROM RAS WHERE ID_RAS = 'R1'").toInt(), 2);
+    f->close();
+}
+
 TEST_F(FormRAS, fecharComEdicaoPerguntaSalvarOuDescartar)
 {
     executa("INSERT INTO RAS (ID_RAS, DOCUMENTO) VALUES ('R1', 'A')");
