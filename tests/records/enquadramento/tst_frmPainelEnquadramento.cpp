@@ -177,7 +177,17 @@ TEST_F(Painel, incluiExcluiEDesfazEmInclusao)
     EXPECT_EQ(codigos(*p), QStringList{"101"});
     EXPECT_EQ(codigo(*p)->text(), "101"); // one row back
     EXPECT_FALSE(cor(*p, 0).isValid());   // nothing is ever coloured in inclusion mode
-    EXPECT_TRUE(rasMarcado() == false);
+    EXPECT_FALSE(rasMarcado());
+
+    // A flagged row met in inclusion mode: shown plain, restored by undo and "Salvar".
+    enquadra("102", "-1");
+    p->AtualizaEnquad();
+    p->selecionaLinha(1);
+    EXPECT_FALSE(cor(*p, 1).isValid());
+    p->desfazerExclusao();
+    ASSERT_TRUE(p->salvar());
+    EXPECT_TRUE(exclusao("102").isNull());
+    EXPECT_FALSE(rasMarcado());
 }
 
 TEST_F(Painel, retificacaoExcluiPorMarcaEDesfazComSalvar)
