@@ -29,6 +29,8 @@ struct LadoLote
     QString registroInativo;       // RAS_INATIVOS: its archived twin
     QString lote;                  // RAS_LOTE
     QString operacao;              // RAS_OPERACAO
+    QString operacaoDI;            // RAS_OPERACAO_DI: the import declarations of an operation
+    QString operacaoRE;            // RAS_OPERACAO_RE: its export records
     QString aditivoRetificacao;    // RAS_ADITIVO_RETIFICACAO
     QString chave;                 // ID_RAS
     QString numero;                // NR_RAS: the registry number
@@ -43,6 +45,7 @@ struct LadoLote
     QString siglaPagamento;        // RP
     QString pagamento;             // RAS_RP
     QString chavePagamento;        // ID_RP
+    QString dadosPagamento;        // RAS_RP_DADOS: the payment rows, one per operation paid
     QString numeroPagamento;       // NR_RP
     QString dataRegistroPagamento; // DATA_RP
     QString dataPagamento;         // DATA_PAGTO: the date paid (invoiced)

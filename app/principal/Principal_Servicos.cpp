@@ -6,6 +6,7 @@
 #include "app/principal/Principal_Menu.h"
 
 #include "acquisition/Aquisicao_Pesquisa.h"
+#include "acquisition/ras/uRAS_Prazos.h"
 #include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
@@ -63,6 +64,8 @@ void registraFormsAquisicao()
         QStringLiteral("TfrmRAS_Dados"),
         [](const ModoForm &m) { return new TfrmRAS_Dados(m.modoRetificacao); },
         Instancias::Varias);
+    registraForm(QStringLiteral("TfrmRAS_Prazos"),
+                 [](const ModoForm &) { return new TfrmRAS_Prazos; });
 }
 
 void ligaServicosPadrao()

@@ -1,0 +1,245 @@
+#include "records/prazos/PrazosForm.h"
+
+#include "app/dados/LadoLote.h"
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/Calendario.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/uPesquisaX.h"
+#include "platform/Ambiente.h"
+#include "platform/Aviso.h"
+#include "platform/Mensagens.h"
+#include "records/prazos/Prazos.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *caixaLeitura(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus); // the focus passes on
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    return e;
+}
+
+QTableWidget *grade(QWidget *pai, const QString &nome, const QString &dica, const QStringList &t)
+{
+    auto *g = new QTableWidget(0, int(t.size()), pai);
+    g->setObjectName(nome);
+    g->setToolTip(dica);
+    g->setHorizontalHeaderLabels(t);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return g;
+}
+
+// Cells centred; the deadline column (the last) in red.
+void poeLinha(QTableWidget *g, const QStringList &valores)
+{
+    const int l = g->rowCount();
+    g->insertRow(l);
+    for (int c = 0; c < valores.size(); ++c) {
+        auto *i = new QTableWidgetItem(valores.at(c));
+        i->setTextAlignment(Qt::AlignCenter);
+        if (c == valores.size() - 1)
+            i->setForeground(QColor(255, 0, 0));
+        g->setItem(l, c, i);
+    }
+}
+
+QString textoPrazo(const Prazo &p)
+{
+    return p ? DataTexto(*p) : QString();
+}
+
+// 9.9999.99.99 for a nine-digit code, as typed otherwise.
+QString textoNBS(const QString &nbs)
+{
+    const QString n = nbs.trimmed();
+    if (n.size() != 9)
+        return n;
+    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
+}
+
+} // namespace
+
+FormPrazos::FormPrazos(const LadoLote &lado, QWidget *parent)
+    : QWidget(parent)
+    , m_lado(lado)
+    , m_mantemCaixa(
+          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
+              .trimmed() == QLatin1String("TRUE"))
+{
+    setObjectName(QStringLiteral("frm") + lado.sigla + QStringLiteral("_Prazos"));
+    setWindowTitle(QStringLiteral(" Verificar Prazos - ") + lado.sigla);
+    setAttribute(Qt::WA_DeleteOnClose);
+    montaTela();
+    AplicaEstilo(this, sessao().sTipoComp);
+}
+
+FormPrazos::~FormPrazos()
+{
+    RestauraPainelStatus();
+}
+
+void FormPrazos::montaTela()
+{
+    const QString &s = m_lado.sigla;
+    const QString &sp = m_lado.siglaPagamento;
+    auto *raiz = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    raiz->addLayout(g);
+
+    m_edRef = new QLineEdit(this);
+    m_edRef->setObjectName(QStringLiteral("edID_") + s);
+    m_edRef->setMaxLength(20);
+    RecusaCaracteresInvalidos(m_edRef);
+    m_btnPesquisa = new QPushButton(QStringLiteral("..."), this);
+    m_btnPesquisa->setObjectName(QStringLiteral("btnPesquisa_") + s);
+    m_btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + s);
+    m_btnPesquisa->setMaximumWidth(30);
+    edReferencia = caixaLeitura(this, "edReferencia");
+    edData_Registro = caixaLeitura(this, "edData_Registro");
+    edData_Limite = caixaLeitura(this, "edData_Limite");
+    edData_Limite->setStyleSheet(
+        QStringLiteral("QLineEdit { background: palette(window); color: rgb(255, 0, 0); }"));
+
+    auto *rotulo = new QLabel(QStringLiteral("Referência ") + s + ':', this);
+    rotulo->setBuddy(m_edRef);
+    g->addWidget(rotulo, 0, 0);
+    auto *h = new QHBoxLayout;
+    h->addWidget(m_edRef);
+    h->addWidget(m_btnPesquisa);
+    g->addLayout(h, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Ref. Cliente:"), this), 0, 2);
+    g->addWidget(edReferencia, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Data Reg. ") + s + ':', this), 1, 0);
+    g->addWidget(edData_Registro, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Data Limite Registro:"), this), 1, 2);
+    g->addWidget(edData_Limite, 1, 3);
+
+    raiz->addWidget(new QLabel(QStringLiteral("Operações:"), this));
+    dbgOperacao = grade(this,
+                        QStringLiteral("dbgOperacao"),
+                        QStringLiteral("Operações"),
+                        {QStringLiteral("Operação"),
+                         QStringLiteral("NBS"),
+                         QStringLiteral("Data de Início"),
+                         QStringLiteral("Data Limite")});
+    raiz->addWidget(dbgOperacao);
+    raiz->addWidget(new QLabel(sp + QStringLiteral("'s:"), this));
+    m_dbgPag = grade(this,
+                     QStringLiteral("dbg") + sp,
+                     sp + QStringLiteral("'s"),
+                     {QStringLiteral("Nº Documento"),
+                      m_lado.venda ? QStringLiteral("Data Fatura") : QStringLiteral("Data Pagto."),
+                      QStringLiteral("Data Reg. ") + sp,
+                      QStringLiteral("Data Limite")});
+    m_dbgPag->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    raiz->addWidget(m_dbgPag);
+
+    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(btnSair);
+    raiz->addLayout(b);
+    resize(640, 460);
+
+    connect(m_edRef, &QLineEdit::editingFinished, this, &FormPrazos::verifica);
+    connect(m_btnPesquisa, &QPushButton::clicked, this, &FormPrazos::pesquisa);
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    if (!m_mantemCaixa)
+        connect(m_edRef, &QLineEdit::textEdited, this, [this](const QString &t) {
+            if (t != t.toUpper()) {
+                const int pos = m_edRef->cursorPosition();
+                m_edRef->setText(t.toUpper());
+                m_edRef->setCursorPosition(pos);
+            }
+        });
+}
+
+void FormPrazos::verifica()
+{
+    dbgOperacao->setRowCount(0);
+    m_dbgPag->setRowCount(0);
+    const QString ref = m_edRef->text().trimmed();
+    if (ref.isEmpty())
+        return;
+    std::optional<PrazosRegistro> p;
+    bool achou = false;
+    if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
+                         QStringLiteral("u") + m_lado.sigla + QStringLiteral("_Prazos"),
+                         [&] {
+                             p = lePrazos(DM().sqlCon.banco(), m_lado, ref);
+                             achou = p.has_value();
+                         }))
+        return;
+    if (!achou) {
+        mensagens().erro(m_lado.sigla + ' ' + ref + QStringLiteral(" não encontrado!"));
+        m_edRef->setFocus();
+        return;
+    }
+    edReferencia->setText(p->referencia);
+    edData_Registro->setText(DataTexto(p->dataRegistro));
+    // No deadline shows empty, never as the zero date.
+    edData_Limite->setText(textoPrazo(p->limite));
+    for (const PrazoOperacaoLida &o : std::as_const(p->operacoes))
+        poeLinha(dbgOperacao,
+                 {QString::number(o.idOperacao),
+                  textoNBS(o.idNbs),
+                  DataTexto(o.inicio),
+                  textoPrazo(o.limite)});
+    for (const PrazoPagamentoLido &g : std::as_const(p->pagamentos))
+        poeLinha(m_dbgPag,
+                 {g.documento,
+                  DataTexto(g.dataPagamento),
+                  DataTexto(g.dataRegistro),
+                  textoPrazo(g.limite)});
+    if (dbgOperacao->rowCount() > 0)
+        dbgOperacao->selectRow(0);
+    if (m_dbgPag->rowCount() > 0)
+        m_dbgPag->selectRow(0);
+}
+
+void FormPrazos::pesquisa()
+{
+    const QString &s = m_lado.sigla;
+    QList<QPair<QString, QString>> opcoes{
+        {QStringLiteral("Referência Cliente"), QStringLiteral("REFERENCIA")},
+        {QStringLiteral("Código do ") + s, m_lado.chave}};
+    if (sessao().nPosRefCliente != 0)
+        std::swap(opcoes[0], opcoes[1]);
+    opcoes << QPair<QString, QString>{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")}
+           << QPair<QString, QString>{m_lado.parte.titulo, m_lado.parte.coluna}
+           << QPair<QString, QString>{m_lado.contraparte.titulo, m_lado.contraparte.coluna}
+           << QPair<QString, QString>{QStringLiteral("Nº de Registro do ") + s, m_lado.numero};
+    QString ref;
+    if (const PesquisaChave &p = ambiente().pesquisaChave) {
+        ref = p(m_lado.registro, m_lado.chave, opcoes);
+    } else {
+        PedidoPesquisa pedido{.tabela = m_lado.registro, .campoChave = m_lado.chave};
+        for (const auto &[titulo, campo] : std::as_const(opcoes))
+            pedido.opcoes << OpcaoPesquisa{titulo, campo};
+        ref = PesquisaRegistro(pedido).toString().trimmed();
+    }
+    if (ref.isEmpty())
+        return;
+    m_edRef->setText(ref);
+    verifica();
+}
