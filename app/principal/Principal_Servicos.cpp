@@ -6,6 +6,7 @@
 #include "app/principal/Principal_Menu.h"
 
 #include "acquisition/Aquisicao_Pesquisa.h"
+#include "acquisition/rp/uRP_Dados.h"
 #include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
@@ -62,6 +63,11 @@ void registraFormsAquisicao()
     registraForm(
         QStringLiteral("TfrmRAS_Dados"),
         [](const ModoForm &m) { return new TfrmRAS_Dados(m.modoRetificacao); },
+        Instancias::Varias);
+    // Each RP item opens another RP editor, in its own mode.
+    registraForm(
+        QStringLiteral("TfrmRP_Dados"),
+        [](const ModoForm &m) { return new TfrmRP_Dados(m.modoRetificacao); },
         Instancias::Varias);
 }
 
