@@ -136,6 +136,7 @@ FormPagamentos::FormPagamentos(const LadoLote &lado,
     AplicaEstilo(this, sessao().sTipoComp);
     lbRetif_Dados->setVisible(retificacao());
     reinicia();
+    edID->setFocus();
 }
 
 FormPagamentos::~FormPagamentos()
@@ -317,8 +318,9 @@ void FormPagamentos::montaTela()
         t->installEventFilter(this);
 
     connect(edID, &QLineEdit::returnPressed, this, &FormPagamentos::carrega);
+    // Enter loads and the focus leaving loads: the same reference is not loaded twice.
     connect(edID, &QLineEdit::editingFinished, this, [this] {
-        if (edID->text().trimmed() != m_editor.referencia())
+        if (edID->text().trimmed() != m_tentada)
             carrega();
     });
     connect(edID, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -451,6 +453,7 @@ void FormPagamentos::mostraAvisos(const QStringList &avisos)
 void FormPagamentos::carrega()
 {
     const QString ref = edID->text().trimmed();
+    m_tentada = ref;
     EditorPagamentos::Carga c = EditorPagamentos::Carga::Vazia;
     const bool ok = executaComAviso(QStringLiteral("CARREGAR O ") + m_lado.sigla,
                                     m_textos.unidade,
@@ -466,10 +469,12 @@ void FormPagamentos::carrega()
         case EditorPagamentos::Carga::SemOperacoes:
             mensagens().aviso(avisoSemOperacoes(m_lado, ref));
             edID->clear();
+            m_tentada.clear();
             break;
         case EditorPagamentos::Carga::SemRegistrados:
             mensagens().aviso(avisoSemRegistrados(m_lado, ref));
             edID->clear();
+            m_tentada.clear();
             break;
         default:
             break;
@@ -484,6 +489,7 @@ void FormPagamentos::carrega()
     m_pagamentoModificado = m_linhaModificada = false;
     m_mostrando = true;
     edID->setText(m_editor.referencia());
+    m_tentada = m_editor.referencia();
     const QString simbolo = m_editor.simboloMoeda();
     lbVr_Total->setText(QStringLiteral("Valor Total: ") + simbolo);
     lbVr_Pago->setText(m_tela.rotuloValor + simbolo);

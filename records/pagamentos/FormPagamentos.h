@@ -91,6 +91,7 @@ private:
     const TextosPagamento &m_textos;
     const bool m_mantemCaixa;
     EditorPagamentos m_editor;
+    QString m_tentada; // the reference last loaded or refused
     bool m_mostrando = false;
     bool m_pagamentoModificado = false;
     bool m_linhaModificada = false;

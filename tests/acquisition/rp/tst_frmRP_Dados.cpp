@@ -362,6 +362,25 @@ TEST_F(FormRP, fechaPerguntandoPelaLinhaPendente)
     EXPECT_EQ(contaLinhas("RAS_RP_DADOS"), 0);
 }
 
+// The reference is typed in upper case; Enter loads, and the focus leaving afterwards does not
+// load (nor warn) again.
+TEST_F(FormRP, referenciaDigitadaCarregaUmaVez)
+{
+    TfrmRP_Dados *f = abre(0, nullptr);
+    auto *ed = campo<QLineEdit>(f, "edID_RAS");
+    QTest::keyClicks(ed, "xx");
+    EXPECT_EQ(ed->text(), "XX");
+    QTest::keyClick(ed, Qt::Key_Return);
+    emit ed->editingFinished();
+    EXPECT_EQ(roteiro.textos(), QStringList{"RAS XX não cadastrado!"});
+    EXPECT_FALSE(ativo(f, "btnIncluir_RP"));
+    ed->clear();
+    QTest::keyClicks(ed, "r1");
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(f->editor().referencia(), "R1");
+    EXPECT_TRUE(ativo(f, "btnIncluir_RP"));
+}
+
 class MenuRP : public TesteBanco
 {
 protected:
