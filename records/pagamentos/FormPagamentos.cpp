@@ -787,9 +787,10 @@ void FormPagamentos::excluirPagamento()
 
 bool FormPagamentos::cancelarPagamento()
 {
+    // The button is off in rectification mode; the grid's popup cancels in both modes.
     const RegistroPagamento *r = m_editor.registroAtual();
-    if (!r || retificacao())
-        return r && r->estaCancelado();
+    if (!r)
+        return false;
     const QString id = r->id;
     const QString ref = m_editor.referencia();
     if (!r->registrado()) {

@@ -327,6 +327,12 @@ TEST_F(FormRP, retificacao)
     digita(f, "dbeDocumento", "NOVO");
     ASSERT_TRUE(f->salvarPagamento());
     EXPECT_EQ(contaLinhas("RAS_RP", "DOCUMENTO = 'NOVO' AND RETIFICACAO = -1"), 1);
+
+    // The grid's popup still cancels, with its charge mark.
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    popup(f, "CancelamentocomCobrana1");
+    EXPECT_EQ(contaLinhas("RAS_RP", "ID_RP = '2402' AND CANCELADO = -1 AND CANC_COBR = -1"), 1);
+    EXPECT_EQ(pagoRAS(), 0);
 }
 
 // RP/COPIADOCTO copies the RAS's document; RAS/LIMDTPG warns about a date after today.

@@ -88,16 +88,22 @@ TEST(RegrasPagamento, corDataEChave)
     EXPECT_FALSE(chaveIniLigada(""));
 }
 
-// The editor core over a RAS with two operations.
-class EditorRP : public TesteBanco
+// The editor core over a record with two operations (1000.00 and 50.00), on either side:
+// the rules are written once over the side's names.
+class EditorPagamentosLado : public TesteBanco, public testing::WithParamInterface<bool>
 {
 protected:
+    const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
+
     void SetUp() override
     {
         TesteBanco::SetUp();
-        executa("INSERT INTO RAS (ID_RAS, DOCUMENTO) VALUES ('R1', 'DOC')");
-        executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 1000)");
-        executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 2, 50)");
+        const LadoLote &l = lado();
+        executa(QStringLiteral("INSERT INTO %1 (%2, DOCUMENTO) VALUES ('R1', 'DOC')")
+                    .arg(l.registro, l.chave));
+        for (const char *op : {"1, 1000", "2, 50"})
+            executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, VALOR) VALUES ('R1', %3)")
+                        .arg(l.operacao, l.chave, QLatin1String(op)));
     }
 
     EditorPagamentos editor(bool retificacao = false)
@@ -109,20 +115,23 @@ protected:
         s.gravaValorPago = [this](QSqlDatabase, const QString &) {
             ++m_recalculos;
         };
-        return EditorPagamentos(ladoRAS(), retificacao, s, banco());
+        return EditorPagamentos(lado(), retificacao, s, banco());
     }
 
     void pagamento(const char *id, const char *cancelado, const char *nr = "NULL")
     {
-        executa(QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP, CANCELADO, NR_RP) "
-                               "VALUES ('R1', '%1', %2, %3)")
+        const LadoLote &l = lado();
+        executa(QStringLiteral("INSERT INTO %1 (%2, %3, CANCELADO, %4) VALUES ('R1', '%5', %6, %7)")
+                    .arg(l.pagamento, l.chave, l.chavePagamento, l.numeroPagamento)
                     .arg(QLatin1String(id), QLatin1String(cancelado), QLatin1String(nr)));
     }
-    void linha(const char *rp, int op, int n, const char *valor)
+    void linha(const char *id, int op, int n, const char *valor)
     {
-        executa(QStringLiteral("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, "
-                               "VR_PAGO) VALUES ('R1', '%1', %2, %3, %4)")
-                    .arg(QLatin1String(rp))
+        const LadoLote &l = lado();
+        executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_OPERACAO, %4, %5) "
+                               "VALUES ('R1', '%6', %7, %8, %9)")
+                    .arg(l.linhaPagamento, l.chave, l.chavePagamento, l.chaveLinhaPagamento)
+                    .arg(l.valorLinhaPagamento, QLatin1String(id))
                     .arg(op)
                     .arg(n)
                     .arg(QLatin1String(valor)));
@@ -132,9 +141,14 @@ protected:
     int m_recalculos = 0;
 };
 
+INSTANTIATE_TEST_SUITE_P(Lados,
+                         EditorPagamentosLado,
+                         testing::Values(false, true),
+                         [](const auto &i) { return i.param ? "RVS" : "RAS"; });
+
 // Live rows count against the balance, rows of payments cancelled or waiting for cancellation
 // do not; only a balance below zero warns.
-TEST_F(EditorRP, saldoContaSoPagamentosVivos)
+TEST_P(EditorPagamentosLado, saldoContaSoPagamentosVivos)
 {
     pagamento("A", "NULL");
     pagamento("B", "-1");
@@ -148,16 +162,16 @@ TEST_F(EditorRP, saldoContaSoPagamentosVivos)
     EditorPagamentos e = editor();
     ASSERT_EQ(e.carrega(" R1 "), EditorPagamentos::Carga::Carregado);
     const QStringList avisos = e.calcSaldo();
-    EXPECT_EQ(avisos, QStringList{avisoSaldoNegativo(ladoRAS(), "R1", 1)});
+    EXPECT_EQ(avisos, QStringList{avisoSaldoNegativo(lado(), "R1", 1)});
     EXPECT_EQ(e.operacoes()[0].saldo, -10000);
     EXPECT_EQ(e.operacoes()[1].saldo, 0);
 }
 
-TEST_F(EditorRP, cargaRecusadaDeixaOEditorVazio)
+TEST_P(EditorPagamentosLado, cargaRecusadaDeixaOEditorVazio)
 {
     EditorPagamentos e = editor(true);
     EXPECT_EQ(e.carrega("NADA"), EditorPagamentos::Carga::NaoCadastrado);
-    executa("INSERT INTO RAS (ID_RAS) VALUES ('R2')");
+    executa(QStringLiteral("INSERT INTO %1 (%2) VALUES ('R2')").arg(lado().registro, lado().chave));
     EXPECT_EQ(e.carrega("R2"), EditorPagamentos::Carga::SemOperacoes);
     pagamento("A", "NULL");
     EXPECT_EQ(e.carrega("R1"), EditorPagamentos::Carga::SemRegistrados);
@@ -168,23 +182,28 @@ TEST_F(EditorRP, cargaRecusadaDeixaOEditorVazio)
     EXPECT_EQ(e.registros()[0].id, "B");
 }
 
-// The charge mark follows a cancellation only: a live payment keeps none.
-TEST_F(EditorRP, marcaDeCobrancaSoEmPagamentoCancelado)
+// The charge mark follows a cancellation only: a live payment keeps none; a registered
+// payment is locked in normal mode but for these marks.
+TEST_P(EditorPagamentosLado, marcaDeCobrancaSoEmPagamentoCancelado)
 {
     pagamento("A", "NULL", "'240000000001'");
     EditorPagamentos e = editor();
     ASSERT_EQ(e.carrega("R1"), EditorPagamentos::Carga::Carregado);
+    EXPECT_TRUE(e.travado());
+    EXPECT_THROW(e.gravaPagamento("X", QDate()), Erro);
+    EXPECT_THROW(e.excluiPagamento(), Erro);
     EXPECT_FALSE(e.marcaCobranca(true));
     e.cancela();
     EXPECT_TRUE(e.marcaCobranca(true));
-    EXPECT_EQ(contaLinhas("RAS_RP", "CANCELADO = -1 AND CANC_COBR = -1"), 1);
+    const QString tabela = lado().pagamento;
+    EXPECT_EQ(contaLinhas(tabela, "CANCELADO = -1 AND CANC_COBR = -1"), 1);
     e.desfazCancelamento();
-    EXPECT_EQ(contaLinhas("RAS_RP", "CANCELADO IS NULL AND CANC_COBR = -1"), 1);
+    EXPECT_EQ(contaLinhas(tabela, "CANCELADO IS NULL AND CANC_COBR = -1"), 1);
     EXPECT_EQ(m_recalculos, 2);
 }
 
 // A new row's number is drawn at save for the operation it ends under.
-TEST_F(EditorRP, linhaNovaTomaONumeroDaSuaOperacao)
+TEST_P(EditorPagamentosLado, linhaNovaTomaONumeroDaSuaOperacao)
 {
     pagamento("A", "NULL");
     linha("A", 2, 1, "10");
@@ -200,7 +219,11 @@ TEST_F(EditorRP, linhaNovaTomaONumeroDaSuaOperacao)
     const int gravada = e.gravaLinha(nova, 4000, std::nullopt);
     ASSERT_GE(gravada, 0);
     EXPECT_EQ(e.linhas()[gravada].numero, 2);
-    EXPECT_EQ(contaLinhas("RAS_RP_DADOS", "ID_OPERACAO = 2 AND ID_PAGTO = 2 AND VR_PAGO = 40"), 1);
+    const LadoLote &l = lado();
+    EXPECT_EQ(contaLinhas(l.linhaPagamento,
+                          QStringLiteral("ID_OPERACAO = 2 AND %1 = 2 AND %2 = 40")
+                              .arg(l.chaveLinhaPagamento, l.valorLinhaPagamento)),
+              1);
 }
 
 } // namespace
