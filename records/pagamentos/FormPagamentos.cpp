@@ -394,7 +394,7 @@ void FormPagamentos::montaTela()
     setTabOrder(btnIncluirLinha, btnSalvarLinha);
     setTabOrder(btnSalvarLinha, btnExcluirLinha);
     setTabOrder(btnExcluirLinha, btnSair);
-    resize(900, 680);
+    resize(980, 780);
 }
 
 bool FormPagamentos::eventFilter(QObject *objeto, QEvent *evento)
@@ -558,6 +558,7 @@ void FormPagamentos::mostraOperacoes()
     }
     if (atual >= 0 && atual < dbgOperacao->rowCount())
         dbgOperacao->setCurrentCell(atual, 0);
+    dbgOperacao->resizeColumnsToContents();
     m_mostrando = false;
 }
 
@@ -599,6 +600,7 @@ void FormPagamentos::mostraPagamentos()
     }
     if (m_editor.atual() >= 0)
         dbgPagamento->setCurrentCell(m_editor.atual(), 0);
+    dbgPagamento->resizeColumnsToContents();
     m_mostrando = false;
     mostraPagamento();
 }
@@ -631,6 +633,7 @@ void FormPagamentos::mostraLinhas(int atual)
     }
     if (!ls.isEmpty())
         dbgLinhas->setCurrentCell(std::clamp(atual, 0, int(ls.size()) - 1), 0);
+    dbgLinhas->resizeColumnsToContents();
     m_mostrando = false;
     mostraLinha();
 }
@@ -692,6 +695,9 @@ void FormPagamentos::selecionaPagamento(int indice)
     if (indice < 0 || indice == m_editor.atual())
         return;
     m_editor.setAtual(indice);
+    m_mostrando = true;
+    dbgPagamento->setCurrentCell(indice, 0);
+    m_mostrando = false;
     mostraPagamento();
 }
 
