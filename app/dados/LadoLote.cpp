@@ -54,6 +54,10 @@ const LadoLote &ladoRAS()
         .dataRegistroPagamento = QStringLiteral("DATA_RP"),
         .dataPagamento = QStringLiteral("DATA_PAGTO"),
         .tituloDataPagamento = QStringLiteral("Data Pagamento"),
+        .linhaPagamento = QStringLiteral("RAS_RP_DADOS"),
+        .chaveLinhaPagamento = QStringLiteral("ID_PAGTO"),
+        .valorLinhaPagamento = QStringLiteral("VR_PAGO"),
+        .valorLinhaExterior = QStringLiteral("VR_PAGO_EXT"),
         .parte = parteAdquirente(),
         .contraparte = parteVendedor(),
     };
@@ -88,6 +92,10 @@ const LadoLote &ladoRVS()
         .dataRegistroPagamento = QStringLiteral("DATA_RF"),
         .dataPagamento = QStringLiteral("DATA_FATURA"),
         .tituloDataPagamento = QStringLiteral("Data Faturamento"),
+        .linhaPagamento = QStringLiteral("RVS_RF_DADOS"),
+        .chaveLinhaPagamento = QStringLiteral("ID_FATURA"),
+        .valorLinhaPagamento = QStringLiteral("VR_FATURA"),
+        .valorLinhaExterior = QStringLiteral("VR_EXTERIOR"),
         .parte = parteVendedor(),
         .contraparte = parteAdquirente(),
     };

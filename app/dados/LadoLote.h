@@ -50,6 +50,11 @@ struct LadoLote
     QString dataRegistroPagamento; // DATA_RP
     QString dataPagamento;         // DATA_PAGTO: the date paid (invoiced)
     QString tituloDataPagamento;   // "Data Pagamento"
+    // The rows that split a payment (invoicing) over the operations.
+    QString linhaPagamento;      // RAS_RP_DADOS
+    QString chaveLinhaPagamento; // ID_PAGTO: the row's number within (record, payment, op.)
+    QString valorLinhaPagamento; // VR_PAGO: the amount that counts in the balances
+    QString valorLinhaExterior;  // VR_PAGO_EXT: the amount kept abroad, never summed
 
     // The client's own party comes first: the acquirer of a RAS, the seller of an RVS.
     ParteLote parte;

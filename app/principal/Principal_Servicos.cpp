@@ -7,6 +7,7 @@
 
 #include "acquisition/Aquisicao_Pesquisa.h"
 #include "acquisition/ras/uRAS_Prazos.h"
+#include "acquisition/rp/uRP_Dados.h"
 #include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
@@ -66,6 +67,11 @@ void registraFormsAquisicao()
         Instancias::Varias);
     registraForm(QStringLiteral("TfrmRAS_Prazos"),
                  [](const ModoForm &) { return new TfrmRAS_Prazos; });
+    // Each RP item opens another RP editor, in its own mode.
+    registraForm(
+        QStringLiteral("TfrmRP_Dados"),
+        [](const ModoForm &m) { return new TfrmRP_Dados(m.modoRetificacao); },
+        Instancias::Varias);
 }
 
 void ligaServicosPadrao()

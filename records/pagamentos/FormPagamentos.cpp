@@ -1,0 +1,1004 @@
+#include "records/pagamentos/FormPagamentos.h"
+
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FechamentoForm.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Regras.h"
+#include "app/pesquisa/uPesquisaX.h"
+#include "platform/Ambiente.h"
+#include "platform/Aviso.h"
+#include "platform/Decimal.h"
+#include "platform/Erros.h"
+#include "platform/LogArquivo.h"
+#include "platform/Mensagens.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
+const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
+const QString kDataInvalida = QStringLiteral("Data inválida, por favor faça a correção.");
+const QString kValorInvalido = QStringLiteral("Valor inválido!");
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+
+QLineEdit *caixa(QWidget *pai, const QString &nome, bool passaFoco = false)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    if (passaFoco) {
+        // Filled by other tasks: shown, never typed into; the focus passes on.
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    }
+    return e;
+}
+
+QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    return b;
+}
+
+QTableWidget *
+grade(QWidget *pai, const QString &nome, const QString &dica, const QStringList &titulos)
+{
+    auto *g = new QTableWidget(0, int(titulos.size()), pai);
+    g->setObjectName(nome);
+    g->setToolTip(dica);
+    g->setHorizontalHeaderLabels(titulos);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    return g;
+}
+
+QString textoData(const QDate &d)
+{
+    return d.isValid() ? d.toString(kFormatoData) : QString();
+}
+
+QString textoCentavos(const std::optional<qint64> &v)
+{
+    return v ? formataDinheiro(formataDecimal(*v, 2)) : QString();
+}
+
+// An empty date is none; nullopt when the text is not a date.
+std::optional<QDate> leData(const QLineEdit *e)
+{
+    const QString t = e->text().trimmed();
+    if (t.isEmpty())
+        return QDate();
+    const QDate d = QDate::fromString(t, kFormatoData);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+// An empty amount is none (null); false when the text is not an amount.
+bool leValor(const QLineEdit *e, std::optional<qint64> &valor)
+{
+    const QString t = e->text().trimmed();
+    valor.reset();
+    if (t.isEmpty())
+        return true;
+    valor = leDecimal(t, 2, SeparadorDecimal::Virgula);
+    return valor.has_value();
+}
+
+void poeTexto(QTableWidget *g, int linha, int coluna, const QString &texto, const QColor &cor = {})
+{
+    auto *item = new QTableWidgetItem(texto);
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (cor.isValid())
+        item->setForeground(cor);
+    g->setItem(linha, coluna, item);
+}
+
+} // namespace
+
+FormPagamentos::FormPagamentos(const LadoLote &lado,
+                               const TelaPagamentos &tela,
+                               int modoRetificacao,
+                               EditorPagamentos::Servicos servicos,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_lado(lado)
+    , m_tela(tela)
+    , m_textos(textosPagamento(lado))
+    , m_mantemCaixa(
+          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
+              .trimmed() == QLatin1String("TRUE"))
+    , m_editor(lado, modoRetificacao == 1, std::move(servicos), DM().sqlCon.banco())
+{
+    setObjectName(tela.nomeForm);
+    setWindowTitle(tela.titulo);
+    setAttribute(Qt::WA_DeleteOnClose);
+    montaTela();
+    AplicaEstilo(this, sessao().sTipoComp);
+    lbRetif_Dados->setVisible(retificacao());
+    reinicia();
+    edID->setFocus();
+}
+
+FormPagamentos::~FormPagamentos()
+{
+    RestauraPainelStatus();
+}
+
+QString FormPagamentos::nome(const QString &prefixo, const QString &sufixo) const
+{
+    return prefixo + sufixo;
+}
+
+void FormPagamentos::montaTela()
+{
+    const QString sp = m_lado.siglaPagamento;
+    auto *raiz = new QVBoxLayout(this);
+
+    // The record and its operations.
+    auto *pnlRegistro = new QGroupBox(this);
+    auto *g = new QGridLayout(pnlRegistro);
+    edID = caixa(pnlRegistro, nome(QStringLiteral("edID_"), m_lado.sigla));
+    edID->setMaxLength(20);
+    edID->setToolTip(QStringLiteral("Referência do ") + m_lado.sigla);
+    RecusaCaracteresInvalidos(edID);
+    edID->installEventFilter(this);
+    btnPesquisa = botao(
+        pnlRegistro, nome(QStringLiteral("btnPesquisa_"), m_lado.sigla), QStringLiteral("..."));
+    btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + m_lado.sigla);
+    btnPesquisa->setMaximumWidth(30);
+    dbeReferencia = caixa(pnlRegistro, QStringLiteral("dbeReferencia"), true);
+    dbeVR_Total = caixa(pnlRegistro, QStringLiteral("dbeVR_Total"), true);
+    dbeVR_Total->setAlignment(Qt::AlignRight);
+    lbVr_Total = new QLabel(QStringLiteral("Valor Total: "), pnlRegistro);
+    lbVr_Total->setObjectName(QStringLiteral("lbVr_Total"));
+    lbRetif_Dados = new QLabel(QStringLiteral("RETIFICAÇÃO"), pnlRegistro);
+    lbRetif_Dados->setObjectName(QStringLiteral("lbRetif_Dados"));
+    lbRetif_Dados->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    g->addWidget(new QLabel(QStringLiteral("Referência ") + m_lado.sigla + ':', pnlRegistro), 0, 0);
+    auto *h = new QHBoxLayout;
+    h->addWidget(edID);
+    h->addWidget(btnPesquisa);
+    h->addWidget(new QLabel(QStringLiteral("Ref. Cliente:"), pnlRegistro));
+    h->addWidget(dbeReferencia, 1);
+    h->addWidget(lbVr_Total);
+    h->addWidget(dbeVR_Total);
+    h->addWidget(lbRetif_Dados);
+    g->addLayout(h, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Operações Cadastradas Neste ") + m_lado.sigla + ':',
+                            pnlRegistro),
+                 1,
+                 0,
+                 1,
+                 2);
+    dbgOperacao = grade(pnlRegistro,
+                        QStringLiteral("dbgOperacao"),
+                        QStringLiteral("Selecione a Operação Desejada"),
+                        {QStringLiteral("Operação"),
+                         QStringLiteral("NBS"),
+                         QStringLiteral("País"),
+                         QStringLiteral("Data de Início"),
+                         QStringLiteral("Data de Conclusão"),
+                         QStringLiteral("Valor"),
+                         QStringLiteral("Modo Prestação"),
+                         QStringLiteral("Nº Aditivo"),
+                         QStringLiteral("Saldo")});
+    g->addWidget(dbgOperacao, 2, 0, 1, 2);
+    auto *lbVerde = new QLabel(QStringLiteral("Operações em Verde: Aditivos"), pnlRegistro);
+    lbVerde->setStyleSheet(QStringLiteral("color: green;"));
+    g->addWidget(lbVerde, 3, 0, 1, 2);
+    raiz->addWidget(pnlRegistro, 2);
+
+    // The payments.
+    auto *pnlPagamento = new QGroupBox(this);
+    auto *gp = new QGridLayout(pnlPagamento);
+    dbeNumero = caixa(pnlPagamento, nome(QStringLiteral("dbeNR_"), sp), true);
+    dtDataRegistro = caixa(pnlPagamento, nome(QStringLiteral("dtData_"), sp), true);
+    dbeDocumento = caixa(pnlPagamento, QStringLiteral("dbeDocumento"));
+    dbeDocumento->setMaxLength(60);
+    dtData = caixa(pnlPagamento, nome(QStringLiteral("dtData_"), m_tela.sufixoLinha));
+    dtData->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    dtData->setMaximumWidth(110);
+    gp->addWidget(new QLabel(QStringLiteral("Nº Reg. ") + sp + ':', pnlPagamento), 0, 0);
+    gp->addWidget(dbeNumero, 0, 1);
+    gp->addWidget(new QLabel(QStringLiteral("Data Reg. ") + sp + ':', pnlPagamento), 0, 2);
+    gp->addWidget(dtDataRegistro, 0, 3);
+    gp->addWidget(new QLabel(QStringLiteral("Documento:"), pnlPagamento), 1, 0);
+    gp->addWidget(dbeDocumento, 1, 1);
+    gp->addWidget(new QLabel(m_lado.tituloDataPagamento + ':', pnlPagamento), 1, 2);
+    gp->addWidget(dtData, 1, 3);
+    gp->addWidget(
+        new QLabel(sp + QStringLiteral("'s Cadastrados Neste ") + m_lado.sigla + ':', pnlPagamento),
+        2,
+        0,
+        1,
+        4);
+    dbgPagamento = grade(pnlPagamento,
+                         nome(QStringLiteral("dbg"), sp),
+                         QStringLiteral("Selecione o ") + sp + QStringLiteral(" Desejado"),
+                         {QStringLiteral("Documento"),
+                          m_tela.tituloDataLista,
+                          QStringLiteral("Nº Reg. ") + sp + ' ',
+                          QStringLiteral("Data Reg. ") + sp,
+                          QStringLiteral("ID_EXTERNO")});
+    dbgPagamento->setContextMenuPolicy(Qt::CustomContextMenu);
+    popPagamento = new QMenu(this);
+    popPagamento->setObjectName(nome(QStringLiteral("pop"), sp));
+    acDesfazer = popPagamento->addAction(QStringLiteral("&Desfazer Cancelamento"));
+    acDesfazer->setObjectName(QStringLiteral("DesfazerCancelamento1"));
+    acSemCobranca = popPagamento->addAction(QStringLiteral("Cancelamento &sem Cobrança"));
+    acSemCobranca->setObjectName(QStringLiteral("CancelamentosemCobrana1"));
+    acComCobranca = popPagamento->addAction(QStringLiteral("&Cancelamento com Cobrança"));
+    acComCobranca->setObjectName(QStringLiteral("CancelamentocomCobrana1"));
+    gp->addWidget(dbgPagamento, 3, 0, 1, 4);
+    auto *legendas = new QHBoxLayout;
+    auto *lbSem = new QLabel(sp + QStringLiteral("'s Cancelados (sem cobrança)"), pnlPagamento);
+    lbSem->setStyleSheet(QStringLiteral("color: red;"));
+    auto *lbCom = new QLabel(sp + QStringLiteral("'s Cancelados (com cobrança)"), pnlPagamento);
+    lbCom->setStyleSheet(QStringLiteral("color: purple;"));
+    legendas->addWidget(lbSem);
+    legendas->addWidget(lbCom);
+    legendas->addStretch();
+    btnIncluir =
+        botao(pnlPagamento, nome(QStringLiteral("btnIncluir_"), sp), QStringLiteral("I&ncluir"));
+    btnSalvar =
+        botao(pnlPagamento, nome(QStringLiteral("btnSalvar_"), sp), QStringLiteral("S&alvar"));
+    btnExcluir =
+        botao(pnlPagamento, nome(QStringLiteral("btnExcluir_"), sp), QStringLiteral("E&xcluir"));
+    btnCancelar =
+        botao(pnlPagamento, nome(QStringLiteral("btnCancelar_"), sp), QStringLiteral("&Cancelar"));
+    for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnCancelar})
+        legendas->addWidget(b);
+    gp->addLayout(legendas, 4, 0, 1, 4);
+    raiz->addWidget(pnlPagamento, 2);
+
+    // The rows of the current payment.
+    auto *pnlLinhas = new QGroupBox(this);
+    auto *gl = new QGridLayout(pnlLinhas);
+    dbeID_Operacao = caixa(pnlLinhas, nome(QStringLiteral("dbeID_Operacao_"), sp));
+    dbeID_Operacao->setMaximumWidth(80);
+    dbeValor = caixa(pnlLinhas, m_tela.valorLinha);
+    dbeValor->setAlignment(Qt::AlignRight);
+    dbeExterior = caixa(pnlLinhas, m_tela.exteriorLinha);
+    dbeExterior->setAlignment(Qt::AlignRight);
+    lbVr_Pago = new QLabel(m_tela.rotuloValor, pnlLinhas);
+    lbVr_Pago->setObjectName(QStringLiteral("lbVr_Pago"));
+    lbVr_Pago_Ext = new QLabel(m_tela.rotuloExterior, pnlLinhas);
+    lbVr_Pago_Ext->setObjectName(QStringLiteral("lbVr_Pago_Ext"));
+    gl->addWidget(new QLabel(QStringLiteral("Operação:"), pnlLinhas), 0, 0);
+    gl->addWidget(dbeID_Operacao, 0, 1);
+    gl->addWidget(lbVr_Pago, 0, 2);
+    gl->addWidget(dbeValor, 0, 3);
+    gl->addWidget(lbVr_Pago_Ext, 0, 4);
+    gl->addWidget(dbeExterior, 0, 5);
+    dbgLinhas =
+        grade(pnlLinhas,
+              nome(QStringLiteral("dbg"), sp + QStringLiteral("_Dados")),
+              m_textos.linha + QStringLiteral("s do ") + sp + QStringLiteral(" Selecionado"),
+              {QStringLiteral("Operação"),
+               m_textos.linha,
+               m_tela.tituloValorLista,
+               m_tela.tituloExteriorLista});
+    gl->addWidget(dbgLinhas, 1, 0, 1, 6);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    const QString sl = m_tela.sufixoLinha;
+    btnIncluirLinha =
+        botao(pnlLinhas, nome(QStringLiteral("btnIncluir_"), sl), QStringLiteral("&Incluir"));
+    btnSalvarLinha =
+        botao(pnlLinhas, nome(QStringLiteral("btnSalvar_"), sl), QStringLiteral("&Salvar"));
+    btnExcluirLinha =
+        botao(pnlLinhas, nome(QStringLiteral("btnExcluir_"), sl), QStringLiteral("&Excluir"));
+    btnSair = botao(pnlLinhas, QStringLiteral("btnSair"), QStringLiteral("Sai&r"));
+    for (QPushButton *b : {btnIncluirLinha, btnSalvarLinha, btnExcluirLinha, btnSair})
+        botoes->addWidget(b);
+    gl->addLayout(botoes, 2, 0, 1, 6);
+    raiz->addWidget(pnlLinhas, 2);
+
+    for (QTableWidget *t : {dbgOperacao, dbgPagamento, dbgLinhas})
+        t->installEventFilter(this);
+
+    connect(edID, &QLineEdit::returnPressed, this, &FormPagamentos::carrega);
+    // Enter loads and the focus leaving loads: the same reference is not loaded twice.
+    connect(edID, &QLineEdit::editingFinished, this, [this] {
+        if (edID->text().trimmed() != m_tentada)
+            carrega();
+    });
+    connect(edID, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (m_mantemCaixa || t == t.toUpper())
+            return;
+        const int cursor = edID->cursorPosition();
+        edID->setText(t.toUpper());
+        edID->setCursorPosition(cursor);
+    });
+    connect(btnPesquisa, &QPushButton::clicked, this, &FormPagamentos::pesquisa);
+    connect(btnIncluir, &QPushButton::clicked, this, &FormPagamentos::incluirPagamento);
+    connect(btnSalvar, &QPushButton::clicked, this, &FormPagamentos::salvarPagamento);
+    connect(btnExcluir, &QPushButton::clicked, this, &FormPagamentos::excluirPagamento);
+    connect(btnCancelar, &QPushButton::clicked, this, &FormPagamentos::cancelarPagamento);
+    connect(acDesfazer, &QAction::triggered, this, &FormPagamentos::desfazerCancelamento);
+    connect(acSemCobranca, &QAction::triggered, this, [this] { cancelamentoCobranca(false); });
+    connect(acComCobranca, &QAction::triggered, this, [this] { cancelamentoCobranca(true); });
+    connect(dbgPagamento, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (dbgPagamento->isEnabled())
+            popPagamento->popup(dbgPagamento->viewport()->mapToGlobal(p));
+    });
+    connect(btnIncluirLinha, &QPushButton::clicked, this, &FormPagamentos::incluirLinha);
+    connect(btnSalvarLinha, &QPushButton::clicked, this, &FormPagamentos::salvarLinha);
+    connect(btnExcluirLinha, &QPushButton::clicked, this, &FormPagamentos::excluirLinha);
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    connect(dtData, &QLineEdit::editingFinished, this, &FormPagamentos::confereData);
+    connect(dbeID_Operacao, &QLineEdit::editingFinished, this, [this] {
+        if (dbeID_Operacao->isModified())
+            confereOperacao();
+    });
+    connect(dbgPagamento, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (!m_mostrando)
+            selecionaPagamento(linha);
+    });
+    connect(dbgLinhas, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (!m_mostrando)
+            selecionaLinha(linha);
+    });
+    connect(dbgOperacao, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (!m_mostrando)
+            selecionaOperacao(linha);
+    });
+    const auto marcaPagamento = [this] {
+        if (!m_mostrando)
+            m_pagamentoModificado = true;
+    };
+    connect(dbeDocumento, &QLineEdit::textEdited, this, marcaPagamento);
+    connect(dtData, &QLineEdit::textEdited, this, marcaPagamento);
+    const auto marcaLinha = [this] {
+        if (!m_mostrando)
+            m_linhaModificada = true;
+    };
+    connect(dbeValor, &QLineEdit::textEdited, this, marcaLinha);
+    connect(dbeExterior, &QLineEdit::textEdited, this, marcaLinha);
+    connect(dbeID_Operacao, &QLineEdit::textEdited, this, marcaLinha);
+
+    setTabOrder(edID, btnPesquisa);
+    setTabOrder(btnPesquisa, dbgOperacao);
+    setTabOrder(dbgOperacao, dbeDocumento);
+    setTabOrder(dbeDocumento, dtData);
+    setTabOrder(dtData, dbgPagamento);
+    setTabOrder(dbgPagamento, btnIncluir);
+    setTabOrder(btnIncluir, btnSalvar);
+    setTabOrder(btnSalvar, btnExcluir);
+    setTabOrder(btnExcluir, btnCancelar);
+    setTabOrder(btnCancelar, dbeID_Operacao);
+    setTabOrder(dbeID_Operacao, dbeValor);
+    setTabOrder(dbeValor, dbeExterior);
+    setTabOrder(dbeExterior, dbgLinhas);
+    setTabOrder(dbgLinhas, btnIncluirLinha);
+    setTabOrder(btnIncluirLinha, btnSalvarLinha);
+    setTabOrder(btnSalvarLinha, btnExcluirLinha);
+    setTabOrder(btnExcluirLinha, btnSair);
+    resize(980, 780);
+}
+
+bool FormPagamentos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        // Insert and Delete in the grids run the panel's actions; rectification mode adds and
+        // removes nothing.
+        if (objeto == dbgPagamento || objeto == dbgLinhas) {
+            const bool linhas = objeto == dbgLinhas;
+            if (k->key() == Qt::Key_Insert) {
+                if (!retificacao())
+                    linhas ? incluirLinha() : incluirPagamento();
+                return true;
+            }
+            if (k->key() == Qt::Key_Delete) {
+                if (!retificacao())
+                    linhas ? excluirLinha() : excluirPagamento();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void FormPagamentos::reinicia()
+{
+    m_editor.limpa();
+    m_pagamentoModificado = m_linhaModificada = false;
+    m_mostrando = true;
+    for (QTableWidget *t : {dbgOperacao, dbgPagamento, dbgLinhas})
+        t->setRowCount(0);
+    for (QLineEdit *e : {dbeReferencia,
+                         dbeVR_Total,
+                         dbeNumero,
+                         dtDataRegistro,
+                         dbeDocumento,
+                         dtData,
+                         dbeID_Operacao,
+                         dbeValor,
+                         dbeExterior})
+        e->clear();
+    lbVr_Total->setText(QStringLiteral("Valor Total: "));
+    lbVr_Pago->setText(m_tela.rotuloValor);
+    lbVr_Pago_Ext->setText(m_tela.rotuloExterior);
+    m_mostrando = false;
+    aplicaEstado();
+}
+
+void FormPagamentos::mostraAvisos(const QStringList &avisos)
+{
+    for (const QString &a : avisos)
+        mensagens().aviso(a);
+}
+
+void FormPagamentos::carrega()
+{
+    const QString ref = edID->text().trimmed();
+    m_tentada = ref;
+    EditorPagamentos::Carga c = EditorPagamentos::Carga::Vazia;
+    const bool ok = executaComAviso(QStringLiteral("CARREGAR O ") + m_lado.sigla,
+                                    m_textos.unidade,
+                                    [&] { c = m_editor.carrega(ref); });
+    if (!ok)
+        c = EditorPagamentos::Carga::Vazia;
+    if (c != EditorPagamentos::Carga::Carregado) {
+        reinicia();
+        switch (c) {
+        case EditorPagamentos::Carga::NaoCadastrado:
+            mensagens().aviso(avisoNaoCadastrado(m_lado, ref));
+            break;
+        case EditorPagamentos::Carga::SemOperacoes:
+            mensagens().aviso(avisoSemOperacoes(m_lado, ref));
+            edID->clear();
+            m_tentada.clear();
+            break;
+        case EditorPagamentos::Carga::SemRegistrados:
+            mensagens().aviso(avisoSemRegistrados(m_lado, ref));
+            edID->clear();
+            m_tentada.clear();
+            break;
+        default:
+            break;
+        }
+        edID->setFocus();
+        return;
+    }
+    QStringList avisos;
+    executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + m_lado.sigla, m_textos.unidade, [&] {
+        avisos = m_editor.calcSaldo();
+    });
+    m_pagamentoModificado = m_linhaModificada = false;
+    m_mostrando = true;
+    edID->setText(m_editor.referencia());
+    m_tentada = m_editor.referencia();
+    const QString simbolo = m_editor.simboloMoeda();
+    lbVr_Total->setText(QStringLiteral("Valor Total: ") + simbolo);
+    lbVr_Pago->setText(m_tela.rotuloValor + simbolo);
+    lbVr_Pago_Ext->setText(m_tela.rotuloExterior + simbolo);
+    dbeVR_Total->setText(formataDinheiro(m_editor.valorTotal()));
+    dbeReferencia->setText(m_editor.referenciaCliente());
+    m_mostrando = false;
+    mostraOperacoes();
+    mostraPagamentos();
+    if (dbgOperacao->rowCount() > 0)
+        dbgOperacao->setCurrentCell(dbgOperacao->rowCount() - 1, 0);
+    mostraAvisos(avisos);
+    dbgOperacao->setFocus();
+}
+
+void FormPagamentos::pesquisa()
+{
+    QList<QPair<QString, QString>> opcoes{
+        {QStringLiteral("Código do ") + m_lado.sigla, m_lado.chave},
+        {QStringLiteral("Referência Cliente"), QStringLiteral("REFERENCIA")}};
+    if (sessao().nPosRefCliente == 0)
+        std::swap(opcoes[0], opcoes[1]);
+    opcoes << QPair<QString, QString>{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")};
+    opcoes << QPair<QString, QString>{m_lado.parte.titulo, m_lado.parte.coluna};
+    opcoes << QPair<QString, QString>{m_lado.contraparte.titulo, m_lado.contraparte.coluna};
+    opcoes << QPair<QString, QString>{QStringLiteral("Nº de Registro do ") + m_lado.sigla,
+                                      m_lado.numero};
+    QString ref;
+    if (const PesquisaChave &p = ambiente().pesquisaChave) {
+        ref = p(m_lado.registro, m_lado.chave, opcoes);
+    } else {
+        PedidoPesquisa pedido{.tabela = m_lado.registro, .campoChave = m_lado.chave};
+        if (retificacao())
+            pedido.filtro.texto = QStringLiteral("%1 IS NOT NULL AND %1 <> ''").arg(m_lado.numero);
+        for (const auto &[titulo, campo] : opcoes)
+            pedido.opcoes << OpcaoPesquisa{titulo, campo};
+        ref = PesquisaRegistro(pedido).toString().trimmed();
+    }
+    if (ref.isEmpty())
+        return;
+    edID->setText(ref);
+    carrega();
+    dbgOperacao->setFocus();
+}
+
+void FormPagamentos::mostraOperacoes()
+{
+    m_mostrando = true;
+    const int atual = dbgOperacao->currentRow();
+    const QList<OperacaoPagamentos> &ops = m_editor.operacoes();
+    dbgOperacao->setRowCount(int(ops.size()));
+    for (int i = 0; i < ops.size(); ++i) {
+        const OperacaoPagamentos &o = ops[i];
+        // Amendment operations are drawn in green.
+        const QColor cor = o.aditivo ? QColor(Qt::darkGreen) : QColor();
+        poeTexto(dbgOperacao, i, 0, QString::number(o.id), cor);
+        poeTexto(
+            dbgOperacao, i, 1, aplicaMascara(QStringLiteral("9\\.9999\\.99\\.99;0"), o.nbs), cor);
+        poeTexto(dbgOperacao, i, 2, o.pais, cor);
+        poeTexto(dbgOperacao, i, 3, textoData(o.inicio), cor);
+        poeTexto(dbgOperacao, i, 4, textoData(o.conclusao), cor);
+        poeTexto(dbgOperacao, i, 5, formataDinheiro(o.valor), cor);
+        poeTexto(dbgOperacao, i, 6, o.modo.toString(), cor);
+        poeTexto(dbgOperacao, i, 7, aplicaMascara(QStringLiteral("999;0"), o.nrAditivo), cor);
+        poeTexto(dbgOperacao, i, 8, formataDinheiro(formataDecimal(o.saldo, 2)), cor);
+    }
+    if (atual >= 0 && atual < dbgOperacao->rowCount())
+        dbgOperacao->setCurrentCell(atual, 0);
+    dbgOperacao->resizeColumnsToContents();
+    m_mostrando = false;
+}
+
+void FormPagamentos::CalcSaldo()
+{
+    QStringList avisos;
+    if (!executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + m_lado.sigla,
+                         m_textos.unidade,
+                         [&] { avisos = m_editor.calcSaldo(); }))
+        return;
+    mostraOperacoes();
+    mostraAvisos(avisos);
+}
+
+void FormPagamentos::mostraPagamentos()
+{
+    m_mostrando = true;
+    const QList<RegistroPagamento> &rs = m_editor.registros();
+    dbgPagamento->setRowCount(int(rs.size()));
+    for (int i = 0; i < rs.size(); ++i) {
+        const RegistroPagamento &r = rs[i];
+        QColor cor;
+        switch (corPagamento(r)) {
+        case CorPagamento::CanceladoComCobranca:
+            cor = QColor(128, 0, 128);
+            break;
+        case CorPagamento::CanceladoSemCobranca:
+            cor = QColor(Qt::red);
+            break;
+        case CorPagamento::Normal:
+            break;
+        }
+        poeTexto(dbgPagamento, i, 0, r.documento, cor);
+        poeTexto(dbgPagamento, i, 1, textoData(r.data), cor);
+        poeTexto(
+            dbgPagamento, i, 2, aplicaMascara(QStringLiteral("99\\/9999999999;0"), r.numero), cor);
+        poeTexto(dbgPagamento, i, 3, textoData(r.dataRegistro), cor);
+        poeTexto(dbgPagamento, i, 4, r.idExterno, cor);
+    }
+    if (m_editor.atual() >= 0)
+        dbgPagamento->setCurrentCell(m_editor.atual(), 0);
+    dbgPagamento->resizeColumnsToContents();
+    m_mostrando = false;
+    mostraPagamento();
+}
+
+void FormPagamentos::mostraPagamento()
+{
+    m_mostrando = true;
+    const RegistroPagamento *r = m_editor.registroAtual();
+    dbeNumero->setText(r ? aplicaMascara(QStringLiteral("99\\/9999999999;0"), r->numero)
+                         : QString());
+    dtDataRegistro->setText(r ? textoData(r->dataRegistro) : QString());
+    dbeDocumento->setText(r ? r->documento : QString());
+    dtData->setText(r ? textoData(r->data) : QString());
+    m_pagamentoModificado = false;
+    m_mostrando = false;
+    mostraLinhas(0);
+}
+
+void FormPagamentos::mostraLinhas(int atual)
+{
+    m_mostrando = true;
+    const QList<LinhaPagamento> &ls = m_editor.linhas();
+    dbgLinhas->setRowCount(int(ls.size()));
+    for (int i = 0; i < ls.size(); ++i) {
+        const LinhaPagamento &p = ls[i];
+        poeTexto(dbgLinhas, i, 0, QString::number(p.operacao));
+        poeTexto(dbgLinhas, i, 1, QString::number(p.numero));
+        poeTexto(dbgLinhas, i, 2, textoCentavos(p.valor));
+        poeTexto(dbgLinhas, i, 3, textoCentavos(p.exterior));
+    }
+    if (!ls.isEmpty())
+        dbgLinhas->setCurrentCell(std::clamp(atual, 0, int(ls.size()) - 1), 0);
+    dbgLinhas->resizeColumnsToContents();
+    m_mostrando = false;
+    mostraLinha();
+}
+
+int FormPagamentos::linhaAtual() const
+{
+    const int i = dbgLinhas->currentRow();
+    return i >= 0 && i < m_editor.linhas().size() ? i : -1;
+}
+
+void FormPagamentos::mostraLinha()
+{
+    m_mostrando = true;
+    const int i = linhaAtual();
+    const LinhaPagamento *p = i >= 0 ? &m_editor.linhas()[i] : nullptr;
+    dbeID_Operacao->setText(p ? QString::number(p->operacao) : QString());
+    dbeID_Operacao->setModified(false);
+    dbeValor->setText(p ? textoCentavos(p->valor) : QString());
+    dbeExterior->setText(p ? textoCentavos(p->exterior) : QString());
+    m_linhaModificada = p && p->nova;
+    m_mostrando = false;
+    aplicaEstado();
+}
+
+void FormPagamentos::aplicaEstado()
+{
+    const bool carregado = m_editor.carregado();
+    const bool temPagamentos = carregado && !m_editor.registros().isEmpty();
+    const bool travado = m_editor.travado();
+    const bool temLinhas = temPagamentos && !m_editor.linhas().isEmpty();
+    const bool nova = m_editor.temLinhaNova();
+    const bool retif = retificacao();
+
+    edID->setEnabled(true);
+    btnPesquisa->setEnabled(true);
+    btnSair->setEnabled(true);
+    dbgOperacao->setEnabled(carregado);
+    btnIncluir->setEnabled(carregado && !retif);
+    dbgPagamento->setEnabled(temPagamentos);
+    // A registered payment is locked in normal mode: only its cancellation, the undo and the
+    // charge mark stay open.
+    dbeDocumento->setEnabled(temPagamentos && !travado);
+    dtData->setEnabled(temPagamentos && !travado);
+    btnSalvar->setEnabled(temPagamentos && !travado);
+    btnExcluir->setEnabled(temPagamentos && !travado && !retif);
+    btnCancelar->setEnabled(temPagamentos && !retif);
+    btnIncluirLinha->setEnabled(temPagamentos && !travado && !retif);
+    dbgLinhas->setEnabled(temLinhas);
+    const bool linhaAberta = (temLinhas && !travado) || nova;
+    dbeID_Operacao->setEnabled(linhaAberta && !retif);
+    dbeValor->setEnabled(linhaAberta);
+    dbeExterior->setEnabled(linhaAberta);
+    btnSalvarLinha->setEnabled(linhaAberta);
+    btnExcluirLinha->setEnabled(linhaAberta && !retif);
+}
+
+void FormPagamentos::selecionaPagamento(int indice)
+{
+    if (indice < 0 || indice == m_editor.atual())
+        return;
+    m_editor.setAtual(indice);
+    m_mostrando = true;
+    dbgPagamento->setCurrentCell(indice, 0);
+    m_mostrando = false;
+    mostraPagamento();
+}
+
+void FormPagamentos::selecionaLinha(int indice)
+{
+    if (indice < 0)
+        return;
+    m_mostrando = true;
+    dbgLinhas->setCurrentCell(indice, 0);
+    m_mostrando = false;
+    mostraLinha();
+}
+
+void FormPagamentos::selecionaOperacao(int indice)
+{
+    if (indice < 0 || indice >= m_editor.operacoes().size())
+        return;
+    m_mostrando = true;
+    dbgOperacao->setCurrentCell(indice, 0);
+    m_mostrando = false;
+    // While a new row is being typed, moving in the operation list chooses its operation.
+    const int i = linhaAtual();
+    if (i >= 0 && m_editor.linhas()[i].nova && dbeID_Operacao->isEnabled()) {
+        dbeID_Operacao->setText(QString::number(m_editor.operacoes()[indice].id));
+        confereOperacao();
+    }
+}
+
+// ---- payments --------------------------------------------------------------------------------
+
+void FormPagamentos::incluirPagamento()
+{
+    if (!m_editor.carregado() || retificacao())
+        return;
+    const bool copia = chaveIniLigada(LeIni(QStringLiteral("PRAVENTO.INI"),
+                                            m_textos.secaoCopiaDocumento,
+                                            QStringLiteral("COPIADOCTO")));
+    if (!executaComAviso(kGravar, m_textos.unidade, [&] { m_editor.incluiPagamento(copia); }))
+        return;
+    mostraPagamentos();
+    dbeDocumento->setFocus();
+}
+
+bool FormPagamentos::salvarPagamento()
+{
+    const RegistroPagamento *r = m_editor.registroAtual();
+    if (!r)
+        return false;
+    const QString id = r->id;
+    if (m_editor.travado()) {
+        mensagens().aviso(avisoRegistrado(m_lado, id, m_editor.referencia()));
+        return false;
+    }
+    const std::optional<QDate> data = leData(dtData);
+    if (!data) {
+        mensagens().aviso(kDataInvalida);
+        dtData->setFocus();
+        return false;
+    }
+    if (!executaComAviso(kGravar, m_textos.unidade, [&] {
+            m_editor.gravaPagamento(dbeDocumento->text(), *data);
+        }))
+        return false;
+    mostraPagamentos();
+    MostraStatus(nomePagamento(m_lado, id, m_editor.referencia()) +
+                 QStringLiteral(" gravado com êxito!"));
+    return true;
+}
+
+void FormPagamentos::excluirPagamento()
+{
+    const RegistroPagamento *r = m_editor.registroAtual();
+    if (!r || retificacao())
+        return;
+    const QString id = r->id;
+    const QString ref = m_editor.referencia();
+    if (m_editor.travado()) {
+        mensagens().aviso(avisoRegistrado(m_lado, id, ref));
+        return;
+    }
+    if (mensagens().pergunta(perguntaExcluirPagamento(m_lado, id, ref), Mensagens::Resposta::Nao) !=
+        Mensagens::Resposta::Sim)
+        return;
+    if (!executaComAviso(kExcluir, m_textos.unidade, [&] { m_editor.excluiPagamento(); }))
+        return;
+    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                    QStringLiteral("Exclusão de ") + m_lado.siglaPagamento + QStringLiteral(": ") +
+                        id);
+    mostraPagamentos();
+    CalcSaldo();
+    MostraStatus(nomePagamento(m_lado, id, ref) + QStringLiteral(" excluído com êxito!"));
+}
+
+bool FormPagamentos::cancelarPagamento()
+{
+    // The button is off in rectification mode; the grid's popup cancels in both modes.
+    const RegistroPagamento *r = m_editor.registroAtual();
+    if (!r)
+        return false;
+    const QString id = r->id;
+    const QString ref = m_editor.referencia();
+    if (!r->registrado()) {
+        mensagens().erro(erroNaoRegistrado(m_lado, id, ref));
+        return false;
+    }
+    if (mensagens().pergunta(perguntaCancelar(m_lado, id, ref), Mensagens::Resposta::Nao) !=
+        Mensagens::Resposta::Sim)
+        return r->estaCancelado();
+    if (!executaComAviso(QStringLiteral("CANCELAR O ") + m_lado.siglaPagamento,
+                         m_textos.unidade,
+                         [&] { m_editor.cancela(); }))
+        return m_editor.registroAtual() && m_editor.registroAtual()->estaCancelado();
+    mostraPagamentos();
+    CalcSaldo();
+    MostraStatus(nomePagamento(m_lado, id, ref) + QStringLiteral(" cancelado com êxito!"));
+    return true;
+}
+
+void FormPagamentos::cancelamentoCobranca(bool comCobranca)
+{
+    if (!m_editor.registroAtual())
+        return;
+    // The mark belongs to a cancellation: it is set only when the payment ends cancelled, so a
+    // refused or declined cancellation of a live payment leaves no mark behind, and the mark of
+    // a payment already cancelled can still be switched by answering No.
+    const bool cancelado = cancelarPagamento();
+    if (!cancelado)
+        return;
+    if (!executaComAviso(QStringLiteral("ALTERAR COBRANÇA DE CANCELAMENTO DO ") +
+                             m_lado.siglaPagamento,
+                         m_textos.unidade,
+                         [&] { m_editor.marcaCobranca(comCobranca); }))
+        return;
+    mostraPagamentos();
+}
+
+void FormPagamentos::desfazerCancelamento()
+{
+    if (!m_editor.registroAtual())
+        return;
+    if (!executaComAviso(QStringLiteral("CANCELAR O ") + m_lado.siglaPagamento,
+                         m_textos.unidade,
+                         [&] { m_editor.desfazCancelamento(); }))
+        return;
+    mostraPagamentos();
+    CalcSaldo();
+}
+
+void FormPagamentos::confereData()
+{
+    const bool limita = chaveIniLigada(
+        LeIni(QStringLiteral("PRAVENTO.INI"), m_textos.secaoLimiteData, QStringLiteral("LIMDTPG")));
+    const std::optional<QDate> data = leData(dtData);
+    if (data && dataPagamentoFutura(*data, agora().date(), limita)) {
+        mensagens().aviso(m_textos.dataFutura);
+        dtData->setFocus();
+    }
+}
+
+// ---- payment rows ----------------------------------------------------------------------------
+
+void FormPagamentos::incluirLinha()
+{
+    if (!m_editor.registroAtual() || retificacao())
+        return;
+    if (m_editor.travado()) {
+        mensagens().aviso(
+            avisoRegistrado(m_lado, m_editor.registroAtual()->id, m_editor.referencia()));
+        return;
+    }
+    const int op = dbgOperacao->currentRow();
+    if (op < 0 || op >= m_editor.operacoes().size())
+        return;
+    const int id = m_editor.operacoes()[op].id;
+    if (!executaComAviso(kGravar, m_textos.unidade, [&] { m_editor.iniciaLinha(id); }))
+        return;
+    const int nova = int(m_editor.linhas().size()) - 1;
+    m_editor.escolheOperacao(nova, id);
+    mostraLinhas(nova);
+    dbeID_Operacao->setFocus();
+}
+
+bool FormPagamentos::confereOperacao()
+{
+    const int i = linhaAtual();
+    if (i < 0)
+        return false;
+    const QString texto = dbeID_Operacao->text().trimmed();
+    bool ok = false;
+    const int op = texto.toInt(&ok);
+    if (!ok || !m_editor.escolheOperacao(i, op)) {
+        mensagens().aviso(avisoOperacaoNaoCadastrada(m_lado, texto));
+        dbeID_Operacao->setFocus();
+        return false;
+    }
+    m_linhaModificada = true;
+    const LinhaPagamento &p = m_editor.linhas()[i];
+    m_mostrando = true;
+    if (p.nova)
+        dbeValor->setText(textoCentavos(p.valor));
+    poeTexto(dbgLinhas, i, 0, QString::number(p.operacao));
+    poeTexto(dbgLinhas, i, 2, textoCentavos(p.valor));
+    m_mostrando = false;
+    dbeID_Operacao->setModified(false);
+    return true;
+}
+
+bool FormPagamentos::salvarLinha()
+{
+    const int i = linhaAtual();
+    const RegistroPagamento *r = m_editor.registroAtual();
+    if (i < 0 || !r)
+        return false;
+    const QString id = r->id;
+    const QString ref = m_editor.referencia();
+    if (m_editor.travado()) {
+        mensagens().aviso(avisoRegistrado(m_lado, id, ref));
+        return false;
+    }
+    if (dbeID_Operacao->text().trimmed() != QString::number(m_editor.linhas()[i].operacao) &&
+        !confereOperacao())
+        return false;
+    std::optional<qint64> valor, exterior;
+    if (!leValor(dbeValor, valor)) {
+        mensagens().aviso(kValorInvalido);
+        dbeValor->setFocus();
+        return false;
+    }
+    if (!leValor(dbeExterior, exterior)) {
+        mensagens().aviso(kValorInvalido);
+        dbeExterior->setFocus();
+        return false;
+    }
+    int gravada = -1;
+    if (!executaComAviso(
+            kGravar, m_textos.unidade, [&] { gravada = m_editor.gravaLinha(i, valor, exterior); }))
+        return false;
+    m_linhaModificada = false;
+    mostraLinhas(gravada);
+    CalcSaldo();
+    if (gravada >= 0)
+        MostraStatus(statusLinha(m_lado,
+                                 m_editor.linhas()[gravada].numero,
+                                 id,
+                                 ref,
+                                 QStringLiteral("gravado com êxito!")));
+    return true;
+}
+
+void FormPagamentos::excluirLinha()
+{
+    const int i = linhaAtual();
+    const RegistroPagamento *r = m_editor.registroAtual();
+    if (i < 0 || !r || retificacao())
+        return;
+    const LinhaPagamento p = m_editor.linhas()[i];
+    const QString id = r->id;
+    const QString ref = m_editor.referencia();
+    if (p.nova) { // never stored: nothing to ask
+        m_editor.descartaLinhaNova();
+        mostraLinhas(0);
+        return;
+    }
+    if (m_editor.travado()) {
+        mensagens().aviso(avisoRegistrado(m_lado, id, ref));
+        return;
+    }
+    if (mensagens().pergunta(perguntaExcluirLinha(m_lado, p.numero, id, ref),
+                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+        return;
+    if (!executaComAviso(kExcluir, m_textos.unidade, [&] { m_editor.excluiLinha(i); }))
+        return;
+    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                    QStringLiteral("Exclusão de ") + m_textos.linha +
+                        QStringLiteral(" Vinculado ao ") + m_lado.siglaPagamento + ' ' + id +
+                        QStringLiteral(": ") + QString::number(p.numero));
+    mostraLinhas(0);
+    CalcSaldo();
+    MostraStatus(statusLinha(m_lado, p.numero, id, ref, QStringLiteral("excluído com êxito!")));
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+bool FormPagamentos::salvaPendentes()
+{
+    if (m_pagamentoModificado && !salvarPagamento())
+        return false;
+    if ((m_linhaModificada || m_editor.temLinhaNova()) && !salvarLinha())
+        return false;
+    return true;
+}
+
+void FormPagamentos::closeEvent(QCloseEvent *evento)
+{
+    const bool pendente = m_pagamentoModificado || m_linhaModificada || m_editor.temLinhaNova();
+    decideFechamento(
+        evento,
+        pendente,
+        [this] { return salvaPendentes(); },
+        [this] {
+            m_editor.descartaLinhaNova();
+            m_pagamentoModificado = m_linhaModificada = false;
+        });
+}
