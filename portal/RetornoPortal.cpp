@@ -1,0 +1,6 @@
+#include "portal/RetornoPortal.h"
+
+bool importaArquivoRetorno(const PedidoPortal &, int)
+{
+    return false;
+}
