@@ -6,7 +6,6 @@
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -218,6 +217,13 @@ std::optional<int> linhaLote(QSqlDatabase db, const Variante &v, const QString &
     return std::nullopt;
 }
 
+// The batch's file name without its folder; callers may write the folder with either separator.
+QString nomeSemPasta(const QString &caminho)
+{
+    const QString t = caminho.trimmed();
+    return t.mid(qMax(t.lastIndexOf(QLatin1Char('/')), t.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
 QVariant textoNulo()
 {
     return QVariant(QMetaType(QMetaType::QString));
@@ -241,7 +247,7 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                               const std::function<void(int, int, const QString &)> &andamento)
 {
     const Variante v = variante(pedido.nTipoAcao, pedido.tipoLote);
-    const QString nomeLote = QFileInfo(pedido.sArq_Lote.trimmed()).fileName();
+    const QString nomeLote = nomeSemPasta(pedido.sArq_Lote);
     const QDate hoje = agora().date();
     const int total = int(registros.size());
 

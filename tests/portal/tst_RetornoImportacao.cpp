@@ -386,8 +386,10 @@ TEST_F(Retorno, registroDeRasComErroNomeSemRegistroEOLoteSegueAUltimaEntrada)
     RegistroRetorno ps = entrada(QStringLiteral("RASR1.xml"), QStringLiteral("PS"));
     ps.numeroRAS = QStringLiteral("1400000012");
 
-    const ResultadoRetorno r = gravaRetorno(
-        banco(), pedido(1, TipoLote::Nenhum, QStringLiteral("RASA.zip"), 0), {fa, nenhum, ps});
+    const ResultadoRetorno r =
+        gravaRetorno(banco(),
+                     pedido(1, TipoLote::Nenhum, QStringLiteral("C:\\Lotes\\RASA.zip"), 0),
+                     {fa, nenhum, ps});
 
     EXPECT_EQ(r.registrados, 1);
     EXPECT_EQ(r.comErro, 1);
@@ -592,6 +594,8 @@ TEST_P(ImportacaoRecusada, naoGravaNada)
     executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
     executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR2.xml' WHERE ID_RAS = 'R2'"));
     executa(QStringLiteral("UPDATE RAS_OPERACAO SET ARQ_XML_ADITIVO = 'RASR1.xml'"));
+    executa(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ARQ_XML_ADITIVO) "
+                           "VALUES ('R2', 1, 'RASR2.xml')"));
     executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, LOTE_ADITIVO, STATUS) "
                            "VALUES (7, 'RASA.zip', 'RASA.zip', 'EP')"));
     const QString antes = estados();
@@ -627,8 +631,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    "<arquivo><nomeArquivoXML>RASR2.xml</nomeArquivoXML>"
                                    "<numeroRAS>1</numeroRAS><status>PS</status></arquivo></r>"},
         // The amendment number column holds three digits: cutting would store a wrong number.
-        CasoImportacaoRecusada{
-            "numeroDeAditivoLongo", 1, AditivoRAS, cabeca + "<r>" + bom + "</r>"},
+        // The valid entry before it is undone with it.
+        CasoImportacaoRecusada{"numeroDeAditivoLongo",
+                               1,
+                               AditivoRAS,
+                               cabeca +
+                                   "<r><arquivo><nomeArquivoXML>RASR2.xml</nomeArquivoXML>"
+                                   "<numeroRAS>12</numeroRAS><dataGeracaoProtocolo>"
+                                   "2015-03-27</dataGeracaoProtocolo><status>PS</status>"
+                                   "</arquivo>" +
+                                   bom + "</r>"},
         CasoImportacaoRecusada{"loteDeOutroLado", 1, CancRP, cabeca + "<r>" + bom + "</r>"},
         CasoImportacaoRecusada{"tipoSemRetorno", 3, Nenhum, cabeca + "<r>" + bom + "</r>"},
         CasoImportacaoRecusada{"arquivoAusente", 1, Nenhum, QByteArray()}),
