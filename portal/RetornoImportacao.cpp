@@ -341,7 +341,9 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             if (reg.status == QLatin1String("EP")) {
                 ++r.emProcessamento;
             } else {
-                erro = textoErroLote(reg).left(LarguraErroLote);
+                // An entry without error list still replaces an earlier text.
+                const QString texto = textoErroLote(reg).left(LarguraErroLote);
+                erro = texto.isEmpty() ? textoNulo() : QVariant(texto);
                 ++r.comErro;
             }
         }
