@@ -13,7 +13,7 @@ cd "$raiz"
 
 tempo=${FUZZ_TEMPO:-20}
 alvos=("$@")
-[ ${#alvos[@]} -eq 0 ] && alvos=(fuzz_planilha fuzz_xls fuzz_csv fuzz_ini fuzz_texto fuzz_json)
+[ ${#alvos[@]} -eq 0 ] && alvos=(fuzz_planilha fuzz_xls fuzz_csv fuzz_ini fuzz_texto fuzz_json fuzz_retorno)
 
 cxx=$(command -v clang++ || command -v clang++-14 || true)
 cc=$(command -v clang || command -v clang-14 || true)
