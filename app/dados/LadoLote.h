@@ -51,7 +51,6 @@ struct LadoLote
     QString dataPagamento;         // DATA_PAGTO: the date paid (invoiced)
     QString tituloDataPagamento;   // "Data Pagamento"
     // The rows that split a payment (invoicing) over the operations.
-    QString linhaPagamento;      // RAS_RP_DADOS
     QString chaveLinhaPagamento; // ID_PAGTO: the row's number within (record, payment, op.)
     QString valorLinhaPagamento; // VR_PAGO: the amount that counts in the balances
     QString valorLinhaExterior;  // VR_PAGO_EXT: the amount kept abroad, never summed

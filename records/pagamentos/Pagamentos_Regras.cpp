@@ -289,7 +289,7 @@ QStringList EditorPagamentos::calcSaldo()
                        "WHERE D.%4 = :ref "
                        "AND (P.CANCELADO IS NULL OR P.CANCELADO NOT IN (-1, 1)) "
                        "GROUP BY D.ID_OPERACAO")
-            .arg(l.valorLinhaPagamento, l.linhaPagamento, l.pagamento, l.chave, l.chavePagamento));
+            .arg(l.valorLinhaPagamento, l.dadosPagamento, l.pagamento, l.chave, l.chavePagamento));
     c.bind(QStringLiteral("ref"), m_ref);
     c.executa();
     QHash<int, QVariant> somas;
@@ -350,7 +350,7 @@ void EditorPagamentos::carregaLinhas()
                    .arg(l.chaveLinhaPagamento,
                         l.valorLinhaPagamento,
                         l.valorLinhaExterior,
-                        l.linhaPagamento,
+                        l.dadosPagamento,
                         l.chave,
                         l.chavePagamento));
     c.bind(QStringLiteral("ref"), m_ref);
@@ -474,7 +474,7 @@ void EditorPagamentos::excluiPagamento()
     exigeLivre();
     Transacao t(m_db);
     // The rows go first: the program does not count on the database's cascade.
-    for (const QString &tab : {m_lado.linhaPagamento, m_lado.pagamento}) {
+    for (const QString &tab : {m_lado.dadosPagamento, m_lado.pagamento}) {
         Consulta d(m_db,
                    QStringLiteral("DELETE FROM %1 WHERE %2 = :ref AND %3 = :id")
                        .arg(tab, m_lado.chave, m_lado.chavePagamento));
@@ -559,7 +559,7 @@ void EditorPagamentos::iniciaLinha(int operacao)
     p.nova = true;
     p.operacao = operacao;
     p.numero = GeraCod(m_db,
-                       m_lado.linhaPagamento,
+                       m_lado.dadosPagamento,
                        m_lado.chaveLinhaPagamento,
                        {{m_lado.chave, m_ref},
                         {m_lado.chavePagamento, r->id},
@@ -608,18 +608,18 @@ int EditorPagamentos::gravaLinha(int indice,
                 m_db,
                 QStringLiteral("DELETE FROM %1 WHERE %2 = :ref AND %3 = :id AND "
                                "ID_OPERACAO = :op AND %4 = :n")
-                    .arg(l.linhaPagamento, l.chave, l.chavePagamento, l.chaveLinhaPagamento));
+                    .arg(l.dadosPagamento, l.chave, l.chavePagamento, l.chaveLinhaPagamento));
             d(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), id);
             d(QStringLiteral("op"), p.operacaoGravada)(QStringLiteral("n"), p.numero);
             d.executa();
         }
         // The number is drawn for the operation the row is stored under, now: a row moved to
         // another operation after it was started never takes a number that one already uses.
-        InsereComNovoCod(m_db, l.linhaPagamento, l.chaveLinhaPagamento, grupo, [&](int n) {
+        InsereComNovoCod(m_db, l.dadosPagamento, l.chaveLinhaPagamento, grupo, [&](int n) {
             Consulta i(m_db,
                        QStringLiteral("INSERT INTO %1 (%2, %3, ID_OPERACAO, %4, %5, %6) "
                                       "VALUES (:ref, :id, :op, :n, :v, :e)")
-                           .arg(l.linhaPagamento,
+                           .arg(l.dadosPagamento,
                                 l.chave,
                                 l.chavePagamento,
                                 l.chaveLinhaPagamento,
@@ -636,7 +636,7 @@ int EditorPagamentos::gravaLinha(int indice,
         Consulta u(m_db,
                    QStringLiteral("UPDATE %1 SET %2 = :v, %3 = :e WHERE %4 = :ref AND %5 = :id "
                                   "AND ID_OPERACAO = :op AND %6 = :n")
-                       .arg(l.linhaPagamento,
+                       .arg(l.dadosPagamento,
                             l.valorLinhaPagamento,
                             l.valorLinhaExterior,
                             l.chave,
@@ -676,7 +676,7 @@ void EditorPagamentos::excluiLinha(int indice)
     Consulta d(m_db,
                QStringLiteral("DELETE FROM %1 WHERE %2 = :ref AND %3 = :id AND ID_OPERACAO = :op "
                               "AND %4 = :n")
-                   .arg(m_lado.linhaPagamento,
+                   .arg(m_lado.dadosPagamento,
                         m_lado.chave,
                         m_lado.chavePagamento,
                         m_lado.chaveLinhaPagamento));

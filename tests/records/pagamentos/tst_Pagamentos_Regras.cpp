@@ -130,7 +130,7 @@ protected:
         const LadoLote &l = lado();
         executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_OPERACAO, %4, %5) "
                                "VALUES ('R1', '%6', %7, %8, %9)")
-                    .arg(l.linhaPagamento, l.chave, l.chavePagamento, l.chaveLinhaPagamento)
+                    .arg(l.dadosPagamento, l.chave, l.chavePagamento, l.chaveLinhaPagamento)
                     .arg(l.valorLinhaPagamento, QLatin1String(id))
                     .arg(op)
                     .arg(n)
@@ -220,7 +220,7 @@ TEST_P(EditorPagamentosLado, linhaNovaTomaONumeroDaSuaOperacao)
     ASSERT_GE(gravada, 0);
     EXPECT_EQ(e.linhas()[gravada].numero, 2);
     const LadoLote &l = lado();
-    EXPECT_EQ(contaLinhas(l.linhaPagamento,
+    EXPECT_EQ(contaLinhas(l.dadosPagamento,
                           QStringLiteral("ID_OPERACAO = 2 AND %1 = 2 AND %2 = 40")
                               .arg(l.chaveLinhaPagamento, l.valorLinhaPagamento)),
               1);
