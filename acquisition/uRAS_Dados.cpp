@@ -18,6 +18,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "records/didre/ProcVinc.h"
 #include "records/enquadramento/PainelEnquadramento.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/servicos/Servico_Regras.h"
@@ -1037,7 +1038,12 @@ void TfrmRAS_Dados::montaOperacoes()
     btnIncluir_Operacao = botao(p, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
     btnSalvar_Operacao = botao(p, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
     btnExcluir_Operacao = botao(p, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
+    // The linked DI/RE numbers belong to a stored operation: the button waits for its save.
+    btnProc_Vinc = botao(p, "btnProc_Vinc", QStringLiteral("&Movim. Temp. de Bens"));
+    btnProc_Vinc->setToolTip(QStringLiteral("Inserir / Alterar Processos Vinculados"));
+    btnProc_Vinc->setEnabled(false);
     botoes->addWidget(btnFrt_QUILOM);
+    botoes->addWidget(btnProc_Vinc);
     botoes->addStretch();
     for (QPushButton *b : {btnIncluir_Operacao, btnSalvar_Operacao, btnExcluir_Operacao})
         botoes->addWidget(b);
@@ -1094,6 +1100,10 @@ void TfrmRAS_Dados::montaOperacoes()
     connect(btnSalvar_Operacao, &QPushButton::clicked, this, [this] { salvarOperacao(); });
     connect(btnExcluir_Operacao, &QPushButton::clicked, this, &TfrmRAS_Dados::excluirOperacao);
     connect(btnFrt_QUILOM, &QPushButton::clicked, this, &TfrmRAS_Dados::freteQuilom);
+    connect(btnProc_Vinc, &QPushButton::clicked, this, [this] {
+        const int op = m_cdsOp.valor(QStringLiteral("ID_OPERACAO")).toInt();
+        abreProcVinc({&ladoRAS(), referencia(), op, m_retificacao}, this);
+    });
     connect(dbeValor, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::confereValor);
     connect(dbeData_Inicio, &QLineEdit::editingFinished, this, &TfrmRAS_Dados::confereDataInicio);
     connect(
@@ -1161,6 +1171,7 @@ void TfrmRAS_Dados::limpaOperacao()
     m_servicoLembrado.clear();
     pnlRAS_Enquadramento->setOperacao({}, 0);
     pnlRAS_Enquadramento->setEnabled(false);
+    btnProc_Vinc->setEnabled(false);
 }
 
 void TfrmRAS_Dados::mostraOperacao()
@@ -1208,6 +1219,7 @@ void TfrmRAS_Dados::mostraOperacao()
     // amendment editor.
     pnlRAS_Enquadramento->setEnabled(true);
     pnlRAS_Enquadramento->setOperacao(referencia(), v("ID_OPERACAO").toInt());
+    btnProc_Vinc->setEnabled(true);
     pnlRAS_Enquadramento->setBloqueado(aditivo);
     dbeID_NBS->setEnabled(!aditivo && !m_travaNBS);
     const bool exclEmpregador = v("EXCL_EMPREGADOR").toInt() == -1;

@@ -132,6 +132,7 @@ private:
     QPushButton *btnSalvar_Operacao = nullptr;
     QPushButton *btnExcluir_Operacao = nullptr;
     QPushButton *btnFrt_QUILOM = nullptr;
+    QPushButton *btnProc_Vinc = nullptr;
 
     QTabWidget *pcRAS_Dados = nullptr;
     QWidget *tsRAS_Dados = nullptr;

@@ -8,6 +8,7 @@
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,10 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -687,6 +690,39 @@ TEST_F(OperacoesRAS, botaoDoFreteSomaAsDIsEAvisaAMoedaDiferente)
     EXPECT_EQ(centavos("SELECT VALOR FROM RAS_OPERACAO"), 10010);
     f->close();
     qunsetenv("WINEPREFIX");
+}
+
+// The linked DI/RE numbers open for a stored operation only, on that operation.
+TEST_F(OperacoesRAS, movimentacaoTemporariaSoParaOperacaoGravada)
+{
+    executa("INSERT INTO RAS (ID_RAS, ID_MOEDA) VALUES ('R1', '220')");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 1, 7)");
+    executa("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, VALOR) VALUES ('R1', 2, 8)");
+    executa("INSERT INTO RAS_OPERACAO_DI (ID_RAS, ID_OPERACAO, NR_DI) "
+            "VALUES ('R1', 2, '2400000022')");
+    TfrmRAS_Dados *f = abre(0);
+    auto *botao = campo<QPushButton>(f, "btnProc_Vinc");
+    EXPECT_EQ(botao->text(), "&Movim. Temp. de Bens");
+    EXPECT_FALSE(botao->isEnabled());
+    carrega(f, "R1");
+    campo<QTableView>(f, "dbgOperacao")->selectRow(1);
+    ASSERT_TRUE(botao->isEnabled());
+
+    int linhas = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget *d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), " Movimentação Temporária de Bens");
+        if (auto *g = d->findChild<QTableWidget *>(QStringLiteral("dbgNR_DI")))
+            linhas = g->rowCount();
+        d->close();
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(linhas, 1); // the second operation's DI
+
+    f->incluirOperacao();
+    EXPECT_FALSE(botao->isEnabled());
+    f->close();
 }
 
 } // namespace
