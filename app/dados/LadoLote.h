@@ -47,6 +47,15 @@ struct LadoLote
     QString dataRegistroPagamento; // DATA_RP
     QString dataPagamento;         // DATA_PAGTO: the date paid (invoiced)
     QString tituloDataPagamento;   // "Data Pagamento"
+    QString pagamentoDados;        // RAS_RP_DADOS: the rows paid (invoiced) per operation
+    QString linhaPagamento;        // ID_PAGTO: a row's number within its RP and operation
+    QString valorExterior;         // VR_PAGO_EXT: the value kept abroad, never in a total
+
+    // The units that report a failure of the totals ("uRAS_Dados") and of the paid (invoiced)
+    // value ("uRP_Dados"), and that failure's action ("ATUALIZAR O VALOR PAGO DO RAS").
+    QString unidadeRegistro;
+    QString unidadePagamento;
+    QString acaoValorPagamentos;
 
     // The client's own party comes first: the acquirer of a RAS, the seller of an RVS.
     ParteLote parte;
