@@ -102,43 +102,45 @@ int main(int argc, char **argv)
     TDM dm;
     TDM3 dm3;
     dm.sqlCon.abre(p.database);
-    QSqlDatabase db = dm.sqlCon.banco();
-    insere(db);
-    const QString ref = QLatin1String(kRef);
+    {
+        QSqlDatabase db = dm.sqlCon.banco();
+        insere(db);
+        const QString ref = QLatin1String(kRef);
 
-    const double bruto = mede([&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT VALOR FROM RVS_OPERACAO WHERE ID_RVS = ?"));
-        q.addBindValue(ref);
-        q.exec();
-        const int ops = conta(q);
-        q.prepare(QStringLiteral("SELECT D.VR_FATURA, R.CANCELADO FROM RVS_RF_DADOS D "
-                                 "JOIN RVS_RF R ON R.ID_RVS = D.ID_RVS AND R.ID_RF = D.ID_RF "
-                                 "WHERE D.ID_RVS = ?"));
-        q.addBindValue(ref);
-        q.exec();
-        const int linhas = conta(q);
-        if (ops != kOperacoes || linhas != kRFs * kLinhas)
-            std::fprintf(stderr, "consulta: %d operações, %d linhas\n", ops, linhas);
-    });
-    const double totais = mede([&] { totaisRegistro(db, ladoRVS(), ref); });
-    TotaisRegistro t;
-    const double grava = mede([&] { t = gravaTotais(db, ladoRVS(), ref); });
-    const double faturado = mede([&] { gravaValorPagamentos(db, ladoRVS(), ref); });
+        const double bruto = mede([&] {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT VALOR FROM RVS_OPERACAO WHERE ID_RVS = ?"));
+            q.addBindValue(ref);
+            q.exec();
+            const int ops = conta(q);
+            q.prepare(QStringLiteral("SELECT D.VR_FATURA, R.CANCELADO FROM RVS_RF_DADOS D "
+                                     "JOIN RVS_RF R ON R.ID_RVS = D.ID_RVS AND R.ID_RF = D.ID_RF "
+                                     "WHERE D.ID_RVS = ?"));
+            q.addBindValue(ref);
+            q.exec();
+            const int linhas = conta(q);
+            if (ops != kOperacoes || linhas != kRFs * kLinhas)
+                std::fprintf(stderr, "consulta: %d operações, %d linhas\n", ops, linhas);
+        });
+        const double totais = mede([&] { totaisRegistro(db, ladoRVS(), ref); });
+        TotaisRegistro t;
+        const double grava = mede([&] { t = gravaTotais(db, ladoRVS(), ref); });
+        const double faturado = mede([&] { gravaValorPagamentos(db, ladoRVS(), ref); });
 
-    std::printf("RVS com %d operações, %d RFs de %d linhas (mediana de %d, ms)\n",
-                kOperacoes,
-                kRFs,
-                kLinhas,
-                kRodadas);
-    std::printf("  consulta direta das operações e linhas dos RFs: %8.2f\n", bruto);
-    std::printf("  totais (VR_TOTAL e VR_FATURA) das linhas:       %8.2f\n", totais);
-    std::printf("  totais calculados e gravados (CalcTotal):       %8.2f\n", grava);
-    std::printf("  valor faturado gravado (CalcVrPago):            %8.2f\n", faturado);
-    std::printf("  VR_TOTAL %lld centavos, VR_FATURA %lld centavos\n",
-                static_cast<long long>(t.total),
-                static_cast<long long>(t.pago));
+        std::printf("RVS com %d operações, %d RFs de %d linhas (mediana de %d, ms)\n",
+                    kOperacoes,
+                    kRFs,
+                    kLinhas,
+                    kRodadas);
+        std::printf("  consulta direta das operações e linhas dos RFs: %8.2f\n", bruto);
+        std::printf("  totais (VR_TOTAL e VR_FATURA) das linhas:       %8.2f\n", totais);
+        std::printf("  totais calculados e gravados (CalcTotal):       %8.2f\n", grava);
+        std::printf("  valor faturado gravado (CalcVrPago):            %8.2f\n", faturado);
+        std::printf("  VR_TOTAL %lld centavos, VR_FATURA %lld centavos\n",
+                    static_cast<long long>(t.total),
+                    static_cast<long long>(t.pago));
+    } // every query and handle gone before the connection closes
     dm.sqlCon.fecha();
     return 0;
 }

@@ -56,9 +56,9 @@ TotaisRegistro totaisRegistro(QSqlDatabase db, const LadoLote &lado, const QStri
 TotaisRegistro gravaTotais(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro);
 qint64 gravaValorPagamentos(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro);
 
-// The currency (and NBS code) lock of a record: true while a registered payment (invoicing)
-// row set (NR_RP / NR_RF filled) that is live has rows for the operation given or, with none
-// given, for any operation. Every such RP (RF) counts, not only the first one read.
+// The currency (and NBS code) lock of a record: true while a registered RP (RF), its NR_RP
+// (NR_RF) filled, that is live has rows for the operation given or, with none given, for any
+// operation. Every such RP (RF) counts, not only the first one the database returns.
 bool moedaTravada(QSqlDatabase db,
                   const LadoLote &lado,
                   const QString &idRegistro,
