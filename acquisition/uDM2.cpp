@@ -1,30 +1,10 @@
 #include "acquisition/uDM2.h"
 
 #include "app/funcoes/Chaves.h"
-#include "db/Transacao.h"
-#include "platform/Aviso.h"
-#include "platform/Decimal.h"
-#include "platform/Erros.h"
-
-#include <QRandomGenerator>
+#include "records/dados/DadosRegistro.h"
 
 namespace {
 TDM2 *g_instancia = nullptr;
-
-qint64 centavos(const QVariant &v, const QString &coluna)
-{
-    const std::optional<qint64> c = decimalDoValor(v, 2);
-    if (!c)
-        throw ErroBanco(QStringLiteral("Valor inválido em %1: %2").arg(coluna, v.toString()));
-    return *c;
-}
-
-// Payment rows of RPs that are live: CANCELADO null or any value other than -1 and 1. A row
-// whose RP is missing counts as live.
-const char *const sqlPago = "SELECT COALESCE(SUM(D.VR_PAGO), 0) FROM RAS_RP_DADOS D "
-                            "LEFT JOIN RAS_RP R ON R.ID_RAS = D.ID_RAS AND R.ID_RP = D.ID_RP "
-                            "WHERE D.ID_RAS = :id "
-                            "AND (R.CANCELADO IS NULL OR R.CANCELADO NOT IN (-1, 1))";
 } // namespace
 
 TDM2::TDM2(QObject *parent)
@@ -72,106 +52,53 @@ TDM2 *TDM2::instancia()
 
 int proximaOperacaoRAS(QSqlDatabase db, const QString &idRas)
 {
-    return GeraCod(db,
-                   QStringLiteral("RAS_OPERACAO"),
-                   QStringLiteral("ID_OPERACAO"),
-                   {{QStringLiteral("ID_RAS"), idRas}});
+    return proximaOperacao(db, ladoRAS(), idRas);
 }
 
 QString novaReferenciaRAS(QSqlDatabase db, const QDate &hoje)
 {
-    // References typed by hand may already hold the numbers ahead of the counter; each one
-    // found raises the counter once more. Far more than anyone types ahead by hand.
-    constexpr int limite = 10000;
-    for (int i = 0; i < limite; ++i) {
-        const QString ref = NovoID(db, QStringLiteral("RAS"), hoje);
-        if (ref.isEmpty())
-            return ref;
-        Consulta c(db, QStringLiteral("SELECT COUNT(*) FROM RAS WHERE ID_RAS = :id"));
-        c.bind(QStringLiteral("id"), ref);
-        if (c.escalar().toInt() == 0)
-            return ref;
-    }
-    throw Erro(
-        QStringLiteral("Nenhuma referência automática livre após %1 tentativas").arg(limite));
+    return novaReferencia(db, ladoRAS(), hoje);
 }
 
 QString chaveRP(const QDate &hoje, quint32 numero)
 {
-    return hoje.toString(QStringLiteral("yyMM")) + QString::number(numero);
+    return chavePagamento(hoje, numero);
 }
 
 QString
 novaChaveRP(QSqlDatabase db, const QDate &hoje, const std::function<quint32()> &sorteio, int limite)
 {
-    const auto sorteia = sorteio ? sorteio : [] {
-        return QRandomGenerator::global()->bounded(999999u);
-    };
-    Consulta c(db, QStringLiteral("SELECT COUNT(*) FROM RAS_RP WHERE ID_RP = :id"));
-    for (int i = 0; i < limite; ++i) {
-        const QString chave = chaveRP(hoje, sorteia());
-        c.bind(QStringLiteral("id"), chave);
-        if (c.escalar().toInt() == 0)
-            return chave;
-    }
-    throw Erro(QStringLiteral("Nenhuma chave de RP livre após %1 sorteios").arg(limite));
+    return novaChavePagamento(db, ladoRAS(), hoje, sorteio, limite);
 }
 
 qint64 valorPagoRAS(QSqlDatabase db, const QString &idRas)
 {
-    Consulta c(db, QLatin1String(sqlPago));
-    c.bind(QStringLiteral("id"), idRas.trimmed());
-    return centavos(c.escalar(), QStringLiteral("VR_PAGO"));
+    return valorPagamentos(db, ladoRAS(), idRas);
 }
 
 TotaisRAS totaisRAS(QSqlDatabase db, const QString &idRas)
 {
-    Consulta c(
-        db, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM RAS_OPERACAO WHERE ID_RAS = :id"));
-    c.bind(QStringLiteral("id"), idRas.trimmed());
-    TotaisRAS t;
-    t.total = centavos(c.escalar(), QStringLiteral("VALOR"));
-    t.pago = valorPagoRAS(db, idRas);
-    return t;
+    const TotaisRegistro t = totaisRegistro(db, ladoRAS(), idRas);
+    return {t.total, t.pago};
 }
 
 TotaisRAS gravaTotaisRAS(QSqlDatabase db, const QString &idRas)
 {
-    // Read and written under one snapshot, so a payment row saved meanwhile is not half counted.
-    Transacao t(db);
-    const TotaisRAS totais = totaisRAS(db, idRas);
-    Consulta u(db,
-               QStringLiteral("UPDATE RAS SET VR_TOTAL = :total, VR_PAGO = :pago "
-                              "WHERE ID_RAS = :id"));
-    u(QStringLiteral("total"), formataDecimal(totais.total, 2))(QStringLiteral("pago"),
-                                                                formataDecimal(totais.pago, 2));
-    u.bind(QStringLiteral("id"), idRas.trimmed());
-    u.executa();
-    t.commit();
-    return totais;
+    const TotaisRegistro t = gravaTotais(db, ladoRAS(), idRas);
+    return {t.total, t.pago};
 }
 
 qint64 gravaValorPagoRAS(QSqlDatabase db, const QString &idRas)
 {
-    Transacao t(db);
-    const qint64 pago = valorPagoRAS(db, idRas);
-    Consulta u(db, QStringLiteral("UPDATE RAS SET VR_PAGO = :pago WHERE ID_RAS = :id"));
-    u(QStringLiteral("pago"), formataDecimal(pago, 2))(QStringLiteral("id"), idRas.trimmed());
-    u.executa();
-    t.commit();
-    return pago;
+    return gravaValorPagamentos(db, ladoRAS(), idRas);
 }
 
 bool CalcTotal(const QString &sID_RAS)
 {
-    return executaComAviso(QStringLiteral("CALCULAR O SALDO DO RAS"),
-                           QStringLiteral("uRAS_Dados"),
-                           [&] { gravaTotaisRAS(DM().sqlCon.banco(), sID_RAS); });
+    return CalcTotal(ladoRAS(), sID_RAS);
 }
 
 bool CalcVrPago(const QString &sID_RAS)
 {
-    return executaComAviso(QStringLiteral("ATUALIZAR O VALOR PAGO DO RAS"),
-                           QStringLiteral("uRP_Dados"),
-                           [&] { gravaValorPagoRAS(DM().sqlCon.banco(), sID_RAS); });
+    return CalcVrPago(ladoRAS(), sID_RAS);
 }

@@ -57,6 +57,9 @@ const LadoLote &ladoRAS()
         .chaveLinhaPagamento = QStringLiteral("ID_PAGTO"),
         .valorLinhaPagamento = QStringLiteral("VR_PAGO"),
         .valorLinhaExterior = QStringLiteral("VR_PAGO_EXT"),
+        .unidadeRegistro = QStringLiteral("uRAS_Dados"),
+        .unidadePagamento = QStringLiteral("uRP_Dados"),
+        .acaoValorPagamentos = QStringLiteral("ATUALIZAR O VALOR PAGO DO RAS"),
         .parte = parteAdquirente(),
         .contraparte = parteVendedor(),
     };
@@ -94,6 +97,9 @@ const LadoLote &ladoRVS()
         .chaveLinhaPagamento = QStringLiteral("ID_FATURA"),
         .valorLinhaPagamento = QStringLiteral("VR_FATURA"),
         .valorLinhaExterior = QStringLiteral("VR_EXTERIOR"),
+        .unidadeRegistro = QStringLiteral("uRVS_Dados"),
+        .unidadePagamento = QStringLiteral("uRVS_RF_Dados"),
+        .acaoValorPagamentos = QStringLiteral("ATUALIZAR O VALOR FATURADO DO RVS"),
         .parte = parteVendedor(),
         .contraparte = parteAdquirente(),
     };

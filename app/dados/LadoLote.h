@@ -55,6 +55,12 @@ struct LadoLote
     QString valorLinhaPagamento; // VR_PAGO: the amount that counts in the balances
     QString valorLinhaExterior;  // VR_PAGO_EXT: the amount kept abroad, never summed
 
+    // The units that report a failure of the totals ("uRAS_Dados") and of the paid (invoiced)
+    // value ("uRP_Dados"), and that failure's action ("ATUALIZAR O VALOR PAGO DO RAS").
+    QString unidadeRegistro;
+    QString unidadePagamento;
+    QString acaoValorPagamentos;
+
     // The client's own party comes first: the acquirer of a RAS, the seller of an RVS.
     ParteLote parte;
     ParteLote contraparte;
