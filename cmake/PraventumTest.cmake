@@ -1,12 +1,18 @@
 # Registers a test executable with ctest; every test runs headless in its own program folder.
 #   praventum_test(tst_x)                  plain tests
-#   praventum_test(tst_x LABELS webengine) tests that start the web engine (slow, heavy)
+#   praventum_test(tst_x LABELS webengine) tests that start the web engine (heavy)
+#   praventum_test(tst_x LABELS slow)      long tests (one label per executable)
 #   praventum_test(tst_x SERVIDOR_FIREBIRD) tests that use the run's private Firebird server
 #   praventum_test(tst_x EXCLUSIVO nome)   tests that must not overlap others holding the name
 function(praventum_test alvo)
     cmake_parse_arguments(PT "SERVIDOR_FIREBIRD" "EXCLUSIVO" "LABELS" ${ARGN})
     set(rotulos unit)
     if(PT_LABELS)
+        # One label each: a list would be split like the environment below.
+        list(LENGTH PT_LABELS n)
+        if(n GREATER 1)
+            message(FATAL_ERROR "praventum_test(${alvo}): one label per test executable")
+        endif()
         set(rotulos ${PT_LABELS})
     endif()
     set(ambiente "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
@@ -21,8 +27,10 @@ function(praventum_test alvo)
     gtest_discover_tests(${alvo}
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "${ambiente}"
-                   TIMEOUT 300
+        # The discovered tests receive these as one flat list: ENVIRONMENT goes last, so that
+        # its entries cannot swallow the labels and the time limit.
+        PROPERTIES TIMEOUT 300
                    LABELS "${rotulos}"
-                   ${extras})
+                   ${extras}
+                   ENVIRONMENT "${ambiente}")
 endfunction()
