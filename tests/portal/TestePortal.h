@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "portal/PedidoPortal.h"
 #include "portal/PortalFluxos.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/testsupport/TestePasta.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QMap>
 #include <QPointer>
@@ -16,8 +18,9 @@ class TfrmBrowser10;
 
 // A portal test: its own program folder (short step timers and page limit in the INI), the
 // run state pointing at the fake portal, a fresh off-the-record browser profile, and the
-// flows it registered put back afterwards.
-class TestePortal : public TestePasta
+// flows it registered put back afterwards. The flows that write rows run over a fresh
+// database (TestePortalBanco).
+template<class Base> class TestePortalDe : public Base
 {
 protected:
     void SetUp() override;
@@ -48,6 +51,9 @@ protected:
 private:
     QMap<int, std::optional<FluxoPortal>> m_fluxosAnteriores;
 };
+
+using TestePortal = TestePortalDe<TestePasta>;
+using TestePortalBanco = TestePortalDe<TesteBanco>;
 
 // Generous: a loaded machine starts the browser's page processes slowly. Normal runs wait far less.
 constexpr int EsperaMs = 30000;
