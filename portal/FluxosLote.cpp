@@ -10,6 +10,7 @@
 #include "portal/LotePortal.h"
 #include "portal/PortalDialogos.h"
 #include "portal/PortalFluxos.h"
+#include "portal/RetornoPortal.h"
 #include "portal/uBrowser10.h"
 
 #include <QDate>
@@ -280,7 +281,6 @@ void garanteFluxosLote()
 
 void importaRetornoDaJanela(TfrmBrowser10 &janela)
 {
-    // The import of the return file is added with the return-file reader; until then the
-    // query ends with the file saved in the protocol folder.
+    importaArquivoRetorno(janela.pedido());
     janela.close();
 }
