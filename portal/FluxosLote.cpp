@@ -281,6 +281,6 @@ void garanteFluxosLote()
 
 void importaRetornoDaJanela(TfrmBrowser10 &janela)
 {
-    importaArquivoRetorno(janela.pedido());
+    importaArquivoRetorno(janela.pedido(), janela.pedido().nID_Lote);
     janela.close();
 }

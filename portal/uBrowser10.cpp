@@ -221,7 +221,8 @@ bool TfrmBrowser10::ConsultaProtocolo(int nTipoAcao,
                                       const QString &sArq_Lote,
                                       const QString &sProtocolo,
                                       const QString &sAdq_Lote,
-                                      bool lMsg)
+                                      bool lMsg,
+                                      int nID_Lote)
 {
     if (!tipoDoFluxo(nTipoAcao, tipoLote, false))
         return false;
@@ -233,6 +234,7 @@ bool TfrmBrowser10::ConsultaProtocolo(int nTipoAcao,
     p.sProtocolo = sProtocolo;
     p.sAdq_Lote = sAdq_Lote;
     p.lMsg = lMsg;
+    p.nID_Lote = nID_Lote;
     AbrePortal(p);
     return true;
 }
@@ -243,16 +245,19 @@ bool TfrmBrowser10::ConsultaProtocoloFat(int nTipoAcao,
                                          const QString &sArq_Lote,
                                          const QString &sProtocolo,
                                          const QString &sAdq_Lote,
-                                         bool lMsg)
+                                         bool lMsg,
+                                         int nID_Lote)
 {
-    return ConsultaProtocolo(nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg);
+    return ConsultaProtocolo(
+        nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
 }
 
 bool TfrmBrowser10::ImportaRetorno(int nTipoAcao,
                                    TipoLote tipoLote,
                                    const QString &sArq_Lote,
                                    const QString &sArqRetorno,
-                                   bool lMsg)
+                                   bool lMsg,
+                                   int nID_Lote)
 {
     if (!tipoDoFluxo(nTipoAcao, tipoLote, false))
         return false;
@@ -262,6 +267,7 @@ bool TfrmBrowser10::ImportaRetorno(int nTipoAcao,
     p.sArq_Lote = sArq_Lote;
     p.sArqRetorno = sArqRetorno;
     p.lMsg = lMsg;
+    p.nID_Lote = nID_Lote;
     QPointer<TfrmBrowser10> janela = new TfrmBrowser10(p, QApplication::activeWindow());
     frmBrowser10 = janela;
     try {

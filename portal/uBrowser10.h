@@ -56,27 +56,31 @@ public:
                            const QString &sAdq_Lote,
                            int nID_Lote,
                            bool lMsg);
+    // nID_Lote: the batch row's key, for a batch without ZIP name (sArq_Lote empty).
     static bool ConsultaProtocolo(int nTipoAcao,
                                   TipoLote tipoLote,
                                   const QString &sURL,
                                   const QString &sArq_Lote,
                                   const QString &sProtocolo,
                                   const QString &sAdq_Lote,
-                                  bool lMsg);
+                                  bool lMsg,
+                                  int nID_Lote = 0);
     static bool ConsultaProtocoloFat(int nTipoAcao,
                                      TipoLote tipoLote,
                                      const QString &sURL,
                                      const QString &sArq_Lote,
                                      const QString &sProtocolo,
                                      const QString &sAdq_Lote,
-                                     bool lMsg);
+                                     bool lMsg,
+                                     int nID_Lote = 0);
     // The protocol forms' import of a return file the user picked, on a window that is never
     // shown; returns when the import has ended.
     static bool ImportaRetorno(int nTipoAcao,
                                TipoLote tipoLote,
                                const QString &sArq_Lote,
                                const QString &sArqRetorno,
-                               bool lMsg);
+                               bool lMsg,
+                               int nID_Lote = 0);
     // Profile of the windows that the launch methods create; null: the engine's default one.
     static void definePerfil(QWebEngineProfile *perfil);
 

@@ -474,3 +474,29 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                          [](const auto &i) { return i.param.nome; });
 
 } // namespace
+
+namespace {
+
+// The protocol forms import a file the user picked on a window that is never shown. A batch
+// whose protocol was typed has no ZIP name: its records are found by the batch number.
+TEST_F(FluxoLote, importaPelaJanelaOcultaPeloNumeroDoLote)
+{
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO) VALUES (5, 'IR2026000077')");
+    executa("INSERT INTO RAS (ID_RAS, ID_LOTE, ARQ_XML) VALUES ('R1', 5, 'RAS1.xml')");
+    RegistroRetorno r;
+    r.nomeArquivo = "RAS1.xml";
+    r.numeroRAS = "0000000123";
+    r.dataGeracao = QDate(2026, 12, 1);
+    r.status = "PS";
+    const QString retorno = escreve("escolhido.xml", escreveRetorno({r}));
+    EXPECT_FALSE(TfrmBrowser10::ImportaRetorno(2, TipoLote::RetifRAS, "", retorno, true, 5));
+    EXPECT_TRUE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", retorno, true, 5));
+    EXPECT_TRUE(frmBrowser10.isNull());
+    EXPECT_EQ(valor("SELECT NR_RAS || STATUS FROM RAS"), "0000000123PS");
+    ASSERT_EQ(roteiro.vistas.size(), 2) << textos().join('\n').toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro"); // the kind of the other side
+    EXPECT_EQ(roteiro.vistas[1].tipo, "informacao");
+    EXPECT_TRUE(portal().requisicoes().isEmpty());
+}
+
+} // namespace
