@@ -6,9 +6,11 @@
 #include "portal/uBrowser10.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -103,7 +105,7 @@ template<class Base> QVariant TestePortalDe<Base>::js(TfrmBrowser10 *j, const QS
         valor = v;
         pronto = true;
     });
-    if (!QTest::qWaitFor([&] { return pronto; }, EsperaMs))
+    if (!esperaAte([&] { return pronto; }, EsperaMs))
         ADD_FAILURE() << "script sem resposta: " << script.toStdString();
     return valor;
 }
@@ -113,12 +115,12 @@ template<class Base> bool TestePortalDe<Base>::esperaOperacoes(TfrmBrowser10 *j)
     bool pronto = false;
     QPointer<TfrmBrowser10> guarda(j);
     j->depois([&] { pronto = true; });
-    return QTest::qWaitFor([&] { return pronto || !guarda; }, EsperaMs) && pronto;
+    return esperaAte([&] { return pronto || !guarda; }, EsperaMs) && pronto;
 }
 
 template<class Base> bool TestePortalDe<Base>::esperaRequisicao(const QString &caminho, int n)
 {
-    return QTest::qWaitFor([&] { return portal().requisicoes(caminho).size() >= n; }, EsperaMs);
+    return esperaAte([&] { return portal().requisicoes(caminho).size() >= n; }, EsperaMs);
 }
 
 template<class Base> QStringList TestePortalDe<Base>::linhasErroBrowser() const
@@ -131,6 +133,27 @@ template<class Base> QStringList TestePortalDe<Base>::linhasErroBrowser() const
         if (!linha.trimmed().isEmpty())
             l << QString::fromUtf8(linha.trimmed());
     return l;
+}
+
+template<class Base>
+bool TestePortalDe<Base>::esperaAte(const std::function<bool()> &condicao, int ms)
+{
+    if (condicao())
+        return true;
+    QEventLoop laco;
+    QTimer olha;
+    olha.setInterval(20);
+    QObject::connect(&olha, &QTimer::timeout, &laco, [&] {
+        if (condicao())
+            laco.quit();
+    });
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &laco, &QEventLoop::quit);
+    olha.start();
+    limite.start(ms);
+    laco.exec();
+    return condicao();
 }
 
 template class TestePortalDe<TestePasta>;

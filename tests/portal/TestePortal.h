@@ -11,9 +11,13 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QWebEngineProfile;
+
+// Generous: a loaded machine starts the browser's page processes slowly. Normal runs wait far less.
+constexpr int EsperaMs = 30000;
 class TfrmBrowser10;
 
 // A portal test: its own program folder (short step timers and page limit in the INI), the
@@ -44,6 +48,9 @@ protected:
     // Waits for the n-th request of a path on the fake.
     bool esperaRequisicao(const QString &caminho, int n = 1);
     QStringList linhasErroBrowser() const;
+    // Waits for the condition in a plain event loop: QTest::qWaitFor sleeps between rounds,
+    // which slows the web engine's own work several times over.
+    static bool esperaAte(const std::function<bool()> &condicao, int ms = EsperaMs);
 
     QWebEngineProfile *perfil = nullptr;
     QPointer<TfrmBrowser10> janela;
@@ -54,6 +61,3 @@ private:
 
 using TestePortal = TestePortalDe<TestePasta>;
 using TestePortalBanco = TestePortalDe<TesteBanco>;
-
-// Generous: a loaded machine starts the browser's page processes slowly. Normal runs wait far less.
-constexpr int EsperaMs = 30000;

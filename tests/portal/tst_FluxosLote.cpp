@@ -342,7 +342,7 @@ TEST_P(CapturaIncompleta, avisaENaoGrava)
     if (*GetParam().cenario)
         portal().liga(GetParam().cenario);
     abre(pedidoEnvio(3, TipoLote::Nenhum, zip(3, "RASACME1.zip", {"RAS1.xml"})));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !roteiro.vistas.isEmpty(); }, EsperaMs));
+    ASSERT_TRUE(esperaAte([&] { return !roteiro.vistas.isEmpty(); }, EsperaMs));
     EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
     EXPECT_TRUE(roteiro.vistas[0].texto.contains(GetParam().falta))
         << roteiro.vistas[0].texto.toStdString();
@@ -380,7 +380,7 @@ TEST_P(ParadaNosDados, paraComMensagem)
     PedidoPortal p = pedidoEnvio(5, TipoLote::Nenhum, zip(5, "RPACME1.zip", {"RP1.xml"}));
     p.sAdq_Lote = GetParam().cnpj;
     abre(p);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isNull(); }, EsperaMs));
+    ASSERT_TRUE(esperaAte([&] { return janela.isNull(); }, EsperaMs));
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
     EXPECT_TRUE(roteiro.vistas[0].texto.contains(GetParam().trecho))
