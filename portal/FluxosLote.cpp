@@ -160,6 +160,7 @@ void concluiCaptura(TfrmBrowser10 &j, const VarianteLote &v, const PaginaLida &l
 
 void capturaEnvio(TfrmBrowser10 &j)
 {
+    j.caixaDeFalha(textoErroProtocolo);
     const VarianteLote &v = varianteDa(j);
     auto lida = std::make_shared<PaginaLida>();
     j.GetTagValue(QStringLiteral("table"),
@@ -169,16 +170,7 @@ void capturaEnvio(TfrmBrowser10 &j)
     j.GetTagValue(
         QStringLiteral("td"), QString(), 2, [lida](const QString &s) { lida->celula = s; });
     j.LeElementos([lida](const QList<ElementoPagina> &l) { lida->elementos = l; });
-    j.depois([&j, &v, lida] {
-        try {
-            concluiCaptura(j, v, *lida);
-        } catch (const Erro &e) {
-            j.falhaAutomacao(e.texto(), textoErroProtocolo(e.texto()));
-        } catch (const std::exception &e) {
-            const QString m = QString::fromLocal8Bit(e.what());
-            j.falhaAutomacao(m, textoErroProtocolo(m));
-        }
-    });
+    j.depois([&j, &v, lida] { concluiCaptura(j, v, *lida); });
 }
 
 FluxoPortal fluxoEnvio(int nTipoAcao)
@@ -221,6 +213,7 @@ FluxoPortal fluxoEnvio(int nTipoAcao)
 
 void pedeRetorno(TfrmBrowser10 &j)
 {
+    j.caixaDeFalha(textoErroProtocolo);
     TfrmBrowser10::DestinoDownload d;
     d.pasta = caminhoPrograma(pastaProtocolo(j.pedido().nTipoAcao));
     const QString protocolo = j.pedido().sProtocolo;
@@ -259,7 +252,9 @@ FluxoPortal fluxoConsulta(int nTipoAcao)
     };
     f.passos[6] = detalhe;
     f.timers[TimerPortal::TimerTag] = pedeRetorno;
-    f.timers[TimerPortal::Timer4] = importaRetornoDaJanela;
+    f.timers[TimerPortal::Timer4] = [](TfrmBrowser10 &j) {
+        importaRetornoDaJanela(j);
+    };
     return f;
 }
 
@@ -279,8 +274,9 @@ void garanteFluxosLote()
     (void)registrados;
 }
 
-void importaRetornoDaJanela(TfrmBrowser10 &janela)
+bool importaRetornoDaJanela(TfrmBrowser10 &janela)
 {
-    importaArquivoRetorno(janela.pedido(), janela.pedido().nID_Lote);
+    const bool importou = importaArquivoRetorno(janela.pedido(), janela.pedido().nID_Lote);
     janela.close();
+    return importou;
 }

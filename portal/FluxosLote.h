@@ -9,5 +9,6 @@ void registraFluxosLote();
 void garanteFluxosLote();
 
 // The return-file import that ends a query flow and that the protocol forms run on a hidden
-// window: imports the window's return file for its flow kind and closes the window.
-void importaRetornoDaJanela(TfrmBrowser10 &janela);
+// window: imports the window's return file for its flow kind and closes the window. False when
+// the import failed (it has shown and logged why and written nothing).
+bool importaRetornoDaJanela(TfrmBrowser10 &janela);

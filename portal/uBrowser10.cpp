@@ -270,8 +270,9 @@ bool TfrmBrowser10::ImportaRetorno(int nTipoAcao,
     p.nID_Lote = nID_Lote;
     QPointer<TfrmBrowser10> janela = new TfrmBrowser10(p, QApplication::activeWindow());
     frmBrowser10 = janela;
+    bool importou = false;
     try {
-        importaRetornoDaJanela(*janela);
+        importou = importaRetornoDaJanela(*janela);
     } catch (const Erro &e) {
         if (janela)
             janela->falhaAutomacao(e.texto());
@@ -284,7 +285,7 @@ bool TfrmBrowser10::ImportaRetorno(int nTipoAcao,
         janela->close();
         delete janela.data();
     }
-    return true;
+    return importou;
 }
 
 QWebEnginePage *TfrmBrowser10::pagina() const
@@ -522,6 +523,11 @@ void TfrmBrowser10::disparaTimer(TimerPortal t)
 
 // ---- errors ----
 
+void TfrmBrowser10::caixaDeFalha(std::function<QString(const QString &)> texto)
+{
+    m_caixaFalha = std::move(texto);
+}
+
 void TfrmBrowser10::falhaAutomacao(const QString &mensagem, const QString &caixa)
 {
     if (m_encerrada)
@@ -540,7 +546,10 @@ void TfrmBrowser10::falhaAutomacao(const QString &mensagem, const QString &caixa
     m_fila.clear();
     // Nothing else may act while the box is open: the window is as good as closed.
     m_encerrada = true;
-    mensagens().erro(caixa.isEmpty() ? textoErroAutomacao(mensagem) : caixa);
+    if (!caixa.isEmpty())
+        mensagens().erro(caixa);
+    else
+        mensagens().erro(m_caixaFalha ? m_caixaFalha(mensagem) : textoErroAutomacao(mensagem));
     GravaLogArquivo(LogErroBrowser, linhaErroBrowser(m_pedido.nTipoAcao, mensagem), false);
     close();
 }

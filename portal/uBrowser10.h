@@ -74,7 +74,7 @@ public:
                                      bool lMsg,
                                      int nID_Lote = 0);
     // The protocol forms' import of a return file the user picked, on a window that is never
-    // shown; returns when the import has ended.
+    // shown; returns when the import has ended, true when it went through.
     static bool ImportaRetorno(int nTipoAcao,
                                TipoLote tipoLote,
                                const QString &sArq_Lote,
@@ -137,6 +137,9 @@ public:
 
     // The error end of a step or timer: stops the step timers, shows the error, writes the
     // ERRO_BROWSER.LOG line and closes the window.
+    // From here on the error box of a failing step or operation is made by this function
+    // instead of the common automation text (the protocol steps have their own).
+    void caixaDeFalha(std::function<QString(const QString &)> texto);
     // caixa: the box's text when it is not the common automation error.
     void falhaAutomacao(const QString &mensagem, const QString &caixa = {});
 
@@ -197,6 +200,7 @@ private:
     bool m_olhandoQuadros = false;
     int m_quadro = -1; // frame whose document the step being run works on; -1: the page
     bool m_manualPermitido = false;
+    std::function<QString(const QString &)> m_caixaFalha;
     QUrl m_enderecoPedido;
     QList<Operacao> m_fila;
     bool m_operando = false;

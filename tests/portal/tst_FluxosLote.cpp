@@ -477,6 +477,27 @@ INSTANTIATE_TEST_SUITE_P(Casos,
 
 namespace {
 
+// A detail page without the return file ends the query with the protocol error box.
+TEST_F(FluxoLote, detalheSemRetornoEncerraComErroDoProtocolo)
+{
+    portal().liga("semRetorno");
+    PedidoPortal p;
+    p.nTipoAcao = 8;
+    p.tipoLote = TipoLote::CancRF;
+    p.sProtocolo = "CF2026000001";
+    p.sArq_Lote = "RF_CACME1.zip";
+    p.sAdq_Lote = Cnpj;
+    abre(p);
+    ASSERT_TRUE(esperaAte([&] { return janela.isNull(); }));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
+        "OCORREU UM ERRO AO GRAVAR / RECUPERAR O PROTOCOLO DO PROCESSO\r"))
+        << roteiro.vistas[0].texto.toStdString();
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains("Gerar Arquivo de Retorno"));
+    EXPECT_EQ(linhasErroBrowser().size(), 1);
+    EXPECT_FALSE(QDir(arquivo("Protocolo_RVS")).exists());
+}
+
 // The protocol forms import a file the user picked on a window that is never shown. A batch
 // whose protocol was typed has no ZIP name: its records are found by the batch number.
 TEST_F(FluxoLote, importaPelaJanelaOcultaPeloNumeroDoLote)
@@ -489,13 +510,19 @@ TEST_F(FluxoLote, importaPelaJanelaOcultaPeloNumeroDoLote)
     r.dataGeracao = QDate(2026, 12, 1);
     r.status = "PS";
     const QString retorno = escreve("escolhido.xml", escreveRetorno({r}));
+    QByteArray comData = escreveRetorno({r});
+    comData.replace("2026-12-01", "2026-02-30");
+    const QString ruim = escreve("ruim.xml", comData);
     EXPECT_FALSE(TfrmBrowser10::ImportaRetorno(2, TipoLote::RetifRAS, "", retorno, true, 5));
+    EXPECT_FALSE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", ruim, true, 5));
+    EXPECT_EQ(valor("SELECT COALESCE(STATUS, '-') FROM RAS"), "-");
     EXPECT_TRUE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", retorno, true, 5));
     EXPECT_TRUE(frmBrowser10.isNull());
     EXPECT_EQ(valor("SELECT NR_RAS || STATUS FROM RAS"), "0000000123PS");
-    ASSERT_EQ(roteiro.vistas.size(), 2) << textos().join('\n').toStdString();
+    ASSERT_EQ(roteiro.vistas.size(), 3) << textos().join('\n').toStdString();
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro"); // the kind of the other side
-    EXPECT_EQ(roteiro.vistas[1].tipo, "informacao");
+    EXPECT_EQ(roteiro.vistas[1].tipo, "erro"); // 30 February
+    EXPECT_EQ(roteiro.vistas[2].tipo, "informacao");
     EXPECT_TRUE(portal().requisicoes().isEmpty());
 }
 

@@ -356,7 +356,10 @@ PortalLotes::PortalLotes(PortalFalso &portal)
                                          "</form>")
                               .arg(modulo, consulta));
                   });
-        const auto detalhe = [html, modulo](const QString &protocolo) {
+        const auto detalhe = [html, modulo, p](const QString &protocolo) {
+            if (p->ligado("semRetorno"))
+                return html(
+                    QStringLiteral("<h2>Lote %1</h2><p>Em processamento.</p>").arg(protocolo));
             return html(
                 QStringLiteral(
                     "<h2>Lote %1</h2><a id=\"Gerar Arquivo de Retorno\" "

@@ -19,9 +19,9 @@
 //
 // Scenarios (PortalFalso::liga): "contato1" / "contato2" (the registration-data form comes
 // once / every time), "visibilidade", "detalhe" (the query answers through the second detail
-// page), "nomeSemExtensao", "nomeMaiusculo", "nomeHostil", "retornoComDTD", "rejeitados" (status NR
-// with the files listed), "prefixoErrado", "tabelaLonga", "semTabela", "quadro" (the result in a
-// frame).
+// page), "nomeSemExtensao", "nomeMaiusculo", "nomeHostil", "retornoComDTD", "semRetorno" (the
+// detail page has no return file), "rejeitados" (status NR with the files listed), "prefixoErrado",
+// "tabelaLonga", "semTabela", "quadro" (the result in a frame).
 class PortalLotes
 {
 public:
