@@ -153,6 +153,9 @@ var P = (function () {
                 }
             return false;
         },
+        Endereco: function () {
+            return String(window.location.href);
+        },
         ScrollToBottom: function () {
             window.scrollBy(0, window.screen.height);
             return true;

@@ -18,14 +18,22 @@ const QString &biblioteca()
 
 } // namespace
 
-QString scriptOperacao(const QString &operacao, const QJsonArray &argumentos)
+QString scriptOperacao(const QString &operacao, const QJsonArray &argumentos, int quadro)
 {
     const QString nome =
         QString::fromUtf8(QJsonDocument(QJsonArray{operacao}).toJson(QJsonDocument::Compact));
     const QString args =
         QString::fromUtf8(QJsonDocument(argumentos).toJson(QJsonDocument::Compact));
-    return QStringLiteral("(function () {\n") + biblioteca() +
-           QStringLiteral("\ntry {\n"
+    // The library takes the document and window it works on as its own names.
+    return QStringLiteral(
+               "(function () {\n"
+               "var alvo = %1 < 0 ? window : window.frames[%1];\n"
+               "if (!alvo) return {ok: false, erro: 'Quadro %1 não encontrado na página'};\n"
+               "var P = (function (document, window) {\n")
+               .arg(quadro) +
+           biblioteca() +
+           QStringLiteral("\nreturn P;\n})(alvo.document, alvo);\n"
+                          "try {\n"
                           "  var v = P[%1[0]].apply(null, %2);\n"
                           "  if (v && v.nativo) return {ok: true, nativo: v.nativo};\n"
                           "  return {ok: true, valor: v};\n"
@@ -66,6 +74,39 @@ QList<ElementoPagina> leElementos(const QVariant &valor)
                             m.value(QStringLiteral("titulo")).toString(),
                             m.value(QStringLiteral("src")).toString(),
                             m.value(QStringLiteral("texto")).toString()};
+    }
+    return l;
+}
+
+QString scriptQuadros()
+{
+    return QStringLiteral(
+        "(function () {\n"
+        "  var r = [];\n"
+        "  for (var i = 0; i < window.frames.length; i++) {\n"
+        "    try {\n"
+        "      var f = window.frames[i], d = f.document;\n"
+        "      var novo = d.readyState === 'complete' && !d.__praventumVisto;\n"
+        "      if (novo) d.__praventumVisto = true;\n"
+        "      r.push({indice: i, endereco: String(f.location.href), novo: novo});\n"
+        "    } catch (e) {\n"
+        "      r.push(null);\n"
+        "    }\n"
+        "  }\n"
+        "  return r;\n"
+        "})()");
+}
+
+QList<QuadroPagina> leQuadros(const QVariant &valor)
+{
+    QList<QuadroPagina> l;
+    for (const QVariant &v : valor.toList()) {
+        const QVariantMap m = v.toMap();
+        if (m.isEmpty())
+            continue;
+        l << QuadroPagina{m.value(QStringLiteral("indice")).toInt(),
+                          m.value(QStringLiteral("endereco")).toString(),
+                          m.value(QStringLiteral("novo")).toBool()};
     }
     return l;
 }

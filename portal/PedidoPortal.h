@@ -28,6 +28,9 @@ struct PedidoPortal
     QString sURL;        // start address (the logon page)
     QString sArq_Lote;   // batch ZIP file as given by the caller
     QString sArqRetorno; // return file to import
+    // The batch row's key: a batch whose protocol was typed in a registration form has no ZIP
+    // name, and its return file is matched by this number.
+    int nID_Lote = 0;
     QString sProtocolo;
     QString sAdq_Lote;    // declarant's CNPJ/CPF (batch party or RAS acquirer)
     QString sVend_RVS;    // RVS vendor's CNPJ/CPF

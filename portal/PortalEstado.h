@@ -16,4 +16,5 @@ struct EstadoPortal
     int nContador = 0;
     bool lAguardaMsgWeb = false; // a page message box is expected and is answered with OK
     bool lPreencheOperacao = false;
+    int nDadosCadastrais = 0; // times the portal asked for the declarant's contact data
 };

@@ -128,6 +128,11 @@ QString textoErroAutomacao(const QString &mensagem)
     return textoSuporte(QStringLiteral("NA AUTOMAÇÃO DO PROCESSO"), mensagem);
 }
 
+QString textoErroProtocolo(const QString &mensagem)
+{
+    return textoSuporte(QStringLiteral("AO GRAVAR / RECUPERAR O PROTOCOLO DO PROCESSO"), mensagem);
+}
+
 QString linhaErroBrowser(int nTipoAcao, const QString &mensagem)
 {
     return QStringLiteral("uBrowser (%1) - ERRO: ").arg(nTipoAcao) + mensagem.trimmed();

@@ -66,6 +66,8 @@ QString pastaXTR(const QString &arqXtr);
 // The error box and the ERRO_BROWSER.LOG line of a failing step.
 QString textoErroAutomacao(const QString &mensagem);
 QString linhaErroBrowser(int nTipoAcao, const QString &mensagem);
+// The error box of the protocol capture.
+QString textoErroProtocolo(const QString &mensagem);
 inline const QString LogErroBrowser = QStringLiteral("ERRO_BROWSER.LOG");
 
 // How long a requested page may take to arrive before the step is given up: BROWSER/LIMITE in

@@ -8,6 +8,8 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
+#include "portal/FluxosLote.h"
+#include "portal/LotePortal.h"
 #include "portal/PaginaScripts.h"
 #include "portal/PortalDialogos.h"
 
@@ -91,6 +93,8 @@ TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEn
     , m_pedido(pedido)
 {
     ui->setupUi(this);
+    garanteFluxosLote();
+    m_manualPermitido = manualPermitido(compilacaoDeTeste(), sessao().sPermissoes);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -136,6 +140,8 @@ TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEn
     m_repeteClique.setInterval(500);
     connect(&m_repeteClique, &QTimer::timeout, this, &TfrmBrowser10::repeteCliqueSeletor);
     connect(&m_limite, &QTimer::timeout, this, &TfrmBrowser10::semResposta);
+    m_quadros.setInterval(250);
+    connect(&m_quadros, &QTimer::timeout, this, &TfrmBrowser10::olhaQuadros);
 
     // The return-file import reads its transformation files from the folder in CONFIG.
     if (TDM *dm = TDM::instancia(); dm && dm->sqlCon.conectado()) {
@@ -167,6 +173,121 @@ void TfrmBrowser10::AbrePortal(const PedidoPortal &pedido)
     janela->exec();
 }
 
+namespace {
+
+bool recusa(const QString &texto)
+{
+    mensagens().erro(texto);
+    return false;
+}
+
+bool tipoDoFluxo(int nTipoAcao, TipoLote tipo, bool envio)
+{
+    if ((envio ? fluxoEnvioLote(nTipoAcao) : fluxoConsultaLote(nTipoAcao)) &&
+        tipoLoteValido(nTipoAcao, tipo))
+        return true;
+    return recusa(QStringLiteral("Tipo de lote inválido para a opção %1").arg(nTipoAcao));
+}
+
+} // namespace
+
+bool TfrmBrowser10::EnviarLote(int nTipoAcao,
+                               TipoLote tipoLote,
+                               const QString &sURL,
+                               const QString &sArq_Lote,
+                               const QString &sAdq_Lote,
+                               int nID_Lote,
+                               bool lMsg)
+{
+    Q_UNUSED(nID_Lote) // accepted as the callers pass it; the batch is found by its file
+    if (!tipoDoFluxo(nTipoAcao, tipoLote, true))
+        return false;
+    if (const QString r = recusaArquivoLote(nTipoAcao, sArq_Lote); !r.isEmpty())
+        return recusa(r);
+    PedidoPortal p;
+    p.nTipoAcao = nTipoAcao;
+    p.tipoLote = tipoLote;
+    p.sURL = sURL;
+    p.sArq_Lote = sArq_Lote;
+    p.sAdq_Lote = sAdq_Lote;
+    p.lMsg = lMsg;
+    AbrePortal(p);
+    return true;
+}
+
+bool TfrmBrowser10::ConsultaProtocolo(int nTipoAcao,
+                                      TipoLote tipoLote,
+                                      const QString &sURL,
+                                      const QString &sArq_Lote,
+                                      const QString &sProtocolo,
+                                      const QString &sAdq_Lote,
+                                      bool lMsg,
+                                      int nID_Lote)
+{
+    if (!tipoDoFluxo(nTipoAcao, tipoLote, false))
+        return false;
+    PedidoPortal p;
+    p.nTipoAcao = nTipoAcao;
+    p.tipoLote = tipoLote;
+    p.sURL = sURL;
+    p.sArq_Lote = sArq_Lote;
+    p.sProtocolo = sProtocolo;
+    p.sAdq_Lote = sAdq_Lote;
+    p.lMsg = lMsg;
+    p.nID_Lote = nID_Lote;
+    AbrePortal(p);
+    return true;
+}
+
+bool TfrmBrowser10::ConsultaProtocoloFat(int nTipoAcao,
+                                         TipoLote tipoLote,
+                                         const QString &sURL,
+                                         const QString &sArq_Lote,
+                                         const QString &sProtocolo,
+                                         const QString &sAdq_Lote,
+                                         bool lMsg,
+                                         int nID_Lote)
+{
+    return ConsultaProtocolo(
+        nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
+}
+
+bool TfrmBrowser10::ImportaRetorno(int nTipoAcao,
+                                   TipoLote tipoLote,
+                                   const QString &sArq_Lote,
+                                   const QString &sArqRetorno,
+                                   bool lMsg,
+                                   int nID_Lote)
+{
+    if (!tipoDoFluxo(nTipoAcao, tipoLote, false))
+        return false;
+    PedidoPortal p;
+    p.nTipoAcao = nTipoAcao;
+    p.tipoLote = tipoLote;
+    p.sArq_Lote = sArq_Lote;
+    p.sArqRetorno = sArqRetorno;
+    p.lMsg = lMsg;
+    p.nID_Lote = nID_Lote;
+    QPointer<TfrmBrowser10> janela = new TfrmBrowser10(p, QApplication::activeWindow());
+    frmBrowser10 = janela;
+    bool importou = false;
+    try {
+        importou = importaRetornoDaJanela(*janela);
+    } catch (const Erro &e) {
+        if (janela)
+            janela->falhaAutomacao(e.texto());
+    } catch (const std::exception &e) {
+        if (janela)
+            janela->falhaAutomacao(QString::fromLocal8Bit(e.what()));
+    }
+    // The import closes the window, which frees it; one that is left is freed here.
+    if (janela) {
+        janela->close();
+        delete janela.data();
+    }
+    return importou;
+}
+
 QWebEnginePage *TfrmBrowser10::pagina() const
 {
     return m_pagina;
@@ -187,7 +308,8 @@ void TfrmBrowser10::showEvent(QShowEvent *e)
         setFixedSize(tela->availableGeometry().width() - 10,
                      tela->availableGeometry().height() - 50);
     m_estado.nContador = 0;
-    if (QCoreApplication::arguments().value(1) == QLatin1String("MANUAL") && !modoManual())
+    if (QCoreApplication::arguments().value(1) == QLatin1String("MANUAL") && m_manualPermitido &&
+        !modoManual())
         return;
     if (!m_pedido.sURL.isEmpty())
         m_pagina->load(QUrl(m_pedido.sURL));
@@ -212,6 +334,9 @@ bool TfrmBrowser10::modoManual()
         return false;
     }
     m_pedido.nTipoAcao = tipo;
+    GravaLogTabela(QStringLiteral("BROWSER"),
+                   QStringLiteral("MANUAL"),
+                   QStringLiteral("Importação manual (opção %1): %2").arg(tipo).arg(arquivo));
     armaTimer(TimerPortal::Timer4);
     return true;
 }
@@ -234,6 +359,7 @@ void TfrmBrowser10::encerra()
         t.stop();
     m_limite.stop();
     m_repeteClique.stop();
+    m_quadros.stop();
     m_fila.clear();
     m_encerrada = true;
     if (frmBrowser10 == this)
@@ -254,7 +380,9 @@ void TfrmBrowser10::aoCarregar(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_limite.stop();
         ui->lblStatus->clear();
-        paginaCompleta(info.url());
+        paginaCompleta(info.url(), -1);
+        if (!m_encerrada && m_pedido.nTipoAcao > 0)
+            m_quadros.start();
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         m_limite.stop();
@@ -273,7 +401,23 @@ void TfrmBrowser10::aoCarregar(const QWebEngineLoadingInfo &info)
     }
 }
 
-void TfrmBrowser10::paginaCompleta(const QUrl &url)
+void TfrmBrowser10::olhaQuadros()
+{
+    if (m_encerrada || m_olhandoQuadros)
+        return;
+    m_olhandoQuadros = true;
+    QPointer<TfrmBrowser10> janela(this);
+    m_pagina->runJavaScript(scriptQuadros(), [janela](const QVariant &v) {
+        if (!janela)
+            return;
+        janela->m_olhandoQuadros = false;
+        for (const QuadroPagina &q : leQuadros(v))
+            if (q.novo && !janela->m_encerrada)
+                janela->paginaCompleta(QUrl(q.endereco), q.indice);
+    });
+}
+
+void TfrmBrowser10::paginaCompleta(const QUrl &url, int quadro)
 {
     m_estado.lAguardaMsgWeb = false;
     const int tipo = m_pedido.nTipoAcao;
@@ -286,8 +430,14 @@ void TfrmBrowser10::paginaCompleta(const QUrl &url)
         m_estado.StepUrlTable = montaTabelaPassos(
             sessao().sHostLogon, sessao().sHostAplicacao, moduloDoTipo(tipo), paginas);
         const int passo = numeroPasso(url.toString(), m_estado.StepUrlTable);
+        if (passo < 0)
+            return;
+        // The step's operations and the timers it arms work on the document it ran on.
+        m_quadro = quadro;
         if (passo == 0) {
             passoLogon();
+        } else if (passo == 1 && fluxo && fluxo->passos.contains(1)) {
+            fluxo->passos.value(1)(*this);
         } else if (passo == 1) {
             if (fluxo && !fluxo->primeiraPagina.isEmpty())
                 navega(fluxo->primeiraPagina);
@@ -322,7 +472,15 @@ void TfrmBrowser10::passoLogon()
 
 void TfrmBrowser10::guardaDocumento()
 {
-    m_estado.xDocAtual = m_pagina->url();
+    if (m_quadro < 0) {
+        m_estado.xDocAtual = m_pagina->url();
+        return;
+    }
+    // The frame's own address, read by script like the frames are found.
+    m_estado.xDocAtual = QUrl();
+    executa(QStringLiteral("Endereco"), {}, [this](const QVariant &v) {
+        m_estado.xDocAtual = QUrl(v.toString());
+    });
 }
 
 void TfrmBrowser10::navega(const QString &caminho)
@@ -365,7 +523,12 @@ void TfrmBrowser10::disparaTimer(TimerPortal t)
 
 // ---- errors ----
 
-void TfrmBrowser10::falhaAutomacao(const QString &mensagem)
+void TfrmBrowser10::caixaDeFalha(std::function<QString(const QString &)> texto)
+{
+    m_caixaFalha = std::move(texto);
+}
+
+void TfrmBrowser10::falhaAutomacao(const QString &mensagem, const QString &caixa)
 {
     if (m_encerrada)
         return;
@@ -383,7 +546,10 @@ void TfrmBrowser10::falhaAutomacao(const QString &mensagem)
     m_fila.clear();
     // Nothing else may act while the box is open: the window is as good as closed.
     m_encerrada = true;
-    mensagens().erro(textoErroAutomacao(mensagem));
+    if (!caixa.isEmpty())
+        mensagens().erro(caixa);
+    else
+        mensagens().erro(m_caixaFalha ? m_caixaFalha(mensagem) : textoErroAutomacao(mensagem));
     GravaLogArquivo(LogErroBrowser, linhaErroBrowser(m_pedido.nTipoAcao, mensagem), false);
     close();
 }
@@ -415,7 +581,7 @@ void TfrmBrowser10::executa(const QString &operacao,
 {
     if (m_encerrada)
         return;
-    m_fila << Operacao{scriptOperacao(operacao, argumentos), std::move(resposta), {}};
+    m_fila << Operacao{scriptOperacao(operacao, argumentos, m_quadro), std::move(resposta), {}};
     proximaOperacao();
 }
 

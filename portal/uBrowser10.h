@@ -44,6 +44,43 @@ public:
     // The common end of every launch method: creates the window for the request and shows it
     // modally; returns when the window has closed.
     static void AbrePortal(const PedidoPortal &pedido);
+
+    // The batch launch methods. Each names the batch kind it sends or queries (see
+    // tipoLoteDoProtocolo and tipoLoteDaColuna), so nothing of an earlier launch decides the
+    // path. A kind that does not belong to the flow, or a batch file that may not be sent, is
+    // refused with a message before any window opens; the result is false then.
+    static bool EnviarLote(int nTipoAcao,
+                           TipoLote tipoLote,
+                           const QString &sURL,
+                           const QString &sArq_Lote,
+                           const QString &sAdq_Lote,
+                           int nID_Lote,
+                           bool lMsg);
+    // nID_Lote: the batch row's key, for a batch without ZIP name (sArq_Lote empty).
+    static bool ConsultaProtocolo(int nTipoAcao,
+                                  TipoLote tipoLote,
+                                  const QString &sURL,
+                                  const QString &sArq_Lote,
+                                  const QString &sProtocolo,
+                                  const QString &sAdq_Lote,
+                                  bool lMsg,
+                                  int nID_Lote = 0);
+    static bool ConsultaProtocoloFat(int nTipoAcao,
+                                     TipoLote tipoLote,
+                                     const QString &sURL,
+                                     const QString &sArq_Lote,
+                                     const QString &sProtocolo,
+                                     const QString &sAdq_Lote,
+                                     bool lMsg,
+                                     int nID_Lote = 0);
+    // The protocol forms' import of a return file the user picked, on a window that is never
+    // shown; returns when the import has ended, true when it went through.
+    static bool ImportaRetorno(int nTipoAcao,
+                               TipoLote tipoLote,
+                               const QString &sArq_Lote,
+                               const QString &sArqRetorno,
+                               bool lMsg,
+                               int nID_Lote = 0);
     // Profile of the windows that the launch methods create; null: the engine's default one.
     static void definePerfil(QWebEngineProfile *perfil);
 
@@ -100,7 +137,11 @@ public:
 
     // The error end of a step or timer: stops the step timers, shows the error, writes the
     // ERRO_BROWSER.LOG line and closes the window.
-    void falhaAutomacao(const QString &mensagem);
+    // From here on the error box of a failing step or operation is made by this function
+    // instead of the common automation text (the protocol steps have their own).
+    void caixaDeFalha(std::function<QString(const QString &)> texto);
+    // caixa: the box's text when it is not the common automation error.
+    void falhaAutomacao(const QString &mensagem, const QString &caixa = {});
 
     QWebEnginePage *pagina() const;
 
@@ -124,7 +165,8 @@ private:
     };
 
     void aoCarregar(const QWebEngineLoadingInfo &info);
-    void paginaCompleta(const QUrl &url);
+    void paginaCompleta(const QUrl &url, int quadro);
+    void olhaQuadros();
     void passoLogon();
     void disparaTimer(TimerPortal t);
     void executa(const QString &operacao,
@@ -153,6 +195,12 @@ private:
     QPointer<QWebEngineProfile> m_perfil;
     std::array<QTimer, NumeroTimersPortal> m_timers;
     QTimer m_limite; // a page requested and not yet arrived
+    // The engine reports loads of the main page only: the frames are looked at by script.
+    QTimer m_quadros;
+    bool m_olhandoQuadros = false;
+    int m_quadro = -1; // frame whose document the step being run works on; -1: the page
+    bool m_manualPermitido = false;
+    std::function<QString(const QString &)> m_caixaFalha;
     QUrl m_enderecoPedido;
     QList<Operacao> m_fila;
     bool m_operando = false;

@@ -1,33 +1,43 @@
 #include "tests/portal/TestePortal.h"
 
 #include "app/dados/Sessao.h"
+#include "portal/FluxosLote.h"
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-PortalFalso &TestePortal::portal()
+// One fake for the whole run, whichever fixture asks.
+static PortalFalso &portalDaExecucao()
 {
     static PortalFalso p;
     return p;
 }
 
-void TestePortal::SetUp()
+template<class Base> PortalFalso &TestePortalDe<Base>::portal()
 {
-    TestePasta::SetUp();
-    escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
+    return portalDaExecucao();
+}
+
+template<class Base> void TestePortalDe<Base>::SetUp()
+{
+    Base::SetUp();
+    garanteFluxosLote();
+    this->escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
     portal().reinicia();
     sessao().sHostLogon = portal().hostLogon();
     sessao().sHostAplicacao = portal().hostAplicacao();
     perfil = new QWebEngineProfile(); // no storage name: off the record
 }
 
-void TestePortal::TearDown()
+template<class Base> void TestePortalDe<Base>::TearDown()
 {
     if (janela)
         delete janela.data();
@@ -39,10 +49,10 @@ void TestePortal::TearDown()
     m_fluxosAnteriores.clear();
     // Held requests end now rather than when the next test starts.
     portal().reinicia();
-    TestePasta::TearDown();
+    Base::TearDown();
 }
 
-TfrmBrowser10 *TestePortal::abre(PedidoPortal pedido)
+template<class Base> TfrmBrowser10 *TestePortalDe<Base>::abre(PedidoPortal pedido)
 {
     if (pedido.sURL.isEmpty())
         pedido.sURL = enderecoLogon(sessao().sHostLogon);
@@ -52,7 +62,7 @@ TfrmBrowser10 *TestePortal::abre(PedidoPortal pedido)
     return janela;
 }
 
-TfrmBrowser10 *TestePortal::abre(int nTipoAcao, const QString &sURL)
+template<class Base> TfrmBrowser10 *TestePortalDe<Base>::abre(int nTipoAcao, const QString &sURL)
 {
     PedidoPortal pedido;
     pedido.nTipoAcao = nTipoAcao;
@@ -60,7 +70,7 @@ TfrmBrowser10 *TestePortal::abre(int nTipoAcao, const QString &sURL)
     return abre(pedido);
 }
 
-TfrmBrowser10 *TestePortal::abreCarregada(const PedidoPortal &pedido)
+template<class Base> TfrmBrowser10 *TestePortalDe<Base>::abreCarregada(const PedidoPortal &pedido)
 {
     janela = new TfrmBrowser10(pedido, nullptr, perfil);
     frmBrowser10 = janela;
@@ -71,7 +81,8 @@ TfrmBrowser10 *TestePortal::abreCarregada(const PedidoPortal &pedido)
     return janela;
 }
 
-TfrmBrowser10 *TestePortal::abreCarregada(int nTipoAcao, const QString &sURL)
+template<class Base>
+TfrmBrowser10 *TestePortalDe<Base>::abreCarregada(int nTipoAcao, const QString &sURL)
 {
     PedidoPortal pedido;
     pedido.nTipoAcao = nTipoAcao;
@@ -79,14 +90,14 @@ TfrmBrowser10 *TestePortal::abreCarregada(int nTipoAcao, const QString &sURL)
     return abreCarregada(pedido);
 }
 
-void TestePortal::registra(int nTipoAcao, const FluxoPortal &fluxo)
+template<class Base> void TestePortalDe<Base>::registra(int nTipoAcao, const FluxoPortal &fluxo)
 {
     const std::optional<FluxoPortal> anterior = registraFluxo(nTipoAcao, fluxo);
     if (!m_fluxosAnteriores.contains(nTipoAcao))
         m_fluxosAnteriores.insert(nTipoAcao, anterior);
 }
 
-QVariant TestePortal::js(TfrmBrowser10 *j, const QString &script)
+template<class Base> QVariant TestePortalDe<Base>::js(TfrmBrowser10 *j, const QString &script)
 {
     bool pronto = false;
     QVariant valor;
@@ -94,27 +105,27 @@ QVariant TestePortal::js(TfrmBrowser10 *j, const QString &script)
         valor = v;
         pronto = true;
     });
-    if (!QTest::qWaitFor([&] { return pronto; }, EsperaMs))
+    if (!esperaAte([&] { return pronto; }, EsperaMs))
         ADD_FAILURE() << "script sem resposta: " << script.toStdString();
     return valor;
 }
 
-bool TestePortal::esperaOperacoes(TfrmBrowser10 *j)
+template<class Base> bool TestePortalDe<Base>::esperaOperacoes(TfrmBrowser10 *j)
 {
     bool pronto = false;
     QPointer<TfrmBrowser10> guarda(j);
     j->depois([&] { pronto = true; });
-    return QTest::qWaitFor([&] { return pronto || !guarda; }, EsperaMs) && pronto;
+    return esperaAte([&] { return pronto || !guarda; }, EsperaMs) && pronto;
 }
 
-bool TestePortal::esperaRequisicao(const QString &caminho, int n)
+template<class Base> bool TestePortalDe<Base>::esperaRequisicao(const QString &caminho, int n)
 {
-    return QTest::qWaitFor([&] { return portal().requisicoes(caminho).size() >= n; }, EsperaMs);
+    return esperaAte([&] { return portal().requisicoes(caminho).size() >= n; }, EsperaMs);
 }
 
-QStringList TestePortal::linhasErroBrowser() const
+template<class Base> QStringList TestePortalDe<Base>::linhasErroBrowser() const
 {
-    QFile f(arquivo(LogErroBrowser));
+    QFile f(this->arquivo(LogErroBrowser));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList l;
@@ -123,3 +134,27 @@ QStringList TestePortal::linhasErroBrowser() const
             l << QString::fromUtf8(linha.trimmed());
     return l;
 }
+
+template<class Base>
+bool TestePortalDe<Base>::esperaAte(const std::function<bool()> &condicao, int ms)
+{
+    if (condicao())
+        return true;
+    QEventLoop laco;
+    QTimer olha;
+    olha.setInterval(20);
+    QObject::connect(&olha, &QTimer::timeout, &laco, [&] {
+        if (condicao())
+            laco.quit();
+    });
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &laco, &QEventLoop::quit);
+    olha.start();
+    limite.start(ms);
+    laco.exec();
+    return condicao();
+}
+
+template class TestePortalDe<TestePasta>;
+template class TestePortalDe<TesteBanco>;

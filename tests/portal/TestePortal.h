@@ -1,23 +1,30 @@
 #pragma once
 
+#include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "portal/PedidoPortal.h"
 #include "portal/PortalFluxos.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/testsupport/TestePasta.h"
+#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QMap>
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QWebEngineProfile;
+
+// Generous: a loaded machine starts the browser's page processes slowly. Normal runs wait far less.
+constexpr int EsperaMs = 30000;
 class TfrmBrowser10;
 
 // A portal test: its own program folder (short step timers and page limit in the INI), the
 // run state pointing at the fake portal, a fresh off-the-record browser profile, and the
-// flows it registered put back afterwards.
-class TestePortal : public TestePasta
+// flows it registered put back afterwards. The flows that write rows run over a fresh
+// database (TestePortalBanco).
+template<class Base> class TestePortalDe : public Base
 {
 protected:
     void SetUp() override;
@@ -41,6 +48,9 @@ protected:
     // Waits for the n-th request of a path on the fake.
     bool esperaRequisicao(const QString &caminho, int n = 1);
     QStringList linhasErroBrowser() const;
+    // Waits for the condition in a plain event loop: QTest::qWaitFor sleeps between rounds,
+    // which slows the web engine's own work several times over.
+    static bool esperaAte(const std::function<bool()> &condicao, int ms = EsperaMs);
 
     QWebEngineProfile *perfil = nullptr;
     QPointer<TfrmBrowser10> janela;
@@ -49,5 +59,5 @@ private:
     QMap<int, std::optional<FluxoPortal>> m_fluxosAnteriores;
 };
 
-// Generous: a loaded machine starts the browser's page processes slowly. Normal runs wait far less.
-constexpr int EsperaMs = 30000;
+using TestePortal = TestePortalDe<TestePasta>;
+using TestePortalBanco = TestePortalDe<TesteBanco>;

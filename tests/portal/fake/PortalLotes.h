@@ -1,0 +1,42 @@
+#pragma once
+
+#include "portal/RetornoArquivo.h"
+#include "tests/portal/fake/PortalFalso.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+// The batch pages of the fake portal: the batch page of every upload variant, the
+// set-declarant page (registration-data form, visibility question or upload), the visibility
+// and save-responsible pages, the submit pages with their result, the protocol query with its
+// detail pages and the return file. It issues protocols, keeps the entries of every uploaded
+// ZIP and builds the return file of a protocol from them.
+//
+// Scenarios (PortalFalso::liga): "contato1" / "contato2" (the registration-data form comes
+// once / every time), "visibilidade", "detalhe" (the query answers through the second detail
+// page), "nomeSemExtensao", "nomeMaiusculo", "nomeHostil", "retornoComDTD", "semRetorno" (the
+// detail page has no return file), "rejeitados" (status NR with the files listed), "prefixoErrado",
+// "tabelaLonga", "semTabela", "quadro" (the result in a frame).
+class PortalLotes
+{
+public:
+    explicit PortalLotes(PortalFalso &portal);
+
+    // What the return file says of a file; unset files are registered (PS with a number).
+    void desfecho(const QString &nomeArquivo, const RegistroRetorno &r);
+    // Entries of the ZIP uploaded under the protocol, in the archive's order.
+    QStringList entradas(const QString &protocolo) const;
+    QStringList protocolos() const;
+
+private:
+    struct Dados;
+    std::shared_ptr<Dados> d;
+};
+
+// A ZIP archive holding the named files (each with a small XML body).
+QByteArray zipCom(const QStringList &nomes);
