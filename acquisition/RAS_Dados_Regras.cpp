@@ -1,8 +1,10 @@
 #include "acquisition/RAS_Dados_Regras.h"
 
+#include "app/dados/LadoLote.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
+#include "records/dados/DadosRegistro.h"
 
 bool mantemCaixaReferencia(const QString &valorNoUpper)
 {
@@ -52,20 +54,7 @@ QString avisoCarga(CargaRAS c, const QString &referencia)
 
 bool moedaTravada(QSqlDatabase db, const QString &idRas, std::optional<int> idOperacao)
 {
-    QString sql =
-        QStringLiteral("SELECT COUNT(*) FROM RAS_RP R WHERE R.ID_RAS = :ras "
-                       "AND R.NR_RP IS NOT NULL AND TRIM(R.NR_RP) <> '' "
-                       "AND (R.CANCELADO IS NULL OR R.CANCELADO NOT IN (-1, 1)) "
-                       "AND EXISTS (SELECT 1 FROM RAS_RP_DADOS D WHERE D.ID_RAS = R.ID_RAS "
-                       "AND D.ID_RP = R.ID_RP");
-    if (idOperacao)
-        sql += QStringLiteral(" AND D.ID_OPERACAO = :op");
-    sql += QLatin1Char(')');
-    Consulta c(db, sql);
-    c.bind(QStringLiteral("ras"), idRas);
-    if (idOperacao)
-        c.bind(QStringLiteral("op"), *idOperacao);
-    return c.escalar().toInt() > 0;
+    return moedaTravada(db, ladoRAS(), idRas, idOperacao);
 }
 
 std::optional<Parte> leParte(QSqlDatabase db, const QString &codigo)
