@@ -205,7 +205,8 @@ void ProcVinc::incluir(TipoVinc tipo)
 bool ProcVinc::confereNumero(Painel &p)
 {
     const QString n = digitosDe(p.numero);
-    if (p.tipo != TipoVinc::DI || n.isEmpty() || numeroDIValido(n))
+    if (p.tipo != TipoVinc::DI || !confereDigitoDI(*m_pedido.lado) || n.isEmpty() ||
+        numeroDIValido(n))
         return true;
     mensagens().aviso(QStringLiteral("Número de DI inválido!"));
     QTimer::singleShot(0, p.numero, [e = p.numero] { e->setFocus(); });

@@ -80,6 +80,11 @@ bool numeroDIValido(const QString &numero)
     return n.size() == 10 && ValidaDigito(n, 2);
 }
 
+bool confereDigitoDI(const LadoLote &lado)
+{
+    return !lado.venda;
+}
+
 QList<NumeroVinc> listaVinc(QSqlDatabase db, const PedidoProcVinc &p, TipoVinc tipo)
 {
     const TextosVinc &t = textosVinc(tipo);
@@ -104,7 +109,8 @@ void gravaVinc(QSqlDatabase db,
 {
     const TextosVinc &t = textosVinc(tipo);
     const QString n = soDigitos(numero);
-    if (n.isEmpty() || n.size() > t.digitos || (tipo == TipoVinc::DI && !numeroDIValido(n)))
+    if (n.isEmpty() || n.size() > t.digitos ||
+        (tipo == TipoVinc::DI && confereDigitoDI(*p.lado) && !numeroDIValido(n)))
         throw Erro(QStringLiteral("Número de ") + t.sigla + QStringLiteral(" inválido!"));
     const QString tabela = tabelaVinc(*p.lado, tipo);
     const QString &chave = p.lado->chave;

@@ -43,6 +43,9 @@ QString tabelaVinc(const LadoLote &lado, TipoVinc tipo);
 // The DI check: the last of 10 digits equals the check digit of the first nine with the extra
 // value 2. Separators are ignored.
 bool numeroDIValido(const QString &numero);
+// Whether the side tests the DI check digit: the acquisition side does; on the sale side the
+// mask alone limits the number to digits.
+bool confereDigitoDI(const LadoLote &lado);
 
 struct NumeroVinc
 {
