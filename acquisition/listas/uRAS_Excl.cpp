@@ -39,7 +39,7 @@ TfrmRAS_Excl::TfrmRAS_Excl(const QList<int> &permissoes, QWidget *parent)
     setObjectName(QStringLiteral("frmRAS_Excl"));
 }
 
-void TfrmRAS_Excl::executa()
+bool TfrmRAS_Excl::executa()
 {
     const auto resposta = mensagens().pergunta(
         QStringLiteral("ATENÇÃO!!!\rEste procedimento irá EXCLUIR TODOS OS RAS SELECIONADOS!\r"
@@ -61,12 +61,8 @@ void TfrmRAS_Excl::executa()
                         removeDaLista(QStringLiteral("ID_RAS"), id);
                 }
             });
-        if (!ok) {
-            ligaGrade();
-            atualizaContador();
-            return;
-        }
+        if (!ok)
+            return false; // the rows not reached stay ticked; no rebuild
     }
-    ligaGrade();
-    recarrega();
+    return true;
 }

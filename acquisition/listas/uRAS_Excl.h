@@ -10,5 +10,5 @@ public:
     explicit TfrmRAS_Excl(const QList<int> &permissoes = {}, QWidget *parent = nullptr);
 
 protected:
-    void executa() override;
+    bool executa() override;
 };

@@ -87,7 +87,7 @@ bool TfrmRAS_Inativos::RecuperarRASInativos(const QString &sID_RAS)
     }
 }
 
-void TfrmRAS_Inativos::executa()
+bool TfrmRAS_Inativos::executa()
 {
     const QString palavra = m_arquivar ? QStringLiteral("ARQUIVAR") : QStringLiteral("RECUPERAR");
     const auto resposta =
@@ -95,10 +95,8 @@ void TfrmRAS_Inativos::executa()
                                  QStringLiteral(" os processos\rselecionados na base de inativos.\r"
                                                 "Tem certeza que deseja prosseguir?"),
                              Mensagens::Resposta::Nao);
-    if (resposta != Mensagens::Resposta::Sim) {
-        ligaGrade();
-        return;
-    }
+    if (resposta != Mensagens::Resposta::Sim)
+        return false;
     const QStringList ids =
         valoresMarcados(lista(), QStringLiteral("ID_RAS"), configuracao().marca);
     QStringList conflitos, ausentes;
@@ -124,11 +122,8 @@ void TfrmRAS_Inativos::executa()
                 }
             }
         });
-    if (!ok) {
-        ligaGrade();
-        atualizaContador();
-        return;
-    }
+    if (!ok)
+        return false;
     QString fim = m_arquivar ? QStringLiteral("Processos selecionados arquivados com êxito!")
                              : QStringLiteral("Processos selecionados recuperados com êxito!");
     // The references skipped are named, so that a conflict is not taken for a move.
@@ -141,6 +136,5 @@ void TfrmRAS_Inativos::executa()
     if (!ausentes.isEmpty())
         fim += QStringLiteral("\rNão encontrados: ") + ausentes.join(QStringLiteral(", "));
     mensagens().informacao(fim);
-    ligaGrade();
-    recarrega();
+    return true;
 }

@@ -21,7 +21,7 @@ public:
     bool RecuperarRASInativos(const QString &sID_RAS);
 
 protected:
-    void executa() override;
+    bool executa() override;
 
 private:
     ResultadoMovimento moveUm(MovimentoArquivo &m, const QString &id);

@@ -39,7 +39,7 @@ TfrmRAS_RP_Excl::TfrmRAS_RP_Excl(const QList<int> &permissoes, QWidget *parent)
     setObjectName(QStringLiteral("frmRAS_RP_Excl"));
 }
 
-void TfrmRAS_RP_Excl::executa()
+bool TfrmRAS_RP_Excl::executa()
 {
     const auto resposta = mensagens().pergunta(
         QStringLiteral("ATENÇÃO!!!\rEste procedimento irá EXCLUIR TODOS OS RPs SELECIONADOS!\r"
@@ -70,12 +70,8 @@ void TfrmRAS_RP_Excl::executa()
                         removeDaLista(QStringLiteral("ID_RAS"), ras, QStringLiteral("ID_RP"), rp);
                 }
             });
-        if (!ok) {
-            ligaGrade();
-            atualizaContador();
-            return;
-        }
+        if (!ok)
+            return false; // the rows not reached stay ticked; no rebuild
     }
-    ligaGrade();
-    recarrega();
+    return true;
 }

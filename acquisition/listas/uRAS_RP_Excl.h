@@ -11,5 +11,5 @@ public:
     explicit TfrmRAS_RP_Excl(const QList<int> &permissoes = {}, QWidget *parent = nullptr);
 
 protected:
-    void executa() override;
+    bool executa() override;
 };

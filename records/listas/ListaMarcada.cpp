@@ -170,6 +170,7 @@ void FormListaMarcada::recarrega()
 {
     if (m_rodando)
         return;
+    m_mostrado = true; // a list filled before the form shows is not asked for again
     m_lista.criaDataSet();
     escreveRotulos({});
     atualizaContador();
@@ -234,6 +235,7 @@ void FormListaMarcada::removeDaLista(const QString &coluna,
         m_lista.remove();
         break;
     }
+    atualizaContador();
 }
 
 void FormListaMarcada::clicaAcao()
@@ -251,18 +253,25 @@ void FormListaMarcada::clicaAcao()
         mensagens().aviso(QStringLiteral("Usuário sem permissão para esta operação."));
         return;
     }
-    m_rodando = true;
-    m_botao->setEnabled(false);
-    struct Fim
+    bool recarregar = false;
     {
-        FormListaMarcada *f;
-        ~Fim()
+        m_rodando = true;
+        m_botao->setEnabled(false);
+        struct Fim
         {
-            f->m_rodando = false;
-            f->m_botao->setEnabled(true);
-        }
-    } fim{this};
-    executa();
+            FormListaMarcada *f;
+            ~Fim()
+            {
+                f->m_rodando = false;
+                f->m_botao->setEnabled(true);
+                f->ligaGrade();
+                f->atualizaContador();
+            }
+        } fim{this};
+        recarregar = executa();
+    }
+    if (recarregar)
+        recarrega();
 }
 
 void FormListaMarcada::showEvent(QShowEvent *e)

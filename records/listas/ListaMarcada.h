@@ -69,8 +69,9 @@ public:
 
 protected:
     // The run of the action button; the base has detached the grid and checked that the list
-    // is not empty and the permission still holds.
-    virtual void executa() = 0;
+    // is not empty and the permission still holds. True asks for the list to be rebuilt through
+    // the selection filter once the run is over.
+    virtual bool executa() = 0;
 
     // The grid stops following the list during bulk changes and is attached again after.
     void desligaGrade();
