@@ -19,11 +19,11 @@ FormListaMarcada::Configuracao montaConfiguracao(bool arquivar, const QList<int>
     c.dicaGrade = QStringLiteral("Selecione o RAS Desejado");
     c.marca = arquivar ? QStringLiteral("ARQUIVAR") : QStringLiteral("RECUPERAR");
     c.ordem = {QStringLiteral("ID_RAS")};
-    c.colunas = {{QStringLiteral("ID_RAS"), QStringLiteral("Referência do RAS"), 20},
-                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 20},
+    c.colunas = {{QStringLiteral("ID_RAS"), QStringLiteral("Referência do RAS"), 14},
+                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 16},
                  {QStringLiteral("NR_RAS"), QStringLiteral("Número do RAS"), 13},
                  {QStringLiteral("DATA_RAS"), QStringLiteral("Data Reg. RAS"), 12},
-                 {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 30},
+                 {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 22},
                  {QStringLiteral("MOEDA"), QStringLiteral("Moeda"), 6},
                  {QStringLiteral("VR_TOTAL"), QStringLiteral("Valor Total"), 15}};
     c.colunas << FormListaMarcada::Coluna{

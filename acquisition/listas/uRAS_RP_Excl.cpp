@@ -18,10 +18,10 @@ FormListaMarcada::Configuracao montaConfiguracao(const QList<int> &permissoes)
     c.dicaGrade = QStringLiteral("Selecione o RP Desejado");
     c.marca = QStringLiteral("EXCLUIR");
     c.ordem = {QStringLiteral("ID_RAS"), QStringLiteral("ID_RP")};
-    c.colunas = {{QStringLiteral("ID_RAS"), QStringLiteral("Referência do RAS"), 20},
-                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 20},
+    c.colunas = {{QStringLiteral("ID_RAS"), QStringLiteral("Referência do RAS"), 14},
+                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 16},
                  {QStringLiteral("NR_RAS"), QStringLiteral("Número do RAS"), 13},
-                 {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 28},
+                 {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 22},
                  {QStringLiteral("DATA_PAGTO"), QStringLiteral("Data Pagto."), 12},
                  {QStringLiteral("NR_RP"), QStringLiteral("Nº Reg. RP"), 13},
                  {QStringLiteral("DATA_RP"), QStringLiteral("Data Reg. RP"), 12},

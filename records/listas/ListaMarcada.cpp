@@ -123,7 +123,7 @@ void FormListaMarcada::montaTela()
     setTabOrder(btnDesmarcar, m_botao);
     setTabOrder(m_botao, btnSair);
     ligaGrade();
-    resize(900, 520);
+    resize(1100, 520);
 }
 
 void FormListaMarcada::desligaGrade()
@@ -209,9 +209,10 @@ void FormListaMarcada::alternaLinha(int linha)
         return;
     alternaMarca(m_lista, linha, m_config.marca);
     atualizaContador();
-    const int coluna = m_lista.indiceCampo(m_config.marca);
-    if (m_grade->model() && coluna >= 0)
-        m_grade->setCurrentIndex(m_fonte.index(linha, coluna));
+    // The row stays selected where the user is; moving to the tick column would scroll the
+    // grid sideways and hide the reference.
+    if (m_grade->model())
+        m_grade->selectRow(linha);
 }
 
 void FormListaMarcada::removeDaLista(const QString &coluna, const QString &valor)
