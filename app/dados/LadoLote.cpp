@@ -1,5 +1,53 @@
 #include "app/dados/LadoLote.h"
 
+namespace {
+
+// The tables of a record and their archived twins, in the fixed order of every move. Two twin
+// names are shortened. The older whole-record DI/RE lists of the acquisition side have twins
+// too, so that a record comes back with every row it had.
+QList<QPair<QString, QString>>
+tabelasArquivo(const QString &r, const QString &p, bool listasAntigas)
+{
+    const auto par = [](const QString &t, const QString &a = {}) {
+        return qMakePair(t, a.isEmpty() ? t + QStringLiteral("_INATIVOS") : a);
+    };
+    QList<QPair<QString, QString>> l{
+        par(r),
+        par(r + QStringLiteral("_OPERACAO")),
+        par(r + QStringLiteral("_ENQUADRAMENTO")),
+        par(r + QStringLiteral("_RETIFICACAO")),
+        par(r + QStringLiteral("_ADITIVO_RETIFICACAO"),
+            r + QStringLiteral("_ADITIVO_RETIF_INATIVOS")),
+        par(r + '_' + p),
+        par(r + '_' + p + QStringLiteral("_DADOS")),
+        par(r + '_' + p + QStringLiteral("_DI")),
+        par(r + '_' + p + QStringLiteral("_RE")),
+        par(r + '_' + p + QStringLiteral("_REGISTRO")),
+        par(r + QStringLiteral("_OPERACAO_DI")),
+        par(r + QStringLiteral("_OPERACAO_RE")),
+        par(r + '_' + p + QStringLiteral("_RETIFICACAO"),
+            r + '_' + p + QStringLiteral("_RETIF_INATIVOS")),
+    };
+    if (listasAntigas)
+        l << par(r + QStringLiteral("_DI")) << par(r + QStringLiteral("_RE"));
+    return l;
+}
+
+QStringList copiaOperacao()
+{
+    return {QStringLiteral("ID_OPERACAO"),
+            QStringLiteral("ID_NBS"),
+            QStringLiteral("ID_PAIS"),
+            QStringLiteral("DATA_INICIO"),
+            QStringLiteral("DATA_CONCLUSAO"),
+            QStringLiteral("VALOR"),
+            QStringLiteral("MODO_PRESTACAO"),
+            QStringLiteral("ID_SERVICO"),
+            QStringLiteral("CNPJ_EMPREGADOR")};
+}
+
+} // namespace
+
 const ParteLote &parteAdquirente()
 {
     static const ParteLote p{
@@ -62,6 +110,23 @@ const LadoLote &ladoRAS()
         .acaoValorPagamentos = QStringLiteral("ATUALIZAR O VALOR PAGO DO RAS"),
         .parte = parteAdquirente(),
         .contraparte = parteVendedor(),
+        .tabelasArquivo = tabelasArquivo(QStringLiteral("RAS"), QStringLiteral("RP"), true),
+        .logArquivo = QStringLiteral("RAS_INAT.LOG"),
+        .enquadramento = QStringLiteral("RAS_ENQUADRAMENTO"),
+        .copiaRegistro = {QStringLiteral("ID_ADQUIRENTE"),
+                          QStringLiteral("ID_VENDEDOR"),
+                          QStringLiteral("ID_MOEDA"),
+                          QStringLiteral("VR_TOTAL"),
+                          QStringLiteral("OBSERVACOES"),
+                          QStringLiteral("OBS_INTERNA"),
+                          QStringLiteral("ENV_REFCLI")},
+        .copiaOperacao = copiaOperacao(),
+        .copiaEnquadramento = {QStringLiteral("ID_OPERACAO"), QStringLiteral("ID_ENQUADRAMENTO")},
+        .copiaPagamento = {QStringLiteral("DATA_PAGTO")},
+        .copiaDadosPagamento = {QStringLiteral("ID_OPERACAO"),
+                                QStringLiteral("ID_PAGTO"),
+                                QStringLiteral("VR_PAGO"),
+                                QStringLiteral("VR_PAGO_EXT")},
     };
     return l;
 }
@@ -102,6 +167,25 @@ const LadoLote &ladoRVS()
         .acaoValorPagamentos = QStringLiteral("ATUALIZAR O VALOR FATURADO DO RVS"),
         .parte = parteVendedor(),
         .contraparte = parteAdquirente(),
+        .tabelasArquivo = tabelasArquivo(QStringLiteral("RVS"), QStringLiteral("RF"), false),
+        .logArquivo = QStringLiteral("RVS_INAT.LOG"),
+        .enquadramento = QStringLiteral("RVS_ENQUADRAMENTO"),
+        .copiaRegistro = {QStringLiteral("ID_VENDEDOR"),
+                          QStringLiteral("ID_ADQUIRENTE"),
+                          QStringLiteral("ID_MOEDA"),
+                          QStringLiteral("VR_TOTAL"),
+                          QStringLiteral("OBSERVACOES"),
+                          QStringLiteral("OBS_INTERNA"),
+                          QStringLiteral("ENV_REFCLI")},
+        .copiaOperacao = copiaOperacao(),
+        .copiaEnquadramento = {QStringLiteral("ID_OPERACAO"),
+                               QStringLiteral("ID_ENQUADRAMENTO"),
+                               QStringLiteral("NR_RC")},
+        .copiaPagamento = {QStringLiteral("DATA_FATURA")},
+        .copiaDadosPagamento = {QStringLiteral("ID_OPERACAO"),
+                                QStringLiteral("ID_FATURA"),
+                                QStringLiteral("VR_FATURA"),
+                                QStringLiteral("VR_EXTERIOR")},
     };
     return l;
 }

@@ -5,7 +5,10 @@
 // and text that differs from one of the two constants below; the names are fixed, so they may
 // be written into a statement.
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 // One party of a record and the names it goes by.
 struct ParteLote
@@ -64,6 +67,19 @@ struct LadoLote
     // The client's own party comes first: the acquirer of a RAS, the seller of an RVS.
     ParteLote parte;
     ParteLote contraparte;
+
+    // Archive: every table of a record paired with its archived twin, in the order each move
+    // follows in both directions (parents before children).
+    QList<QPair<QString, QString>> tabelasArquivo;
+    QString logArquivo; // RAS_INAT.LOG
+
+    // Duplication: the tables a copy writes and the columns it carries from the source.
+    QString enquadramento;           // RAS_ENQUADRAMENTO
+    QStringList copiaRegistro;       // of the record header
+    QStringList copiaOperacao;       // of each operation
+    QStringList copiaEnquadramento;  // of each live classification
+    QStringList copiaPagamento;      // of each live payment (invoicing)
+    QStringList copiaDadosPagamento; // of each payment (invoice) row
 };
 
 const LadoLote &ladoRAS();

@@ -6,6 +6,10 @@
 #include "app/principal/Principal_Menu.h"
 
 #include "acquisition/Aquisicao_Pesquisa.h"
+#include "acquisition/listas/uRAS_Duplicar.h"
+#include "acquisition/listas/uRAS_Excl.h"
+#include "acquisition/listas/uRAS_Inativos.h"
+#include "acquisition/listas/uRAS_RP_Excl.h"
 #include "acquisition/ras/uRAS_Prazos.h"
 #include "acquisition/rp/uRP_Dados.h"
 #include "acquisition/uRAS_Dados.h"
@@ -58,6 +62,22 @@ void registraFormsShell()
     registraForm(QStringLiteral("TfrmConfig"), [](const ModoForm &) { return new TfrmConfig; });
 }
 
+namespace {
+// Permission ids of a menu item and of the menus above it: the bulk runs ask them again of the
+// user's profile when they start.
+QList<int> idsPermissao(const char *item)
+{
+    QList<int> ids;
+    const ItemMenu *i = itemMenu(QLatin1String(item));
+    for (int n = 0; i && n < 16; ++n) {
+        if (i->id > 0)
+            ids << i->id;
+        i = *i->pai ? itemMenu(QLatin1String(i->pai)) : nullptr;
+    }
+    return ids;
+}
+} // namespace
+
 void registraFormsAquisicao()
 {
     // Several RAS editors may be open at once, each in the mode of the item that opened it.
@@ -72,6 +92,17 @@ void registraFormsAquisicao()
         QStringLiteral("TfrmRP_Dados"),
         [](const ModoForm &m) { return new TfrmRP_Dados(m.modoRetificacao); },
         Instancias::Varias);
+    registraForm(QStringLiteral("TfrmRAS_Excl"),
+                 [](const ModoForm &) { return new TfrmRAS_Excl(idsPermissao("ExclRAS1")); });
+    registraForm(QStringLiteral("TfrmRAS_RP_Excl"),
+                 [](const ModoForm &) { return new TfrmRAS_RP_Excl(idsPermissao("ExclRP1")); });
+    registraForm(QStringLiteral("TfrmRAS_Inativos"), [](const ModoForm &m) {
+        const bool arquivar = m.modoArquivamento == 1;
+        return new TfrmRAS_Inativos(arquivar ? 1 : 0,
+                                    idsPermissao(arquivar ? "ArquivarRAS" : "RecuperarRAS"));
+    });
+    registraForm(QStringLiteral("TfrmRAS_Duplicar"),
+                 [](const ModoForm &) { return new TfrmRAS_Duplicar; });
 }
 
 void ligaServicosPadrao()

@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTabela{"RAS_OPERACAO_DI_INATIVOS", "ID_RAS,ID_OPERACAO,NR_DI"},
                     CasoTabela{"RAS_OPERACAO_RE_INATIVOS", "ID_RAS,ID_OPERACAO,NR_RE"},
                     CasoTabela{"RAS_RP_RETIF_INATIVOS", ""},
+                    CasoTabela{"RAS_DI_INATIVOS", "ID_RAS,NR_DI"},
+                    CasoTabela{"RAS_RE_INATIVOS", "ID_RAS,NR_RE"},
                     CasoTabela{"RAS_LOTE_INATIVOS", "ID_LOTE"}),
     [](const auto &i) { return std::string(i.param.tabela); });
 
@@ -204,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoArquivo{"RAS_OPERACAO_DI", "RAS_OPERACAO_DI_INATIVOS"},
                     CasoArquivo{"RAS_OPERACAO_RE", "RAS_OPERACAO_RE_INATIVOS"},
                     CasoArquivo{"RAS_RP_RETIFICACAO", "RAS_RP_RETIF_INATIVOS"},
+                    CasoArquivo{"RAS_DI", "RAS_DI_INATIVOS"},
+                    CasoArquivo{"RAS_RE", "RAS_RE_INATIVOS"},
                     CasoArquivo{"RAS_LOTE", "RAS_LOTE_INATIVOS"}),
     [](const auto &i) { return std::string(i.param.arquivo); });
 
@@ -239,9 +243,9 @@ QString nomeArquivo(const QString &tabela)
     return tabela + "_INATIVOS";
 }
 
-bool temArquivo(const QString &tabela)
+bool temArquivo(const QString &)
 {
-    return tabela != "RAS_DI" && tabela != "RAS_RE"; // the older lists are never archived
+    return true; // the older DI/RE lists have their twins too
 }
 
 QStringList arvore(const QString &ras)
@@ -895,7 +899,34 @@ TEST_F(Atualizacoes, rodaSoAsNovasEmOrdemEMarcaVersao)
 TEST_F(Atualizacoes, semPastaNadaARodar)
 {
     EXPECT_TRUE(aplicaAtualizacoes(banco(), "0.0.1", pastaScripts()).isEmpty());
-    EXPECT_TRUE(aplicaAtualizacoes(banco(), "0.0.1").isEmpty()); // none shipped yet
+}
+
+// The shipped scripts also run on a database made from the current schema (a database created
+// by a later program, or a run stopped half-way and started again) and leave it whole.
+TEST_F(Atualizacoes, scriptsEntreguesRodamSobreOEsquemaAtual)
+{
+    executa("INSERT INTO RAS_INATIVOS (ID_RAS) VALUES ('A')");
+    executa("INSERT INTO RAS_DI_INATIVOS (ID_RAS, NR_DI) VALUES ('A', '2400000011')");
+    EXPECT_FALSE(aplicaAtualizacoes(banco(), "1.0.0").isEmpty());
+    EXPECT_EQ(contaLinhas("RAS_DI_INATIVOS"), 1);
+    EXPECT_EQ(contaLinhas("RAS_RE_INATIVOS"), 0);
+}
+
+// A database of 1.0.0, made before the twins of the older DI/RE lists, gets them.
+TEST_F(Atualizacoes, versao101CriaGemeosDasListasAntigas)
+{
+    executa("DROP TABLE RAS_DI_INATIVOS");
+    executa("DROP TABLE RAS_RE_INATIVOS");
+    ASSERT_FALSE(existeTabela("RAS_DI_INATIVOS"));
+    aplicaAtualizacoes(banco(), "1.0.0");
+    EXPECT_EQ(versaoBanco(), "1.0.1");
+    EXPECT_EQ(definicao("RAS_DI_INATIVOS"), definicao("RAS_DI"));
+    EXPECT_EQ(definicao("RAS_RE_INATIVOS"), definicao("RAS_RE"));
+    EXPECT_EQ(colunasChave("RAS_RE_INATIVOS"), colunasChave("RAS_RE"));
+    executa("INSERT INTO RAS_INATIVOS (ID_RAS) VALUES ('A')");
+    executa("INSERT INTO RAS_RE_INATIVOS (ID_RAS, NR_RE) VALUES ('A', '240000001100')");
+    executa("DELETE FROM RAS_INATIVOS");
+    EXPECT_EQ(contaLinhas("RAS_RE_INATIVOS"), 0); // cascades from the archived header
 }
 
 TEST_F(Atualizacoes, tabelaNovaUsadaNoMesmoScript)

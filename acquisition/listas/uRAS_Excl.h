@@ -1,0 +1,14 @@
+#pragma once
+
+#include "records/listas/ListaMarcada.h"
+
+// Mass exclusion of RAS records: the ticked records are deleted with their dependent rows.
+class TfrmRAS_Excl : public FormListaMarcada
+{
+    Q_OBJECT
+public:
+    explicit TfrmRAS_Excl(const QList<int> &permissoes = {}, QWidget *parent = nullptr);
+
+protected:
+    bool executa() override;
+};

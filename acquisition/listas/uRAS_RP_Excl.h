@@ -1,0 +1,15 @@
+#pragma once
+
+#include "records/listas/ListaMarcada.h"
+
+// Mass exclusion of RP payments: the ticked payments are deleted and the paid value of each
+// RAS touched is computed again.
+class TfrmRAS_RP_Excl : public FormListaMarcada
+{
+    Q_OBJECT
+public:
+    explicit TfrmRAS_RP_Excl(const QList<int> &permissoes = {}, QWidget *parent = nullptr);
+
+protected:
+    bool executa() override;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+// Widget-free parts of the tick lists: the rows of an in-memory list are ticked, counted and
+// ordered here; the form base (ListaMarcada.h) wires them to the grid.
+
+#include "db/dataset/DataSet.h"
+
+#include <QString>
+#include <QStringList>
+
+// Number of rows whose tick column holds true.
+int contaMarcadas(const ClientDataSet &lista, const QString &coluna);
+// Sets the tick of every row; the current row is the first afterwards.
+void marcaTodas(ClientDataSet &lista, const QString &coluna, bool marca);
+// Flips the tick of a row (edit, flip, post); returns the new value.
+bool alternaMarca(ClientDataSet &lista, int linha, const QString &coluna);
+// Orders the rows by the columns (text comparison, as the list shows them), keeping the order
+// of equal rows; the current row is the first afterwards.
+void ordenaLista(ClientDataSet &lista, const QStringList &colunas);
+// Rows ticked, as the values of a column (the keys to act on), in list order.
+QStringList
+valoresMarcados(const ClientDataSet &lista, const QString &coluna, const QString &marca);
+
+// "12345678901" shown through a mask of the kind "99\/99999999;0": the literal slash after the
+// first two digits; other lengths show as they are.
+QString comBarra(const QString &numero, int digitosAntes = 2);
