@@ -10,6 +10,7 @@
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/uPesquisaX.h"
 #include "db/Transacao.h"
@@ -657,38 +658,26 @@ void TfrmRAS_Dados::incluir()
 
 QString TfrmRAS_Dados::pesquisa(const QString &tabela,
                                 const QString &chave,
-                                const QList<QPair<QString, QString>> &opcoes,
+                                const QList<OpcaoPesquisa> &opcoes,
                                 const CondicaoSql &filtro,
                                 const QString &itemIncluir)
 {
-    if (const PesquisaChave &p = ambiente().pesquisaChave)
-        return p(tabela, chave, opcoes);
-    PedidoPesquisa pedido{.tabela = tabela, .campoChave = chave, .filtro = filtro};
+    PedidoPesquisa pedido{
+        .tabela = tabela, .campoChave = chave, .opcoes = opcoes, .filtro = filtro};
     // Insert in the lookup opens the register through its main-menu item, which carries the
     // user's right to it.
     if (!itemIncluir.isEmpty())
         pedido.itemIncluir = itemMenuPrincipal(itemIncluir);
-    for (const auto &[titulo, campo] : opcoes)
-        pedido.opcoes << OpcaoPesquisa{titulo, campo};
-    return PesquisaRegistro(pedido).toString().trimmed();
+    return pesquisaChave(pedido);
 }
 
 void TfrmRAS_Dados::pesquisaRAS()
 {
-    QList<QPair<QString, QString>> opcoes{
-        {QStringLiteral("Referência Cliente"), QStringLiteral("REFERENCIA")},
-        {QStringLiteral("Código do RAS"), QStringLiteral("ID_RAS")}};
-    if (sessao().nPosRefCliente != 0)
-        std::swap(opcoes[0], opcoes[1]);
-    opcoes << QPair<QString, QString>{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")}
-           << QPair<QString, QString>{QStringLiteral("Adquirente"), QStringLiteral("ID_ADQUIRENTE")}
-           << QPair<QString, QString>{QStringLiteral("Vendedor"), QStringLiteral("ID_VENDEDOR")}
-           << QPair<QString, QString>{QStringLiteral("Nº de Registro do RAS"),
-                                      QStringLiteral("NR_RAS")};
     CondicaoSql filtro;
     if (m_retificacao)
         filtro.texto = QStringLiteral("NR_RAS IS NOT NULL AND NR_RAS <> ''");
-    const QString ref = pesquisa(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), opcoes, filtro);
+    const QString ref = pesquisa(
+        QStringLiteral("RAS"), QStringLiteral("ID_RAS"), opcoesPesquisaRegistro(ladoRAS()), filtro);
     if (ref.isEmpty())
         return; // a cancelled lookup leaves the field as it was
     m_carregando = true;
@@ -698,9 +687,9 @@ void TfrmRAS_Dados::pesquisaRAS()
 }
 
 namespace {
-const QList<QPair<QString, QString>> &opcoesParte()
+const QList<OpcaoPesquisa> &opcoesParte()
 {
-    static const QList<QPair<QString, QString>> o{
+    static const QList<OpcaoPesquisa> o{
         {QStringLiteral("Razão Social"), QStringLiteral("NOME")},
         {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
         {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pesquisa/Pesquisa_Regras.h"
 #include "db/dataset/DataSet.h"
 
 #include <QWidget>
@@ -85,7 +86,7 @@ private:
     void leTelaNoRegistro();
     QString pesquisa(const QString &tabela,
                      const QString &chave,
-                     const QList<QPair<QString, QString>> &opcoes,
+                     const QList<OpcaoPesquisa> &opcoes,
                      const CondicaoSql &filtro = {},
                      const QString &itemIncluir = {});
     void restauraServico();

@@ -6,6 +6,7 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/uPesquisaX.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -250,26 +251,9 @@ void TfrmRAS_Duplicar::confereDestino()
 
 void TfrmRAS_Duplicar::pesquisaFonte()
 {
-    QList<QPair<QString, QString>> opcoes{
-        {QStringLiteral("Referência Cliente"), QStringLiteral("REFERENCIA")},
-        {QStringLiteral("Código do RAS"), QStringLiteral("ID_RAS")}};
-    if (sessao().nPosRefCliente != 0)
-        std::swap(opcoes[0], opcoes[1]);
-    opcoes << QPair<QString, QString>{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")}
-           << QPair<QString, QString>{QStringLiteral("Adquirente"), QStringLiteral("ID_ADQUIRENTE")}
-           << QPair<QString, QString>{QStringLiteral("Vendedor"), QStringLiteral("ID_VENDEDOR")}
-           << QPair<QString, QString>{QStringLiteral("Nº de Registro do RAS"),
-                                      QStringLiteral("NR_RAS")};
-    QString ref;
-    if (const PesquisaChave &p = ambiente().pesquisaChave) {
-        ref = p(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), opcoes);
-    } else {
-        PedidoPesquisa pedido{.tabela = QStringLiteral("RAS"),
-                              .campoChave = QStringLiteral("ID_RAS")};
-        for (const auto &[titulo, campo] : opcoes)
-            pedido.opcoes << OpcaoPesquisa{titulo, campo};
-        ref = PesquisaRegistro(pedido).toString().trimmed();
-    }
+    const QString ref = pesquisaChave(PedidoPesquisa{.tabela = QStringLiteral("RAS"),
+                                                     .campoChave = QStringLiteral("ID_RAS"),
+                                                     .opcoes = opcoesPesquisaRegistro(ladoRAS())});
     edID_RAS_Fonte->setText(ref);
     carregaFonte();
     if (!ref.isEmpty() && edID_RAS_Destino->isEnabled())

@@ -1,20 +1,12 @@
 #include "app/config/Config_Regras.h"
 
+#include "app/funcoes/FuncoesTexto.h"
 #include "platform/PastaPrograma.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-QString soDigitos(const QString &t)
-{
-    QString r;
-    for (const QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
 
 // Mod-11 digit over the given digits, the weights starting at 2 from the right and growing up
 // to pesoMaximo before starting again at 2.

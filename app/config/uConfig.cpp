@@ -1,6 +1,7 @@
 #include "app/config/uConfig.h"
 
 #include "app/config/Config_Regras.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/janelas/FechamentoForm.h"
 #include "db/dataset/ExecutaSql.h"
 
@@ -43,15 +44,6 @@ bool g_comissaoAberta = false;
 
 // The one mode of supply that imported operations cannot take.
 constexpr int modoBloqueado = 2;
-
-QString soDigitos(const QString &t)
-{
-    QString r;
-    for (const QChar c : t)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
 
 QVariant inteiroOuNulo(const QString &t)
 {

@@ -72,6 +72,15 @@ QString FormataCNPJCPF(const QString &d)
     return d;
 }
 
+QString soDigitos(const QString &texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
+}
+
 int CalculaDigito(const QString &digitos, int extra)
 {
     int soma = 0;

@@ -28,6 +28,9 @@ QString FormataCNPJCPF(const QString &digitos);
 // Mod-11 check digit with the weights 2..9 repeated from the right; the extra value takes the
 // next weight of the cycle. Import-declaration numbers use the extra value 2.
 int CalculaDigito(const QString &digitos, int extra = 0);
+// The ASCII digits of a text typed through a mask ("1.1405.10.00" -> "114051000"); any other
+// character, other scripts' digits included, is dropped.
+QString soDigitos(const QString &texto);
 // True when the number's last character is the check digit of its first nine characters.
 bool ValidaDigito(const QString &numero, int extra = 0);
 

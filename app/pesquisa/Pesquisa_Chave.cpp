@@ -1,5 +1,7 @@
 #include "app/pesquisa/Pesquisa_Chave.h"
 
+#include "app/dados/LadoLote.h"
+#include "app/dados/Sessao.h"
 #include "app/pesquisa/uPesquisaX.h"
 
 QString pesquisaChave(const QString &tabela,
@@ -12,4 +14,29 @@ QString pesquisaChave(const QString &tabela,
     for (const auto &[titulo, campo] : opcoes)
         pedido.opcoes << OpcaoPesquisa{titulo, campo};
     return PesquisaRegistro(pedido).toString();
+}
+
+QString pesquisaChave(const PedidoPesquisa &pedido)
+{
+    if (const PesquisaChave &pesquisa = ambiente().pesquisaChave) {
+        QList<QPair<QString, QString>> opcoes;
+        for (const OpcaoPesquisa &o : pedido.opcoes)
+            opcoes << qMakePair(o.titulo, o.campo);
+        return pesquisa(pedido.tabela, pedido.campoChave, opcoes).trimmed();
+    }
+    return PesquisaRegistro(pedido).toString().trimmed();
+}
+
+QList<OpcaoPesquisa> opcoesPesquisaRegistro(const LadoLote &lado)
+{
+    QList<OpcaoPesquisa> opcoes{
+        {QStringLiteral("Referência Cliente"), QStringLiteral("REFERENCIA")},
+        {QStringLiteral("Código do ") + lado.sigla, lado.chave}};
+    if (sessao().nPosRefCliente != 0)
+        std::swap(opcoes[0], opcoes[1]);
+    opcoes << OpcaoPesquisa{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")}
+           << OpcaoPesquisa{lado.parte.titulo, lado.parte.coluna}
+           << OpcaoPesquisa{lado.contraparte.titulo, lado.contraparte.coluna}
+           << OpcaoPesquisa{QStringLiteral("Nº de Registro do ") + lado.sigla, lado.numero};
+    return opcoes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pesquisa/Pesquisa_Regras.h"
 #include "platform/Ambiente.h" // PesquisaChave
 
 #include <QList>
@@ -11,3 +12,15 @@
 QString pesquisaChave(const QString &tabela,
                       const QString &chave,
                       const QList<QPair<QString, QString>> &opcoes);
+
+struct LadoLote;
+
+// The search options of a lookup over the records of a side: the client's reference and the
+// record's code (in the order the user's setting puts them), the document, both parties and
+// the registry number.
+QList<OpcaoPesquisa> opcoesPesquisaRegistro(const LadoLote &lado);
+
+// The same for a whole request (its filter, the register's Insert item): the key chosen,
+// trimmed, or empty when the lookup was cancelled. Tests answer through Ambiente::pesquisaChave
+// with the request's table, key and options.
+QString pesquisaChave(const PedidoPesquisa &pedido);

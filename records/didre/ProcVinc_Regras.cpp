@@ -8,15 +8,6 @@
 
 namespace {
 
-QString soDigitos(const QString &t)
-{
-    QString r;
-    for (const QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
 // The rectification mark: an amendment operation carries its own, any other change marks the
 // record. Only these columns are written; the last rectification's lot columns stay until the
 // next rectification file replaces them.

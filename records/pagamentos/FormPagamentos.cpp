@@ -5,6 +5,7 @@
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/uPesquisaX.h"
 #include "platform/Ambiente.h"
@@ -507,27 +508,12 @@ void FormPagamentos::carrega()
 
 void FormPagamentos::pesquisa()
 {
-    QList<QPair<QString, QString>> opcoes{
-        {QStringLiteral("Código do ") + m_lado.sigla, m_lado.chave},
-        {QStringLiteral("Referência Cliente"), QStringLiteral("REFERENCIA")}};
-    if (sessao().nPosRefCliente == 0)
-        std::swap(opcoes[0], opcoes[1]);
-    opcoes << QPair<QString, QString>{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")};
-    opcoes << QPair<QString, QString>{m_lado.parte.titulo, m_lado.parte.coluna};
-    opcoes << QPair<QString, QString>{m_lado.contraparte.titulo, m_lado.contraparte.coluna};
-    opcoes << QPair<QString, QString>{QStringLiteral("Nº de Registro do ") + m_lado.sigla,
-                                      m_lado.numero};
-    QString ref;
-    if (const PesquisaChave &p = ambiente().pesquisaChave) {
-        ref = p(m_lado.registro, m_lado.chave, opcoes);
-    } else {
-        PedidoPesquisa pedido{.tabela = m_lado.registro, .campoChave = m_lado.chave};
-        if (retificacao())
-            pedido.filtro.texto = QStringLiteral("%1 IS NOT NULL AND %1 <> ''").arg(m_lado.numero);
-        for (const auto &[titulo, campo] : opcoes)
-            pedido.opcoes << OpcaoPesquisa{titulo, campo};
-        ref = PesquisaRegistro(pedido).toString().trimmed();
-    }
+    PedidoPesquisa pedido{.tabela = m_lado.registro,
+                          .campoChave = m_lado.chave,
+                          .opcoes = opcoesPesquisaRegistro(m_lado)};
+    if (retificacao())
+        pedido.filtro.texto = QStringLiteral("%1 IS NOT NULL AND %1 <> ''").arg(m_lado.numero);
+    const QString ref = pesquisaChave(pedido);
     if (ref.isEmpty())
         return;
     edID->setText(ref);

@@ -6,6 +6,7 @@
 #include "app/funcoes/Calendario.h"
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/uPesquisaX.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -219,25 +220,9 @@ void FormPrazos::verifica()
 
 void FormPrazos::pesquisa()
 {
-    const QString &s = m_lado.sigla;
-    QList<QPair<QString, QString>> opcoes{
-        {QStringLiteral("Referência Cliente"), QStringLiteral("REFERENCIA")},
-        {QStringLiteral("Código do ") + s, m_lado.chave}};
-    if (sessao().nPosRefCliente != 0)
-        std::swap(opcoes[0], opcoes[1]);
-    opcoes << QPair<QString, QString>{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")}
-           << QPair<QString, QString>{m_lado.parte.titulo, m_lado.parte.coluna}
-           << QPair<QString, QString>{m_lado.contraparte.titulo, m_lado.contraparte.coluna}
-           << QPair<QString, QString>{QStringLiteral("Nº de Registro do ") + s, m_lado.numero};
-    QString ref;
-    if (const PesquisaChave &p = ambiente().pesquisaChave) {
-        ref = p(m_lado.registro, m_lado.chave, opcoes);
-    } else {
-        PedidoPesquisa pedido{.tabela = m_lado.registro, .campoChave = m_lado.chave};
-        for (const auto &[titulo, campo] : std::as_const(opcoes))
-            pedido.opcoes << OpcaoPesquisa{titulo, campo};
-        ref = PesquisaRegistro(pedido).toString().trimmed();
-    }
+    const QString ref = pesquisaChave(PedidoPesquisa{.tabela = m_lado.registro,
+                                                     .campoChave = m_lado.chave,
+                                                     .opcoes = opcoesPesquisaRegistro(m_lado)});
     if (ref.isEmpty())
         return;
     m_edRef->setText(ref);

@@ -28,15 +28,6 @@ QVariant chaveInteira(const QString &texto)
     return ok ? QVariant(v) : QVariant();
 }
 
-QString soDigitos(const QString &texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
 bool flagSim(const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())

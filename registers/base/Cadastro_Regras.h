@@ -4,6 +4,7 @@
 // empty / loaded / new states, the inclusion question, save and delete with their audit, the
 // export of the table and the key a lookup reselects. Each register form drives one of these.
 
+#include "app/funcoes/FuncoesTexto.h" // soDigitos, for the masked codes of the registers
 #include "db/dataset/DataSet.h"
 
 #include <QSqlDatabase>
@@ -52,8 +53,6 @@ enum class EstadoCadastro { Vazio, Carregado, Novo };
 
 // Text of an integer key column typed by the user: digits only, else null.
 QVariant chaveInteira(const QString &texto);
-// The digits of a code typed through a mask ("1.1405.10.00" -> "114051000").
-QString soDigitos(const QString &texto);
 // A -1/0 flag column: yes only when it equals -1 (null and anything else are no).
 bool flagSim(const QVariant &valor);
 // The column value of a flag: -1 for yes, 0 for no.
