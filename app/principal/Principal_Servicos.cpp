@@ -105,6 +105,10 @@ void registraFormsAquisicao()
                  [](const ModoForm &) { return new TfrmRAS_Duplicar; });
 }
 
+void registraFormsVendas()
+{
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -113,6 +117,7 @@ void ligaServicosPadrao()
     };
     registraFormsShell();
     registraFormsAquisicao();
+    registraFormsVendas();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

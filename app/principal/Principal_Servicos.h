@@ -31,6 +31,8 @@ void registraFormsShell();
 // tests set their own).
 // The task forms of the acquisition records, with the launcher.
 void registraFormsAquisicao();
+// The launchers of the sale-side forms (RVS, RF, RPC).
+void registraFormsVendas();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();
