@@ -40,4 +40,7 @@ struct PedidoPortal
     QString sID_RP_RF;
     QString sEnderecoParte; // party's address for the portal's address field
     bool lMsg = false;      // show the flow's closing message
+    // The older window: caption " Browser", its start page on the application host, no logon
+    // step (the start page is reloaded once instead).
+    bool lJanelaAntiga = false;
 };

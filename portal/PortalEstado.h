@@ -1,8 +1,33 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+// The RPC the registration flow types, read when the portal asks for its data.
+struct EnquadramentoRPC
+{
+    QString codigo; // ID_ENQUADRAMENTO as stored
+    QString rc;     // NUMERO_RC
+};
+struct OperacaoRPC
+{
+    int numero = 0;
+    QString nbs;
+    QString valor; // VR_FATURA as typed into the portal
+    QList<EnquadramentoRPC> enquadramentos;
+};
+struct EstadoRPC
+{
+    QList<OperacaoRPC> operacoes; // in ID_OPERACAO order
+    int operacao = 0;             // index of the current operation; operacoes.size(): done
+    int enquadramento = 0;        // next classification of the current operation
+    int nOperacaoRPC = 0;         // operation (1-based) whose first answer was last given
+    bool fim = false;             // the operations ran out
+    // A click that leads to another page was made when this many pages had loaded; -1: none.
+    int cargaAntesDoClique = -1;
+};
 
 // What one portal window's steps and timers keep while its flow runs; what the launch asked
 // for is its PedidoPortal.
@@ -17,4 +42,6 @@ struct EstadoPortal
     bool lAguardaMsgWeb = false; // a page message box is expected and is answered with OK
     bool lPreencheOperacao = false;
     int nDadosCadastrais = 0; // times the portal asked for the declarant's contact data
+    int nRecargasInicio = 0;  // older window: reloads of its start page
+    EstadoRPC rpc;
 };

@@ -80,6 +80,15 @@ QStringList montaTabelaPassos(const QString &hostLogon,
     return tabela;
 }
 
+QStringList montaTabelaPassosAntiga(const QString &hostAplicacao,
+                                    ModuloPortal modulo,
+                                    const QStringList &paginas)
+{
+    QStringList tabela = montaTabelaPassos({}, hostAplicacao, modulo, paginas);
+    tabela[0] = (hostAplicacao + CaminhoLogonRPC).toUpper();
+    return tabela;
+}
+
 int numeroPasso(const QString &endereco, const QStringList &tabela)
 {
     return tabela.indexOf(endereco.toUpper());

@@ -30,6 +30,11 @@ QStringList montaTabelaPassos(const QString &hostLogon,
                               const QString &hostAplicacao,
                               ModuloPortal modulo,
                               const QStringList &paginas);
+// The older window's table: entry 0 is its start page on the application host (it has no logon
+// page), entry 1 the module's index page, then the flow's pages.
+QStringList montaTabelaPassosAntiga(const QString &hostAplicacao,
+                                    ModuloPortal modulo,
+                                    const QStringList &paginas);
 // Index of the first entry equal to the upper-cased address (whole text, query included), or -1.
 int numeroPasso(const QString &endereco, const QStringList &tabela);
 

@@ -8,6 +8,7 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
+#include "portal/FluxoRPC.h"
 #include "portal/FluxosLote.h"
 #include "portal/LotePortal.h"
 #include "portal/PaginaScripts.h"
@@ -94,6 +95,7 @@ TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEn
 {
     ui->setupUi(this);
     garanteFluxosLote();
+    garanteFluxoRPC();
     m_manualPermitido = manualPermitido(compilacaoDeTeste(), sessao().sPermissoes);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
@@ -372,12 +374,15 @@ void TfrmBrowser10::aoCarregar(const QWebEngineLoadingInfo &info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_carregando = true;
         m_enderecoPedido = info.url();
-        if (!m_encerrada)
+        if (!m_encerrada && !m_liberada)
             armaLimite();
         ui->lblStatus->setText(QLatin1Char(' ') + info.url().toString());
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_carregando = false;
+        ++m_paginasCarregadas;
         m_limite.stop();
         ui->lblStatus->clear();
         paginaCompleta(info.url(), -1);
@@ -385,9 +390,11 @@ void TfrmBrowser10::aoCarregar(const QWebEngineLoadingInfo &info)
             m_quadros.start();
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_carregando = false;
         m_limite.stop();
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_carregando = false;
         m_limite.stop();
         // A page answered with an error status is a page the flow does not know: the flow
         // stops there. A page that could not be fetched at all would leave the flow waiting
@@ -421,20 +428,28 @@ void TfrmBrowser10::paginaCompleta(const QUrl &url, int quadro)
 {
     m_estado.lAguardaMsgWeb = false;
     const int tipo = m_pedido.nTipoAcao;
-    if (m_encerrada || tipo <= 0 || tipo > 23)
+    if (m_encerrada || m_liberada || tipo <= 0 || tipo > 23)
         return;
     try {
         const FluxoPortal *fluxo = fluxoPortal(tipo);
         const QStringList paginas =
             fluxo && fluxo->paginas ? fluxo->paginas(m_pedido) : QStringList();
-        m_estado.StepUrlTable = montaTabelaPassos(
-            sessao().sHostLogon, sessao().sHostAplicacao, moduloDoTipo(tipo), paginas);
+        m_estado.StepUrlTable =
+            m_pedido.lJanelaAntiga
+                ? montaTabelaPassosAntiga(sessao().sHostAplicacao, moduloDoTipo(tipo), paginas)
+                : montaTabelaPassos(
+                      sessao().sHostLogon, sessao().sHostAplicacao, moduloDoTipo(tipo), paginas);
         const int passo = numeroPasso(url.toString(), m_estado.StepUrlTable);
         if (passo < 0)
             return;
         // The step's operations and the timers it arms work on the document it ran on.
         m_quadro = quadro;
-        if (passo == 0) {
+        if (passo == 0 && m_pedido.lJanelaAntiga) {
+            // The older window's start page logs on by itself; it is reloaded once, as the
+            // certificate may not have been offered the first time.
+            if (m_estado.nRecargasInicio++ == 0)
+                m_pagina->triggerAction(QWebEnginePage::Reload);
+        } else if (passo == 0) {
             passoLogon();
         } else if (passo == 1 && fluxo && fluxo->passos.contains(1)) {
             fluxo->passos.value(1)(*this);
@@ -519,6 +534,15 @@ void TfrmBrowser10::disparaTimer(TimerPortal t)
     } catch (const std::exception &e) {
         falhaAutomacao(QString::fromLocal8Bit(e.what()));
     }
+}
+
+void TfrmBrowser10::liberaJanela()
+{
+    for (QTimer &t : m_timers)
+        t.stop();
+    m_limite.stop();
+    m_quadros.stop();
+    m_liberada = true;
 }
 
 // ---- errors ----

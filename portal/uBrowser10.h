@@ -81,6 +81,15 @@ public:
                                const QString &sArqRetorno,
                                bool lMsg,
                                int nID_Lote = 0);
+    // The RPC registration: types the RPC of the key into the portal's RPC forms, operation by
+    // operation, and leaves the window open for the user to finish there; writes nothing.
+    // janelaAntiga: the older window (see janelaAntigaDoArgumento). A key not found does
+    // nothing; an RPC without a registered seller is refused with a message.
+    static void EnviarRPC(const QString &sID_RPC, bool janelaAntiga);
+    // The RPC registration runs in the current window when the first command-line argument is
+    // "/HOM" (trimmed, any case), in the older window otherwise.
+    static bool janelaAntigaDoArgumento(const QStringList &argumentos);
+
     // Profile of the windows that the launch methods create; null: the engine's default one.
     static void definePerfil(QWebEngineProfile *perfil);
 
@@ -134,6 +143,15 @@ public:
         std::function<void(const QString &caminho)> concluido;
     };
     void esperaDownload(const DestinoDownload &destino);
+
+    // The end of a flow that leaves the rest to the user: the step timers and the page limit
+    // stop for good, and later pages run no step.
+    void liberaJanela();
+    bool liberada() const { return m_liberada; }
+    // Pages loaded so far, and whether one is on its way: a step timer that clicked something
+    // leading to another page waits for it before acting on the page shown.
+    int paginasCarregadas() const { return m_paginasCarregadas; }
+    bool carregando() const { return m_carregando; }
 
     // The error end of a step or timer: stops the step timers, shows the error, writes the
     // ERRO_BROWSER.LOG line and closes the window.
@@ -213,6 +231,9 @@ private:
     std::unique_ptr<DestinoDownload> m_download;
     bool m_mostrada = false;
     bool m_encerrada = false;
+    bool m_liberada = false;
+    int m_paginasCarregadas = 0;
+    bool m_carregando = false;
 };
 
 // The current portal window, or null.

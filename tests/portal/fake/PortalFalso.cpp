@@ -277,6 +277,19 @@ void PortalFalso::pendura(const QString &caminho)
     d->pendurados.insert(caminho);
 }
 
+QString PortalFalso::entradaModulo(const QString &modulo)
+{
+    QString bilhete;
+    {
+        std::lock_guard trava(d->mutex);
+        bilhete = QStringLiteral("B%1").arg(++d->serie);
+        d->bilhetes.insert(bilhete, modulo);
+    }
+    const QString pasta = modulo == QLatin1String("aqui") ? QStringLiteral("/SiscoservAqui/")
+                                                          : QStringLiteral("/Siscoserv/");
+    return hostAplicacao() + pasta + QStringLiteral("entrada.do?ticket=") + bilhete;
+}
+
 QList<PortalFalso::Requisicao> PortalFalso::requisicoes() const
 {
     std::lock_guard trava(d->mutex);

@@ -76,6 +76,10 @@ public:
     // Requests for this path get no answer (until reinicia or the end of the fake).
     void pendura(const QString &caminho);
 
+    // The address that enters a module ("aqui", "venda") with a fresh logon ticket, as the
+    // certificate logon sends the browser there.
+    QString entradaModulo(const QString &modulo);
+
     QList<Requisicao> requisicoes() const;
     QList<Requisicao> requisicoes(const QString &caminho) const;
 
