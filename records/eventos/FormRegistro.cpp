@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,8 +58,27 @@ FormRegistro::FormRegistro(const LadoLote &lado, Tipo tipo, QWidget *parent)
     raiz->addWidget(grade);
     if (const CadeiasEventos *c = cadeiasEventos(lado)) {
         DataSource *ds = tipo == Tipo::Aditivo ? c->dsOperacao : c->dsPagamento;
-        if (ds)
+        ClientDataSet *cds = tipo == Tipo::Aditivo ? c->operacao : c->pagamento;
+        if (ds && cds) {
             grade->setModel(ds);
+            // The grid and the chain share one current row: moving in either moves the other,
+            // so the chain's events see the row the user is on.
+            connect(grade->selectionModel(),
+                    &QItemSelectionModel::currentRowChanged,
+                    this,
+                    [this, cds](const QModelIndex &atual) {
+                        // Leaving a row posts what was typed into it.
+                        if (atual.isValid() && cds->ativo() && atual.row() != cds->linha())
+                            executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"),
+                                            QLatin1Char('u') + objectName().mid(3),
+                                            [&] { cds->setLinha(atual.row()); });
+                    });
+            connect(cds, &ClientDataSet::registroAtualMudou, grade, [this, ds](int linha) {
+                if (linha >= 0 && linha != grade->currentIndex().row())
+                    grade->setCurrentIndex(
+                        ds->index(linha, qMax(0, grade->currentIndex().column())));
+            });
+        }
     }
 
     auto *botoes = new QHBoxLayout;
@@ -102,6 +122,8 @@ void FormRegistro::abre(const QString &referencia)
         sql->setParam(QStringLiteral("ref"), ref);
         AbreTabela(*cds, *sql);
     });
+    if (cds->ativo() && !cds->isEmpty())
+        grade->setCurrentIndex(grade->model()->index(cds->linha(), 0));
     grade->resizeColumnsToContents();
 }
 

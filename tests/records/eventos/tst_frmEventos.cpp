@@ -347,6 +347,15 @@ TEST_P(OperacaoMovida, registrarSegueALinhaEEditorTemPrecedencia)
     EXPECT_TRUE(btn->isEnabled()); // amendment 2, not registered
     cds.setLinha(2);
     EXPECT_FALSE(btn->isEnabled()); // amendment 3, registered
+    // The user moving in the registration grid moves the chain too.
+    auto *grade = campo<QTableView>(registro, QStringLiteral("dbgOperacao"));
+    grade->setCurrentIndex(grade->model()->index(0, 1));
+    EXPECT_EQ(cds.linha(), 0);
+    EXPECT_FALSE(btn->isEnabled());
+    grade->setCurrentIndex(grade->model()->index(1, 1));
+    EXPECT_TRUE(btn->isEnabled());
+    cds.setLinha(2);
+    EXPECT_EQ(grade->currentIndex().row(), 2);
     cds.setLinha(1);
     EXPECT_TRUE(btn->isEnabled());
 
