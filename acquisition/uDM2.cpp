@@ -2,6 +2,7 @@
 
 #include "app/funcoes/Chaves.h"
 #include "records/dados/DadosRegistro.h"
+#include "records/eventos/Eventos.h"
 
 namespace {
 TDM2 *g_instancia = nullptr;
@@ -35,10 +36,21 @@ TDM2::TDM2(QObject *parent)
     liga(sqlDsRAS_Lote, cdsRAS_Lote, dsRAS_Lote, "RAS_LOTE");
     registraDataSetValidaReg(QStringLiteral("RAS"), &cdsRAS);
     registraDataSetValidaReg(QStringLiteral("RP"), &cdsRAS_RP);
+    instalaEventos(ladoRAS(),
+                   CadeiasEventos{.sqlOperacao = &sqlDsRAS_Operacao,
+                                  .operacao = &cdsRAS_Operacao,
+                                  .dsOperacao = &dsRAS_Operacao,
+                                  .sqlPagamento = &sqlDsRAS_RP,
+                                  .pagamento = &cdsRAS_RP,
+                                  .dsPagamento = &dsRAS_RP,
+                                  .sqlDadosPagamento = &sqlDsRAS_RP_Dados,
+                                  .dadosPagamento = &cdsRAS_RP_Dados,
+                                  .dsDadosPagamento = &dsRAS_RP_Dados});
 }
 
 TDM2::~TDM2()
 {
+    retiraEventos(ladoRAS());
     registraDataSetValidaReg(QStringLiteral("RAS"), nullptr);
     registraDataSetValidaReg(QStringLiteral("RP"), nullptr);
     if (g_instancia == this)

@@ -2,6 +2,7 @@
 
 #include "app/funcoes/Chaves.h"
 #include "app/funcoes/uFunctionsX.h"
+#include "records/eventos/Eventos.h"
 
 namespace {
 TDM3 *g_instancia = nullptr;
@@ -16,10 +17,22 @@ TDM3::TDM3(QObject *parent)
             *c.sql, *c.cds, *c.ds, QStringLiteral("SELECT * FROM ") + QLatin1String(c.tabela));
     registraDataSetValidaReg(QStringLiteral("RVS"), &cdsRVS);
     registraDataSetValidaReg(QStringLiteral("RF"), &cdsRVS_RF);
+    instalaEventos(ladoRVS(),
+                   CadeiasEventos{.sqlOperacao = &sqlDsRVS_Operacao,
+                                  .operacao = &cdsRVS_Operacao,
+                                  .dsOperacao = &dsRVS_Operacao,
+                                  .sqlPagamento = &sqlDsRVS_RF,
+                                  .pagamento = &cdsRVS_RF,
+                                  .dsPagamento = &dsRVS_RF,
+                                  .sqlDadosPagamento = &sqlDsRVS_RF_Dados,
+                                  .dadosPagamento = &cdsRVS_RF_Dados,
+                                  .dsDadosPagamento = &dsRVS_RF_Dados,
+                                  .operacaoSoGuarda = &cdsRPC_Operacao});
 }
 
 TDM3::~TDM3()
 {
+    retiraEventos(ladoRVS());
     registraDataSetValidaReg(QStringLiteral("RVS"), nullptr);
     registraDataSetValidaReg(QStringLiteral("RF"), nullptr);
     if (g_instancia == this)

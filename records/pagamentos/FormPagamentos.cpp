@@ -548,8 +548,14 @@ void FormPagamentos::mostraOperacoes()
     m_mostrando = false;
 }
 
-void FormPagamentos::CalcSaldo()
+void FormPagamentos::CalcSaldo(const QString &referencia)
 {
+    if (!m_editor.carregado())
+        return;
+    const QString ref = referencia.trimmed();
+    if (!ref.isEmpty() && ref.compare(m_editor.referencia(),
+                                      m_mantemCaixa ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+        return;
     QStringList avisos;
     if (!executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + m_lado.sigla,
                          m_textos.unidade,
@@ -557,6 +563,36 @@ void FormPagamentos::CalcSaldo()
         return;
     mostraOperacoes();
     mostraAvisos(avisos);
+}
+
+bool FormPagamentos::recarregaPagamento(const QString &idPagamento)
+{
+    if (!m_editor.carregado() || m_pagamentoModificado || m_linhaModificada ||
+        m_editor.temLinhaNova())
+        return false;
+    const QList<RegistroPagamento> &rs = m_editor.registros();
+    const auto it = std::find_if(rs.cbegin(), rs.cend(), [&](const RegistroPagamento &r) {
+        return r.id == idPagamento.trimmed();
+    });
+    if (it == rs.cend())
+        return false;
+    const int indice = int(it - rs.cbegin());
+    if (!executaComAviso(QStringLiteral("CARREGAR O ") + m_lado.siglaPagamento,
+                         m_textos.unidade,
+                         [&] { m_editor.setAtual(indice); }))
+        return false;
+    m_mostrando = true;
+    dbgPagamento->setCurrentCell(indice, 0);
+    m_mostrando = false;
+    mostraPagamento();
+    return true;
+}
+
+bool FormPagamentos::temOperacao(const QString &numero) const
+{
+    bool ok = false;
+    const int id = numero.trimmed().toInt(&ok);
+    return ok && m_editor.indiceOperacao(id) >= 0;
 }
 
 void FormPagamentos::mostraPagamentos()

@@ -32,6 +32,7 @@ struct TelaPagamentos
 class FormPagamentos : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool retificacao READ retificacao CONSTANT)
 public:
     FormPagamentos(const LadoLote &lado,
                    const TelaPagamentos &tela,
@@ -46,8 +47,17 @@ public:
     // Loads the reference typed (leaving the field, Enter).
     void carrega();
     void pesquisa();
-    // Recomputes the balances shown and warns about the negative ones.
-    void CalcSaldo();
+    // Recomputes the balances shown and warns about the negative ones. A reference given must
+    // be the record loaded (nothing happens otherwise); empty means the record loaded.
+    Q_INVOKABLE void CalcSaldo(const QString &referencia = {});
+
+    // Called by the events of the shared record chains (records/eventos) when another form or
+    // routine moves the current payment: makes `idPagamento` current, reads its rows again from
+    // the database and sets the controls. False, changing nothing, when the record loaded has
+    // no such payment or the window holds changes not saved yet (they are never dropped).
+    Q_INVOKABLE bool recarregaPagamento(const QString &idPagamento);
+    // True when the record loaded has an operation numbered `numero` (blanks ignored).
+    Q_INVOKABLE bool temOperacao(const QString &numero) const;
 
     void incluirPagamento();
     bool salvarPagamento();
