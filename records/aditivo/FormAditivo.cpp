@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -259,6 +260,13 @@ void FormAditivo::montaTela()
     pnlEnquadramento = new PainelEnquadramento(c, this);
     pnlEnquadramento->setObjectName(QStringLiteral("pnl%1_Enquadramento").arg(s));
     raiz->addWidget(pnlEnquadramento);
+    // An amendment's classifications carry no RC number: the sale side's field stays hidden.
+    if (auto *rc = pnlEnquadramento->findChild<QLineEdit *>(QStringLiteral("dbeNR_RC"))) {
+        rc->hide();
+        for (QLabel *r : pnlEnquadramento->findChildren<QLabel *>())
+            if (r->buddy() == rc)
+                r->hide();
+    }
 
     // Tab order follows the screen.
     setTabOrder(edID_Registro, btnPesquisa_Registro);
@@ -312,6 +320,12 @@ void FormAditivo::montaTela()
         if (cbModoPrestacao->isVisible())
             cbModoPrestacao->showPopup();
     });
+    // Enter moves on, as leaving the field does.
+    connect(dbeID_Servico, &QLineEdit::returnPressed, dbeID_NBS, [this] { dbeID_NBS->setFocus(); });
+    connect(dbeID_NBS, &QLineEdit::returnPressed, dbeID_Pais, [this] { dbeID_Pais->setFocus(); });
+    connect(dbeID_Pais, &QLineEdit::returnPressed, cbModoPrestacao, [this] {
+        cbModoPrestacao->setFocus();
+    });
     for (QLineEdit *e :
          {dbeID_Servico, dbeID_NBS, dbeID_Pais, dbeValor, dtDataInicio, dtDataConclusao})
         connect(e, &QLineEdit::textEdited, this, &FormAditivo::marcaModificado);
@@ -361,7 +375,7 @@ void FormAditivo::reinicia()
     dbgOperacao->setRowCount(0);
     dbeReferencia->clear();
     mostraOperacao(nullptr);
-    pnlEnquadramento->setOperacao({}, 0);
+    AtualizaEnquad();
     lbValor->setText(QStringLiteral("Valor:"));
     BloqueiaCampos(this, excecoesSemRegistro(m_lado));
     pnlEnquadramento->setBloqueado(true);
@@ -511,6 +525,9 @@ void FormAditivo::ChecaOperacao()
 void FormAditivo::AtualizaEnquad()
 {
     pnlEnquadramento->setOperacao(m_registro.chave, m_nova ? 0 : m_idAtual);
+    if (m_lado.venda)
+        if (auto *g = pnlEnquadramento->findChild<QTableView *>(QStringLiteral("dbgEnquadramento")))
+            g->setColumnHidden(2, true);
 }
 
 void FormAditivo::mostraOperacao(const OperacaoAditivo *op)
@@ -589,7 +606,7 @@ void FormAditivo::incluirOperacao()
     mostraOperacao(nullptr);
     edID_Operacao->setText(QString::number(numero));
     m_servicoAnterior.clear();
-    pnlEnquadramento->setOperacao({}, 0); // the classifications wait for the first save
+    AtualizaEnquad(); // empty: the classifications wait for the first save
     aplicaTrava();
     dbeID_Servico->setFocus();
 }
@@ -889,7 +906,7 @@ void FormAditivo::closeEvent(QCloseEvent *evento)
 {
     decideFechamento(
         evento,
-        m_modificado || m_nova,
+        m_modificado,
         [this] { return salvarOperacao(); },
         [this] {
             m_nova = false;

@@ -395,3 +395,26 @@ TEST_P(Aditivo, lancadorAbreOEditorNoModoDoItem)
 }
 
 } // namespace
+
+namespace {
+
+// Closing with an edited operation asks; "Cancelar" keeps the window and the edit, "Não"
+// closes without storing it.
+TEST_P(Aditivo, fecharComAlteracaoPergunta)
+{
+    auto f = abre(0);
+    f->show();
+    f->atualizaOperacao(QStringLiteral("3"));
+    QLineEdit *valor = campo(*f, "dbeValor");
+    valor->setText("99,00");
+    emit valor->textEdited(valor->text());
+    roteiro.respostas = {QVariant::fromValue(R::Cancelar)};
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(valor->text(), "99,00");
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(le("SELECT VALOR FROM {OP} WHERE ID_OPERACAO = 3").toInt(), 30);
+    EXPECT_EQ(roteiro.vistas.size(), 2);
+}
+
+} // namespace
