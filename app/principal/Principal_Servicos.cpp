@@ -6,6 +6,7 @@
 #include "app/principal/Principal_Menu.h"
 
 #include "acquisition/Aquisicao_Pesquisa.h"
+#include "acquisition/aditivo/uRAS_Aditivo.h"
 #include "acquisition/listas/uRAS_Duplicar.h"
 #include "acquisition/listas/uRAS_Excl.h"
 #include "acquisition/listas/uRAS_Inativos.h"
@@ -21,6 +22,7 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
+#include "sales/aditivo/uRVS_Aditivo.h"
 
 #include "app/dados/uDM.h"
 
@@ -103,10 +105,15 @@ void registraFormsAquisicao()
     });
     registraForm(QStringLiteral("TfrmRAS_Duplicar"),
                  [](const ModoForm &) { return new TfrmRAS_Duplicar; });
+    // One amendment editor per mode; it keeps the mode of the item that opened it.
+    registraForm(QStringLiteral("TfrmRAS_Aditivo"),
+                 [](const ModoForm &m) { return new TfrmRAS_Aditivo(m.modoRetificacao); });
 }
 
 void registraFormsVendas()
 {
+    registraForm(QStringLiteral("TfrmRVS_Aditivo"),
+                 [](const ModoForm &m) { return new TfrmRVS_Aditivo(m.modoRetificacao); });
 }
 
 void ligaServicosPadrao()
