@@ -11,6 +11,7 @@
 #include "acquisition/listas/uRAS_Inativos.h"
 #include "acquisition/listas/uRAS_RP_Excl.h"
 #include "acquisition/ras/uRAS_Prazos.h"
+#include "acquisition/ras/uRAS_Simplificado.h"
 #include "acquisition/rp/uRP_Dados.h"
 #include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
@@ -21,6 +22,7 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
+#include "sales/simplificado/uRVS_Simplificado.h"
 
 #include "app/dados/uDM.h"
 
@@ -103,10 +105,14 @@ void registraFormsAquisicao()
     });
     registraForm(QStringLiteral("TfrmRAS_Duplicar"),
                  [](const ModoForm &) { return new TfrmRAS_Duplicar; });
+    registraForm(QStringLiteral("TfrmRAS_Simplificado"),
+                 [](const ModoForm &) { return new TfrmRAS_Simplificado; });
 }
 
 void registraFormsVendas()
 {
+    registraForm(QStringLiteral("TfrmRVS_Simplificado"),
+                 [](const ModoForm &) { return new TfrmRVS_Simplificado; });
 }
 
 void ligaServicosPadrao()
