@@ -875,10 +875,12 @@ void FormSimplificado::executaSaida(QObject *campo)
 void FormSimplificado::saiComEnter(QLineEdit *campo, QWidget *proximo)
 {
     executaSaida(campo);
-    // The focus moving on must not run the exit a second time.
+    // The focus moving on (delivered at once) must not run the exit a second time; when it
+    // does not move, the next real exit must still run.
     m_saidaFeita = campo;
     if (proximo->isEnabled())
         proximo->setFocus();
+    m_saidaFeita = nullptr;
 }
 
 bool FormSimplificado::eventFilter(QObject *objeto, QEvent *evento)
@@ -915,8 +917,6 @@ bool FormSimplificado::eventFilter(QObject *objeto, QEvent *evento)
     }
     case QEvent::FocusIn: {
         const auto razao = static_cast<QFocusEvent *>(evento)->reason();
-        if (objeto == m_saidaFeita)
-            m_saidaFeita = nullptr;
         // Coming back from a message box or a menu is no new entry into the field.
         if (objeto == dbeID_Servico && razao != Qt::ActiveWindowFocusReason &&
             razao != Qt::PopupFocusReason && m_aberto)

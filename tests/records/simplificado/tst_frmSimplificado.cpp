@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,29 @@ TEST_P(Simplificado, incluiImportaGravaERecarrega)
     const int vistas = roteiro.vistas.size();
     EXPECT_TRUE(f->close()); // nothing left unsaved: no question
     EXPECT_EQ(roteiro.vistas.size(), vistas);
+}
+
+// Typed in a real window: Enter runs a field's exit once and moves on, so the template is
+// offered once; codes are upper-cased as they are typed.
+TEST_P(Simplificado, enterSaiUmaVez)
+{
+    FormSimplificado *f = abre();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    edID(f)->setFocus();
+    QTest::keyClicks(edID(f), "n1");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    QTest::keyClick(edID(f), Qt::Key_Return);
+    EXPECT_EQ(f->referencia(), "N1");
+    QLineEdit *servico = campo(f, "dbeID_Servico");
+    servico->setFocus();
+    QTest::keyClicks(servico, "s1");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    QTest::keyClick(servico, Qt::Key_Return);
+    EXPECT_EQ(roteiro.vistas.size(), 2); // the inclusion and the template, once each
+    EXPECT_EQ(enquadramentos("N1"), (QStringList{"101", "102"}));
+    EXPECT_TRUE(campo(f, "dbeID_Moeda")->hasFocus());
+    f->close();
 }
 
 // A failure half-way leaves the stored rows as they were: a new record is not left without its
