@@ -202,6 +202,7 @@ void FormSimplificado::montaTela()
     for (QLineEdit *e : {dtDataInicio, dtDataConclusao}) {
         e->setMaxLength(10);
         e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     }
     dbeValor->setAlignment(Qt::AlignRight);
     rotulo(QStringLiteral("Data Início:"), dtDataInicio);
@@ -416,7 +417,7 @@ void FormSimplificado::carrega()
         m_dados.id = ref;
         abre();
         m_modificado = true; // a new record exists only here until it is saved
-        campoParte(true)->setFocus();
+        (m_lado.venda ? dbeReferencia : dbeID_Adquirente)->setFocus();
         return;
     case CargaSimplificado::Carrega:
         reinicia();

@@ -229,6 +229,7 @@ TEST_P(Simplificado, enterSaiUmaVez)
 {
     FormSimplificado *f = abre();
     f->show();
+    f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     edID(f)->setFocus();
     QTest::keyClicks(edID(f), "n1");
