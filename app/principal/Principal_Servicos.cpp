@@ -12,6 +12,7 @@
 #include "acquisition/listas/uRAS_Inativos.h"
 #include "acquisition/listas/uRAS_RP_Excl.h"
 #include "acquisition/ras/uRAS_Prazos.h"
+#include "acquisition/ras/uRAS_Simplificado.h"
 #include "acquisition/rp/uRP_Dados.h"
 #include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
@@ -23,6 +24,7 @@
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
+#include "sales/simplificado/uRVS_Simplificado.h"
 
 #include "app/dados/uDM.h"
 
@@ -108,12 +110,16 @@ void registraFormsAquisicao()
     // One amendment editor per mode; it keeps the mode of the item that opened it.
     registraForm(QStringLiteral("TfrmRAS_Aditivo"),
                  [](const ModoForm &m) { return new TfrmRAS_Aditivo(m.modoRetificacao); });
+    registraForm(QStringLiteral("TfrmRAS_Simplificado"),
+                 [](const ModoForm &) { return new TfrmRAS_Simplificado; });
 }
 
 void registraFormsVendas()
 {
     registraForm(QStringLiteral("TfrmRVS_Aditivo"),
                  [](const ModoForm &m) { return new TfrmRVS_Aditivo(m.modoRetificacao); });
+    registraForm(QStringLiteral("TfrmRVS_Simplificado"),
+                 [](const ModoForm &) { return new TfrmRVS_Simplificado; });
 }
 
 void ligaServicosPadrao()

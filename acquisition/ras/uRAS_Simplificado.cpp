@@ -1,0 +1,6 @@
+#include "acquisition/ras/uRAS_Simplificado.h"
+
+TfrmRAS_Simplificado::TfrmRAS_Simplificado(QWidget *parent)
+    : FormSimplificado(ladoRAS(), QStringLiteral(" RAS Simplificado"), parent)
+{
+}

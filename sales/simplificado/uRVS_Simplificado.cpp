@@ -1,0 +1,6 @@
+#include "sales/simplificado/uRVS_Simplificado.h"
+
+TfrmRVS_Simplificado::TfrmRVS_Simplificado(QWidget *parent)
+    : FormSimplificado(ladoRVS(), QStringLiteral(" RVS Simplificado"), parent)
+{
+}
