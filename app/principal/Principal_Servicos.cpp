@@ -21,6 +21,9 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
+#include "sales/rpc/uRPC_Dados.h"
+#include "sales/rpc/uRPC_Prazos.h"
+#include "sales/rvs/uRVS_Prazos.h"
 
 #include "app/dados/uDM.h"
 
@@ -107,6 +110,13 @@ void registraFormsAquisicao()
 
 void registraFormsVendas()
 {
+    // One RPC editor at a time, in the mode of the item that opened it.
+    registraForm(QStringLiteral("TfrmRPC_Dados"),
+                 [](const ModoForm &m) { return new TfrmRPC_Dados(m.modoRetificacao); });
+    registraForm(QStringLiteral("TfrmRPC_Prazos"),
+                 [](const ModoForm &) { return new TfrmRPC_Prazos; });
+    registraForm(QStringLiteral("TfrmRVS_Prazos"),
+                 [](const ModoForm &) { return new TfrmRVS_Prazos; });
 }
 
 void ligaServicosPadrao()
