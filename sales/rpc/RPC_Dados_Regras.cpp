@@ -93,7 +93,7 @@ CondicaoSql filtroPesquisaRPC(bool retificacao)
     return CondicaoSql{QStringLiteral("NR_RPC IS NOT NULL AND NR_RPC <> ''"), {}};
 }
 
-QStringList itensTipoEmpresa()
+QStringList itensTipoEmpresaRPC()
 {
     return {QString(),
             QStringLiteral("Filial"),
@@ -101,12 +101,12 @@ QStringList itensTipoEmpresa()
             QStringLiteral("Controlada")};
 }
 
-int indiceTipoEmpresa(const QVariant &tipoEmpresa)
+int indiceTipoEmpresaRPC(const QVariant &tipoEmpresa)
 {
     if (tipoEmpresa.isNull())
         return -1;
     const int i = tipoEmpresa.toInt();
-    return i >= 0 && i < itensTipoEmpresa().size() ? i : -1;
+    return i >= 0 && i < itensTipoEmpresaRPC().size() ? i : -1;
 }
 
 QString textoAnoApuracao(const QVariant &anoApuracao)
@@ -131,7 +131,7 @@ std::optional<RegistroRPC> leRPC(QSqlDatabase db, const QString &id)
     r.id = q.valor(0).toString();
     r.idVendedor = textoDe(q.valor(1));
     r.idPresenca = textoDe(q.valor(2));
-    r.tipoEmpresa = indiceTipoEmpresa(q.valor(3));
+    r.tipoEmpresa = indiceTipoEmpresaRPC(q.valor(3));
     r.anoApuracao = textoAnoApuracao(q.valor(4));
     if (!q.valor(5).isNull())
         r.vrTotal = decimalDoValor(q.valor(5), 2);

@@ -39,9 +39,9 @@ QString rotuloRetificacaoRPC(bool cancelado, bool retificacao);
 CondicaoSql filtroPesquisaRPC(bool retificacao);
 
 // The company-type combo: the item index is what TIPO_EMPRESA stores.
-QStringList itensTipoEmpresa();
+QStringList itensTipoEmpresaRPC();
 // The combo index of a stored TIPO_EMPRESA: -1 (no selection) for null or outside the items.
-int indiceTipoEmpresa(const QVariant &tipoEmpresa);
+int indiceTipoEmpresaRPC(const QVariant &tipoEmpresa);
 // The year to select for a stored ANO_APURACAO: empty for null, zero or less.
 QString textoAnoApuracao(const QVariant &anoApuracao);
 

@@ -202,7 +202,7 @@ QWidget *TfrmRPC_Dados::montaDados()
         b->setMaximumWidth(30);
     cbTipoEmpresa = new QComboBox(p);
     cbTipoEmpresa->setObjectName(QStringLiteral("cbTipoEmpresa"));
-    cbTipoEmpresa->addItems(itensTipoEmpresa());
+    cbTipoEmpresa->addItems(itensTipoEmpresaRPC());
     cbAno_Apuracao = new QComboBox(p);
     cbAno_Apuracao->setObjectName(QStringLiteral("cbAno_Apuracao"));
     EncheComboAno(cbAno_Apuracao);

@@ -78,11 +78,11 @@ TEST(RotuloRPC, canceladoVenceARetificacao)
 
 TEST(CombosRPC, tipoEAnoGuardados)
 {
-    EXPECT_EQ(indiceTipoEmpresa(QVariant()), -1);
-    EXPECT_EQ(indiceTipoEmpresa(-1), -1);
-    EXPECT_EQ(indiceTipoEmpresa(3), 3);
-    EXPECT_EQ(indiceTipoEmpresa(4), -1);
-    EXPECT_EQ(itensTipoEmpresa().at(2), "Sucursal");
+    EXPECT_EQ(indiceTipoEmpresaRPC(QVariant()), -1);
+    EXPECT_EQ(indiceTipoEmpresaRPC(-1), -1);
+    EXPECT_EQ(indiceTipoEmpresaRPC(3), 3);
+    EXPECT_EQ(indiceTipoEmpresaRPC(4), -1);
+    EXPECT_EQ(itensTipoEmpresaRPC().at(2), "Sucursal");
     EXPECT_EQ(textoAnoApuracao(QVariant()), "");
     EXPECT_EQ(textoAnoApuracao(0), "");
     EXPECT_EQ(textoAnoApuracao(-5), "");
