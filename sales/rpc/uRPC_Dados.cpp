@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -214,6 +215,16 @@ QWidget *TfrmRPC_Dados::montaDados()
     dbeParticipacao->setValidator(numero);
     dbeNR_RPC = caixa(p, "dbeNR_RPC", true);
     dtData_RPC = caixa(p, "dtData_RPC", true);
+    for (const auto &[w, largura] : {std::pair<QWidget *, int>{dbeID_RPC, 170},
+                                     {dbeID_Vendedor, 110},
+                                     {dbeID_Presenca, 110},
+                                     {cbTipoEmpresa, 170},
+                                     {cbAno_Apuracao, 110},
+                                     {dbeVr_Total, 170},
+                                     {dbeParticipacao, 110},
+                                     {dbeNR_RPC, 170},
+                                     {dtData_RPC, 110}})
+        w->setFixedWidth(largura);
     dbmObservacoes = new QPlainTextEdit(p);
     dbmObservacoes->setObjectName(QStringLiteral("dbmObservacoes"));
     dbmObservacoes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -230,6 +241,8 @@ QWidget *TfrmRPC_Dados::montaDados()
             h->addWidget(botao);
         if (nome)
             h->addWidget(nome, 3);
+        if (!nome || nome == lbRetif_Dados)
+            h->addStretch(); // short fields stay left; the red label only shows in some modes
         g->addLayout(h, l++, 1);
     };
     linha(QStringLiteral("Referência RPC:"), dbeID_RPC, btnPesquisa_RPC, lbRetif_Dados);
@@ -399,6 +412,12 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
                 if (atual.isValid() && atual.row() != m_dm3->cdsRPC_Operacao.linha())
                     selecionaOperacao(atual.row());
             });
+    dbgOperacao->installEventFilter(this);
+    for (QLineEdit *e : {dbeID_NBS, dbeVr_Fatura})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!m_carregando)
+                m_opModificada = true;
+        });
     connect(dbeID_NBS, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::atualizaNBS);
     connect(btnPesquisa_NBS, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaNBS);
     connect(btnIncluir_Operacao, &QPushButton::clicked, this, &TfrmRPC_Dados::incluirOperacao);
@@ -785,6 +804,7 @@ int TfrmRPC_Dados::operacaoAtual() const
 
 void TfrmRPC_Dados::limpaOperacao()
 {
+    m_opModificada = false;
     for (QLineEdit *e : {dbeID_Operacao, dbeID_RPC_Operacao, dbeID_NBS, edNBS, dbeVr_Fatura})
         e->clear();
     for (QLineEdit *e : {dbeID_Enquadramento, edEnquadramento, dbeNumero_RC})
@@ -798,6 +818,7 @@ void TfrmRPC_Dados::mostraOperacao()
         limpaOperacao();
         return;
     }
+    m_opModificada = false;
     const int op = operacaoAtual();
     dbeID_Operacao->setText(op > 0 ? QString::number(op) : QString());
     dbeID_RPC_Operacao->setText(cds.valor(QStringLiteral("ID_RPC")).toString());
@@ -1080,10 +1101,39 @@ void TfrmRPC_Dados::excluirEnquad()
                  QStringLiteral(" excluído com êxito!"));
 }
 
+bool TfrmRPC_Dados::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Insert and Delete in the operation list, outside rectification mode only.
+    if (objeto == dbgOperacao && evento->type() == QEvent::KeyPress && !m_retificacao) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Insert) {
+            incluirOperacao();
+            return true;
+        }
+        if (tecla == Qt::Key_Delete) {
+            if (operacaoAtual() > 0)
+                excluirOperacao();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
 void TfrmRPC_Dados::closeEvent(QCloseEvent *evento)
 {
+    // The record and the operation being typed are both work that closing would lose.
+    const bool opPendente = tsOperacoes->isEnabled() && m_opModificada;
     decideFechamento(
-        evento, m_modificado, [this] { return salvar(); }, [this] { m_modificado = false; });
+        evento,
+        m_modificado || opPendente,
+        [this, opPendente] {
+            return (!m_modificado || salvar()) && (!opPendente || salvarOperacao());
+        },
+        [this] {
+            m_modificado = false;
+            m_opModificada = false;
+            m_dm3->cdsRPC_Operacao.cancel();
+        });
     if (!evento->isAccepted())
         return;
     m_dm3->cdsRPC_Operacao.cancel();

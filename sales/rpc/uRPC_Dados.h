@@ -57,6 +57,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void montaTela();
@@ -89,6 +90,7 @@ private:
     QVariant m_cancelado;
     bool m_carregando = false;
     bool m_modificado = false;
+    bool m_opModificada = false; // the operation boxes hold what "Salvar" has not written
 
     QTabWidget *pcRPC_Dados = nullptr;
     QWidget *tsRPC_Dados = nullptr;

@@ -385,4 +385,23 @@ TEST_F(FormRPC, fecharComAlteracoesPergunta)
     EXPECT_TRUE(le("SELECT VR_TOTAL FROM RPC WHERE ID_RPC = 'R1'").isNull());
 }
 
+// Insert in the list starts the next operation; closing with it typed but not saved asks, and
+// "Não" writes nothing.
+TEST_F(FormRPC, teclaInsertEFechamentoComOperacaoDigitada)
+{
+    auto *f = new TfrmRPC_Dados(0);
+    f->show();
+    carrega(f, "R1");
+    paginaOperacoes(f);
+    QTest::keyClick(campo<QTableView>(f, "dbgOperacao"), Qt::Key_Insert);
+    EXPECT_EQ(texto(f, "dbeID_Operacao"), "2");
+    auto *nbs = campo<QLineEdit>(f, "dbeID_NBS");
+    nbs->setText("123456789");
+    emit nbs->textEdited(nbs->text());
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'R1'"), 1);
+}
+
 } // namespace
