@@ -510,8 +510,13 @@ void TfrmRPC_Dados::carrega()
     if (!m_ref.isEmpty() && ref == m_ref)
         return; // leaving the field again changes nothing
     if (m_modificado && !podeFechar(
-                            true, [this] { return salvar(); }, [] {}))
+                            true, [this] { return salvar(); }, [] {})) {
+        // Staying with the record on the form: the field shows it again.
+        m_carregando = true;
+        dbeID_RPC->setText(m_ref);
+        m_carregando = false;
         return;
+    }
     std::optional<RegistroRPC> r;
     if (!ref.isEmpty() && !executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
                                            kUnidade,
@@ -580,8 +585,6 @@ void TfrmRPC_Dados::mostraRegistro(const RegistroRPC &r)
     dbmObservacoes->setPlainText(r.observacoes);
     lbRetif_Dados->setText(rotuloRetificacaoRPC(rpcCancelado(r.cancelado), m_retificacao));
     lbRetif_Operacoes->setText(lbRetif_Dados->text());
-    lbRetif_Dados->setVisible(m_retificacao || rpcCancelado(r.cancelado));
-    lbRetif_Operacoes->setVisible(lbRetif_Dados->isVisible());
     m_modificado = false;
     m_carregando = false;
 }

@@ -318,8 +318,9 @@ TEST_F(FormRPC, cancelamentoMarcaEMostraNasDuasPaginas)
     EXPECT_EQ(roteiro.textos(), QStringList{"Deseja CANCELAR o RPC R1?"});
     EXPECT_EQ(le("SELECT CANCELADO FROM RPC WHERE ID_RPC = 'R1'").toInt(), -1);
     EXPECT_EQ(f->referencia(), "R1");
+    // Outside rectification mode the labels stay hidden.
     for (const char *l : {"lbRetif_Dados", "lbRetif_Operacoes"})
-        EXPECT_EQ(campo<QLabel>(f.get(), l)->text(), "RPC CANCELADO!") << l;
+        EXPECT_TRUE(campo<QLabel>(f.get(), l)->isHidden()) << l;
     EXPECT_EQ(le("SELECT COUNT(*) FROM LOG WHERE ACAO = 'Cancelamento de RPC'").toInt(), 1);
 
     // Already cancelled: nothing is asked; it can still be edited and saved.
@@ -327,6 +328,23 @@ TEST_F(FormRPC, cancelamentoMarcaEMostraNasDuasPaginas)
     f->cancelar();
     EXPECT_TRUE(roteiro.vistas.isEmpty());
     EXPECT_TRUE(f->salvar());
+}
+
+TEST_F(FormRPC, cancelamentoNaRetificacaoNasDuasPaginas)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(1);
+    carrega(f.get(), "R2");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    f->cancelar();
+    EXPECT_EQ(roteiro.textos(), QStringList{"Deseja CANCELAR o RPC R2?"});
+    EXPECT_EQ(le("SELECT CANCELADO FROM RPC WHERE ID_RPC = 'R2'").toInt(), -1);
+    for (const char *l : {"lbRetif_Dados", "lbRetif_Operacoes"}) {
+        EXPECT_EQ(campo<QLabel>(f.get(), l)->text(), "RPC CANCELADO!") << l;
+        EXPECT_FALSE(campo<QLabel>(f.get(), l)->isHidden()) << l;
+    }
+    // Reloaded after the cancellation: the mode's locks still hold.
+    for (const char *nome : {"btnIncluir_RPC", "btnExcluir_RPC", "dbeNR_RPC"})
+        EXPECT_FALSE(ativo(f.get(), nome)) << nome;
 }
 
 TEST_F(FormRPC, exclusaoApagaOsFilhosERegistra)
