@@ -25,6 +25,9 @@
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/simplificado/uRVS_Simplificado.h"
+#include "sales/rpc/uRPC_Dados.h"
+#include "sales/rpc/uRPC_Prazos.h"
+#include "sales/rvs/uRVS_Prazos.h"
 
 #include "app/dados/uDM.h"
 
@@ -120,6 +123,13 @@ void registraFormsVendas()
                  [](const ModoForm &m) { return new TfrmRVS_Aditivo(m.modoRetificacao); });
     registraForm(QStringLiteral("TfrmRVS_Simplificado"),
                  [](const ModoForm &) { return new TfrmRVS_Simplificado; });
+    // One RPC editor at a time, in the mode of the item that opened it.
+    registraForm(QStringLiteral("TfrmRPC_Dados"),
+                 [](const ModoForm &m) { return new TfrmRPC_Dados(m.modoRetificacao); });
+    registraForm(QStringLiteral("TfrmRPC_Prazos"),
+                 [](const ModoForm &) { return new TfrmRPC_Prazos; });
+    registraForm(QStringLiteral("TfrmRVS_Prazos"),
+                 [](const ModoForm &) { return new TfrmRVS_Prazos; });
 }
 
 void ligaServicosPadrao()

@@ -59,6 +59,22 @@ QDate prazoRPC(int anoApuracao)
     return UltimoDiaUtil(true, QDate(anoApuracao + 1, 6, 1));
 }
 
+std::optional<PrazoRPCLido> lePrazoRPC(QSqlDatabase db, const QString &id)
+{
+    Consulta r(db, QStringLiteral("SELECT ANO_APURACAO FROM RPC WHERE ID_RPC = :id"));
+    r.bind(QStringLiteral("id"), id);
+    r.executa();
+    if (!r.proximo())
+        return std::nullopt;
+    PrazoRPCLido p;
+    const QVariant ano = r.valor(0);
+    if (!ano.isNull() && ano.toInt() > 0) {
+        p.anoApuracao = ano.toInt();
+        p.limite = prazoRPC(p.anoApuracao);
+    }
+    return p;
+}
+
 std::optional<PrazosRegistro> lePrazos(QSqlDatabase db, const LadoLote &lado, const QString &id)
 {
     // Table and column names come from the side descriptor, never from input.

@@ -67,6 +67,18 @@ struct PrazosRegistro
     QList<PrazoPagamentoLido> pagamentos; // the live ones (CANCELADO neither -1 nor 1)
 };
 
+// One RPC's reference year and deadline. A year that is missing, zero or negative gives no
+// deadline.
+struct PrazoRPCLido
+{
+    int anoApuracao = 0; // 0: none
+    Prazo limite;
+};
+
+// Reads the RPC `id` (matched exactly as stored); nullopt when there is no such RPC. Throws
+// ErroBanco.
+std::optional<PrazoRPCLido> lePrazoRPC(QSqlDatabase db, const QString &id);
+
 // Reads the record `id` of the side (the key matched exactly as stored) and computes every
 // deadline; nullopt when there is no such record. Throws ErroBanco.
 std::optional<PrazosRegistro> lePrazos(QSqlDatabase db, const LadoLote &lado, const QString &id);

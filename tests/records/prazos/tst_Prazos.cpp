@@ -198,6 +198,39 @@ TEST_P(LeituraPrazos, registroInexistenteOuSemOperacoes)
     EXPECT_TRUE(p->operacoes.isEmpty());
 }
 
+class LeituraPrazoRPC : public TesteBanco
+{
+};
+
+// The year as stored; a missing, zero or negative year gives no deadline, never one of year 1.
+TEST_F(LeituraPrazoRPC, anoDeApuracaoDecide)
+{
+    executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO) VALUES ('P1', 2018)");
+    executa("INSERT INTO RPC (ID_RPC) VALUES ('P2')");
+    executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO) VALUES ('P3', 0)");
+    executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO) VALUES ('p4', 2016)");
+    const struct
+    {
+        const char *id;
+        bool existe;
+        int ano;
+        const char *limite;
+    } casos[] = {{"P1", true, 2018, "28/06/2019"},
+                 {"P2", true, 0, "-"},
+                 {"P3", true, 0, "-"},
+                 {"p4", true, 2016, "30/06/2017"},
+                 {"P4", false, 0, "-"},
+                 {"P9", false, 0, "-"}};
+    for (const auto &c : casos) {
+        const std::optional<PrazoRPCLido> p = lePrazoRPC(banco(), QLatin1String(c.id));
+        ASSERT_EQ(p.has_value(), c.existe) << c.id;
+        if (!p)
+            continue;
+        EXPECT_EQ(p->anoApuracao, c.ano) << c.id;
+        EXPECT_EQ(texto(p->limite), QLatin1String(c.limite)) << c.id;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, LeituraPrazos, testing::Values(false, true), [](const auto &i) {
     return i.param ? "RVS" : "RAS";
 });

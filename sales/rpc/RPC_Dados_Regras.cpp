@@ -1,0 +1,319 @@
+#include "sales/rpc/RPC_Dados_Regras.h"
+
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Decimal.h"
+
+namespace {
+
+QVariant textoOuNulo(const QString &t)
+{
+    const QString s = t.trimmed();
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// ADQ_VEND keys are integers; a box that holds no number stores none.
+QVariant codigoOuNulo(const QString &t)
+{
+    bool ok = false;
+    const int n = t.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+QVariant decimalOuNulo(const std::optional<qint64> &v, int escala)
+{
+    return v ? QVariant(formataDecimal(*v, escala)) : QVariant();
+}
+
+QString textoDe(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+CargaRPC
+decideCargaRPC(const QString &referencia, bool retificacao, bool encontrado, const QString &nrRpc)
+{
+    if (referencia.trimmed().isEmpty())
+        return CargaRPC::Reinicia;
+    if (!encontrado)
+        return CargaRPC::PerguntaInclusao;
+    const bool registrado = rpcRegistrado(nrRpc);
+    if (registrado && !retificacao)
+        return CargaRPC::JaRegistrado;
+    if (!registrado && retificacao)
+        return CargaRPC::AindaNaoRegistrado;
+    return CargaRPC::Carrega;
+}
+
+QString textoCargaRPC(CargaRPC c, const QString &referencia)
+{
+    const QString rpc = QStringLiteral("RPC ") + referencia;
+    switch (c) {
+    case CargaRPC::PerguntaInclusao:
+        return rpc + QStringLiteral(" não existe!") + QStringLiteral("\r") +
+               QStringLiteral("Deseja Incluir?");
+    case CargaRPC::JaRegistrado:
+        return rpc + QStringLiteral(" já registrado!");
+    case CargaRPC::AindaNaoRegistrado:
+        return rpc + QStringLiteral(" ainda não registrado!");
+    case CargaRPC::Reinicia:
+    case CargaRPC::Carrega:
+        break;
+    }
+    return {};
+}
+
+bool rpcRegistrado(const QString &nrRpc)
+{
+    return !nrRpc.trimmed().isEmpty();
+}
+
+bool rpcCancelado(const QVariant &cancelado)
+{
+    if (cancelado.isNull())
+        return false;
+    const int c = cancelado.toInt();
+    return c == -1 || c == 1;
+}
+
+QString rotuloRetificacaoRPC(bool cancelado, bool retificacao)
+{
+    if (cancelado)
+        return QStringLiteral("RPC CANCELADO!");
+    return retificacao ? QStringLiteral("RETIFICAÇÃO") : QString();
+}
+
+CondicaoSql filtroPesquisaRPC(bool retificacao)
+{
+    // Both conditions must hold: with OR a null number would pass the second half.
+    if (!retificacao)
+        return {};
+    return CondicaoSql{QStringLiteral("NR_RPC IS NOT NULL AND NR_RPC <> ''"), {}};
+}
+
+QStringList itensTipoEmpresaRPC()
+{
+    return {QString(),
+            QStringLiteral("Filial"),
+            QStringLiteral("Sucursal"),
+            QStringLiteral("Controlada")};
+}
+
+int indiceTipoEmpresaRPC(const QVariant &tipoEmpresa)
+{
+    if (tipoEmpresa.isNull())
+        return -1;
+    const int i = tipoEmpresa.toInt();
+    return i >= 0 && i < itensTipoEmpresaRPC().size() ? i : -1;
+}
+
+QString textoAnoApuracao(const QVariant &anoApuracao)
+{
+    if (anoApuracao.isNull() || anoApuracao.toInt() <= 0)
+        return {};
+    return QString::number(anoApuracao.toInt());
+}
+
+std::optional<RegistroRPC> leRPC(QSqlDatabase db, const QString &id)
+{
+    Consulta q(
+        db,
+        QStringLiteral("SELECT ID_RPC, ID_VENDEDOR, ID_PRESENCA, TIPO_EMPRESA, ANO_APURACAO, "
+                       "VR_TOTAL, PARTICIPACAO, NR_RPC, DATA_RPC, OBSERVACOES, CANCELADO "
+                       "FROM RPC WHERE ID_RPC = :id"));
+    q.bind(QStringLiteral("id"), id);
+    q.executa();
+    if (!q.proximo())
+        return std::nullopt;
+    RegistroRPC r;
+    r.id = q.valor(0).toString();
+    r.idVendedor = textoDe(q.valor(1));
+    r.idPresenca = textoDe(q.valor(2));
+    r.tipoEmpresa = indiceTipoEmpresaRPC(q.valor(3));
+    r.anoApuracao = textoAnoApuracao(q.valor(4));
+    if (!q.valor(5).isNull())
+        r.vrTotal = decimalDoValor(q.valor(5), 2);
+    if (!q.valor(6).isNull())
+        r.participacao = decimalDoValor(q.valor(6), 4);
+    r.nrRpc = textoDe(q.valor(7));
+    r.dataRpc = q.valor(8).toDate();
+    r.observacoes = textoDe(q.valor(9));
+    r.cancelado = q.valor(10);
+    return r;
+}
+
+QString gravaRPC(QSqlDatabase db, const RegistroRPC &r, bool novo, bool retificacao)
+{
+    Transacao t(db);
+    Consulta log(db,
+                 QStringLiteral("SELECT COUNT(*) FROM LOG WHERE TIPO_PROC = 'RPC' AND "
+                                "ID_PROC = :id"));
+    log.bind(QStringLiteral("id"), r.id);
+    const bool jaGravado = log.escalar().toInt() > 0;
+
+    Consulta q(
+        db,
+        novo ? QStringLiteral(
+                   "INSERT INTO RPC (ID_RPC, ID_VENDEDOR, ID_PRESENCA, TIPO_EMPRESA, "
+                   "ANO_APURACAO, VR_TOTAL, PARTICIPACAO, OBSERVACOES, RETIFICACAO) VALUES (:id, "
+                   ":vend, :pres, :tipo, :ano, :total, :part, :obs, :retif)")
+             : QStringLiteral(
+                   "UPDATE RPC SET ID_VENDEDOR = :vend, ID_PRESENCA = :pres, TIPO_EMPRESA = "
+                   ":tipo, ANO_APURACAO = :ano, VR_TOTAL = :total, PARTICIPACAO = :part, "
+                   "OBSERVACOES = :obs, RETIFICACAO = COALESCE(:retif, RETIFICACAO) "
+                   "WHERE ID_RPC = :id"));
+    q(QStringLiteral("id"), r.id)(QStringLiteral("vend"), codigoOuNulo(r.idVendedor))(
+        QStringLiteral("pres"), codigoOuNulo(r.idPresenca))(QStringLiteral("tipo"), r.tipoEmpresa);
+    q(QStringLiteral("ano"), codigoOuNulo(r.anoApuracao))(QStringLiteral("total"),
+                                                          decimalOuNulo(r.vrTotal, 2));
+    q(QStringLiteral("part"), decimalOuNulo(r.participacao, 4))(QStringLiteral("obs"),
+                                                                textoOuNulo(r.observacoes));
+    q(QStringLiteral("retif"), retificacao ? QVariant(-1) : QVariant(QMetaType(QMetaType::Int)));
+    q.executa();
+    t.commit();
+    return jaGravado ? QStringLiteral("Alteração de RPC") : QStringLiteral("Inclusão de RPC");
+}
+
+void cancelaRPC(QSqlDatabase db, const QString &id)
+{
+    Consulta q(db, QStringLiteral("UPDATE RPC SET CANCELADO = -1 WHERE ID_RPC = :id"));
+    q.bind(QStringLiteral("id"), id);
+    q.executa();
+}
+
+void excluiRPC(QSqlDatabase db, const QString &id)
+{
+    // The children go by the tables' cascade; the statements name them anyway, so that a
+    // database without the cascade keeps no orphan rows.
+    Transacao t(db);
+    for (const char *tabela : {"RPC_ENQUADRAMENTO", "RPC_OPERACAO", "RPC"}) {
+        Consulta q(db,
+                   QStringLiteral("DELETE FROM %1 WHERE ID_RPC = :id").arg(QLatin1String(tabela)));
+        q.bind(QStringLiteral("id"), id);
+        q.executa();
+    }
+    t.commit();
+}
+
+void marcaRetificacaoRPC(QSqlDatabase db, const QString &id)
+{
+    Consulta q(db, QStringLiteral("UPDATE RPC SET RETIFICACAO = -1 WHERE ID_RPC = :id"));
+    q.bind(QStringLiteral("id"), id);
+    q.executa();
+}
+
+int proximaOperacaoRPC(QSqlDatabase db, const QString &idRpc)
+{
+    Consulta q(db, QStringLiteral("SELECT MAX(ID_OPERACAO) FROM RPC_OPERACAO WHERE ID_RPC = :id"));
+    q.bind(QStringLiteral("id"), idRpc);
+    return q.escalar().toInt() + 1;
+}
+
+QList<LinhaEnquadRPC> leEnquadramentosRPC(QSqlDatabase db, const QString &idRpc, int operacao)
+{
+    Consulta q(db,
+               QStringLiteral("SELECT R.ID_ENQUADRAMENTO, E.DESCRICAO, R.NUMERO_RC FROM "
+                              "RPC_ENQUADRAMENTO R JOIN ENQUADRAMENTO E ON E.ID_ENQUADRAMENTO = "
+                              "R.ID_ENQUADRAMENTO WHERE R.ID_RPC = :id AND R.ID_OPERACAO = :op "
+                              "AND E.MOD_VENDA = -1 ORDER BY R.ID_ENQUADRAMENTO"));
+    q(QStringLiteral("id"), idRpc)(QStringLiteral("op"), operacao);
+    q.executa();
+    QList<LinhaEnquadRPC> r;
+    while (q.proximo())
+        r << LinhaEnquadRPC{q.valor(0).toString(), textoDe(q.valor(1)), textoDe(q.valor(2))};
+    return r;
+}
+
+CodigoEnquadRPC confereEnquadramentoRPC(QSqlDatabase db, const QString &codigo)
+{
+    CodigoEnquadRPC c;
+    c.codigo = codigo.trimmed().toUpper();
+    if (c.codigo.isEmpty())
+        return c;
+    Consulta q(db,
+               QStringLiteral("SELECT DESCRICAO, MOD_VENDA FROM ENQUADRAMENTO WHERE "
+                              "ID_ENQUADRAMENTO = :c"));
+    q.bind(QStringLiteral("c"), c.codigo);
+    q.executa();
+    if (!q.proximo()) {
+        c.descricao = QStringLiteral("<Enquadramento não encontrado>");
+        return c;
+    }
+    const QVariant mod = q.valor(1);
+    if (!mod.isNull() && mod.toInt() == -1) {
+        c.valido = true;
+        c.descricao = textoDe(q.valor(0));
+    } else if (mod.isNull() || mod.toInt() == 0) {
+        c.descricao = QStringLiteral("<Enquadramento ") + c.codigo +
+                      QStringLiteral(" não disponível no Módulo Venda>");
+    } else {
+        c.descricao = QStringLiteral("<Enquadramento não encontrado>");
+    }
+    return c;
+}
+
+bool gravaEnquadramentoRPC(QSqlDatabase db,
+                           const QString &idRpc,
+                           int operacao,
+                           const QString &codigo,
+                           const QString &numeroRc)
+{
+    Transacao t(db);
+    Consulta u(db,
+               QStringLiteral("UPDATE RPC_ENQUADRAMENTO SET NUMERO_RC = :rc WHERE ID_RPC = :id "
+                              "AND ID_OPERACAO = :op AND ID_ENQUADRAMENTO = :c"));
+    u(QStringLiteral("rc"), textoOuNulo(numeroRc))(QStringLiteral("id"), idRpc)(
+        QStringLiteral("op"), operacao)(QStringLiteral("c"), codigo);
+    u.executa();
+    const bool novo = u.linhasAfetadas() == 0;
+    if (novo) {
+        Consulta i(db,
+                   QStringLiteral("INSERT INTO RPC_ENQUADRAMENTO (ID_RPC, ID_OPERACAO, "
+                                  "ID_ENQUADRAMENTO, NUMERO_RC) VALUES (:id, :op, :c, :rc)"));
+        i(QStringLiteral("rc"), textoOuNulo(numeroRc))(QStringLiteral("id"), idRpc)(
+            QStringLiteral("op"), operacao)(QStringLiteral("c"), codigo);
+        i.executa();
+    }
+    t.commit();
+    return novo;
+}
+
+void excluiEnquadramentoRPC(QSqlDatabase db,
+                            const QString &idRpc,
+                            int operacao,
+                            const QString &codigo)
+{
+    Consulta q(db,
+               QStringLiteral("DELETE FROM RPC_ENQUADRAMENTO WHERE ID_RPC = :id AND ID_OPERACAO = "
+                              ":op AND ID_ENQUADRAMENTO = :c"));
+    q(QStringLiteral("id"), idRpc)(QStringLiteral("op"), operacao)(QStringLiteral("c"), codigo);
+    q.executa();
+}
+
+std::optional<QString> nomeParteRPC(QSqlDatabase db, const QString &codigo)
+{
+    const QVariant c = codigoOuNulo(codigo);
+    if (c.isNull())
+        return std::nullopt;
+    Consulta q(db, QStringLiteral("SELECT NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = :c"));
+    q.bind(QStringLiteral("c"), c);
+    q.executa();
+    if (!q.proximo())
+        return std::nullopt;
+    return textoDe(q.valor(0));
+}
+
+std::optional<QString> descricaoNBS(QSqlDatabase db, const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.isEmpty())
+        return std::nullopt;
+    Consulta q(db, QStringLiteral("SELECT DESCRICAO FROM NBS WHERE ID_NBS = :c"));
+    q.bind(QStringLiteral("c"), c);
+    q.executa();
+    if (!q.proximo())
+        return std::nullopt;
+    return textoDe(q.valor(0));
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// Decisions of the RPC editor that need no window: which reference may be loaded in which mode,
+// the record's save, cancellation and deletion, the numbering of its operations and the
+// classifications of one operation. Every value is bound; the RPC tables are fixed names.
+
+#include "db/Catalogo.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// What loading a typed reference leads to.
+enum class CargaRPC {
+    Reinicia,           // empty reference
+    PerguntaInclusao,   // no such RPC: "... não existe!\rDeseja Incluir?"
+    JaRegistrado,       // normal mode, RPC with a registry number
+    AindaNaoRegistrado, // rectification mode, RPC without one
+    Carrega
+};
+CargaRPC
+decideCargaRPC(const QString &referencia, bool retificacao, bool encontrado, const QString &nrRpc);
+// The question or warning of a load; empty for the outcomes that show none.
+QString textoCargaRPC(CargaRPC c, const QString &referencia);
+
+// A registry number counts once it is not blank.
+bool rpcRegistrado(const QString &nrRpc);
+// CANCELADO -1 (cancelled here) or 1 (cancellation confirmed).
+bool rpcCancelado(const QVariant &cancelado);
+// The red label of both pages: "RPC CANCELADO!", "RETIFICAÇÃO" in rectification mode, or none.
+QString rotuloRetificacaoRPC(bool cancelado, bool retificacao);
+
+// The lookup's filter: rectification mode offers registered RPCs only (a blank number is none).
+CondicaoSql filtroPesquisaRPC(bool retificacao);
+
+// The company-type combo: the item index is what TIPO_EMPRESA stores.
+QStringList itensTipoEmpresaRPC();
+// The combo index of a stored TIPO_EMPRESA: -1 (no selection) for null or outside the items.
+int indiceTipoEmpresaRPC(const QVariant &tipoEmpresa);
+// The year to select for a stored ANO_APURACAO: empty for null, zero or less.
+QString textoAnoApuracao(const QVariant &anoApuracao);
+
+struct RegistroRPC
+{
+    QString id;
+    QString idVendedor; // ADQ_VEND codes as typed; empty: null
+    QString idPresenca;
+    int tipoEmpresa = -1;
+    QString anoApuracao;                // the year combo's text; empty: null
+    std::optional<qint64> vrTotal;      // cents
+    std::optional<qint64> participacao; // at 4 places
+    QString nrRpc;
+    QDate dataRpc;
+    QString observacoes;
+    QVariant cancelado;
+};
+
+// The RPC as stored; nullopt when there is none. Throws ErroBanco.
+std::optional<RegistroRPC> leRPC(QSqlDatabase db, const QString &id);
+
+// The fields the editor writes (never NR_RPC or DATA_RPC, which only the registration writes):
+// inserted when `novo`, updated otherwise; rectification mode marks RETIFICACAO -1. Returns the
+// audit action: "Inclusão de RPC" for the reference's first save, "Alteração de RPC" once the
+// audit table holds a row of it. Throws ErroBanco.
+QString gravaRPC(QSqlDatabase db, const RegistroRPC &r, bool novo, bool retificacao);
+// CANCELADO -1. Throws ErroBanco.
+void cancelaRPC(QSqlDatabase db, const QString &id);
+// The RPC with its operations and classifications, in one transaction. Throws ErroBanco.
+void excluiRPC(QSqlDatabase db, const QString &id);
+// RETIFICACAO -1 (an operation saved in rectification mode). Throws ErroBanco.
+void marcaRetificacaoRPC(QSqlDatabase db, const QString &id);
+
+// The next operation number of this RPC: one more than the highest among its own operations,
+// the reference matched exactly as stored (a lower-case reference counts its own rows only).
+int proximaOperacaoRPC(QSqlDatabase db, const QString &idRpc);
+
+// The classifications of an operation as the list shows them: only codes of the sale module
+// (ENQUADRAMENTO.MOD_VENDA -1), ordered by code; other stored rows stay but are not listed.
+struct LinhaEnquadRPC
+{
+    QString codigo;
+    QString descricao;
+    QString numeroRc;
+};
+QList<LinhaEnquadRPC> leEnquadramentosRPC(QSqlDatabase db, const QString &idRpc, int operacao);
+
+// The check of a typed classification code.
+struct CodigoEnquadRPC
+{
+    bool valido = false;
+    QString codigo;    // trimmed, upper-cased
+    QString descricao; // DESCRICAO or the not-found / not-available text
+};
+CodigoEnquadRPC confereEnquadramentoRPC(QSqlDatabase db, const QString &codigo);
+
+// Saves a code of the operation: the stored row of that code takes the RC number, or a new row
+// is inserted. True when it was inserted. Throws ErroBanco.
+bool gravaEnquadramentoRPC(QSqlDatabase db,
+                           const QString &idRpc,
+                           int operacao,
+                           const QString &codigo,
+                           const QString &numeroRc);
+void excluiEnquadramentoRPC(QSqlDatabase db,
+                            const QString &idRpc,
+                            int operacao,
+                            const QString &codigo);
+
+// NOME of an ADQ_VEND code and DESCRICAO of an NBS code; nullopt when the code is empty or
+// unknown.
+std::optional<QString> nomeParteRPC(QSqlDatabase db, const QString &codigo);
+std::optional<QString> descricaoNBS(QSqlDatabase db, const QString &codigo);

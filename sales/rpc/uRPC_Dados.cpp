@@ -1,0 +1,1145 @@
+#include "sales/rpc/uRPC_Dados.h"
+
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/Calendario.h"
+#include "app/funcoes/FuncoesTexto.h"
+#include "app/funcoes/Logs.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FechamentoForm.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
+#include "app/pesquisa/Pesquisa_Regras.h"
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Aviso.h"
+#include "platform/Decimal.h"
+#include "platform/Erros.h"
+#include "platform/Mensagens.h"
+#include "registers/base/FormCadastro.h"
+#include "sales/rpc/RPC_Dados_Regras.h"
+#include "sales/uDM3.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kUnidade = QStringLiteral("uRPC_Dados");
+const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
+const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
+const QString kLiberados = QStringLiteral("dbeID_RPC;btnPesquisa_RPC;btnIncluir_RPC;btnSair_RPC;");
+
+QSqlDatabase banco()
+{
+    return DM().sqlCon.banco();
+}
+
+QLineEdit *caixa(QWidget *pai, const char *nome, bool somenteLeitura = false)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    if (somenteLeitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus); // the focus passes on
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    }
+    return e;
+}
+
+QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    return b;
+}
+
+QLabel *rotuloRetif(QWidget *pai, const char *nome)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(QLatin1String(nome));
+    l->setStyleSheet(QStringLiteral("QLabel { color: rgb(255, 0, 0); font-weight: bold; }"));
+    return l;
+}
+
+QString textoDinheiro(const std::optional<qint64> &centavos)
+{
+    return centavos ? formataDinheiro(formataDecimal(*centavos, 2)) : QString();
+}
+
+// An amount typed in the Brazilian way; empty text is no amount. Anything else that is not a
+// number refuses the save instead of storing nothing.
+std::optional<qint64> leValor(const QLineEdit *e, int escala)
+{
+    const QString t = e->text().trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const std::optional<qint64> v = leDecimal(t, escala, SeparadorDecimal::Virgula);
+    if (!v)
+        throw Erro(QStringLiteral("Valor inválido: ") + t);
+    return v;
+}
+
+// 99/9999999999 for the twelve digits of a registry number, as stored otherwise.
+QString textoNrRpc(const QString &nr)
+{
+    const QString n = nr.trimmed();
+    return n.size() == 12 ? n.left(2) + '/' + n.mid(2) : n;
+}
+
+QString textoNBS(const QString &nbs)
+{
+    const QString n = nbs.trimmed();
+    if (n.size() != 9)
+        return n;
+    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
+}
+
+QList<OpcaoPesquisa> opcoesAdqVend()
+{
+    return {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
+            {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
+            {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
+            {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
+            {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
+            {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}};
+}
+
+QString pesquisa(const QString &tabela,
+                 const QString &chave,
+                 const QList<OpcaoPesquisa> &opcoes,
+                 const CondicaoSql &filtro = {},
+                 const QString &itemIncluir = {})
+{
+    PedidoPesquisa pedido{
+        .tabela = tabela, .campoChave = chave, .opcoes = opcoes, .filtro = filtro};
+    // Insert in the lookup opens the register through its main-menu item, which carries the
+    // user's right to it.
+    if (!itemIncluir.isEmpty())
+        pedido.itemIncluir = itemMenuPrincipal(itemIncluir);
+    return pesquisaChave(pedido);
+}
+
+} // namespace
+
+TfrmRPC_Dados::TfrmRPC_Dados(int modoRetificacao, QWidget *parent)
+    : QWidget(parent)
+    , m_retificacao(modoRetificacao == 1)
+    , m_mantemCaixa(
+          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
+              .trimmed() == QLatin1String("TRUE"))
+{
+    setObjectName(QStringLiteral("frmRPC_Dados"));
+    setWindowTitle(QStringLiteral(" Dados do RPC"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_dm3 = TDM3::instancia();
+    if (!m_dm3)
+        m_dm3 = m_dm3Proprio = new TDM3(this);
+    montaTela();
+    AplicaEstilo(this, sessao().sTipoComp);
+    lbRetif_Dados->setVisible(m_retificacao);
+    lbRetif_Operacoes->setVisible(m_retificacao);
+    reinicia();
+}
+
+TfrmRPC_Dados::~TfrmRPC_Dados()
+{
+    if (m_dm3) {
+        m_dm3->cdsRPC_Operacao.cancel();
+        FechaTabela(m_dm3->cdsRPC_Operacao, m_dm3->sqlDsRPC_Operacao);
+    }
+    RestauraPainelStatus();
+}
+
+void TfrmRPC_Dados::montaTela()
+{
+    auto *raiz = new QVBoxLayout(this);
+    pcRPC_Dados = new QTabWidget(this);
+    pcRPC_Dados->setObjectName(QStringLiteral("pcRPC_Dados"));
+    raiz->addWidget(pcRPC_Dados);
+    tsRPC_Dados = montaDados();
+    tsOperacoes = montaOperacoes();
+    pcRPC_Dados->addTab(tsRPC_Dados, QStringLiteral("RPC - Dados"));
+    pcRPC_Dados->addTab(tsOperacoes, QStringLiteral("Operações"));
+    connect(pcRPC_Dados, &QTabWidget::currentChanged, this, &TfrmRPC_Dados::paginaMudou);
+    resize(760, 560);
+}
+
+QWidget *TfrmRPC_Dados::montaDados()
+{
+    auto *p = new QWidget;
+    p->setObjectName(QStringLiteral("tsRPC_Dados"));
+    auto *g = new QGridLayout(p);
+
+    dbeID_RPC = caixa(p, "dbeID_RPC");
+    dbeID_RPC->setMaxLength(20);
+    RecusaCaracteresInvalidos(dbeID_RPC);
+    btnPesquisa_RPC = botao(p, "btnPesquisa_RPC", QStringLiteral("..."));
+    btnPesquisa_RPC->setToolTip(QStringLiteral("Pesquisar RPC"));
+    dbeID_Vendedor = caixa(p, "dbeID_Vendedor");
+    btnPesquisa_Vendedor = botao(p, "btnPesquisa_Vendedor", QStringLiteral("..."));
+    edVendedor = caixa(p, "edVendedor", true);
+    dbeID_Presenca = caixa(p, "dbeID_Presenca");
+    btnPesquisa_Presenca = botao(p, "btnPesquisa_Presenca", QStringLiteral("..."));
+    edPresenca = caixa(p, "edPresenca", true);
+    for (QLineEdit *e : {dbeID_Vendedor, dbeID_Presenca})
+        e->setValidator(new QIntValidator(0, 2147483647, e));
+    for (QPushButton *b : {btnPesquisa_RPC, btnPesquisa_Vendedor, btnPesquisa_Presenca})
+        b->setMaximumWidth(30);
+    cbTipoEmpresa = new QComboBox(p);
+    cbTipoEmpresa->setObjectName(QStringLiteral("cbTipoEmpresa"));
+    cbTipoEmpresa->addItems(itensTipoEmpresaRPC());
+    cbAno_Apuracao = new QComboBox(p);
+    cbAno_Apuracao->setObjectName(QStringLiteral("cbAno_Apuracao"));
+    EncheComboAno(cbAno_Apuracao);
+    dbeVr_Total = caixa(p, "dbeVr_Total");
+    dbeParticipacao = caixa(p, "dbeParticipacao");
+    const auto *numero = new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), this);
+    dbeVr_Total->setValidator(numero);
+    dbeParticipacao->setValidator(numero);
+    dbeNR_RPC = caixa(p, "dbeNR_RPC", true);
+    dtData_RPC = caixa(p, "dtData_RPC", true);
+    for (const auto &[w, largura] : {std::pair<QWidget *, int>{dbeID_RPC, 170},
+                                     {dbeID_Vendedor, 110},
+                                     {dbeID_Presenca, 110},
+                                     {cbTipoEmpresa, 170},
+                                     {cbAno_Apuracao, 110},
+                                     {dbeVr_Total, 170},
+                                     {dbeParticipacao, 110},
+                                     {dbeNR_RPC, 170},
+                                     {dtData_RPC, 110}})
+        w->setFixedWidth(largura);
+    dbmObservacoes = new QPlainTextEdit(p);
+    dbmObservacoes->setObjectName(QStringLiteral("dbmObservacoes"));
+    dbmObservacoes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lbRetif_Dados = rotuloRetif(p, "lbRetif_Dados");
+
+    int l = 0;
+    const auto linha = [&](const QString &rotulo, QWidget *campo, QWidget *botao, QWidget *nome) {
+        auto *r = new QLabel(rotulo, p);
+        r->setBuddy(campo);
+        g->addWidget(r, l, 0);
+        auto *h = new QHBoxLayout;
+        h->addWidget(campo);
+        if (botao)
+            h->addWidget(botao);
+        if (nome)
+            h->addWidget(nome, 3);
+        if (!nome || nome == lbRetif_Dados)
+            h->addStretch(); // short fields stay left; the red label only shows in some modes
+        g->addLayout(h, l++, 1);
+    };
+    linha(QStringLiteral("Referência RPC:"), dbeID_RPC, btnPesquisa_RPC, lbRetif_Dados);
+    linha(QStringLiteral("Vendedor:"), dbeID_Vendedor, btnPesquisa_Vendedor, edVendedor);
+    linha(QStringLiteral("Pres. Comercial:"), dbeID_Presenca, btnPesquisa_Presenca, edPresenca);
+    linha(QStringLiteral("Tipo de Empresa:"), cbTipoEmpresa, nullptr, nullptr);
+    linha(QStringLiteral("Ano de Apuração:"), cbAno_Apuracao, nullptr, nullptr);
+    linha(QStringLiteral("Receita Total:"), dbeVr_Total, nullptr, nullptr);
+    linha(QStringLiteral("Participação:"),
+          dbeParticipacao,
+          new QLabel(QStringLiteral("%"), p),
+          nullptr);
+    linha(QStringLiteral("Nº Reg. RPC:"), dbeNR_RPC, nullptr, nullptr);
+    linha(QStringLiteral("Data Registro RPC:"), dtData_RPC, nullptr, nullptr);
+    g->addWidget(new QLabel(QStringLiteral("Informações Complementares:"), p), l++, 0, 1, 2);
+    g->addWidget(dbmObservacoes, l++, 0, 1, 2);
+
+    btnIncluir_RPC = botao(p, "btnIncluir_RPC", QStringLiteral("&Incluir"));
+    btnSalvar_RPC = botao(p, "btnSalvar_RPC", QStringLiteral("&Salvar"));
+    btnCancelar_RPC = botao(p, "btnCancelar_RPC", QStringLiteral("&Cancelar"));
+    btnExcluir_RPC = botao(p, "btnExcluir_RPC", QStringLiteral("&Excluir"));
+    btnSair_RPC = botao(p, "btnSair_RPC", QStringLiteral("&Sair"));
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    for (QPushButton *x :
+         {btnIncluir_RPC, btnSalvar_RPC, btnCancelar_RPC, btnExcluir_RPC, btnSair_RPC})
+        b->addWidget(x);
+    g->addLayout(b, l, 0, 1, 2);
+
+    connect(dbeID_RPC, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::carrega);
+    if (!m_mantemCaixa)
+        connect(dbeID_RPC, &QLineEdit::textEdited, this, [this](const QString &t) {
+            if (t != t.toUpper()) {
+                const int pos = dbeID_RPC->cursorPosition();
+                dbeID_RPC->setText(t.toUpper());
+                dbeID_RPC->setCursorPosition(pos);
+            }
+        });
+    connect(dbeID_Vendedor, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::atualizaVendedor);
+    connect(dbeID_Presenca, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::atualizaPresenca);
+    connect(btnPesquisa_RPC, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaRPC);
+    connect(btnPesquisa_Vendedor, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaVendedor);
+    connect(btnPesquisa_Presenca, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaPresenca);
+    connect(btnIncluir_RPC, &QPushButton::clicked, this, &TfrmRPC_Dados::incluir);
+    connect(btnSalvar_RPC, &QPushButton::clicked, this, &TfrmRPC_Dados::salvar);
+    connect(btnCancelar_RPC, &QPushButton::clicked, this, &TfrmRPC_Dados::cancelar);
+    connect(btnExcluir_RPC, &QPushButton::clicked, this, &TfrmRPC_Dados::excluir);
+    connect(btnSair_RPC, &QPushButton::clicked, this, &QWidget::close);
+    for (QLineEdit *e : {dbeID_Vendedor, dbeID_Presenca, dbeVr_Total, dbeParticipacao})
+        connect(e, &QLineEdit::textEdited, this, &TfrmRPC_Dados::marcaModificado);
+    for (QComboBox *c : {cbTipoEmpresa, cbAno_Apuracao})
+        connect(c, &QComboBox::activated, this, &TfrmRPC_Dados::marcaModificado);
+    connect(dbmObservacoes, &QPlainTextEdit::textChanged, this, &TfrmRPC_Dados::marcaModificado);
+    return p;
+}
+
+QWidget *TfrmRPC_Dados::montaOperacoes()
+{
+    auto *p = new QWidget;
+    p->setObjectName(QStringLiteral("tsOperacoes"));
+    auto *raiz = new QVBoxLayout(p);
+
+    auto *pnlOperacao = new QGroupBox(p);
+    pnlOperacao->setObjectName(QStringLiteral("pnlOperacao"));
+    auto *g = new QGridLayout(pnlOperacao);
+    dbeID_Operacao = caixa(pnlOperacao, "dbeID_Operacao", true);
+    dbeID_RPC_Operacao = caixa(pnlOperacao, "dbeID_RPC_Operacao", true);
+    dbeID_NBS = caixa(pnlOperacao, "dbeID_NBS");
+    dbeID_NBS->setInputMask(QStringLiteral("9.9999.99.99;_"));
+    btnPesquisa_NBS = botao(pnlOperacao, "btnPesquisa_NBS", QStringLiteral("..."));
+    btnPesquisa_NBS->setMaximumWidth(30);
+    edNBS = caixa(pnlOperacao, "edNBS", true);
+    dbeVr_Fatura = caixa(pnlOperacao, "dbeVr_Fatura");
+    dbeVr_Fatura->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), dbeVr_Fatura));
+    lbRetif_Operacoes = rotuloRetif(pnlOperacao, "lbRetif_Operacoes");
+    g->addWidget(new QLabel(QStringLiteral("Nº Operação:"), pnlOperacao), 0, 0);
+    g->addWidget(dbeID_Operacao, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Referência RPC:"), pnlOperacao), 0, 2);
+    g->addWidget(dbeID_RPC_Operacao, 0, 3);
+    g->addWidget(lbRetif_Operacoes, 0, 4);
+    g->addWidget(new QLabel(QStringLiteral("Código NBS:"), pnlOperacao), 1, 0);
+    auto *h = new QHBoxLayout;
+    h->addWidget(dbeID_NBS);
+    h->addWidget(btnPesquisa_NBS);
+    h->addWidget(edNBS, 3);
+    g->addLayout(h, 1, 1, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Valor Faturado em Dólar:"), pnlOperacao), 2, 0);
+    g->addWidget(dbeVr_Fatura, 2, 1);
+    g->addWidget(
+        new QLabel(QStringLiteral("Operações Cadastradas Neste RPC:"), pnlOperacao), 3, 0, 1, 5);
+    dbgOperacao = new QTableView(pnlOperacao);
+    dbgOperacao->setObjectName(QStringLiteral("dbgOperacao"));
+    dbgOperacao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgOperacao->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgOperacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgOperacao->setAlternatingRowColors(true);
+    dbgOperacao->verticalHeader()->hide();
+    m_dsOp = new DataSource(&m_dm3->cdsRPC_Operacao, this);
+    m_dsOp->setSomenteLeitura(true);
+    m_dsOp->setTitulo(QStringLiteral("ID_OPERACAO"), QStringLiteral("Operação"));
+    m_dsOp->setTitulo(QStringLiteral("ID_NBS"), QStringLiteral("NBS"));
+    m_dsOp->setTitulo(QStringLiteral("VR_FATURA"), QStringLiteral("Valor Faturado"));
+    m_dsOp->setFormatador(QStringLiteral("VR_FATURA"),
+                          [](const QVariant &v) { return formataDinheiro(v); });
+    m_dsOp->setFormatador(QStringLiteral("ID_NBS"),
+                          [](const QVariant &v) { return textoNBS(v.toString()); });
+    dbgOperacao->setModel(m_dsOp);
+    dbgOperacao->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    dbgOperacao->horizontalHeader()->setStretchLastSection(true);
+    g->addWidget(dbgOperacao, 4, 0, 1, 5);
+    btnIncluir_Operacao = botao(pnlOperacao, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
+    btnSalvar_Operacao = botao(pnlOperacao, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
+    btnExcluir_Operacao = botao(pnlOperacao, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
+    btnSair_Operacao = botao(pnlOperacao, "btnSair_Operacao", QStringLiteral("Sai&r"));
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    for (QPushButton *x :
+         {btnIncluir_Operacao, btnSalvar_Operacao, btnExcluir_Operacao, btnSair_Operacao})
+        b->addWidget(x);
+    g->addLayout(b, 5, 0, 1, 5);
+    raiz->addWidget(pnlOperacao, 3);
+
+    pnlEnquadramento = new QGroupBox(p);
+    pnlEnquadramento->setObjectName(QStringLiteral("pnlEnquadramento"));
+    auto *e = new QGridLayout(pnlEnquadramento);
+    dbeID_Enquadramento = caixa(pnlEnquadramento, "dbeID_Enquadramento");
+    dbeID_Enquadramento->setMaxLength(3);
+    btnPesquisa_Enquad = botao(pnlEnquadramento, "btnPesquisa_Enquad", QStringLiteral("..."));
+    btnPesquisa_Enquad->setMaximumWidth(30);
+    edEnquadramento = caixa(pnlEnquadramento, "edEnquadramento", true);
+    dbeNumero_RC = caixa(pnlEnquadramento, "dbeNumero_RC");
+    dbeNumero_RC->setInputMask(QStringLiteral("99/999999;_"));
+    e->addWidget(new QLabel(QStringLiteral("Enquadramento:"), pnlEnquadramento), 0, 0);
+    auto *he = new QHBoxLayout;
+    he->addWidget(dbeID_Enquadramento);
+    he->addWidget(btnPesquisa_Enquad);
+    he->addWidget(edEnquadramento, 3);
+    e->addLayout(he, 0, 1);
+    e->addWidget(new QLabel(QStringLiteral("Número RC:"), pnlEnquadramento), 1, 0);
+    e->addWidget(dbeNumero_RC, 1, 1, Qt::AlignLeft);
+    dbgEnquadramento = new QTableWidget(0, 3, pnlEnquadramento);
+    dbgEnquadramento->setObjectName(QStringLiteral("dbgEnquadramento"));
+    dbgEnquadramento->setHorizontalHeaderLabels(
+        {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Número RC")});
+    dbgEnquadramento->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgEnquadramento->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgEnquadramento->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgEnquadramento->verticalHeader()->hide();
+    dbgEnquadramento->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    e->addWidget(dbgEnquadramento, 2, 0, 1, 2);
+    btnIncluir_Enquad = botao(pnlEnquadramento, "btnIncluir_Enquad", QStringLiteral("I&ncluir"));
+    btnSalvar_Enquad = botao(pnlEnquadramento, "btnSalvar_Enquad", QStringLiteral("S&alvar"));
+    btnExcluir_Enquad = botao(pnlEnquadramento, "btnExcluir_Enquad", QStringLiteral("E&xcluir"));
+    btnSair_Enquad = botao(pnlEnquadramento, "btnSair_Enquad", QStringLiteral("Sa&ir"));
+    auto *be = new QHBoxLayout;
+    be->addStretch();
+    for (QPushButton *x : {btnIncluir_Enquad, btnSalvar_Enquad, btnExcluir_Enquad, btnSair_Enquad})
+        be->addWidget(x);
+    e->addLayout(be, 3, 0, 1, 2);
+    raiz->addWidget(pnlEnquadramento, 2);
+
+    connect(dbgOperacao->selectionModel(),
+            &QItemSelectionModel::currentRowChanged,
+            this,
+            [this](const QModelIndex &atual) {
+                if (atual.isValid() && atual.row() != m_dm3->cdsRPC_Operacao.linha())
+                    selecionaOperacao(atual.row());
+            });
+    dbgOperacao->installEventFilter(this);
+    for (QLineEdit *e : {dbeID_NBS, dbeVr_Fatura})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!m_carregando)
+                m_opModificada = true;
+        });
+    connect(dbeID_NBS, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::atualizaNBS);
+    connect(btnPesquisa_NBS, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaNBS);
+    connect(btnIncluir_Operacao, &QPushButton::clicked, this, &TfrmRPC_Dados::incluirOperacao);
+    connect(btnSalvar_Operacao, &QPushButton::clicked, this, &TfrmRPC_Dados::salvarOperacao);
+    connect(btnExcluir_Operacao, &QPushButton::clicked, this, &TfrmRPC_Dados::excluirOperacao);
+    connect(dbeID_Enquadramento, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::confereEnquad);
+    connect(btnPesquisa_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaEnquad);
+    connect(btnIncluir_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::incluirEnquad);
+    connect(btnSalvar_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::salvarEnquad);
+    connect(btnExcluir_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::excluirEnquad);
+    for (QPushButton *s : {btnSair_Operacao, btnSair_Enquad})
+        connect(s, &QPushButton::clicked, this, &QWidget::close);
+    return p;
+}
+
+void TfrmRPC_Dados::marcaModificado()
+{
+    if (!m_carregando && !m_ref.isEmpty())
+        m_modificado = true;
+}
+
+// The form without a record: only the reference, its lookup, "Incluir" and "Sair" take input.
+void TfrmRPC_Dados::reinicia()
+{
+    m_carregando = true;
+    m_ref.clear();
+    m_novo = false;
+    m_nrRpc.clear();
+    m_cancelado = QVariant();
+    m_modificado = false;
+    pcRPC_Dados->setCurrentWidget(tsRPC_Dados);
+    for (QLineEdit *e : {dbeID_Vendedor,
+                         edVendedor,
+                         dbeID_Presenca,
+                         edPresenca,
+                         dbeVr_Total,
+                         dbeParticipacao,
+                         dbeNR_RPC,
+                         dtData_RPC})
+        e->clear();
+    dbmObservacoes->clear();
+    cbTipoEmpresa->setCurrentIndex(-1);
+    cbAno_Apuracao->setCurrentIndex(-1);
+    lbRetif_Dados->setText(rotuloRetificacaoRPC(false, m_retificacao));
+    lbRetif_Operacoes->setText(lbRetif_Dados->text());
+    m_dm3->cdsRPC_Operacao.cancel();
+    FechaTabela(m_dm3->cdsRPC_Operacao, m_dm3->sqlDsRPC_Operacao);
+    limpaOperacao();
+    dbgEnquadramento->setRowCount(0);
+    tsOperacoes->setEnabled(false);
+    BloqueiaCampos(this, kLiberados);
+    // Rectification mode changes registered RPCs only: no new ones, no deletions.
+    if (m_retificacao)
+        btnIncluir_RPC->setEnabled(false);
+    edVendedor->setText(QStringLiteral("<Vendedor não encontrado>"));
+    edPresenca->setText(QStringLiteral("<Presença Comercial não encontrada>"));
+    m_carregando = false;
+}
+
+// Every input control, then the locks of the mode: a registered RPC in rectification mode takes
+// neither new operations nor deletions, and its registry number stays as the registry gave it.
+void TfrmRPC_Dados::liberaCampos()
+{
+    LiberaCampos(this);
+    for (QWidget *w : {static_cast<QWidget *>(dbeNR_RPC), static_cast<QWidget *>(dtData_RPC)})
+        w->setEnabled(!m_retificacao);
+    if (m_retificacao)
+        for (QPushButton *b :
+             {btnIncluir_RPC, btnExcluir_RPC, btnIncluir_Operacao, btnExcluir_Operacao})
+            b->setEnabled(false);
+    dbeID_Operacao->setEnabled(false);
+    dbeID_RPC_Operacao->setEnabled(false);
+}
+
+void TfrmRPC_Dados::incluir()
+{
+    if (m_retificacao)
+        return;
+    reinicia();
+    dbeID_RPC->clear();
+    dbeID_RPC->setFocus();
+}
+
+void TfrmRPC_Dados::carrega()
+{
+    if (m_carregando)
+        return;
+    const QString digitada = dbeID_RPC->text().trimmed();
+    const QString ref = m_mantemCaixa ? digitada : digitada.toUpper();
+    if (!m_ref.isEmpty() && ref == m_ref)
+        return; // leaving the field again changes nothing
+    if (m_modificado && !podeFechar(
+                            true, [this] { return salvar(); }, [] {})) {
+        // Staying with the record on the form: the field shows it again.
+        m_carregando = true;
+        dbeID_RPC->setText(m_ref);
+        m_carregando = false;
+        return;
+    }
+    std::optional<RegistroRPC> r;
+    if (!ref.isEmpty() && !executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
+                                           kUnidade,
+                                           [&] { r = leRPC(banco(), ref); }))
+        return;
+    const CargaRPC c = decideCargaRPC(ref, m_retificacao, r.has_value(), r ? r->nrRpc : QString());
+    m_carregando = true;
+    dbeID_RPC->setText(ref);
+    m_carregando = false;
+    // A refused reference leaves the form blank, ready for another one.
+    const auto recusa = [this] {
+        reinicia();
+        m_carregando = true;
+        dbeID_RPC->clear();
+        m_carregando = false;
+        dbeID_RPC->setFocus();
+    };
+    switch (c) {
+    case CargaRPC::Reinicia:
+        reinicia();
+        return;
+    case CargaRPC::JaRegistrado:
+    case CargaRPC::AindaNaoRegistrado:
+        mensagens().aviso(textoCargaRPC(c, ref));
+        recusa();
+        return;
+    case CargaRPC::PerguntaInclusao:
+        if (mensagens().pergunta(textoCargaRPC(c, ref), Mensagens::Resposta::Sim) !=
+            Mensagens::Resposta::Sim) {
+            recusa();
+            return;
+        }
+        reinicia();
+        m_ref = ref;
+        m_novo = true;
+        m_modificado = true; // a new record is unsaved until "Salvar"
+        liberaCampos();
+        dbeID_Vendedor->setFocus();
+        break;
+    case CargaRPC::Carrega:
+        reinicia();
+        m_ref = ref;
+        liberaCampos();
+        mostraRegistro(*r);
+        break;
+    }
+    atualizaVendedor();
+    atualizaPresenca();
+}
+
+void TfrmRPC_Dados::mostraRegistro(const RegistroRPC &r)
+{
+    m_carregando = true;
+    m_nrRpc = r.nrRpc;
+    m_cancelado = r.cancelado;
+    dbeID_Vendedor->setText(r.idVendedor);
+    dbeID_Presenca->setText(r.idPresenca);
+    cbTipoEmpresa->setCurrentIndex(r.tipoEmpresa);
+    cbAno_Apuracao->setCurrentIndex(
+        r.anoApuracao.isEmpty() ? -1 : cbAno_Apuracao->findText(r.anoApuracao.trimmed()));
+    dbeVr_Total->setText(textoDinheiro(r.vrTotal));
+    dbeParticipacao->setText(
+        r.participacao ? formataDecimal(*r.participacao, 4, SeparadorDecimal::Virgula) : QString());
+    dbeNR_RPC->setText(textoNrRpc(r.nrRpc));
+    dtData_RPC->setText(DataTexto(r.dataRpc));
+    dbmObservacoes->setPlainText(r.observacoes);
+    lbRetif_Dados->setText(rotuloRetificacaoRPC(rpcCancelado(r.cancelado), m_retificacao));
+    lbRetif_Operacoes->setText(lbRetif_Dados->text());
+    m_modificado = false;
+    m_carregando = false;
+}
+
+RegistroRPC TfrmRPC_Dados::leTela() const
+{
+    RegistroRPC r;
+    r.id = m_ref;
+    r.idVendedor = dbeID_Vendedor->text().trimmed();
+    r.idPresenca = dbeID_Presenca->text().trimmed();
+    r.tipoEmpresa = cbTipoEmpresa->currentIndex();
+    r.anoApuracao = cbAno_Apuracao->currentText();
+    r.vrTotal = leValor(dbeVr_Total, 2);
+    r.participacao = leValor(dbeParticipacao, 4);
+    r.observacoes = dbmObservacoes->toPlainText();
+    return r;
+}
+
+bool TfrmRPC_Dados::salvar()
+{
+    if (m_ref.isEmpty())
+        return false;
+    QString acao;
+    if (!executaComAviso(
+            kGravar, kUnidade, [&] { acao = gravaRPC(banco(), leTela(), m_novo, m_retificacao); }))
+        return false;
+    m_novo = false;
+    m_modificado = false;
+    GravaLogTabela(QStringLiteral("RPC"), m_ref, acao);
+    MostraStatus(QStringLiteral("RPC ") + m_ref + QStringLiteral(" gravada com êxito!"));
+    if (!m_retificacao)
+        tsOperacoes->setEnabled(true);
+    return true;
+}
+
+void TfrmRPC_Dados::cancelar()
+{
+    // An RPC not saved yet has nothing to cancel.
+    if (m_ref.isEmpty() || m_novo || rpcCancelado(m_cancelado))
+        return;
+    const QString ref = m_ref;
+    if (mensagens().pergunta(QStringLiteral("Deseja CANCELAR o RPC ") + ref + '?',
+                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+        return;
+    if (!executaComAviso(
+            QStringLiteral("CANCELAR O RPC"), kUnidade, [&] { cancelaRPC(banco(), ref); }))
+        return;
+    // Reloaded as stored: the labels of both pages say so, pending edits are gone.
+    m_modificado = false;
+    m_ref.clear();
+    dbeID_RPC->setText(ref);
+    carrega();
+    GravaLogTabela(QStringLiteral("RPC"), ref, QStringLiteral("Cancelamento de RPC"));
+    MostraStatus(QStringLiteral("RPC ") + ref + QStringLiteral(" CANCELADO com êxito!"));
+}
+
+void TfrmRPC_Dados::excluir()
+{
+    if (m_ref.isEmpty() || m_retificacao)
+        return;
+    const QString ref = m_ref;
+    if (mensagens().pergunta(QStringLiteral("Excluir o RPC ") + ref + QStringLiteral("\r") +
+                                 QStringLiteral("Confirma Exclusão?"),
+                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+        return;
+    if (!m_novo && !executaComAviso(kExcluir, kUnidade, [&] {
+            m_dm3->cdsRPC_Operacao.cancel();
+            FechaTabela(m_dm3->cdsRPC_Operacao, m_dm3->sqlDsRPC_Operacao);
+            excluiRPC(banco(), ref);
+        }))
+        return;
+    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"), QStringLiteral("Exclusão de RPC:") + ref);
+    GravaLogTabela(QStringLiteral("RPC"), ref, QStringLiteral("Exclusão de RPC"));
+    MostraStatus(QStringLiteral("RPC ") + ref + QStringLiteral(" excluído com êxito!"));
+    reinicia();
+    dbeID_RPC->clear();
+}
+
+void TfrmRPC_Dados::atualizaVendedor()
+{
+    std::optional<QString> nome;
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+        nome = nomeParteRPC(banco(), dbeID_Vendedor->text());
+    });
+    edVendedor->setText(nome ? *nome : QStringLiteral("<Vendedor não encontrado>"));
+}
+
+void TfrmRPC_Dados::atualizaPresenca()
+{
+    std::optional<QString> nome;
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+        nome = nomeParteRPC(banco(), dbeID_Presenca->text());
+    });
+    edPresenca->setText(nome ? *nome : QStringLiteral("<Presença Comercial não encontrada>"));
+}
+
+void TfrmRPC_Dados::pesquisaRPC()
+{
+    const QString ref =
+        pesquisa(QStringLiteral("RPC"),
+                 QStringLiteral("ID_RPC"),
+                 {{QStringLiteral("Código do RPC"), QStringLiteral("ID_RPC")},
+                  {QStringLiteral("Cod.Vendedor"), QStringLiteral("ID_VENDEDOR")},
+                  {QStringLiteral("Nº de Registro do RPC"), QStringLiteral("NR_RPC")},
+                  {QStringLiteral("Ano de Apuração"), QStringLiteral("ANO_APURACAO")}},
+                 filtroPesquisaRPC(m_retificacao));
+    if (ref.isEmpty())
+        return; // a cancelled lookup leaves the field as it was
+    dbeID_RPC->setText(ref);
+    carrega();
+}
+
+void TfrmRPC_Dados::pesquisaVendedor()
+{
+    const QString c = pesquisa(QStringLiteral("ADQ_VEND"),
+                               QStringLiteral("ID_ADQ_VEND"),
+                               opcoesAdqVend(),
+                               {},
+                               QStringLiteral("AdquirenteVendedor1"));
+    dbeID_Vendedor->setText(c);
+    marcaModificado();
+    atualizaVendedor();
+    if (!c.isEmpty())
+        dbeID_Presenca->setFocus();
+}
+
+void TfrmRPC_Dados::pesquisaPresenca()
+{
+    const QString c = pesquisa(QStringLiteral("ADQ_VEND"),
+                               QStringLiteral("ID_ADQ_VEND"),
+                               opcoesAdqVend(),
+                               {},
+                               QStringLiteral("AdquirenteVendedor1"));
+    dbeID_Presenca->setText(c);
+    marcaModificado();
+    atualizaPresenca();
+    if (!c.isEmpty())
+        cbTipoEmpresa->setFocus();
+}
+
+void TfrmRPC_Dados::paginaMudou(int pagina)
+{
+    if (m_carregando)
+        return;
+    if (pagina == pcRPC_Dados->indexOf(tsOperacoes)) {
+        mostraPaginaOperacoes();
+        return;
+    }
+    // Back on the record page the combos show what the form holds; nothing to redo.
+}
+
+void TfrmRPC_Dados::mostraPaginaOperacoes()
+{
+    const auto volta = [this] {
+        m_carregando = true;
+        pcRPC_Dados->setCurrentWidget(tsRPC_Dados);
+        m_carregando = false;
+    };
+    if (m_ref.isEmpty()) {
+        volta();
+        return;
+    }
+    if (rpcRegistrado(m_nrRpc)) {
+        if (!m_retificacao) {
+            volta();
+            return;
+        }
+        abreOperacoes(); // shown, not changed: the sheet stays locked
+        mostraOperacao();
+        AtualizaEnquad();
+        return;
+    }
+    abreOperacoes();
+    if (m_novo) {
+        volta(); // a record never saved has no operations yet
+        return;
+    }
+    // A saved RPC without registry number takes operations; the first visit of one without
+    // any starts operation 1.
+    tsOperacoes->setEnabled(true);
+    if (m_dm3->cdsRPC_Operacao.isEmpty())
+        incluirOperacao();
+    else {
+        mostraOperacao();
+        AtualizaEnquad();
+    }
+    dbeID_Operacao->setEnabled(false);
+}
+
+void TfrmRPC_Dados::abreOperacoes()
+{
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+        ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+        SqlDataSet &sql = m_dm3->sqlDsRPC_Operacao;
+        cds.cancel();
+        FechaTabela(cds, sql);
+        sql.setCommandText(
+            QStringLiteral("SELECT * FROM RPC_OPERACAO WHERE ID_RPC = :id ORDER BY ID_OPERACAO"));
+        sql.limpaParams();
+        sql.setParam(QStringLiteral("id"), m_ref);
+        AbreTabela(cds, sql);
+    });
+    const int colRpc = m_dm3->cdsRPC_Operacao.indiceCampo(QStringLiteral("ID_RPC"));
+    for (int c = 0; c < m_dsOp->columnCount(); ++c) {
+        const QString nome = m_dm3->cdsRPC_Operacao.definicao(c).nome;
+        dbgOperacao->setColumnHidden(c,
+                                     c == colRpc || (nome != QLatin1String("ID_OPERACAO") &&
+                                                     nome != QLatin1String("ID_NBS") &&
+                                                     nome != QLatin1String("VR_FATURA")));
+    }
+}
+
+int TfrmRPC_Dados::operacaoAtual() const
+{
+    const ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+    if (!cds.ativo() || cds.isEmpty())
+        return 0;
+    return cds.valor(QStringLiteral("ID_OPERACAO")).toInt();
+}
+
+void TfrmRPC_Dados::limpaOperacao()
+{
+    m_opModificada = false;
+    for (QLineEdit *e : {dbeID_Operacao, dbeID_RPC_Operacao, dbeID_NBS, edNBS, dbeVr_Fatura})
+        e->clear();
+    for (QLineEdit *e : {dbeID_Enquadramento, edEnquadramento, dbeNumero_RC})
+        e->clear();
+}
+
+void TfrmRPC_Dados::mostraOperacao()
+{
+    ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+    if (!cds.ativo() || cds.isEmpty()) {
+        limpaOperacao();
+        return;
+    }
+    m_opModificada = false;
+    const int op = operacaoAtual();
+    dbeID_Operacao->setText(op > 0 ? QString::number(op) : QString());
+    dbeID_RPC_Operacao->setText(cds.valor(QStringLiteral("ID_RPC")).toString());
+    dbeID_NBS->setText(cds.valor(QStringLiteral("ID_NBS")).toString());
+    const QVariant v = cds.valor(QStringLiteral("VR_FATURA"));
+    dbeVr_Fatura->setText(v.isNull() ? QString() : textoDinheiro(decimalDoValor(v, 2)));
+    atualizaNBS();
+    if (cds.linha() >= 0) {
+        QSignalBlocker b(dbgOperacao->selectionModel());
+        dbgOperacao->selectRow(cds.linha());
+    }
+}
+
+void TfrmRPC_Dados::descartaOperacao()
+{
+    m_dm3->cdsRPC_Operacao.cancel();
+}
+
+void TfrmRPC_Dados::selecionaOperacao(int linha)
+{
+    ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+    if (!cds.ativo())
+        return;
+    // Moving on discards what was not saved: only "Salvar" writes an operation.
+    descartaOperacao();
+    executaComAviso(
+        QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] { cds.setLinha(linha); });
+    mostraOperacao();
+    pnlEnquadramento->setEnabled(true);
+    AtualizaEnquad();
+}
+
+void TfrmRPC_Dados::incluirOperacao()
+{
+    if (m_ref.isEmpty() || m_retificacao || !tsOperacoes->isEnabled())
+        return;
+    ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+    if (!cds.ativo())
+        abreOperacoes();
+    descartaOperacao();
+    int numero = 0;
+    // A refusal of the sale-side rules stops the include silently.
+    if (!executaComAviso(kGravar, kUnidade, [&] {
+            numero = proximaOperacaoRPC(banco(), m_ref);
+            cds.insert();
+            cds.setValor(QStringLiteral("ID_RPC"), m_ref);
+            cds.setValor(QStringLiteral("ID_OPERACAO"), numero);
+        })) {
+        descartaOperacao();
+        mostraOperacao();
+        return;
+    }
+    pnlEnquadramento->setEnabled(false);
+    limpaOperacao();
+    dbeID_Operacao->setText(QString::number(numero));
+    dbeID_RPC_Operacao->setText(m_ref);
+    dbgEnquadramento->setRowCount(0);
+    dbeID_Operacao->setEnabled(false);
+    dbeID_NBS->setFocus();
+}
+
+bool TfrmRPC_Dados::salvarOperacao()
+{
+    ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+    if (m_ref.isEmpty() || !cds.ativo() || (cds.isEmpty() && !tsOperacoes->isEnabled()))
+        return false;
+    if (cds.isEmpty())
+        return false;
+    const int numero = operacaoAtual();
+    const int linha = cds.linha();
+    if (!executaComAviso(kGravar, kUnidade, [&] {
+            const std::optional<qint64> valor = leValor(dbeVr_Fatura, 2);
+            const QString nbs = soDigitos(dbeID_NBS->text());
+            Transacao t(banco());
+            if (m_retificacao)
+                marcaRetificacaoRPC(banco(), m_ref);
+            if (cds.estado() == ClientDataSet::Estado::Navegando)
+                cds.edit();
+            cds.setValor(QStringLiteral("ID_NBS"), nbs.isEmpty() ? QVariant() : QVariant(nbs));
+            cds.setValor(QStringLiteral("VR_FATURA"),
+                         valor ? QVariant(formataDecimal(*valor, 2)) : QVariant());
+            cds.post();
+            t.commit();
+        }))
+        return false;
+    pnlEnquadramento->setEnabled(true);
+    if (linha >= 0 && linha < cds.recordCount())
+        cds.setLinha(linha);
+    mostraOperacao();
+    AtualizaEnquad();
+    GravaLogTabela(QStringLiteral("RPC"),
+                   m_ref,
+                   QStringLiteral("Inclusão / Alteração de Operação: ") + QString::number(numero));
+    MostraStatus(QStringLiteral("Operação ") + QString::number(numero) +
+                 QStringLiteral(" do RPC ") + m_ref + QStringLiteral(" gravada com êxito!"));
+    return true;
+}
+
+void TfrmRPC_Dados::excluirOperacao()
+{
+    ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+    if (m_retificacao || !cds.ativo() || cds.isEmpty())
+        return;
+    if (cds.estado() == ClientDataSet::Estado::Inserindo) {
+        descartaOperacao(); // never saved: nothing to ask
+        mostraOperacao();
+        AtualizaEnquad();
+        return;
+    }
+    const QString numero = QString::number(operacaoAtual());
+    if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero + QStringLiteral("\r") +
+                                 QStringLiteral("Confirma Exclusão?"),
+                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+        return;
+    descartaOperacao();
+    // Its classifications go by the database's cascade.
+    if (!executaComAviso(kExcluir, kUnidade, [&] { cds.remove(); }))
+        return;
+    if (cds.isEmpty())
+        limpaOperacao();
+    else
+        cds.first();
+    mostraOperacao();
+    AtualizaEnquad();
+    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                    QStringLiteral("Exclusão de Operação Vinculada ao RPC ") + m_ref +
+                        QStringLiteral(": ") + numero);
+    GravaLogTabela(QStringLiteral("RPC"), m_ref, QStringLiteral("Exclusão de Operação: ") + numero);
+    MostraStatus(QStringLiteral("Operação ") + numero + QStringLiteral(" do RPC ") + m_ref +
+                 QStringLiteral(" excluída com êxito!"));
+}
+
+void TfrmRPC_Dados::atualizaNBS()
+{
+    std::optional<QString> d;
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+        d = descricaoNBS(banco(), soDigitos(dbeID_NBS->text()));
+    });
+    edNBS->setText(d ? *d : QStringLiteral("<NBS não encontrada>"));
+}
+
+void TfrmRPC_Dados::pesquisaNBS()
+{
+    const QString c = pesquisa(QStringLiteral("NBS"),
+                               QStringLiteral("ID_NBS"),
+                               {{QStringLiteral("Código da NBS"), QStringLiteral("ID_NBS")},
+                                {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")}},
+                               {},
+                               QStringLiteral("NBS1"));
+    dbeID_NBS->setText(c);
+    atualizaNBS();
+    if (!c.isEmpty())
+        dbeVr_Fatura->setFocus();
+}
+
+void TfrmRPC_Dados::AtualizaEnquad()
+{
+    dbgEnquadramento->setRowCount(0);
+    const ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
+    const int op = operacaoAtual();
+    if (m_ref.isEmpty() || op <= 0 || cds.estado() == ClientDataSet::Estado::Inserindo)
+        return;
+    QList<LinhaEnquadRPC> linhas;
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+        linhas = leEnquadramentosRPC(banco(), m_ref, op);
+    });
+    for (const LinhaEnquadRPC &l : std::as_const(linhas)) {
+        const int r = dbgEnquadramento->rowCount();
+        dbgEnquadramento->insertRow(r);
+        dbgEnquadramento->setItem(r, 0, new QTableWidgetItem(l.codigo));
+        dbgEnquadramento->setItem(r, 1, new QTableWidgetItem(l.descricao));
+        dbgEnquadramento->setItem(r, 2, new QTableWidgetItem(l.numeroRc));
+    }
+    if (dbgEnquadramento->rowCount() > 0)
+        dbgEnquadramento->selectRow(0);
+}
+
+void TfrmRPC_Dados::incluirEnquad()
+{
+    for (QLineEdit *e : {dbeID_Enquadramento, edEnquadramento, dbeNumero_RC})
+        e->clear();
+    dbeID_Enquadramento->setFocus();
+}
+
+bool TfrmRPC_Dados::confereEnquad()
+{
+    CodigoEnquadRPC c;
+    if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
+            c = confereEnquadramentoRPC(banco(), dbeID_Enquadramento->text());
+        }))
+        return false;
+    if (c.codigo.isEmpty()) {
+        edEnquadramento->clear();
+        return false;
+    }
+    edEnquadramento->setText(c.descricao);
+    if (!c.valido) {
+        dbeID_Enquadramento->clear();
+        dbeID_Enquadramento->setFocus();
+        return false;
+    }
+    dbeID_Enquadramento->setText(c.codigo);
+    const QList<QTableWidgetItem *> achados =
+        dbgEnquadramento->findItems(c.codigo, Qt::MatchExactly);
+    for (QTableWidgetItem *i : achados)
+        if (i->column() == 0) {
+            dbgEnquadramento->selectRow(i->row());
+            break;
+        }
+    return true;
+}
+
+void TfrmRPC_Dados::pesquisaEnquad()
+{
+    const QString c =
+        pesquisa(QStringLiteral("ENQUADRAMENTO"),
+                 QStringLiteral("ID_ENQUADRAMENTO"),
+                 {{QStringLiteral("Código do Enquadramento"), QStringLiteral("ID_ENQUADRAMENTO")},
+                  {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")}},
+                 CondicaoSql{QStringLiteral("MOD_VENDA = -1"), {}},
+                 QStringLiteral("Enquadramento1"));
+    if (c.isEmpty())
+        return;
+    dbeID_Enquadramento->setText(c);
+    confereEnquad();
+}
+
+bool TfrmRPC_Dados::salvarEnquad()
+{
+    const int op = operacaoAtual();
+    if (m_ref.isEmpty() || op <= 0 ||
+        m_dm3->cdsRPC_Operacao.estado() == ClientDataSet::Estado::Inserindo)
+        return false;
+    // A code that is not one of the sale module's is refused, as when the box is left.
+    if (dbeID_Enquadramento->text().trimmed().isEmpty() || !confereEnquad())
+        return false;
+    const QString codigo = dbeID_Enquadramento->text().trimmed();
+    const QString rc = soDigitos(dbeNumero_RC->text());
+    if (!executaComAviso(
+            kGravar, kUnidade, [&] { gravaEnquadramentoRPC(banco(), m_ref, op, codigo, rc); }))
+        return false;
+    AtualizaEnquad();
+    confereEnquad();
+    const QString numero = QString::number(op);
+    GravaLogTabela(QStringLiteral("RPC"),
+                   m_ref,
+                   QStringLiteral("Inclusão/Alteração de Enquadramento: ") + codigo +
+                       QStringLiteral(" Operação: ") + numero);
+    MostraStatus(QStringLiteral("Enquadramento ") + codigo + QStringLiteral(" da Operação ") +
+                 numero + QStringLiteral(" / RPC ") + m_ref +
+                 QStringLiteral(" gravado com êxito!"));
+    return true;
+}
+
+void TfrmRPC_Dados::excluirEnquad()
+{
+    const int op = operacaoAtual();
+    const QString codigo = dbeID_Enquadramento->text().trimmed().toUpper();
+    if (m_ref.isEmpty() || op <= 0 || codigo.isEmpty())
+        return;
+    if (mensagens().pergunta(QStringLiteral("Excluir o Enquadramento ") + codigo +
+                                 QStringLiteral("\r") + QStringLiteral("Confirma Exclusão?"),
+                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+        return;
+    if (!executaComAviso(
+            kExcluir, kUnidade, [&] { excluiEnquadramentoRPC(banco(), m_ref, op, codigo); }))
+        return;
+    const QString numero = QString::number(op);
+    for (QLineEdit *e : {dbeID_Enquadramento, edEnquadramento, dbeNumero_RC})
+        e->clear();
+    AtualizaEnquad();
+    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                    QStringLiteral("Exclusão de Enquadramento Vinculado à Operação ") + numero +
+                        QStringLiteral(" do RPC ") + m_ref + QStringLiteral(": ") + codigo);
+    GravaLogTabela(QStringLiteral("RPC"),
+                   m_ref,
+                   QStringLiteral("Exclusão de Enquadramento: ") + codigo +
+                       QStringLiteral(" Operação: ") + numero);
+    MostraStatus(QStringLiteral("Enquadramento ") + codigo +
+                 QStringLiteral(" excluído com êxito!"));
+}
+
+bool TfrmRPC_Dados::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Insert and Delete in the operation list, outside rectification mode only.
+    if (objeto == dbgOperacao && evento->type() == QEvent::KeyPress && !m_retificacao) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Insert) {
+            incluirOperacao();
+            return true;
+        }
+        if (tecla == Qt::Key_Delete) {
+            if (operacaoAtual() > 0)
+                excluirOperacao();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TfrmRPC_Dados::closeEvent(QCloseEvent *evento)
+{
+    // The record and the operation being typed are both work that closing would lose.
+    const bool opPendente = tsOperacoes->isEnabled() && m_opModificada;
+    decideFechamento(
+        evento,
+        m_modificado || opPendente,
+        [this, opPendente] {
+            return (!m_modificado || salvar()) && (!opPendente || salvarOperacao());
+        },
+        [this] {
+            m_modificado = false;
+            m_opModificada = false;
+            m_dm3->cdsRPC_Operacao.cancel();
+        });
+    if (!evento->isAccepted())
+        return;
+    m_dm3->cdsRPC_Operacao.cancel();
+    FechaTabela(m_dm3->cdsRPC_Operacao, m_dm3->sqlDsRPC_Operacao);
+    QWidget::closeEvent(evento);
+}

@@ -1,0 +1,132 @@
+#include "sales/rpc/uRPC_Prazos.h"
+
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/funcoes/Calendario.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
+#include "platform/Aviso.h"
+#include "platform/Mensagens.h"
+#include "records/prazos/Prazos.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *caixaLeitura(QWidget *pai, const char *nome, const QString &cor = {})
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus); // the focus passes over it
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); %1}").arg(cor));
+    return e;
+}
+
+} // namespace
+
+TfrmRPC_Prazos::TfrmRPC_Prazos(QWidget *parent)
+    : QWidget(parent)
+    , m_mantemCaixa(
+          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
+              .trimmed() == QLatin1String("TRUE"))
+{
+    setObjectName(QStringLiteral("frmRPC_Prazos"));
+    setWindowTitle(QStringLiteral(" Verificar Prazos - RPC"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    edID_RPC = new QLineEdit(this);
+    edID_RPC->setObjectName(QStringLiteral("edID_RPC"));
+    edID_RPC->setMaxLength(20);
+    RecusaCaracteresInvalidos(edID_RPC);
+    btnPesquisa_RPC = new QPushButton(QStringLiteral("..."), this);
+    btnPesquisa_RPC->setObjectName(QStringLiteral("btnPesquisa_RPC"));
+    btnPesquisa_RPC->setToolTip(QStringLiteral("Pesquisar RPC"));
+    btnPesquisa_RPC->setMaximumWidth(30);
+    edAno_Apuracao = caixaLeitura(this, "edAno_Apuracao");
+    edData_Limite = caixaLeitura(this, "edData_Limite", QStringLiteral("color: rgb(255, 0, 0); "));
+    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+
+    auto *raiz = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    raiz->addLayout(g);
+    auto *rotulo = new QLabel(QStringLiteral("Referência RPC:"), this);
+    rotulo->setBuddy(edID_RPC);
+    g->addWidget(rotulo, 0, 0);
+    auto *h = new QHBoxLayout;
+    h->addWidget(edID_RPC);
+    h->addWidget(btnPesquisa_RPC);
+    g->addLayout(h, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Ano de Apuração:"), this), 1, 0);
+    g->addWidget(edAno_Apuracao, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Data Limite Registro:"), this), 2, 0);
+    g->addWidget(edData_Limite, 2, 1);
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(btnSair);
+    raiz->addLayout(b);
+    resize(360, 150);
+
+    connect(edID_RPC, &QLineEdit::editingFinished, this, &TfrmRPC_Prazos::verifica);
+    connect(btnPesquisa_RPC, &QPushButton::clicked, this, &TfrmRPC_Prazos::pesquisa);
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    if (!m_mantemCaixa)
+        connect(edID_RPC, &QLineEdit::textEdited, this, [this](const QString &t) {
+            if (t != t.toUpper()) {
+                const int pos = edID_RPC->cursorPosition();
+                edID_RPC->setText(t.toUpper());
+                edID_RPC->setCursorPosition(pos);
+            }
+        });
+    AplicaEstilo(this, sessao().sTipoComp);
+}
+
+TfrmRPC_Prazos::~TfrmRPC_Prazos()
+{
+    RestauraPainelStatus();
+}
+
+void TfrmRPC_Prazos::verifica()
+{
+    const QString ref = edID_RPC->text().trimmed();
+    if (ref.isEmpty())
+        return;
+    std::optional<PrazoRPCLido> p;
+    if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
+                         QStringLiteral("uRPC_Prazos"),
+                         [&] { p = lePrazoRPC(DM().sqlCon.banco(), ref); }))
+        return;
+    if (!p) {
+        // Both boxes keep the previous check's values.
+        mensagens().erro(QStringLiteral("RPC ") + ref + QStringLiteral(" não encontrado!"));
+        edID_RPC->setFocus();
+        return;
+    }
+    if (p->anoApuracao <= 0)
+        return; // no reference year: nothing to show, the previous values stay
+    edAno_Apuracao->setText(QString::number(p->anoApuracao));
+    edData_Limite->setText(p->limite ? DataTexto(*p->limite) : QString());
+}
+
+void TfrmRPC_Prazos::pesquisa()
+{
+    const QString ref = pesquisaChave(PedidoPesquisa{
+        .tabela = QStringLiteral("RPC"),
+        .campoChave = QStringLiteral("ID_RPC"),
+        .opcoes = {{QStringLiteral("Código do RPC"), QStringLiteral("ID_RPC")},
+                   {QStringLiteral("Cod.Vendedor"), QStringLiteral("ID_VENDEDOR")},
+                   {QStringLiteral("Cod.Pres.Comercial"), QStringLiteral("ID_PRESENCA")},
+                   {QStringLiteral("Nº de Registro do RPC"), QStringLiteral("NR_RPC")},
+                   {QStringLiteral("Ano de Apuração"), QStringLiteral("ANO_APURACAO")}}});
+    if (ref.isEmpty())
+        return;
+    edID_RPC->setText(ref);
+    verifica();
+}

@@ -1,0 +1,8 @@
+#include "sales/rvs/uRVS_Prazos.h"
+
+#include "app/dados/LadoLote.h"
+
+TfrmRVS_Prazos::TfrmRVS_Prazos(QWidget *parent)
+    : FormPrazos(ladoRVS(), parent)
+{
+}

@@ -1,0 +1,425 @@
+#include "app/dados/uDM.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/pesquisa/uPesquisaX.h"
+#include "platform/Ambiente.h"
+#include "sales/rpc/uRPC_Dados.h"
+#include "sales/uDM3.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using R = Mensagens::Resposta;
+
+class FormRPC : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        m_dm3 = std::make_unique<TDM3>();
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (1, 'ACME')");
+        executa("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, MOD_VENDA) VALUES "
+                "('101', 'VENDA', -1)");
+        executa("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, MOD_VENDA) VALUES "
+                "('201', 'COMPRA', 0)");
+        // R1 not registered, with operation 1 and its classification; R2 registered; R3 with
+        // an empty registry number.
+        executa("INSERT INTO RPC (ID_RPC, ID_VENDEDOR, TIPO_EMPRESA, ANO_APURACAO) VALUES "
+                "('R1', 1, 3, 2015)");
+        executa("INSERT INTO RPC_OPERACAO (ID_RPC, ID_OPERACAO, ID_NBS, VR_FATURA) VALUES "
+                "('R1', 1, '115022000', 10.5)");
+        executa("INSERT INTO RPC_ENQUADRAMENTO (ID_RPC, ID_OPERACAO, ID_ENQUADRAMENTO, "
+                "NUMERO_RC) VALUES ('R1', 1, '101', '11111111')");
+        executa("INSERT INTO RPC (ID_RPC, NR_RPC, ANO_APURACAO) VALUES ('R2', '012345678901', "
+                "2016)");
+        executa("INSERT INTO RPC_OPERACAO (ID_RPC, ID_OPERACAO) VALUES ('R2', 1)");
+        executa("INSERT INTO RPC (ID_RPC, NR_RPC) VALUES ('R3', '')");
+    }
+    void TearDown() override
+    {
+        m_dm3.reset();
+        TesteBanco::TearDown();
+    }
+
+    QVariant le(const QString &sql) const
+    {
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    template<typename T> static T *campo(QWidget *f, const char *nome)
+    {
+        T *w = f->findChild<T *>(QLatin1String(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+    static QString texto(QWidget *f, const char *nome) { return campo<QLineEdit>(f, nome)->text(); }
+    static bool ativo(QWidget *f, const char *nome) { return campo<QWidget>(f, nome)->isEnabled(); }
+
+    static void carrega(TfrmRPC_Dados *f, const QString &ref)
+    {
+        campo<QLineEdit>(f, "dbeID_RPC")->setText(ref);
+        f->carrega();
+    }
+    static void paginaOperacoes(TfrmRPC_Dados *f)
+    {
+        campo<QTabWidget>(f, "pcRPC_Dados")->setCurrentIndex(1);
+    }
+    static QStringList enquadramentos(QWidget *f)
+    {
+        auto *g = campo<QTableWidget>(f, "dbgEnquadramento");
+        QStringList r;
+        for (int l = 0; l < g->rowCount(); ++l)
+            r << g->item(l, 0)->text() + '|' + g->item(l, 2)->text();
+        return r;
+    }
+
+    std::unique_ptr<TDM3> m_dm3;
+};
+
+// Inclusion mode: a new reference is offered and saved with what the combos hold; the first
+// save is an inclusion in the audit table, the next an alteration.
+TEST_F(FormRPC, novoRPCGravadoComOsCombos)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    EXPECT_EQ(texto(f.get(), "edVendedor"), "<Vendedor não encontrado>");
+    EXPECT_EQ(texto(f.get(), "edPresenca"), "<Presença Comercial não encontrada>");
+    EXPECT_FALSE(ativo(f.get(), "btnSalvar_RPC"));
+
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    carrega(f.get(), "R9");
+    EXPECT_EQ(roteiro.textos(), QStringList{"RPC R9 não existe!\rDeseja Incluir?"});
+    EXPECT_TRUE(f->referencia().isEmpty());
+
+    roteiro.vistas.clear();
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    carrega(f.get(), "R8");
+    EXPECT_EQ(f->referencia(), "R8");
+    EXPECT_TRUE(ativo(f.get(), "btnSalvar_RPC"));
+    // A record never saved has no operations page yet.
+    paginaOperacoes(f.get());
+    EXPECT_EQ(campo<QTabWidget>(f.get(), "pcRPC_Dados")->currentIndex(), 0);
+
+    campo<QLineEdit>(f.get(), "dbeID_Vendedor")->setText("1");
+    campo<QLineEdit>(f.get(), "dbeVr_Total")->setText("1.234,50");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(le("SELECT TIPO_EMPRESA || '|' || COALESCE(CAST(ANO_APURACAO AS VARCHAR(9)), "
+                 "'null') || '|' || VR_TOTAL || '|' || ID_VENDEDOR FROM RPC WHERE ID_RPC = 'R8'")
+                  .toString(),
+              "-1|null|1234.50|1");
+    campo<QComboBox>(f.get(), "cbTipoEmpresa")->setCurrentIndex(1);
+    campo<QComboBox>(f.get(), "cbAno_Apuracao")->setCurrentText("2014");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(
+        le("SELECT TIPO_EMPRESA || '|' || ANO_APURACAO FROM RPC WHERE ID_RPC = 'R8'").toString(),
+        "1|2014");
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec("SELECT ACAO FROM LOG WHERE TIPO_PROC = 'RPC' AND ID_PROC = 'R8' ORDER BY "
+                       "ID_LOG"));
+    QStringList acoes;
+    while (q.next())
+        acoes << q.value(0).toString();
+    EXPECT_EQ(acoes, QStringList({"Inclusão de RPC", "Alteração de RPC"}));
+    EXPECT_TRUE(ativo(f.get(), "tsOperacoes"));
+}
+
+TEST_F(FormRPC, recusasDeCadaModo)
+{
+    {
+        auto f = std::make_unique<TfrmRPC_Dados>(0);
+        carrega(f.get(), "R2");
+        EXPECT_EQ(roteiro.textos(), QStringList{"RPC R2 já registrado!"});
+        EXPECT_TRUE(f->referencia().isEmpty());
+        EXPECT_FALSE(ativo(f.get(), "btnSalvar_RPC"));
+    }
+    roteiro.vistas.clear();
+    {
+        auto f = std::make_unique<TfrmRPC_Dados>(1);
+        for (const char *ref : {"R1", "R3"})
+            carrega(f.get(), ref);
+        EXPECT_EQ(roteiro.textos(),
+                  QStringList({"RPC R1 ainda não registrado!", "RPC R3 ainda não registrado!"}));
+        EXPECT_TRUE(f->referencia().isEmpty());
+        EXPECT_TRUE(f->findChild<QLineEdit *>("dbeID_RPC")->text().isEmpty());
+        EXPECT_FALSE(ativo(f.get(), "btnIncluir_RPC"));
+    }
+}
+
+// A registered RPC loaded for rectification gets every control back except what the mode
+// forbids: no new record or operation, no deletion, the registry number as it is.
+TEST_F(FormRPC, retificacaoMantemAsTravasAposCarregar)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(1);
+    carrega(f.get(), "R2");
+    EXPECT_EQ(f->referencia(), "R2");
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_EQ(texto(f.get(), "dbeNR_RPC"), "01/2345678901");
+    EXPECT_EQ(campo<QLabel>(f.get(), "lbRetif_Dados")->text(), "RETIFICAÇÃO");
+    EXPECT_EQ(campo<QComboBox>(f.get(), "cbAno_Apuracao")->currentText(), "2016");
+    EXPECT_TRUE(ativo(f.get(), "btnSalvar_RPC"));
+    for (const char *nome : {"btnIncluir_RPC",
+                             "btnExcluir_RPC",
+                             "dbeNR_RPC",
+                             "btnIncluir_Operacao",
+                             "btnExcluir_Operacao"})
+        EXPECT_FALSE(ativo(f.get(), nome)) << nome;
+    // Its operations are shown, not changed.
+    paginaOperacoes(f.get());
+    EXPECT_EQ(campo<QTabWidget>(f.get(), "pcRPC_Dados")->currentIndex(), 1);
+    EXPECT_EQ(texto(f.get(), "dbeID_Operacao"), "1");
+    EXPECT_FALSE(ativo(f.get(), "tsOperacoes"));
+    f->incluirOperacao();
+    f->excluirOperacao();
+    EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'R2'"), 1);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM RPC WHERE ID_RPC = 'R2'").toInt(), -1);
+}
+
+// The rectification lookup lists registered RPCs only, blank numbers included in "not
+// registered"; the inclusion lookup lists them all.
+TEST_F(FormRPC, pesquisaDaRetificacaoSoOfereceRegistrados)
+{
+    for (int modo : {1, 0}) {
+        auto f = std::make_unique<TfrmRPC_Dados>(modo);
+        QStringList oferecidos;
+        QTimer::singleShot(0, [&] {
+            auto *p = qobject_cast<TfrmPesquisa *>(QApplication::activeModalWidget());
+            if (!p)
+                return;
+            p->selecionaOpcao(0); // "Código do RPC"
+            p->edtPesquisa->setText(QStringLiteral("R"));
+            p->ExecutaPesquisa();
+            ClientDataSet &cds = p->cdsPesquisa();
+            for (cds.first(); !cds.eof(); cds.next())
+                oferecidos << cds.valor(QStringLiteral("ID_RPC")).toString();
+            p->reject();
+        });
+        QTimer guarda;
+        guarda.setSingleShot(true);
+        QObject::connect(&guarda, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guarda.start(5000);
+        f->pesquisaRPC();
+        oferecidos.sort();
+        EXPECT_EQ(oferecidos, modo == 1 ? QStringList{"R2"} : QStringList({"R1", "R2", "R3"}))
+            << modo;
+        EXPECT_TRUE(f->referencia().isEmpty()); // a cancelled lookup loads nothing
+    }
+}
+
+// With the case kept, a lower-case reference numbers its new operation among its own.
+TEST_F(FormRPC, referenciaMinusculaNumeraPelasSuasOperacoes)
+{
+    GravaIni("PRAVENTO.INI", "GERAL", "NO_UPPER", "TRUE");
+    executa("INSERT INTO RPC (ID_RPC) VALUES ('rpc1')");
+    executa("INSERT INTO RPC_OPERACAO (ID_RPC, ID_OPERACAO) VALUES ('rpc1', 1)");
+    executa("INSERT INTO RPC (ID_RPC) VALUES ('RPC1')");
+    for (int i = 1; i <= 3; ++i)
+        executa(QStringLiteral("INSERT INTO RPC_OPERACAO (ID_RPC, ID_OPERACAO) VALUES ('RPC1', %1)")
+                    .arg(i));
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "rpc1");
+    ASSERT_EQ(f->referencia(), "rpc1");
+    paginaOperacoes(f.get());
+    EXPECT_TRUE(ativo(f.get(), "tsOperacoes"));
+    EXPECT_EQ(campo<QTableView>(f.get(), "dbgOperacao")->model()->rowCount(), 1);
+    f->incluirOperacao();
+    EXPECT_EQ(texto(f.get(), "dbeID_Operacao"), "2");
+    campo<QLineEdit>(f.get(), "dbeVr_Fatura")->setText("5,25");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(le("SELECT VR_FATURA FROM RPC_OPERACAO WHERE ID_RPC = 'rpc1' AND ID_OPERACAO = 2")
+                  .toString(),
+              "5.25");
+    EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'RPC1'"), 3);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+TEST_F(FormRPC, primeiraVisitaSemOperacoesIniciaAOperacaoUm)
+{
+    executa("INSERT INTO RPC (ID_RPC) VALUES ('R5')");
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "R5");
+    paginaOperacoes(f.get());
+    EXPECT_EQ(texto(f.get(), "dbeID_Operacao"), "1");
+    EXPECT_EQ(texto(f.get(), "dbeID_RPC_Operacao"), "R5");
+    campo<QLineEdit>(f.get(), "dbeID_NBS")->setText("115022000");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(le("SELECT ID_NBS FROM RPC_OPERACAO WHERE ID_RPC = 'R5'").toString(), "115022000");
+    EXPECT_EQ(texto(f.get(), "edNBS"), "<NBS não encontrada>");
+}
+
+// Classifications: a saved code updates its row or adds one; a code outside the sale module is
+// refused; deleting asks first.
+TEST_F(FormRPC, enquadramentosDaOperacao)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "R1");
+    paginaOperacoes(f.get());
+    EXPECT_EQ(enquadramentos(f.get()), QStringList{"101|11111111"});
+
+    campo<QLineEdit>(f.get(), "dbeID_Enquadramento")->setText("101");
+    campo<QLineEdit>(f.get(), "dbeNumero_RC")->setText("22222222");
+    ASSERT_TRUE(f->salvarEnquad());
+    EXPECT_EQ(enquadramentos(f.get()), QStringList{"101|22222222"});
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 1);
+
+    f->incluirEnquad();
+    campo<QLineEdit>(f.get(), "dbeID_Enquadramento")->setText("201");
+    EXPECT_FALSE(f->salvarEnquad());
+    EXPECT_EQ(texto(f.get(), "edEnquadramento"),
+              "<Enquadramento 201 não disponível no Módulo Venda>");
+    EXPECT_EQ(texto(f.get(), "dbeID_Enquadramento"), "");
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 1);
+
+    campo<QLineEdit>(f.get(), "dbeID_Enquadramento")->setText("101");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    f->excluirEnquad();
+    EXPECT_EQ(roteiro.textos(), QStringList{"Excluir o Enquadramento 101\rConfirma Exclusão?"});
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 0);
+    EXPECT_TRUE(enquadramentos(f.get()).isEmpty());
+}
+
+TEST_F(FormRPC, cancelamentoMarcaEMostraNasDuasPaginas)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "R1");
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    f->cancelar();
+    EXPECT_TRUE(le("SELECT CANCELADO FROM RPC WHERE ID_RPC = 'R1'").isNull());
+
+    roteiro.vistas.clear();
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    f->cancelar();
+    EXPECT_EQ(roteiro.textos(), QStringList{"Deseja CANCELAR o RPC R1?"});
+    EXPECT_EQ(le("SELECT CANCELADO FROM RPC WHERE ID_RPC = 'R1'").toInt(), -1);
+    EXPECT_EQ(f->referencia(), "R1");
+    // Outside rectification mode the labels stay hidden.
+    for (const char *l : {"lbRetif_Dados", "lbRetif_Operacoes"})
+        EXPECT_TRUE(campo<QLabel>(f.get(), l)->isHidden()) << l;
+    EXPECT_EQ(le("SELECT COUNT(*) FROM LOG WHERE ACAO = 'Cancelamento de RPC'").toInt(), 1);
+
+    // Already cancelled: nothing is asked; it can still be edited and saved.
+    roteiro.vistas.clear();
+    f->cancelar();
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_TRUE(f->salvar());
+}
+
+TEST_F(FormRPC, cancelamentoNaRetificacaoNasDuasPaginas)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(1);
+    carrega(f.get(), "R2");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    f->cancelar();
+    EXPECT_EQ(roteiro.textos(), QStringList{"Deseja CANCELAR o RPC R2?"});
+    EXPECT_EQ(le("SELECT CANCELADO FROM RPC WHERE ID_RPC = 'R2'").toInt(), -1);
+    for (const char *l : {"lbRetif_Dados", "lbRetif_Operacoes"}) {
+        EXPECT_EQ(campo<QLabel>(f.get(), l)->text(), "RPC CANCELADO!") << l;
+        EXPECT_FALSE(campo<QLabel>(f.get(), l)->isHidden()) << l;
+    }
+    // Reloaded after the cancellation: the mode's locks still hold.
+    for (const char *nome : {"btnIncluir_RPC", "btnExcluir_RPC", "dbeNR_RPC"})
+        EXPECT_FALSE(ativo(f.get(), nome)) << nome;
+}
+
+TEST_F(FormRPC, exclusaoApagaOsFilhosERegistra)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "R1");
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    f->excluir();
+    EXPECT_EQ(contaLinhas("RPC", "ID_RPC = 'R1'"), 1);
+
+    roteiro.vistas.clear();
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    f->excluir();
+    EXPECT_EQ(roteiro.textos(), QStringList{"Excluir o RPC R1\rConfirma Exclusão?"});
+    EXPECT_EQ(contaLinhas("RPC", "ID_RPC = 'R1'"), 0);
+    EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'R1'"), 0);
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 0);
+    EXPECT_EQ(contaLinhas("RPC"), 2);
+    EXPECT_EQ(
+        le("SELECT COUNT(*) FROM LOG WHERE ID_PROC = 'R1' AND ACAO = 'Exclusão de RPC'").toInt(),
+        1);
+    QFile log(QDir(QString::fromLocal8Bit(qgetenv("PRAVENTUM_HOME"))).filePath("EXCLUSAO.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Exclusão de RPC:R1"));
+    EXPECT_TRUE(f->referencia().isEmpty());
+    EXPECT_TRUE(texto(f.get(), "dbeID_RPC").isEmpty());
+    EXPECT_FALSE(ativo(f.get(), "btnSalvar_RPC"));
+}
+
+TEST_F(FormRPC, exclusaoDaOperacaoPergunta)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "R1");
+    paginaOperacoes(f.get());
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    f->excluirOperacao();
+    EXPECT_EQ(roteiro.textos(), QStringList{"Excluir a Operação 1\rConfirma Exclusão?"});
+    EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'R1'"), 0);
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 0); // by the cascade
+    EXPECT_EQ(texto(f.get(), "dbeID_Operacao"), "");
+}
+
+// Closed with unsaved edits, the editor asks; "Não" discards them.
+TEST_F(FormRPC, fecharComAlteracoesPergunta)
+{
+    auto *f = new TfrmRPC_Dados(0);
+    f->show();
+    carrega(f, "R1");
+    auto *ed = campo<QLineEdit>(f, "dbeVr_Total");
+    ed->setText("9,99");
+    emit ed->textEdited("9,99");
+    roteiro.respostas = {QVariant::fromValue(R::Cancelar)};
+    EXPECT_FALSE(f->close());
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(le("SELECT VR_TOTAL FROM RPC WHERE ID_RPC = 'R1'").isNull());
+}
+
+// Insert in the list starts the next operation; closing with it typed but not saved asks, and
+// "Não" writes nothing.
+TEST_F(FormRPC, teclaInsertEFechamentoComOperacaoDigitada)
+{
+    auto *f = new TfrmRPC_Dados(0);
+    f->show();
+    carrega(f, "R1");
+    paginaOperacoes(f);
+    QTest::keyClick(campo<QTableView>(f, "dbgOperacao"), Qt::Key_Insert);
+    EXPECT_EQ(texto(f, "dbeID_Operacao"), "2");
+    auto *nbs = campo<QLineEdit>(f, "dbeID_NBS");
+    nbs->setText("123456789");
+    emit nbs->textEdited(nbs->text());
+    roteiro.respostas = {QVariant::fromValue(R::Nao)};
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'R1'"), 1);
+}
+
+} // namespace

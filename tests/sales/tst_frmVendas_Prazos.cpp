@@ -1,0 +1,203 @@
+#include "app/dados/uDM.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "platform/Ambiente.h"
+#include "sales/rpc/uRPC_Dados.h"
+#include "sales/rpc/uRPC_Prazos.h"
+#include "sales/rvs/uRVS_Prazos.h"
+#include "sales/uDM3.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FormsVendas : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        m_dm3 = std::make_unique<TDM3>();
+        registraFormsVendas();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("TfrmRVS_Prazos") || w->inherits("TfrmRPC_Prazos") ||
+                w->inherits("TfrmRPC_Dados"))
+                w->close();
+        for (const char *f : {"TfrmRVS_Prazos", "TfrmRPC_Prazos", "TfrmRPC_Dados"})
+            removeForm(QLatin1String(f));
+        QTest::qWait(0);
+        m_dm3.reset();
+        TesteBanco::TearDown();
+    }
+
+    static QString caixa(QWidget *f, const char *nome)
+    {
+        return f->findChild<QLineEdit *>(QLatin1String(nome))->text();
+    }
+    static QStringList linhas(QWidget *f, const char *grade)
+    {
+        auto *g = f->findChild<QTableWidget *>(QLatin1String(grade));
+        QStringList r;
+        for (int l = 0; l < g->rowCount(); ++l) {
+            QStringList c;
+            for (int k = 0; k < g->columnCount(); ++k)
+                c << g->item(l, k)->text();
+            r << c.join('|');
+        }
+        return r;
+    }
+    static void digita(QWidget *f, const char *campo, const QString &ref)
+    {
+        auto *e = f->findChild<QLineEdit *>(QLatin1String(campo));
+        e->clear();
+        QTest::keyClicks(e, ref);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // Opens the form of a menu item through the launcher, checking that the item is alive.
+    static QWidget *abrePeloMenu(const char *item)
+    {
+        QString todas;
+        for (int id = 1; id <= 200; ++id)
+            todas += QString::number(id) + ';';
+        EstadoMenu e;
+        e.aplicaPermissoes(todas);
+        e.aplicaLancadores();
+        EXPECT_TRUE(e.habilitado(QLatin1String(item))) << item;
+        const ItemMenu *i = itemMenu(QLatin1String(item));
+        return i ? lancaForm(QLatin1String(i->abre), modoDoItem(*i)) : nullptr;
+    }
+
+    std::unique_ptr<TDM3> m_dm3;
+};
+
+// Each item opens its form, once; the RPC editor in the mode of its item.
+TEST_F(FormsVendas, lancadorAbreCadaForm)
+{
+    const struct
+    {
+        const char *item;
+        const char *classe;
+    } casos[] = {{"RVSVerificarPrazos1", "TfrmRVS_Prazos"},
+                 {"PrazosRVS1", "TfrmRVS_Prazos"},
+                 {"RPCVerificarPrazos1", "TfrmRPC_Prazos"},
+                 {"PrazosRPC1", "TfrmRPC_Prazos"},
+                 {"RPCInclusaoAlteracao1", "TfrmRPC_Dados"},
+                 {"InclusaoAlteracaodeRPC1", "TfrmRPC_Dados"}};
+    for (const auto &c : casos) {
+        QWidget *w = abrePeloMenu(c.item);
+        ASSERT_TRUE(w) << c.item;
+        EXPECT_TRUE(w->inherits(c.classe)) << c.item;
+        EXPECT_EQ(lancaForm(QLatin1String(c.classe)), w) << c.item; // the open one, to the front
+    }
+    auto *rpc = qobject_cast<TfrmRPC_Dados *>(lancaForm(QStringLiteral("TfrmRPC_Dados")));
+    ASSERT_TRUE(rpc);
+    EXPECT_FALSE(rpc->retificacao());
+    rpc->close();
+    QTest::qWait(0);
+    for (const char *item : {"RPCRetificacao1", "RetificarRPC1"}) {
+        auto *r = qobject_cast<TfrmRPC_Dados *>(abrePeloMenu(item));
+        ASSERT_TRUE(r) << item;
+        EXPECT_TRUE(r->retificacao()) << item;
+        r->close();
+        QTest::qWait(0);
+    }
+}
+
+// The RVS check: operations by number with their deadlines, the earliest as the RVS's, the live
+// RFs measured from their own date or, on or before their operation's start, from the RVS's
+// registration; shown day/month/year whatever the locale.
+TEST_F(FormsVendas, prazosDoRVS)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    executa("INSERT INTO RVS (ID_RVS, REFERENCIA, DATA_REGISTRO_RVS) VALUES ('V1', 'CLI 1', "
+            "'2014-02-20')");
+    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_NBS, DATA_INICIO) VALUES "
+            "('V1', 2, '115022000', '2014-05-15')");
+    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_NBS, DATA_INICIO) VALUES "
+            "('V1', 1, '115022000', '2013-12-31')");
+    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V1', 3)");
+    executa("INSERT INTO RVS_RF (ID_RVS, ID_RF, DOCUMENTO, DATA_FATURA, DATA_RF) VALUES "
+            "('V1', 'F1', 'NF 1', '2014-03-10', '2014-03-20')");
+    executa("INSERT INTO RVS_RF (ID_RVS, ID_RF, DOCUMENTO, DATA_FATURA) VALUES "
+            "('V1', 'F2', 'NF 2', '2013-12-31')");
+    executa("INSERT INTO RVS_RF (ID_RVS, ID_RF, DOCUMENTO, DATA_FATURA, CANCELADO) VALUES "
+            "('V1', 'F3', 'NF 3', '2014-03-10', 1)");
+    for (const char *rf : {"F1", "F2", "F3"})
+        executa(QStringLiteral("INSERT INTO RVS_RF_DADOS (ID_RVS, ID_RF, ID_OPERACAO, "
+                               "ID_FATURA, VR_FATURA) VALUES ('V1', '%1', 1, 1, 10)")
+                    .arg(QLatin1String(rf)));
+    // V2: neither a registration date nor start dates.
+    executa("INSERT INTO RVS (ID_RVS, REFERENCIA) VALUES ('V2', 'CLI 2')");
+    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V2', 1)");
+
+    QWidget *f = abrePeloMenu("RVSVerificarPrazos1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), " Verificar Prazos - RVS");
+    digita(f, "edID_RVS", "v1");
+    EXPECT_EQ(caixa(f, "edID_RVS"), "V1");
+    EXPECT_EQ(caixa(f, "edReferencia"), "CLI 1");
+    EXPECT_EQ(caixa(f, "edData_Registro"), "20/02/2014");
+    EXPECT_EQ(caixa(f, "edData_Limite"), "30/06/2014");
+    EXPECT_EQ(linhas(f, "dbgOperacao"),
+              QStringList({"1|1.1502.20.00|31/12/2013|30/06/2014",
+                           "2|1.1502.20.00|15/05/2014|29/08/2014",
+                           "3|||"}));
+    EXPECT_EQ(
+        linhas(f, "dbgRF"),
+        QStringList({"NF 1|10/03/2014|20/03/2014|30/04/2014", "NF 2|31/12/2013||31/03/2014"}));
+
+    // No zero date anywhere: without starts the RVS has no deadline.
+    digita(f, "edID_RVS", "V2");
+    EXPECT_EQ(caixa(f, "edData_Limite"), "");
+    EXPECT_EQ(caixa(f, "edData_Registro"), "");
+    EXPECT_EQ(linhas(f, "dbgOperacao"), QStringList{"1|||"});
+
+    digita(f, "edID_RVS", "V9");
+    EXPECT_EQ(roteiro.textos(), QStringList{"RVS V9 não encontrado!"});
+    EXPECT_EQ(roteiro.vistas.last().titulo, "Praventum");
+    QLocale::setDefault(antes);
+}
+
+TEST_F(FormsVendas, prazoDoRPC)
+{
+    executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO, NR_RPC) VALUES ('P1', 2017, '012345678901')");
+    executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO) VALUES ('P2', 2023)");
+    executa("INSERT INTO RPC (ID_RPC) VALUES ('P3')");
+    executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO) VALUES ('P4', 0)");
+    QWidget *f = abrePeloMenu("PrazosRPC1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), " Verificar Prazos - RPC");
+    // A registered RPC shows its deadline like any other.
+    digita(f, "edID_RPC", "p1");
+    EXPECT_EQ(caixa(f, "edID_RPC"), "P1");
+    EXPECT_EQ(caixa(f, "edAno_Apuracao"), "2017");
+    EXPECT_EQ(caixa(f, "edData_Limite"), "29/06/2018");
+    digita(f, "edID_RPC", "P2");
+    EXPECT_EQ(caixa(f, "edData_Limite"), "28/06/2024");
+    // Not found, or without a reference year: the boxes keep the previous check.
+    for (const char *ref : {"P3", "P4", "P9"}) {
+        digita(f, "edID_RPC", QLatin1String(ref));
+        EXPECT_EQ(caixa(f, "edAno_Apuracao"), "2023") << ref;
+        EXPECT_EQ(caixa(f, "edData_Limite"), "28/06/2024") << ref;
+    }
+    EXPECT_EQ(roteiro.textos(), QStringList{"RPC P9 não encontrado!"});
+    EXPECT_EQ(roteiro.vistas.last().titulo, "Praventum");
+}
+
+} // namespace
