@@ -21,6 +21,10 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
+#include "sales/listas/uRVS_Duplicar.h"
+#include "sales/listas/uRVS_Excl.h"
+#include "sales/listas/uRVS_Inativos.h"
+#include "sales/listas/uRVS_RF_Excl.h"
 
 #include "app/dados/uDM.h"
 
@@ -107,6 +111,17 @@ void registraFormsAquisicao()
 
 void registraFormsVendas()
 {
+    registraForm(QStringLiteral("TfrmRVS_Excl"),
+                 [](const ModoForm &) { return new TfrmRVS_Excl(idsPermissao("ExclRVS1")); });
+    registraForm(QStringLiteral("TfrmRVS_RF_Excl"),
+                 [](const ModoForm &) { return new TfrmRVS_RF_Excl(idsPermissao("ExclRF1")); });
+    registraForm(QStringLiteral("TfrmRVS_Inativos"), [](const ModoForm &m) {
+        const bool arquivar = m.modoArquivamento == 1;
+        return new TfrmRVS_Inativos(arquivar ? 1 : 0,
+                                    idsPermissao(arquivar ? "ArquivarRVS" : "RecuperarRVS"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_Duplicar"),
+                 [](const ModoForm &) { return new TfrmRVS_Duplicar; });
 }
 
 void ligaServicosPadrao()
