@@ -60,9 +60,10 @@ FormListaMarcada::Configuracao configuracaoPagamento(const LadoLote &lado,
         {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), lado.venda ? 29 : 16},
         {lado.numero, QStringLiteral("Número do ") + lado.sigla, 13},
         {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), lado.venda ? 28 : 22},
+        // "Data Faturamento" needs more room than "Data Pagto.".
         {lado.dataPagamento,
          lado.venda ? QStringLiteral("Data Faturamento") : QStringLiteral("Data Pagto."),
-         12},
+         lado.venda ? 16 : 12},
         {lado.numeroPagamento, QStringLiteral("Nº Reg. ") + p, 13},
         {lado.dataRegistroPagamento, QStringLiteral("Data Reg. ") + p, 12},
         {QStringLiteral("EXCLUIR"), QStringLiteral("Excluir?"), 8}};
