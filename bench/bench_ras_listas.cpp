@@ -1,13 +1,15 @@
-// The bulk paths of the RAS lists: archive and recovery of 5,000 RAS with 3 operations each
-// (one transaction and one audit row per record), duplication of 1,000 with their RPs, and
-// mass deletion of 5,000; each next to the same rows moved by raw statements, once in one
-// transaction and once with one commit per record. Prints milliseconds.
+// The bulk paths of the record lists, on each side: archive and recovery of 5,000 records with
+// 3 operations each and one payment (RP) or invoicing (RF) with a row per operation (one
+// transaction and one audit row per record), duplication of 1,000 with their payments, and
+// mass deletion of 5,000 records and of 5,000 payments; each next to the same rows handled by
+// raw statements, once in one transaction and once with one commit per record. Prints
+// milliseconds.
 // Run: ./bin/bench_ras_listas [records]
-#include "acquisition/uDM2.h"
 #include "app/dados/LadoLote.h"
 #include "app/dados/uDM.h"
 #include "db/Banco.h"
 #include "db/Transacao.h"
+#include "records/dados/DadosRegistro.h"
 #include "records/listas/Duplicacao.h"
 #include "records/listas/ExclusaoMassa.h"
 #include "records/listas/MovimentoArquivo.h"
@@ -23,54 +25,11 @@
 
 namespace {
 
-QString ref(int i, const QString &prefixo = QStringLiteral("RAS"))
-{
-    return prefixo + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
-}
-
 void exec(QSqlQuery &q)
 {
     if (!q.exec())
         std::fprintf(
             stderr, "%s: %s\n", qPrintable(q.lastQuery()), qPrintable(q.lastError().text()));
-}
-
-// n RAS with 3 operations, one classification each, and one RP with a payment row per
-// operation.
-void semeia(QSqlDatabase db, int n, const QString &prefixo = QStringLiteral("RAS"))
-{
-    Transacao t(db);
-    QSqlQuery r(db), o(db), e(db), p(db), d(db);
-    r.prepare("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA, VR_TOTAL, "
-              "OBSERVACOES) VALUES (?, 1, 2, '220', 300, 'observação')");
-    o.prepare("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, "
-              "DATA_INICIO, VALOR) VALUES (?, ?, '101011100', '249', 1, CURRENT_DATE, 100)");
-    e.prepare("INSERT INTO RAS_ENQUADRAMENTO (ID_RAS, ID_OPERACAO, ID_ENQUADRAMENTO) "
-              "VALUES (?, ?, '001')");
-    p.prepare("INSERT INTO RAS_RP (ID_RAS, ID_RP, DATA_PAGTO) VALUES (?, ?, CURRENT_DATE)");
-    d.prepare("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
-              "VALUES (?, ?, ?, 1, 50)");
-    for (int i = 0; i < n; ++i) {
-        const QString id = ref(i, prefixo);
-        r.bindValue(0, id);
-        exec(r);
-        p.bindValue(0, id);
-        p.bindValue(1, prefixo + QStringLiteral("P%1").arg(i));
-        exec(p);
-        for (int op = 1; op <= 3; ++op) {
-            o.bindValue(0, id);
-            o.bindValue(1, op);
-            exec(o);
-            e.bindValue(0, id);
-            e.bindValue(1, op);
-            exec(e);
-            d.bindValue(0, id);
-            d.bindValue(1, prefixo + QStringLiteral("P%1").arg(i));
-            d.bindValue(2, op);
-            exec(d);
-        }
-    }
-    t.commit();
 }
 
 double mede(const std::function<void()> &f)
@@ -81,49 +40,6 @@ double mede(const std::function<void()> &f)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The same move by raw statements: every table copied with INSERT ... SELECT * by key, then the
-// header deleted; per record, committed once per record or once in all.
-void moveBruto(QSqlDatabase db, bool arquivar, int n, bool umaTransacao)
-{
-    // The driver ties a prepared statement to the transaction open when it was prepared.
-    QList<QSqlQuery> copias;
-    QSqlQuery apaga(db);
-    const auto prepara = [&] {
-        copias.clear();
-        for (const auto &par : ladoRAS().tabelasArquivo) {
-            const QString origem = arquivar ? par.first : par.second;
-            const QString destino = arquivar ? par.second : par.first;
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE ID_RAS = ?")
-                          .arg(destino, origem));
-            copias << q;
-        }
-        apaga = QSqlQuery(db);
-        apaga.prepare(QStringLiteral("DELETE FROM %1 WHERE ID_RAS = ?")
-                          .arg(arquivar ? QStringLiteral("RAS") : QStringLiteral("RAS_INATIVOS")));
-    };
-    if (umaTransacao) {
-        db.transaction();
-        prepara();
-    }
-    for (int i = 0; i < n; ++i) {
-        if (!umaTransacao) {
-            db.transaction();
-            prepara();
-        }
-        for (QSqlQuery &q : copias) {
-            q.bindValue(0, ref(i));
-            exec(q);
-        }
-        apaga.bindValue(0, ref(i));
-        exec(apaga);
-        if (!umaTransacao)
-            db.commit();
-    }
-    if (umaTransacao)
-        db.commit();
-}
-
 int conta(QSqlDatabase db, const QString &tabela)
 {
     QSqlQuery q(db);
@@ -131,83 +47,225 @@ int conta(QSqlDatabase db, const QString &tabela)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One side's run. Every table and column name comes from the side descriptor.
+class Corrida
 {
-    QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
-    const int nDup = n / 5;
-    QTemporaryDir pasta;
-    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("PRAVENTO.FDB"));
-    criaBancoDoEsquema(p, false);
-    TDM dm;
-    dm.sqlCon.abre(p.database);
-    QSqlDatabase db = dm.sqlCon.banco();
-    semeia(db, n);
+public:
+    Corrida(QSqlDatabase db, const LadoLote &lado, int n)
+        : db(db)
+        , l(lado)
+        , n(n)
+        , nDup(n / 5)
+    {
+    }
 
-    const auto moveTodos = [&](SentidoArquivo s) {
-        MovimentoArquivo m(db, ladoRAS(), s);
-        for (int i = 0; i < n; ++i)
-            if (m.move(ref(i)) != ResultadoMovimento::Movido)
-                std::fprintf(stderr, "não movido: %s\n", qPrintable(ref(i)));
-    };
-    const double arquivar = mede([&] { moveTodos(SentidoArquivo::Arquivar); });
-    const int arquivados = conta(db, "RAS_OPERACAO_INATIVOS");
-    const double recuperar = mede([&] { moveTodos(SentidoArquivo::Recuperar); });
-    const double brutoIda1 = mede([&] { moveBruto(db, true, n, true); });
-    const double brutoVolta1 = mede([&] { moveBruto(db, false, n, true); });
-    const double brutoIdaN = mede([&] { moveBruto(db, true, n, false); });
-    const double brutoVoltaN = mede([&] { moveBruto(db, false, n, false); });
-    if (arquivados != 3 * n || conta(db, "RAS_OPERACAO") != 3 * n)
-        std::fprintf(stderr,
-                     "contagem: %d arquivadas, %d de volta\n",
-                     arquivados,
-                     conta(db, "RAS_OPERACAO"));
+    void corre()
+    {
+        semeia(n, l.sigla);
+        const auto moveTodos = [&](SentidoArquivo s) {
+            MovimentoArquivo m(db, l, s);
+            for (int i = 0; i < n; ++i)
+                if (m.move(ref(i)) != ResultadoMovimento::Movido)
+                    std::fprintf(stderr, "não movido: %s\n", qPrintable(ref(i)));
+        };
+        const double arquivar = mede([&] { moveTodos(SentidoArquivo::Arquivar); });
+        const int arquivados = conta(db, l.tabelasArquivo.at(6).second);
+        const double recuperar = mede([&] { moveTodos(SentidoArquivo::Recuperar); });
+        const double brutoIda1 = mede([&] { moveBruto(true, true); });
+        const double brutoVolta1 = mede([&] { moveBruto(false, true); });
+        const double brutoIdaN = mede([&] { moveBruto(true, false); });
+        const double brutoVoltaN = mede([&] { moveBruto(false, false); });
+        if (arquivados != 3 * n || conta(db, l.dadosPagamento) != 3 * n)
+            std::fprintf(stderr,
+                         "contagem: %d linhas arquivadas, %d de volta\n",
+                         arquivados,
+                         conta(db, l.dadosPagamento));
 
-    quint32 sorteio = 0;
-    const double duplicar = mede([&] {
-        for (int i = 0; i < nDup; ++i) {
-            PedidoDuplicacao d;
-            d.origem = ref(i);
-            d.destino = QStringLiteral("DUP%1").arg(i);
-            d.comPagamentos = true;
-            d.sorteio = [&] {
-                return sorteio++;
-            };
-            d.recalculaPagamentos = [](QSqlDatabase b, const QString &id) {
-                gravaValorPagoRAS(b, id);
-            };
-            duplicaRegistro(db, ladoRAS(), d);
+        quint32 sorteio = 0;
+        const double duplicar = mede([&] {
+            for (int i = 0; i < nDup; ++i) {
+                PedidoDuplicacao d;
+                d.origem = ref(i);
+                d.destino = QStringLiteral("DUP%1").arg(i);
+                d.comPagamentos = true;
+                d.sorteio = [&] {
+                    return sorteio++;
+                };
+                duplicaRegistro(db, l, d);
+            }
+        });
+        const double duplicarBruto1 = mede([&] { duplicaBruto(QStringLiteral("B1_"), true); });
+        const double duplicarBrutoN = mede([&] { duplicaBruto(QStringLiteral("BN_"), false); });
+
+        // Mass deletion of the payments of the n originals (each record's paid value computed
+        // again), then of the records, then of fresh records by raw statements.
+        const double excluirPagamentos = mede([&] {
+            for (int i = 0; i < n; ++i)
+                excluiPagamentoEmMassa(
+                    db,
+                    l,
+                    ref(i),
+                    chavePagamento(i, l.sigla),
+                    [this](QSqlDatabase b, const QString &id) { gravaValorPagamentos(b, l, id); });
+        });
+        const double excluir = mede([&] {
+            for (int i = 0; i < n; ++i)
+                excluiRegistroEmMassa(db, l, ref(i));
+        });
+        const double excluirBruto1 = excluiBruto(QStringLiteral("X1_"), true);
+        const double excluirBrutoN = excluiBruto(QStringLiteral("XN_"), false);
+
+        const QString &s = l.sigla;
+        const QString &p = l.siglaPagamento;
+        const auto linha = [](const QString &texto, double ms) {
+            std::printf("  %-50s %10.1f\n", qPrintable(texto), ms);
+        };
+        std::printf(
+            "%d %s, 3 operações, 1 %s com 3 linhas cada (ms)\n", n, qPrintable(s), qPrintable(p));
+        linha(QStringLiteral("arquivar, uma transação e um LOG por ") + s + ':', arquivar);
+        linha(QStringLiteral("recuperar, idem:"), recuperar);
+        linha(QStringLiteral("bruto, arquivar numa transação:"), brutoIda1);
+        linha(QStringLiteral("bruto, recuperar numa transação:"), brutoVolta1);
+        linha(QStringLiteral("bruto, arquivar com commit por ") + s + ':', brutoIdaN);
+        linha(QStringLiteral("bruto, recuperar com commit por ") + s + ':', brutoVoltaN);
+        std::printf("%d duplicações de %s com %ss (ms)\n", nDup, qPrintable(s), qPrintable(p));
+        linha(QStringLiteral("duplicar, uma transação por cópia:"), duplicar);
+        linha(QStringLiteral("bruto, numa transação:"), duplicarBruto1);
+        linha(QStringLiteral("bruto, commit por cópia:"), duplicarBrutoN);
+        std::printf("Exclusão em massa de %s e %s (ms)\n", qPrintable(s), qPrintable(p));
+        linha(QStringLiteral("excluir %1 %2, transação, LOG e valor por %2:").arg(n).arg(p),
+              excluirPagamentos);
+        linha(QStringLiteral("excluir %1 %2, transação e LOG por %2:").arg(n).arg(s), excluir);
+        linha(QStringLiteral("bruto, %1 %2 numa transação:").arg(n).arg(s), excluirBruto1);
+        linha(QStringLiteral("bruto, %1 %2 com commit por %2:").arg(n).arg(s), excluirBrutoN);
+    }
+
+private:
+    QString ref(int i, const QString &prefixo = {}) const
+    {
+        return (prefixo.isEmpty() ? l.sigla : prefixo) +
+               QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    }
+    static QString chavePagamento(int i, const QString &prefixo)
+    {
+        return prefixo + QStringLiteral("P%1").arg(i);
+    }
+    QString lista(const QStringList &colunas) const { return colunas.join(QStringLiteral(", ")); }
+
+    // n records with 3 operations, one classification each, and one payment with a row per
+    // operation.
+    void semeia(int quantos, const QString &prefixo)
+    {
+        Transacao t(db);
+        QSqlQuery r(db), o(db), e(db), p(db), d(db);
+        r.prepare(QStringLiteral("INSERT INTO %1 (%2, ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA, "
+                                 "VR_TOTAL, OBSERVACOES) VALUES (?, 1, 2, '220', 300, "
+                                 "'observação')")
+                      .arg(l.registro, l.chave));
+        o.prepare(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_NBS, ID_PAIS, "
+                                 "MODO_PRESTACAO, DATA_INICIO, VALOR) VALUES (?, ?, '101011100', "
+                                 "'249', 1, CURRENT_DATE, 100)")
+                      .arg(l.operacao, l.chave));
+        e.prepare(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_ENQUADRAMENTO) "
+                                 "VALUES (?, ?, '001')")
+                      .arg(l.enquadramento, l.chave));
+        p.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, CURRENT_DATE)")
+                      .arg(l.pagamento, l.chave, l.chavePagamento, l.dataPagamento));
+        d.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, ID_OPERACAO, %4, %5, %6) "
+                                 "VALUES (?, ?, ?, 1, 50, 5)")
+                      .arg(l.dadosPagamento,
+                           l.chave,
+                           l.chavePagamento,
+                           l.chaveLinhaPagamento,
+                           l.valorLinhaPagamento,
+                           l.valorLinhaExterior));
+        for (int i = 0; i < quantos; ++i) {
+            const QString id = ref(i, prefixo);
+            r.bindValue(0, id);
+            exec(r);
+            p.bindValue(0, id);
+            p.bindValue(1, chavePagamento(i, prefixo));
+            exec(p);
+            for (int op = 1; op <= 3; ++op) {
+                o.bindValue(0, id);
+                o.bindValue(1, op);
+                exec(o);
+                e.bindValue(0, id);
+                e.bindValue(1, op);
+                exec(e);
+                d.bindValue(0, id);
+                d.bindValue(1, chavePagamento(i, prefixo));
+                d.bindValue(2, op);
+                exec(d);
+            }
         }
-    });
-    const auto duplicaBruto = [&](const QString &prefixo, bool umaTransacao) {
-        QSqlQuery r(db), o(db), e(db), rp(db), dd(db);
+        t.commit();
+    }
+
+    // The same move by raw statements: every table copied with INSERT ... SELECT * by key,
+    // then the header deleted; committed once per record or once in all.
+    void moveBruto(bool arquivar, bool umaTransacao)
+    {
+        // The driver ties a prepared statement to the transaction open when it was prepared.
+        QList<QSqlQuery> copias;
+        QSqlQuery apaga(db);
         const auto prepara = [&] {
-            r = QSqlQuery(db);
-            o = QSqlQuery(db);
-            e = QSqlQuery(db);
-            rp = QSqlQuery(db);
-            dd = QSqlQuery(db);
-            r.prepare("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA, VR_TOTAL, "
-                      "OBSERVACOES, OBS_INTERNA, ENV_REFCLI) SELECT ?, ID_ADQUIRENTE, ID_VENDEDOR, "
-                      "ID_MOEDA, VR_TOTAL, OBSERVACOES, OBS_INTERNA, ENV_REFCLI FROM RAS WHERE "
-                      "ID_RAS = ?");
-            o.prepare(
-                "INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_NBS, ID_PAIS, DATA_INICIO, "
-                "DATA_CONCLUSAO, VALOR, MODO_PRESTACAO, ID_SERVICO, CNPJ_EMPREGADOR) SELECT ?, "
-                "ID_OPERACAO, ID_NBS, ID_PAIS, DATA_INICIO, DATA_CONCLUSAO, VALOR, "
-                "MODO_PRESTACAO, ID_SERVICO, CNPJ_EMPREGADOR FROM RAS_OPERACAO WHERE ID_RAS = ?");
-            e.prepare(
-                "INSERT INTO RAS_ENQUADRAMENTO (ID_RAS, ID_OPERACAO, ID_ENQUADRAMENTO) SELECT ?, "
-                "ID_OPERACAO, ID_ENQUADRAMENTO FROM RAS_ENQUADRAMENTO WHERE ID_RAS = ?");
-            rp.prepare("INSERT INTO RAS_RP (ID_RAS, ID_RP, DATA_PAGTO) SELECT ?, 'X' || ID_RP, "
-                       "DATA_PAGTO FROM RAS_RP WHERE ID_RAS = ?");
-            dd.prepare("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO, "
-                       "VR_PAGO_EXT) SELECT ?, 'X' || ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO, "
-                       "VR_PAGO_EXT FROM RAS_RP_DADOS WHERE ID_RAS = ?");
+            copias.clear();
+            for (const auto &par : l.tabelasArquivo) {
+                const QString origem = arquivar ? par.first : par.second;
+                const QString destino = arquivar ? par.second : par.first;
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3 = ?")
+                              .arg(destino, origem, l.chave));
+                copias << q;
+            }
+            apaga = QSqlQuery(db);
+            apaga.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                              .arg(arquivar ? l.registro : l.registroInativo, l.chave));
+        };
+        if (umaTransacao) {
+            db.transaction();
+            prepara();
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!umaTransacao) {
+                db.transaction();
+                prepara();
+            }
+            for (QSqlQuery &q : copias) {
+                q.bindValue(0, ref(i));
+                exec(q);
+            }
+            apaga.bindValue(0, ref(i));
+            exec(apaga);
+            if (!umaTransacao)
+                db.commit();
+        }
+        if (umaTransacao)
+            db.commit();
+    }
+
+    void duplicaBruto(const QString &prefixo, bool umaTransacao)
+    {
+        // INSERT INTO t (key, [payment key,] columns) SELECT ?, [new payment key,] columns.
+        const auto copia = [&](const QString &tabela, const QStringList &colunas, bool pagamento) {
+            QSqlQuery q(db);
+            const QString chaves =
+                pagamento ? l.chave + QStringLiteral(", ") + l.chavePagamento : l.chave;
+            const QString fonte =
+                pagamento ? QStringLiteral("?, 'X' || ") + l.chavePagamento : QStringLiteral("?");
+            q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %3 FROM %1 WHERE %5 = ?")
+                          .arg(tabela, chaves, lista(colunas), fonte, l.chave));
+            return q;
+        };
+        QList<QSqlQuery> passos;
+        const auto prepara = [&] {
+            passos = {copia(l.registro, l.copiaRegistro, false),
+                      copia(l.operacao, l.copiaOperacao, false),
+                      copia(l.enquadramento, l.copiaEnquadramento, false),
+                      copia(l.pagamento, l.copiaPagamento, true)};
+            QStringList linhas = l.copiaDadosPagamento;
+            passos << copia(l.dadosPagamento, linhas, true);
         };
         if (umaTransacao) {
             db.transaction();
@@ -218,39 +276,34 @@ int main(int argc, char **argv)
                 db.transaction();
                 prepara();
             }
-            for (QSqlQuery *q : {&r, &o, &e, &rp, &dd}) {
-                q->bindValue(0, prefixo + QString::number(i));
-                q->bindValue(1, ref(i));
-                exec(*q);
+            for (QSqlQuery &q : passos) {
+                q.bindValue(0, prefixo + QString::number(i));
+                q.bindValue(1, ref(i));
+                exec(q);
             }
             if (!umaTransacao)
                 db.commit();
         }
         if (umaTransacao)
             db.commit();
-    };
-    const double duplicarBruto1 = mede([&] { duplicaBruto(QStringLiteral("B1_"), true); });
-    const double duplicarBrutoN = mede([&] { duplicaBruto(QStringLiteral("BN_"), false); });
+    }
 
-    // Mass deletion of the n originals, then of the copies by raw statements.
-    const double excluir = mede([&] {
-        for (int i = 0; i < n; ++i)
-            excluiRegistroEmMassa(db, ladoRAS(), ref(i));
-    });
-    const auto excluiBruto = [&](const QString &prefixo, bool umaTransacao) {
-        semeia(db, n, prefixo);
+    double excluiBruto(const QString &prefixo, bool umaTransacao)
+    {
+        semeia(n, prefixo);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(l.registro, l.chave);
         QSqlQuery q(db);
         QElapsedTimer t;
         t.start();
         if (umaTransacao) {
             db.transaction();
-            q.prepare("DELETE FROM RAS WHERE ID_RAS = ?");
+            q.prepare(sql);
         }
         for (int i = 0; i < n; ++i) {
             if (!umaTransacao) {
                 db.transaction();
                 q = QSqlQuery(db);
-                q.prepare("DELETE FROM RAS WHERE ID_RAS = ?");
+                q.prepare(sql);
             }
             q.bindValue(0, ref(i, prefixo));
             exec(q);
@@ -260,25 +313,30 @@ int main(int argc, char **argv)
         if (umaTransacao)
             db.commit();
         return t.nsecsElapsed() / 1e6;
-    };
-    const double excluirBruto1 = excluiBruto(QStringLiteral("X1_"), true);
-    const double excluirBrutoN = excluiBruto(QStringLiteral("XN_"), false);
+    }
 
-    std::printf("%d RAS, 3 operações, 1 RP com 3 pagamentos cada (ms)\n", n);
-    std::printf("  arquivar, uma transação e um LOG por RAS:    %10.1f\n", arquivar);
-    std::printf("  recuperar, idem:                             %10.1f\n", recuperar);
-    std::printf("  bruto, arquivar numa transação:              %10.1f\n", brutoIda1);
-    std::printf("  bruto, recuperar numa transação:             %10.1f\n", brutoVolta1);
-    std::printf("  bruto, arquivar com commit por RAS:          %10.1f\n", brutoIdaN);
-    std::printf("  bruto, recuperar com commit por RAS:         %10.1f\n", brutoVoltaN);
-    std::printf("%d duplicações com RPs (ms)\n", nDup);
-    std::printf("  duplicar, uma transação por cópia:           %10.1f\n", duplicar);
-    std::printf("  bruto, numa transação:                       %10.1f\n", duplicarBruto1);
-    std::printf("  bruto, commit por cópia:                     %10.1f\n", duplicarBrutoN);
-    std::printf("Exclusão em massa (ms)\n");
-    std::printf("  excluir %d, transação e LOG por RAS:       %10.1f\n", n, excluir);
-    std::printf("  bruto, %d numa transação:                  %10.1f\n", n, excluirBruto1);
-    std::printf("  bruto, %d com commit por RAS:              %10.1f\n", n, excluirBrutoN);
+    QSqlDatabase db;
+    const LadoLote &l;
+    int n;
+    int nDup;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+    QTemporaryDir pasta;
+    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
+    ParametrosBanco p;
+    p.database = pasta.filePath(QStringLiteral("PRAVENTO.FDB"));
+    criaBancoDoEsquema(p, false);
+    TDM dm;
+    dm.sqlCon.abre(p.database);
+    QSqlDatabase db = dm.sqlCon.banco();
+    for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()})
+        Corrida(db, *lado, n).corre();
     dm.sqlCon.fecha();
     return 0;
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "records/listas/ListaMarcada.h"
-#include "records/listas/MovimentoArquivo.h"
+#include "records/listas/FormArquivo.h"
 
 // Archive (modoArquivamento 1) or recovery (0) of RAS records with every row of their tables.
-// The mode is the one of the menu item that created the form and never changes.
-class TfrmRAS_Inativos : public FormListaMarcada
+class TfrmRAS_Inativos : public FormArquivo
 {
     Q_OBJECT
 public:
@@ -13,17 +11,6 @@ public:
                               const QList<int> &permissoes = {},
                               QWidget *parent = nullptr);
 
-    bool modoArquivamento() const override { return m_arquivar; }
-
-    // One record; false when it was not moved (already in the target base, or gone). Errors
-    // are shown here and end with false.
-    bool EnviarRASInativos(const QString &sID_RAS);
-    bool RecuperarRASInativos(const QString &sID_RAS);
-
-protected:
-    bool executa() override;
-
-private:
-    ResultadoMovimento moveUm(MovimentoArquivo &m, const QString &id);
-    bool m_arquivar;
+    bool EnviarRASInativos(const QString &sID_RAS) { return enviaInativos(sID_RAS); }
+    bool RecuperarRASInativos(const QString &sID_RAS) { return recuperaInativos(sID_RAS); }
 };

@@ -3,8 +3,8 @@
 namespace {
 
 // The tables of a record and their archived twins, in the fixed order of every move. Two twin
-// names are shortened. The older whole-record DI/RE lists of the acquisition side have twins
-// too, so that a record comes back with every row it had.
+// names are shortened. The older whole-record DI/RE lists have twins too, so that a record comes
+// back with every row it had.
 QList<QPair<QString, QString>>
 tabelasArquivo(const QString &r, const QString &p, bool listasAntigas)
 {
@@ -167,7 +167,7 @@ const LadoLote &ladoRVS()
         .acaoValorPagamentos = QStringLiteral("ATUALIZAR O VALOR FATURADO DO RVS"),
         .parte = parteVendedor(),
         .contraparte = parteAdquirente(),
-        .tabelasArquivo = tabelasArquivo(QStringLiteral("RVS"), QStringLiteral("RF"), false),
+        .tabelasArquivo = tabelasArquivo(QStringLiteral("RVS"), QStringLiteral("RF"), true),
         .logArquivo = QStringLiteral("RVS_INAT.LOG"),
         .enquadramento = QStringLiteral("RVS_ENQUADRAMENTO"),
         .copiaRegistro = {QStringLiteral("ID_VENDEDOR"),

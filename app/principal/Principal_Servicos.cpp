@@ -28,6 +28,10 @@
 #include "sales/rpc/uRPC_Dados.h"
 #include "sales/rpc/uRPC_Prazos.h"
 #include "sales/rvs/uRVS_Prazos.h"
+#include "sales/listas/uRVS_Duplicar.h"
+#include "sales/listas/uRVS_Excl.h"
+#include "sales/listas/uRVS_Inativos.h"
+#include "sales/listas/uRVS_RF_Excl.h"
 
 #include "app/dados/uDM.h"
 
@@ -130,6 +134,17 @@ void registraFormsVendas()
                  [](const ModoForm &) { return new TfrmRPC_Prazos; });
     registraForm(QStringLiteral("TfrmRVS_Prazos"),
                  [](const ModoForm &) { return new TfrmRVS_Prazos; });
+    registraForm(QStringLiteral("TfrmRVS_Excl"),
+                 [](const ModoForm &) { return new TfrmRVS_Excl(idsPermissao("ExclRVS1")); });
+    registraForm(QStringLiteral("TfrmRVS_RF_Excl"),
+                 [](const ModoForm &) { return new TfrmRVS_RF_Excl(idsPermissao("ExclRF1")); });
+    registraForm(QStringLiteral("TfrmRVS_Inativos"), [](const ModoForm &m) {
+        const bool arquivar = m.modoArquivamento == 1;
+        return new TfrmRVS_Inativos(arquivar ? 1 : 0,
+                                    idsPermissao(arquivar ? "ArquivarRVS" : "RecuperarRVS"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_Duplicar"),
+                 [](const ModoForm &) { return new TfrmRVS_Duplicar; });
 }
 
 void ligaServicosPadrao()

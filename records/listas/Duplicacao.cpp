@@ -3,6 +3,7 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
+#include "records/dados/DadosRegistro.h"
 
 #include <QRandomGenerator>
 
@@ -81,9 +82,8 @@ duplicaRegistro(QSqlDatabase db, const LadoLote &lado, const PedidoDuplicacao &p
 {
     const QString origem = p.origem.trimmed();
     const QString destino = p.destino.trimmed();
-    Q_ASSERT(!destino.isEmpty());
     if (destino.isEmpty())
-        return ResultadoDuplicacao::OrigemAusente;
+        return ResultadoDuplicacao::DestinoVazio; // no record without a reference
     const auto etapa = [&](int n, const QString &texto) {
         if (p.etapa)
             p.etapa(n, texto + QStringLiteral(" - ") + QString::number(n * 20) + '%');
@@ -149,9 +149,18 @@ duplicaRegistro(QSqlDatabase db, const LadoLote &lado, const PedidoDuplicacao &p
             copiaDoPagamento(lado.pagamento, lado.copiaPagamento);
             copiaDoPagamento(lado.dadosPagamento, lado.copiaDadosPagamento);
         }
-        etapa(5, QStringLiteral("Duplicando Pagamentos dos ") + lado.siglaPagamento + 's');
-        if (!vivos.isEmpty() && p.recalculaPagamentos)
-            p.recalculaPagamentos(db, destino);
+        etapa(5,
+              (lado.venda ? QStringLiteral("Duplicando Faturamentos dos ")
+                          : QStringLiteral("Duplicando Pagamentos dos ")) +
+                  lado.siglaPagamento + 's');
+        // The copy's paid (invoiced) value comes from the rows copied; without a payment
+        // copied it stays empty, as the source's is not carried.
+        if (!vivos.isEmpty()) {
+            if (p.recalculaPagamentos)
+                p.recalculaPagamentos(db, destino);
+            else
+                gravaValorPagamentos(db, lado, destino);
+        }
     } else {
         etapa(5, QStringLiteral("Concluindo Duplicação"));
     }

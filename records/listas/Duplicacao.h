@@ -35,7 +35,7 @@ struct PedidoDuplicacao
     std::function<quint32()> sorteio; // numbers below 9999; the program's generator when empty
     int limiteSorteios = limiteSorteiosDuplicacao;
     // Stores the copy's paid (invoiced) value from its payment rows; called when payments
-    // were copied. Each side passes its own rule.
+    // were copied. Empty: the rule both sides share (gravaValorPagamentos).
     std::function<void(QSqlDatabase, const QString &)> recalculaPagamentos;
     // Step of the run (1 to 5) and its text, for the progress bar.
     std::function<void(int, const QString &)> etapa;
@@ -45,6 +45,7 @@ enum class ResultadoDuplicacao {
     Duplicado,
     OrigemAusente,    // the source is gone: nothing written
     DestinoExistente, // "RAS Destino já existente!": nothing written
+    DestinoVazio,     // a blank destination: nothing written
 };
 
 // The copy, in one transaction: a failure anywhere (key draws exhausted included) leaves

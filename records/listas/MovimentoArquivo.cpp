@@ -83,6 +83,17 @@ ResultadoMovimento MovimentoArquivo::move(const QString &idTela)
         c.bind(QStringLiteral("id"), id);
         c.executa();
     }
+    // The archive's child rows are deleted here, children first, rather than left to the links
+    // of the archive tables; the working tables' own links remove theirs.
+    if (m_sentido == SentidoArquivo::Recuperar)
+        for (auto p = m_passos.crbegin(); p != m_passos.crend(); ++p) {
+            if (p->origem == m_cabecalhoOrigem)
+                continue;
+            Consulta c(
+                m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(p->origem, m_lado.chave));
+            c.bind(QStringLiteral("id"), id);
+            c.executa();
+        }
     Consulta apaga(
         m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(m_cabecalhoOrigem, m_lado.chave));
     apaga.bind(QStringLiteral("id"), id);

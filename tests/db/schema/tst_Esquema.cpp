@@ -912,6 +912,72 @@ TEST_F(Atualizacoes, scriptsEntreguesRodamSobreOEsquemaAtual)
     EXPECT_EQ(contaLinhas("RAS_RE_INATIVOS"), 0);
 }
 
+// Each upgrade that brings archive twins: a database of the version before, made without them,
+// gets twins with the columns and key of their working tables, cascading from the archived
+// header; running the shipped scripts again on the current schema keeps the rows they hold.
+struct CasoGemeosAtualizacao
+{
+    const char *nome;
+    const char *versaoAnterior;                                // the last version without the twins
+    const char *cabecalho;                                     // archived header table
+    const char *chave;                                         // its key column
+    std::vector<std::pair<const char *, const char *>> gemeos; // working table, twin
+    const char *linhaFilha; // INSERT of a row of the first twin under the header 'A'
+};
+void PrintTo(const CasoGemeosAtualizacao &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class GemeosAtualizacao : public Atualizacoes,
+                          public testing::WithParamInterface<CasoGemeosAtualizacao>
+{
+};
+
+TEST_P(GemeosAtualizacao, criaOsQueFaltamEPreservaOsExistentes)
+{
+    const CasoGemeosAtualizacao &c = GetParam();
+    const QString cabecalho = c.cabecalho;
+    const QString chave = c.chave;
+    executa("INSERT INTO " + cabecalho + " (" + chave + ") VALUES ('A')");
+    executa(c.linhaFilha);
+    aplicaAtualizacoes(banco(), c.versaoAnterior);
+    EXPECT_EQ(contaLinhas(c.gemeos.front().second), 1);
+
+    for (const auto &[trabalho, gemeo] : c.gemeos)
+        executa(QString("DROP TABLE ") + gemeo);
+    aplicaAtualizacoes(banco(), c.versaoAnterior);
+    EXPECT_EQ(versaoBanco(), versaoPrograma());
+    for (const auto &[trabalho, gemeo] : c.gemeos) {
+        ASSERT_TRUE(existeTabela(gemeo)) << gemeo;
+        EXPECT_EQ(definicao(gemeo), definicao(trabalho)) << gemeo;
+        EXPECT_EQ(colunasChave(gemeo), colunasChave(trabalho)) << gemeo;
+    }
+    executa(c.linhaFilha);
+    executa("DELETE FROM " + cabecalho);
+    EXPECT_EQ(contaLinhas(c.gemeos.front().second), 0); // cascades from the archived header
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    GemeosAtualizacao,
+    testing::Values(
+        CasoGemeosAtualizacao{"listasAntigasRAS",
+                              "1.0.0",
+                              "RAS_INATIVOS",
+                              "ID_RAS",
+                              {{"RAS_DI", "RAS_DI_INATIVOS"}, {"RAS_RE", "RAS_RE_INATIVOS"}},
+                              "INSERT INTO RAS_DI_INATIVOS (ID_RAS, NR_DI) "
+                              "VALUES ('A', '2400000011')"},
+        CasoGemeosAtualizacao{"listasAntigasRVS",
+                              "1.0.1",
+                              "RVS_INATIVOS",
+                              "ID_RVS",
+                              {{"RVS_DI", "RVS_DI_INATIVOS"}, {"RVS_RE", "RVS_RE_INATIVOS"}},
+                              "INSERT INTO RVS_DI_INATIVOS (ID_RVS, NR_DI) "
+                              "VALUES ('A', '2400000011')"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
 // A database of 1.0.0, made before the twins of the older DI/RE lists, gets them.
 TEST_F(Atualizacoes, versao101CriaGemeosDasListasAntigas)
 {
@@ -919,7 +985,7 @@ TEST_F(Atualizacoes, versao101CriaGemeosDasListasAntigas)
     executa("DROP TABLE RAS_RE_INATIVOS");
     ASSERT_FALSE(existeTabela("RAS_DI_INATIVOS"));
     aplicaAtualizacoes(banco(), "1.0.0");
-    EXPECT_EQ(versaoBanco(), "1.0.1");
+    EXPECT_EQ(versaoBanco(), versaoPrograma()); // the later scripts run too
     EXPECT_EQ(definicao("RAS_DI_INATIVOS"), definicao("RAS_DI"));
     EXPECT_EQ(definicao("RAS_RE_INATIVOS"), definicao("RAS_RE"));
     EXPECT_EQ(colunasChave("RAS_RE_INATIVOS"), colunasChave("RAS_RE"));

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoGemeo{"RVS_OPERACAO_DI", "RVS_OPERACAO_DI_INATIVOS"},
                     CasoGemeo{"RVS_OPERACAO_RE", "RVS_OPERACAO_RE_INATIVOS"},
                     CasoGemeo{"RVS_RF_RETIFICACAO", "RVS_RF_RETIF_INATIVOS"},
+                    CasoGemeo{"RVS_DI", "RVS_DI_INATIVOS"},
+                    CasoGemeo{"RVS_RE", "RVS_RE_INATIVOS"},
                     CasoGemeo{"RVS_LOTE", "RVS_LOTE_INATIVOS"},
                     CasoGemeo{"RAS_LOTE", "RAS_LOTE_INATIVOS"}),
     [](const auto &i) { return std::string(i.param.inativa); });
@@ -203,14 +205,12 @@ QString inativa(const QString &tabela)
     return tabela + "_INATIVOS";
 }
 
-// The inactive base holds the families the archive moves there (without the older
-// record-level DI/RE lists, which have no twin).
+// The inactive base holds the families the archive moves there, the older record-level DI/RE
+// lists included.
 QStringList familiaInativa(const QString &id)
 {
     QStringList sql;
     for (const QString &s : familiaRVS(id)) {
-        if (s.startsWith("INSERT INTO RVS_DI ") || s.startsWith("INSERT INTO RVS_RE "))
-            continue;
         const QString tabela = s.section(' ', 2, 2);
         sql << QString(s).replace("INTO " + tabela + " ", "INTO " + inativa(tabela) + " ");
     }
@@ -221,8 +221,7 @@ QStringList tabelasInativas()
 {
     QStringList lista;
     for (const QString &t : tabelasRVS)
-        if (t != "RVS_DI" && t != "RVS_RE")
-            lista << inativa(t);
+        lista << inativa(t);
     return lista;
 }
 

@@ -1,9 +1,10 @@
-#include "acquisition/uDM2.h"
 #include "app/dados/LadoLote.h"
+#include "app/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "records/listas/Duplicacao.h"
 #include "tests/records/listas/Arvore.h"
+#include "tests/records/listas/Lados.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QRegularExpression>
@@ -14,110 +15,145 @@ namespace {
 
 const QDate kHoje(2025, 7, 9);
 
-class Duplicar : public TesteBanco
+class Duplicar : public TesteBanco, public testing::WithParamInterface<FuncaoLado>
 {
 protected:
+    const LadoLote &lado() const { return GetParam()(); }
     void SetUp() override
     {
         TesteBanco::SetUp();
-        for (const QString &sql : arvoreRAS("A"))
+        for (const QString &sql : arvore(lado(), "A"))
             executa(sql);
-        // A second live RP with one row, and one waiting for cancellation.
-        executa("INSERT INTO RAS_RP (ID_RAS, ID_RP, DATA_PAGTO) VALUES ('A', 'P3', '2024-03-01')");
-        executa("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) "
-                "VALUES ('A', 'P3', 1, 1, 5.00)");
-        executa("INSERT INTO RAS_RP (ID_RAS, ID_RP, CANCELADO) VALUES ('A', 'P4', -1)");
+        // A second live payment with one row, one with CANCELADO 0 (live too) and one waiting
+        // for cancellation.
+        const LadoLote &l = lado();
+        const QString pag =
+            "INSERT INTO " + l.pagamento + " (" + l.chave + ", " + l.chavePagamento + ", ";
+        const QString linha = "INSERT INTO " + l.dadosPagamento + " (" + l.chave + ", " +
+                              l.chavePagamento + ", ID_OPERACAO, " + l.chaveLinhaPagamento + ", " +
+                              l.valorLinhaPagamento + ") VALUES ";
+        executa(pag + l.dataPagamento + ") VALUES ('A', 'P3', '2024-03-01')");
+        executa(linha + "('A', 'P3', 1, 1, 5.00)");
+        executa(pag + "CANCELADO) VALUES ('A', 'P4', -1)");
+        executa(pag + "CANCELADO, " + l.dataPagamento + ") VALUES ('A', 'P5', 0, '2024-03-02')");
+        executa(linha + "('A', 'P5', 2, 1, 0.40)");
     }
-    ResultadoDuplicacao duplica(bool comRP, std::function<quint32()> sorteio = {}, int limite = 50)
+    ResultadoDuplicacao duplica(bool comPagamentos,
+                                std::function<quint32()> sorteio = {},
+                                int limite = 50,
+                                const QString &destino = QStringLiteral("NOVO"))
     {
         PedidoDuplicacao p;
         p.origem = "A";
-        p.destino = "NOVO";
-        p.comPagamentos = comRP;
+        p.destino = destino;
+        p.comPagamentos = comPagamentos;
         p.hoje = kHoje;
         p.sorteio = std::move(sorteio);
         p.limiteSorteios = limite;
-        p.recalculaPagamentos = [](QSqlDatabase db, const QString &id) {
-            gravaValorPagoRAS(db, id);
-        };
-        return duplicaRegistro(banco(), ladoRAS(), p);
+        return duplicaRegistro(banco(), lado(), p);
     }
     QVariant valor(const QString &sql) const
     {
         Consulta c(banco(), sql);
         return c.escalar();
     }
+    QString doNovo() const { return lado().chave + " = 'NOVO'"; }
+    int linhasDoNovo() const
+    {
+        int n = 0;
+        for (const auto &par : lado().tabelasArquivo)
+            n += contaLinhas(par.first, doNovo());
+        return n;
+    }
 };
 
 // The copy carries the header's own data, every operation (an amendment one becomes ordinary)
-// and the live classifications; nothing of the registration.
-TEST_F(Duplicar, semRPCopiaCabecalhoOperacoesEEnquadramentosVivos)
+// and the live classifications; nothing of the registration, and no paid (invoiced) value
+// without a payment copied.
+TEST_P(Duplicar, semPagamentosCopiaCabecalhoOperacoesEEnquadramentosVivos)
 {
+    const LadoLote &l = lado();
     ASSERT_EQ(duplica(false), ResultadoDuplicacao::Duplicado);
-    EXPECT_EQ(contaLinhas("RAS",
-                          "ID_RAS = 'NOVO' AND ID_ADQUIRENTE = 1 AND ID_VENDEDOR = 2 AND "
-                          "ID_MOEDA = 'USD' AND VR_TOTAL = 1234.56 AND VR_PAGO IS NULL AND "
-                          "REFERENCIA IS NULL AND DOCUMENTO IS NULL AND NR_RAS IS NULL AND "
-                          "RETIFICACAO IS NULL AND ID_LOTE IS NULL AND STATUS IS NULL"),
+    EXPECT_EQ(contaLinhas(
+                  l.registro,
+                  doNovo() + " AND " + l.parte.coluna + " = 1 AND " + l.contraparte.coluna +
+                      " = 2 AND ID_MOEDA = 'USD' AND VR_TOTAL = 1234.56 AND " + l.valorPagamentos +
+                      " IS NULL AND REFERENCIA IS NULL AND DOCUMENTO IS NULL AND " + l.numero +
+                      " IS NULL AND RETIFICACAO IS NULL AND ID_LOTE IS NULL AND "
+                      "STATUS IS NULL"),
               1);
-    EXPECT_EQ(valor("SELECT OBSERVACOES FROM RAS WHERE ID_RAS = 'NOVO'").toString(),
+    EXPECT_EQ(valor("SELECT OBSERVACOES FROM " + l.registro + " WHERE " + doNovo()).toString(),
               "observação longa\nsegunda linha");
-    EXPECT_EQ(contaLinhas("RAS_OPERACAO",
-                          "ID_RAS = 'NOVO' AND ADITIVO IS NULL AND "
-                          "NR_ADITIVO IS NULL"),
-              2);
-    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ID_RAS = 'NOVO'"), 2);
-    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ID_RAS = 'NOVO' AND ID_ENQUADRAMENTO = '002'"), 0);
-    for (const char *t : {"RAS_RP",
-                          "RAS_RP_DADOS",
-                          "RAS_OPERACAO_DI",
-                          "RAS_OPERACAO_RE",
-                          "RAS_DI",
-                          "RAS_RE",
-                          "RAS_RETIFICACAO",
-                          "RAS_RP_REGISTRO"})
-        EXPECT_EQ(contaLinhas(t, "ID_RAS = 'NOVO'"), 0) << t;
+    EXPECT_EQ(contaLinhas(l.operacao, doNovo() + " AND ADITIVO IS NULL AND NR_ADITIVO IS NULL"), 2);
+    EXPECT_EQ(contaLinhas(l.enquadramento, doNovo()), 2);
+    EXPECT_EQ(contaLinhas(l.enquadramento, doNovo() + " AND ID_ENQUADRAMENTO = '002'"), 0);
+    if (l.venda) { // the sale side carries the classification's RC number
+        EXPECT_EQ(contaLinhas(l.enquadramento,
+                              doNovo() + " AND ID_ENQUADRAMENTO = '001' AND NR_RC = '12345678'"),
+                  1);
+    }
+    for (const QString &t : {l.pagamento,
+                             l.dadosPagamento,
+                             l.operacaoDI,
+                             l.operacaoRE,
+                             l.registro + "_DI",
+                             l.registro + "_RE",
+                             l.registro + "_RETIFICACAO",
+                             l.pagamento + "_REGISTRO"})
+        EXPECT_EQ(contaLinhas(t, doNovo()), 0) << t.toStdString();
     EXPECT_EQ(contaLinhas("LOG"), 0);
 }
 
-// Live RPs come along under new keys of today's date with their rows; the copy's paid value is
-// computed from the rows copied.
-TEST_F(Duplicar, comRPCopiaOsVivosComChavesNovasEValorPago)
+// Live payments (CANCELADO null or 0) come along under new keys of today's date with their
+// rows; the cancelled ones and those waiting for cancellation stay behind. The copy's paid
+// (invoiced) value is computed from the rows copied.
+TEST_P(Duplicar, comPagamentosCopiaOsVivosComChavesNovasEValorPago)
 {
+    const LadoLote &l = lado();
     quint32 n = 40;
     ASSERT_EQ(duplica(true, [&] { return n++; }), ResultadoDuplicacao::Duplicado);
-    EXPECT_EQ(contaLinhas("RAS_RP", "ID_RAS = 'NOVO'"), 2);
+    EXPECT_EQ(contaLinhas(l.pagamento, doNovo()), 3);
     Consulta c(banco(),
-               "SELECT ID_RP, DATA_PAGTO, DOCUMENTO, NR_RP FROM RAS_RP "
-               "WHERE ID_RAS = 'NOVO' ORDER BY DATA_PAGTO");
+               "SELECT " + l.chavePagamento + ", DOCUMENTO, " + l.numeroPagamento +
+                   ", CANCELADO FROM " + l.pagamento + " WHERE " + doNovo() + " ORDER BY " +
+                   l.dataPagamento);
     c.executa();
     QStringList chaves;
     const QRegularExpression forma("^250709\\d{1,4}$");
     while (c.proximo()) {
         chaves << c.valor(0).toString();
         EXPECT_TRUE(forma.match(chaves.last()).hasMatch()) << chaves.last().toStdString();
+        EXPECT_TRUE(c.valor(1).isNull());
         EXPECT_TRUE(c.valor(2).isNull());
         EXPECT_TRUE(c.valor(3).isNull());
     }
-    EXPECT_EQ(chaves, QStringList({"25070940", "25070941"})); // P1 (2024-02-01), then P3
-    EXPECT_EQ(contaLinhas("RAS_RP_DADOS", "ID_RAS = 'NOVO' AND ID_RP = '25070940'"), 2);
-    EXPECT_EQ(contaLinhas("RAS_RP_DADOS",
-                          "ID_RAS = 'NOVO' AND ID_RP = '25070940' AND "
-                          "NUMOPEMPRESA IS NULL AND VR_PAGO_EXT IS NOT NULL"),
+    // P1 (2024-02-01), P3 (2024-03-01), P5 (2024-03-02), drawn in key order of the source.
+    EXPECT_EQ(chaves, QStringList({"25070940", "25070941", "25070942"}));
+    const QString dados = doNovo() + " AND " + l.chavePagamento + " = ";
+    EXPECT_EQ(contaLinhas(l.dadosPagamento, dados + "'25070940'"), 2);
+    EXPECT_EQ(contaLinhas(l.dadosPagamento,
+                          dados + "'25070940' AND NUMOPEMPRESA IS NULL AND " +
+                              l.valorLinhaExterior + " IS NOT NULL"),
               1);
-    EXPECT_EQ(contaLinhas("RAS_RP_DADOS", "ID_RAS = 'NOVO' AND ID_RP = '25070941'"), 1);
-    EXPECT_EQ(valor("SELECT CAST(VR_PAGO AS VARCHAR(20)) FROM RAS WHERE ID_RAS = 'NOVO'"),
-              "105.10"); // 60.05 + 40.05 + 5.00; the cancelled RPs do not count
-    EXPECT_EQ(valor("SELECT CAST(VR_TOTAL AS VARCHAR(20)) FROM RAS WHERE ID_RAS = 'NOVO'"),
-              "1234.56");
+    EXPECT_EQ(contaLinhas(l.dadosPagamento, dados + "'25070941'"), 1);
+    EXPECT_EQ(contaLinhas(l.dadosPagamento, dados + "'25070942'"), 1);
+    // 60.05 + 40.05 + 5.00 + 0.40; the cancelled payments do not count
+    EXPECT_EQ(valor("SELECT CAST(" + l.valorPagamentos + " AS VARCHAR(20)) FROM " + l.registro +
+                    " WHERE " + doNovo()),
+              "105.50");
+    EXPECT_EQ(
+        valor("SELECT CAST(VR_TOTAL AS VARCHAR(20)) FROM " + l.registro + " WHERE " + doNovo()),
+        "1234.56");
 }
 
-// A drawn key that any RP already has is drawn again; when the bound is reached the copy is
-// undone whole and the error says why.
-TEST_F(Duplicar, chavesEsgotadasNaoDeixamNada)
+// A drawn key that any payment of the side already has is drawn again; when the bound is
+// reached the copy is undone whole and the error says why.
+TEST_P(Duplicar, chavesEsgotadasNaoDeixamNada)
 {
-    executa("INSERT INTO RAS (ID_RAS) VALUES ('Z')");
-    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('Z', '2507097')");
+    const LadoLote &l = lado();
+    executa("INSERT INTO " + l.registro + " (" + l.chave + ") VALUES ('Z')");
+    executa("INSERT INTO " + l.pagamento + " (" + l.chave + ", " + l.chavePagamento +
+            ") VALUES ('Z', '2507097')");
     quint32 chamadas = 0;
     try {
         duplica(
@@ -132,25 +168,39 @@ TEST_F(Duplicar, chavesEsgotadasNaoDeixamNada)
         EXPECT_TRUE(e.texto().contains("25")) << e.texto().toStdString();
     }
     EXPECT_EQ(chamadas, 25u);
-    for (const char *t : {"RAS", "RAS_OPERACAO", "RAS_ENQUADRAMENTO", "RAS_RP", "RAS_RP_DADOS"})
-        EXPECT_EQ(contaLinhas(t, "ID_RAS = 'NOVO'"), 0) << t;
+    EXPECT_EQ(linhasDoNovo(), 0);
 
     // One taken key is simply drawn again.
     quint32 k = 6;
     ASSERT_EQ(duplica(true, [&] { return k++; }), ResultadoDuplicacao::Duplicado);
-    EXPECT_EQ(contaLinhas("RAS_RP", "ID_RAS = 'NOVO' AND ID_RP = '2507097'"), 0);
-    EXPECT_EQ(contaLinhas("RAS_RP", "ID_RAS = 'NOVO' AND ID_RP IN ('2507096', '2507098')"), 2);
+    EXPECT_EQ(contaLinhas(l.pagamento, doNovo() + " AND " + l.chavePagamento + " = '2507097'"), 0);
+    EXPECT_EQ(contaLinhas(l.pagamento,
+                          doNovo() + " AND " + l.chavePagamento +
+                              " IN ('2507096', '2507098', '2507099')"),
+              3);
 }
 
-TEST_F(Duplicar, destinoExistenteOuOrigemAusenteNaoEscrevem)
+// Refusals write nothing: the destination taken (its own rows untouched), blank, or the source
+// gone since it was checked.
+TEST_P(Duplicar, recusasNaoEscrevem)
 {
-    executa("INSERT INTO RAS (ID_RAS, VR_TOTAL) VALUES ('NOVO', 1)");
+    const LadoLote &l = lado();
+    executa("INSERT INTO " + l.registro + " (" + l.chave + ", VR_TOTAL) VALUES ('NOVO', 1)");
     EXPECT_EQ(duplica(true), ResultadoDuplicacao::DestinoExistente);
-    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'NOVO'"), 0);
-    executa("DELETE FROM RAS");
+    EXPECT_EQ(linhasDoNovo(), 1);
+    EXPECT_EQ(contaLinhas(l.registro, doNovo() + " AND VR_TOTAL = 1"), 1);
+
+    const int antes = contaLinhas(l.registro);
+    EXPECT_EQ(duplica(true, {}, 50, "  "), ResultadoDuplicacao::DestinoVazio);
+    EXPECT_EQ(contaLinhas(l.registro), antes);
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " = '' OR " + l.chave + " = '  '"), 0);
+
+    executa("DELETE FROM " + l.registro);
     EXPECT_EQ(duplica(true), ResultadoDuplicacao::OrigemAusente);
-    EXPECT_EQ(contaLinhas("RAS"), 0);
+    EXPECT_EQ(contaLinhas(l.registro), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lados, Duplicar, kLados, nomeLado);
 
 TEST(ChaveDuplicacao, formaDaChave)
 {

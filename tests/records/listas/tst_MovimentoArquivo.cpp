@@ -4,6 +4,7 @@
 #include "platform/Erros.h"
 #include "records/listas/MovimentoArquivo.h"
 #include "tests/records/listas/Arvore.h"
+#include "tests/records/listas/Lados.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QFile>
@@ -12,77 +13,95 @@
 
 namespace {
 
-class Arquivo : public TesteBanco
+class ArquivoBase : public TesteBanco
 {
 protected:
+    virtual const LadoLote &lado() const = 0;
     void SetUp() override
     {
         TesteBanco::SetUp();
-        for (const QString &ras : {QStringLiteral("A"), QStringLiteral("B")})
-            for (const QString &sql : arvoreRAS(ras))
+        for (const QString &id : {QStringLiteral("A"), QStringLiteral("B")})
+            for (const QString &sql : arvore(lado(), id))
                 executa(sql);
     }
-    static QStringList tabelas(bool arquivo)
+    QStringList tabelas(bool arquivo) const
     {
         QStringList t;
-        for (const auto &par : ladoRAS().tabelasArquivo)
+        for (const auto &par : lado().tabelasArquivo)
             t << (arquivo ? par.second : par.first);
         return t;
     }
-    QStringList retrato(bool arquivo, const QString &ras = QStringLiteral("A")) const
+    QStringList retrato(bool arquivo, const QString &id = QStringLiteral("A")) const
     {
-        return retratoRAS(banco(), tabelas(arquivo), ras);
+        return ::retrato(banco(), lado(), tabelas(arquivo), id);
     }
-    int linhasDe(bool arquivo, const QString &ras) const
+    int linhasDe(bool arquivo, const QString &id) const
     {
         int n = 0;
         for (const QString &t : tabelas(arquivo))
-            n += contaLinhas(t, "ID_RAS = '" + ras + "'");
+            n += contaLinhas(t, lado().chave + " = '" + id + "'");
         return n;
     }
-    ResultadoMovimento move(SentidoArquivo s, const QString &ras = QStringLiteral("A"))
+    ResultadoMovimento move(SentidoArquivo s, const QString &id = QStringLiteral("A"))
     {
-        MovimentoArquivo m(banco(), ladoRAS(), s);
-        return m.move(ras);
+        MovimentoArquivo m(banco(), lado(), s);
+        return m.move(id);
     }
     QString logInativos() const
     {
-        QFile f(arquivo("RAS_INAT.LOG"));
+        QFile f(arquivo(lado().logArquivo));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // Tables that hang, directly or not, from the table by foreign keys, the table included.
+    QStringList dependentes(const QString &raiz) const
+    {
+        Consulta c(banco(),
+                   "SELECT TRIM(F.RDB$RELATION_NAME), TRIM(P.RDB$RELATION_NAME) "
+                   "FROM RDB$RELATION_CONSTRAINTS F "
+                   "JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = F.RDB$CONSTRAINT_NAME "
+                   "JOIN RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ "
+                   "WHERE F.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+        c.executa();
+        QMultiHash<QString, QString> filhos;
+        while (c.proximo())
+            filhos.insert(c.valor(1).toString(), c.valor(0).toString());
+        QStringList alcancadas{raiz}, fila{raiz};
+        while (!fila.isEmpty())
+            for (const QString &f : filhos.values(fila.takeFirst()))
+                if (!alcancadas.contains(f)) {
+                    alcancadas << f;
+                    fila << f;
+                }
+        alcancadas.sort();
+        return alcancadas;
     }
 };
 
-// Every table that hangs from RAS is moved: a child table left out of the list would lose its
-// rows to the cascade when the working header is deleted.
-TEST_F(Arquivo, listaCobreTodaTabelaDependenteDoRAS)
+class Arquivo : public ArquivoBase, public testing::WithParamInterface<FuncaoLado>
 {
-    Consulta c(banco(),
-               "SELECT TRIM(F.RDB$RELATION_NAME), TRIM(P.RDB$RELATION_NAME) "
-               "FROM RDB$RELATION_CONSTRAINTS F "
-               "JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = F.RDB$CONSTRAINT_NAME "
-               "JOIN RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ "
-               "WHERE F.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
-    c.executa();
-    QMultiHash<QString, QString> filhos;
-    while (c.proximo())
-        filhos.insert(c.valor(1).toString(), c.valor(0).toString());
-    QStringList alcancadas{"RAS"}, fila{"RAS"};
-    while (!fila.isEmpty())
-        for (const QString &f : filhos.values(fila.takeFirst()))
-            if (!alcancadas.contains(f)) {
-                alcancadas << f;
-                fila << f;
-            }
-    alcancadas.sort();
+protected:
+    const LadoLote &lado() const override { return GetParam()(); }
+};
+
+// Every table that hangs from the record is moved: a child table left out of the list would
+// lose its rows to the cascade when the working header is deleted. The archive twins hang from
+// the archived header the same way.
+TEST_P(Arquivo, listaCobreTodaTabelaDependenteDoRegistro)
+{
     QStringList movidas = tabelas(false);
     movidas.sort();
-    EXPECT_EQ(movidas, alcancadas);
+    EXPECT_EQ(movidas, dependentes(lado().registro));
+    QStringList gemeas = tabelas(true);
+    gemeas.sort();
+    EXPECT_EQ(gemeas, dependentes(lado().registroInativo));
 }
 
 // Archiving and recovering brings back every row of every table unchanged, the older DI/RE
-// lists included; the other record is not touched; one audit row per move.
-TEST_F(Arquivo, arquivarERecuperarDevolvemCadaLinha)
+// lists and the payments (invoicings) with their rows included; the other record is not
+// touched; one audit row per move.
+TEST_P(Arquivo, arquivarERecuperarDevolvemCadaLinha)
 {
+    const QString &s = lado().sigla;
     const QStringList original = retrato(false);
     const QStringList outro = retrato(false, "B");
     ASSERT_EQ(linhasDe(false, "A"), 21);
@@ -98,30 +117,60 @@ TEST_F(Arquivo, arquivarERecuperarDevolvemCadaLinha)
     EXPECT_EQ(retrato(false, "B"), outro);
 
     EXPECT_EQ(contaLinhas("LOG",
-                          "TIPO_PROC = 'RAS' AND ID_PROC = 'A' AND "
-                          "ACAO = 'Envio de RAS - inativos'"),
+                          "TIPO_PROC = '" + s + "' AND ID_PROC = 'A' AND ACAO = 'Envio de " + s +
+                              " - inativos'"),
               1);
     EXPECT_EQ(contaLinhas("LOG",
-                          "TIPO_PROC = 'RAS' AND ID_PROC = 'A' AND "
-                          "ACAO = 'Recuperação de RAS - inativos'"),
+                          "TIPO_PROC = '" + s + "' AND ID_PROC = 'A' AND ACAO = 'Recuperação de " +
+                              s + " - inativos'"),
               1);
     EXPECT_EQ(contaLinhas("LOG"), 2);
+}
+
+// Recovery deletes the archived rows itself, children first: an archive table whose link to
+// its parent was dropped (or never made, in an older database) keeps no orphan rows.
+TEST_P(Arquivo, recuperarApagaAsLinhasArquivadasSemDependerDosVinculos)
+{
+    ASSERT_EQ(move(SentidoArquivo::Arquivar), ResultadoMovimento::Movido);
+    QStringList vinculos;
+    {
+        Consulta c(banco(),
+                   "SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_NAME) "
+                   "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+        c.executa();
+        const QStringList gemeas = tabelas(true);
+        while (c.proximo())
+            if (gemeas.contains(c.valor(0).toString()))
+                vinculos << "ALTER TABLE " + c.valor(0).toString() + " DROP CONSTRAINT " +
+                                c.valor(1).toString();
+    }
+    ASSERT_FALSE(vinculos.isEmpty());
+    for (const QString &sql : std::as_const(vinculos))
+        executa(sql);
+    const QStringList arquivado = retrato(true);
+
+    EXPECT_EQ(move(SentidoArquivo::Recuperar), ResultadoMovimento::Movido);
+    EXPECT_EQ(linhasDe(true, "A"), 0);
+    EXPECT_EQ(retrato(false), arquivado);
 }
 
 struct CasoConflito
 {
     const char *nome;
+    FuncaoLado lado;
     SentidoArquivo sentido;
     const char *preparo; // puts A in the target base already
     const char *linhaLog;
 };
 
-class Conflito : public Arquivo, public testing::WithParamInterface<CasoConflito>
+class Conflito : public ArquivoBase, public testing::WithParamInterface<CasoConflito>
 {
+protected:
+    const LadoLote &lado() const override { return GetParam().lado(); }
 };
 
 // A record already in the target base stays whole where it was: nothing copied, no audit row,
-// one log line.
+// one line in the side's log.
 TEST_P(Conflito, deixaORegistroOndeEstava)
 {
     const CasoConflito &c = GetParam();
@@ -145,23 +194,41 @@ TEST_P(Conflito, deixaORegistroOndeEstava)
 INSTANTIATE_TEST_SUITE_P(
     Casos,
     Conflito,
-    testing::Values(CasoConflito{"arquivar",
+    testing::Values(CasoConflito{"arquivarRAS",
+                                 &ladoRAS,
                                  SentidoArquivo::Arquivar,
                                  "INSERT INTO RAS_INATIVOS (ID_RAS) VALUES ('A')",
                                  "Arquivar: RAS A já existe na base de processos inativos"},
-                    CasoConflito{"recuperar",
+                    CasoConflito{"recuperarRAS",
+                                 &ladoRAS,
                                  SentidoArquivo::Recuperar,
                                  "INSERT INTO RAS (ID_RAS) VALUES ('A')",
-                                 "Recuperar: RAS A já existe na base principal"}),
+                                 "Recuperar: RAS A já existe na base principal"},
+                    CasoConflito{"arquivarRVS",
+                                 &ladoRVS,
+                                 SentidoArquivo::Arquivar,
+                                 "INSERT INTO RVS_INATIVOS (ID_RVS) VALUES ('A')",
+                                 "Arquivar: RVS A já existe na base de processos inativos"},
+                    CasoConflito{"recuperarRVS",
+                                 &ladoRVS,
+                                 SentidoArquivo::Recuperar,
+                                 "INSERT INTO RVS (ID_RVS) VALUES ('A')",
+                                 "Recuperar: RVS A já existe na base principal"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 // A failure in the middle of a record (here the payment rows, the 7th table) rolls the whole
-// move back: the record stays complete in its source base and nothing reaches the target.
-TEST_F(Arquivo, falhaNoMeioDeixaORegistroInteiroNaOrigem)
+// move back, in both directions: the record stays complete in its source base and nothing
+// reaches the target.
+TEST_P(Arquivo, falhaNoMeioDeixaORegistroInteiroNaOrigem)
 {
+    const auto &dados = lado().tabelasArquivo.at(6);
+    ASSERT_EQ(dados.first, lado().dadosPagamento);
     executa("CREATE EXCEPTION FALHA_TESTE 'falha provocada'");
-    executa("CREATE TRIGGER RP_DADOS_INAT_FALHA FOR RAS_RP_DADOS_INATIVOS BEFORE INSERT AS "
-            "BEGIN EXCEPTION FALHA_TESTE; END");
+    const auto falhaEm = [&](const QString &tabela) {
+        executa("CREATE TRIGGER DADOS_FALHA FOR " + tabela +
+                " BEFORE INSERT AS BEGIN EXCEPTION FALHA_TESTE; END");
+    };
+    falhaEm(dados.second);
     const QStringList antes = retrato(false);
 
     EXPECT_THROW(move(SentidoArquivo::Arquivar), ErroBanco);
@@ -169,11 +236,19 @@ TEST_F(Arquivo, falhaNoMeioDeixaORegistroInteiroNaOrigem)
     EXPECT_EQ(linhasDe(true, "A"), 0);
     EXPECT_EQ(contaLinhas("LOG"), 0);
     // The same run goes on with the next record.
-    executa("DROP TRIGGER RP_DADOS_INAT_FALHA");
+    executa("DROP TRIGGER DADOS_FALHA");
     EXPECT_EQ(move(SentidoArquivo::Arquivar, "B"), ResultadoMovimento::Movido);
+
+    // Recovering B fails on the working payment rows: B stays whole in the archive.
+    const QStringList arquivado = retrato(true, "B");
+    falhaEm(dados.first);
+    EXPECT_THROW(move(SentidoArquivo::Recuperar, "B"), ErroBanco);
+    EXPECT_EQ(retrato(true, "B"), arquivado);
+    EXPECT_EQ(linhasDe(false, "B"), 0);
+    EXPECT_EQ(contaLinhas("LOG"), 1);
 }
 
-TEST_F(Arquivo, registroAusenteNaoFazNada)
+TEST_P(Arquivo, registroAusenteNaoFazNada)
 {
     EXPECT_EQ(move(SentidoArquivo::Recuperar), ResultadoMovimento::Ausente);
     EXPECT_EQ(move(SentidoArquivo::Arquivar, "X"), ResultadoMovimento::Ausente);
@@ -183,16 +258,21 @@ TEST_F(Arquivo, registroAusenteNaoFazNada)
 
 // Columns are carried by name: one only in the working table is dropped on archiving, one only
 // in the archive stays empty there and is dropped on recovery.
-TEST_F(Arquivo, colunasSoDeUmLadoNaoViajam)
+TEST_P(Arquivo, colunasSoDeUmLadoNaoViajam)
 {
-    executa("ALTER TABLE RAS ADD SO_TRABALHO VARCHAR(5)");
-    executa("ALTER TABLE RAS_INATIVOS ADD SO_ARQUIVO VARCHAR(5)");
-    executa("UPDATE RAS SET SO_TRABALHO = 'x'");
+    const QString &r = lado().registro;
+    const QString &ri = lado().registroInativo;
+    const QString id = lado().chave + " = 'A'";
+    executa("ALTER TABLE " + r + " ADD SO_TRABALHO VARCHAR(5)");
+    executa("ALTER TABLE " + ri + " ADD SO_ARQUIVO VARCHAR(5)");
+    executa("UPDATE " + r + " SET SO_TRABALHO = 'x'");
     EXPECT_EQ(move(SentidoArquivo::Arquivar), ResultadoMovimento::Movido);
-    EXPECT_EQ(contaLinhas("RAS_INATIVOS", "ID_RAS = 'A' AND SO_ARQUIVO IS NULL"), 1);
-    executa("UPDATE RAS_INATIVOS SET SO_ARQUIVO = 'y'");
+    EXPECT_EQ(contaLinhas(ri, id + " AND SO_ARQUIVO IS NULL"), 1);
+    executa("UPDATE " + ri + " SET SO_ARQUIVO = 'y'");
     EXPECT_EQ(move(SentidoArquivo::Recuperar), ResultadoMovimento::Movido);
-    EXPECT_EQ(contaLinhas("RAS", "ID_RAS = 'A' AND SO_TRABALHO IS NULL"), 1);
+    EXPECT_EQ(contaLinhas(r, id + " AND SO_TRABALHO IS NULL"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lados, Arquivo, kLados, nomeLado);
 
 } // namespace

@@ -1,0 +1,466 @@
+#include "acquisition/listas/uRAS_Duplicar.h"
+#include "acquisition/listas/uRAS_Excl.h"
+#include "acquisition/listas/uRAS_Inativos.h"
+#include "acquisition/listas/uRAS_RP_Excl.h"
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/filtro/uFiltrarSelecao.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "db/dataset/DataSet.h"
+#include "sales/listas/uRVS_Duplicar.h"
+#include "sales/listas/uRVS_Excl.h"
+#include "sales/listas/uRVS_Inativos.h"
+#include "sales/listas/uRVS_RF_Excl.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Answers the selection filter whenever it opens modally: "Selecionar" (or closes it).
+class AtendeFiltro
+{
+public:
+    explicit AtendeFiltro(bool seleciona = true)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, seleciona] {
+            if (auto *d = qobject_cast<TfrmFiltrarSelecao *>(QApplication::activeModalWidget())) {
+                ++vezes;
+                if (!seleciona || !d->btnSelecionarClick())
+                    d->reject();
+            }
+        });
+        m_timer.start();
+    }
+    int vezes = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The forms of one side, made directly (as the launcher does) by the side's own classes.
+struct FormsLado
+{
+    const char *nome;
+    const LadoLote &(*lado)();
+    std::function<FormListaMarcada *(const QList<int> &)> exclusao;
+    std::function<FormListaMarcada *(const QList<int> &)> exclusaoPagamento;
+    std::function<FormArquivo *(int, const QList<int> &)> arquivo;
+    std::function<FormDuplicacao *()> duplicacao;
+    QList<int> permissoesArquivar; // the menu item's id and those of the menus above it
+    QList<int> permissoesRecuperar;
+};
+void PrintTo(const FormsLado &f, std::ostream *os)
+{
+    *os << f.nome;
+}
+
+const FormsLado kRAS{
+    "RAS",
+    &ladoRAS,
+    [](const QList<int> &p) { return new TfrmRAS_Excl(p); },
+    [](const QList<int> &p) { return new TfrmRAS_RP_Excl(p); },
+    [](int modo, const QList<int> &p) { return new TfrmRAS_Inativos(modo, p); },
+    [] { return new TfrmRAS_Duplicar; },
+    {87, 85, 84, 9},
+    {88, 85, 84, 9},
+};
+const FormsLado kRVS{
+    "RVS",
+    &ladoRVS,
+    [](const QList<int> &p) { return new TfrmRVS_Excl(p); },
+    [](const QList<int> &p) { return new TfrmRVS_RF_Excl(p); },
+    [](int modo, const QList<int> &p) { return new TfrmRVS_Inativos(modo, p); },
+    [] { return new TfrmRVS_Duplicar; },
+    {89, 86, 84, 9},
+    {90, 86, 84, 9},
+};
+
+class Listas : public TesteBanco, public testing::WithParamInterface<FormsLado>
+{
+protected:
+    const LadoLote &lado() const { return GetParam().lado(); }
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        sessao() = Sessao{};
+        PeriodoFiltro::instancia().setInicial({});
+        PeriodoFiltro::instancia().setFinal({});
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (1, 'ACME')");
+        executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')");
+        const LadoLote &l = lado();
+        for (const char *r : {"R5", "R3", "R1", "R4", "R2"})
+            executa(QStringLiteral("INSERT INTO %1 (%2, ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA, "
+                                   "VR_TOTAL) VALUES ('%3', 1, 1, '220', 10)")
+                        .arg(l.registro, l.chave, QLatin1String(r)));
+    }
+    template<class F> static std::unique_ptr<F> cria(F *f) { return std::unique_ptr<F>(f); }
+    // The list as the filter fills it when the form shows.
+    static void enche(FormListaMarcada &f)
+    {
+        AtendeFiltro atende;
+        f.recarrega();
+        ASSERT_EQ(atende.vezes, 1);
+    }
+    static QString contador(FormListaMarcada &f)
+    {
+        return f.findChild<QLabel *>("lbNumSel")->text();
+    }
+    static void tecla(FormListaMarcada &f, Qt::Key k)
+    {
+        QTest::keyClick(f.findChild<QTableView *>(f.configuracao().nomeGrade), k);
+    }
+    static QStringList coluna(FormListaMarcada &f, const QString &campo)
+    {
+        QStringList r;
+        const int c = f.lista().indiceCampo(campo);
+        for (int i = 0; i < f.lista().recordCount(); ++i)
+            r << f.lista().valorEm(i, c).toString();
+        return r;
+    }
+    void sim() { roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Sim)}; }
+};
+
+// The counter always equals the ticked rows: clicks and keys on rows, Marcar and Desmarcar
+// Todos, and a reload that starts again from nothing ticked.
+TEST_P(Listas, contadorSegueAsMarcas)
+{
+    auto frm = cria(GetParam().exclusao({}));
+    enche(*frm);
+    EXPECT_EQ(coluna(*frm, lado().chave), QStringList({"R1", "R2", "R3", "R4", "R5"}));
+    EXPECT_EQ(contador(*frm), "0");
+
+    auto *grade = frm->findChild<QTableView *>("dbg" + lado().sigla);
+    ASSERT_TRUE(grade);
+    frm->show(); // already filled: a second show does not reload
+    QTest::mouseClick(grade->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      grade->visualRect(grade->model()->index(1, 0)).center());
+    EXPECT_EQ(contador(*frm), "1");
+    tecla(*frm, Qt::Key_Space); // the same row again
+    EXPECT_EQ(contador(*frm), "0");
+    tecla(*frm, Qt::Key_Return);
+    frm->alternaLinha(3);
+    EXPECT_EQ(contador(*frm), "2");
+    tecla(*frm, Qt::Key_Insert);
+    tecla(*frm, Qt::Key_F2);
+    EXPECT_EQ(contador(*frm), "2");
+    EXPECT_EQ(frm->lista().recordCount(), 5);
+
+    QTest::mouseClick(frm->findChild<QPushButton *>("btnMarcar"), Qt::LeftButton);
+    EXPECT_EQ(contador(*frm), "5");
+    frm->alternaLinha(0);
+    EXPECT_EQ(contador(*frm), "4");
+    QTest::mouseClick(frm->findChild<QPushButton *>("btnDesmarcar"), Qt::LeftButton);
+    EXPECT_EQ(contador(*frm), "0");
+
+    frm->alternaLinha(2);
+    {
+        AtendeFiltro atende;
+        tecla(*frm, Qt::Key_F5);
+        EXPECT_EQ(atende.vezes, 1);
+    }
+    EXPECT_EQ(contador(*frm), "0");
+    EXPECT_EQ(frm->selecionados(), 0);
+    EXPECT_EQ(frm->lista().recordCount(), 5);
+
+    // F3 opens the selection filter over the list; selecting refills it and the counter starts
+    // again from nothing ticked.
+    frm->alternaLinha(1);
+    EXPECT_EQ(contador(*frm), "1");
+    tecla(*frm, Qt::Key_F3);
+    TfrmFiltrarSelecao *filtro = frm->ultimoFiltro();
+    ASSERT_TRUE(filtro);
+    EXPECT_TRUE(filtro->isVisible());
+    ASSERT_TRUE(filtro->btnSelecionarClick());
+    EXPECT_EQ(frm->lista().recordCount(), 5);
+    EXPECT_EQ(contador(*frm), "0");
+    EXPECT_EQ(frm->selecionados(), 0);
+    frm->close();
+}
+
+// Only the ticked records go, each with its audit row; one deleted elsewhere meanwhile gets
+// none; the list is then rebuilt.
+TEST_P(Listas, excluirApagaOsMarcados)
+{
+    const LadoLote &l = lado();
+    auto frm = cria(GetParam().exclusao({}));
+    EXPECT_EQ(frm->windowTitle(), " Exclusão em Massa - " + l.sigla);
+    enche(*frm);
+    for (int i : {0, 2, 4})
+        frm->alternaLinha(i); // R1, R3, R5
+    executa("DELETE FROM " + l.registro + " WHERE " + l.chave + " = 'R3'");
+    sim();
+    AtendeFiltro atende;
+    QTest::mouseClick(frm->findChild<QPushButton *>("btnExcluir"), Qt::LeftButton);
+    EXPECT_EQ(atende.vezes, 1) << roteiro.textos().join(" / ").toStdString();
+    ASSERT_FALSE(roteiro.vistas.isEmpty());
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              "ATENÇÃO!!!\rEste procedimento irá EXCLUIR TODOS OS " + l.sigla +
+                  " SELECIONADOS!\rTem certeza que deseja prosseguir?");
+    EXPECT_EQ(contaLinhas(l.registro), 2);
+    EXPECT_EQ(contaLinhas("LOG", "ACAO = 'Exclusão de " + l.sigla + " em Massa'"), 2);
+    EXPECT_EQ(contaLinhas("LOG", "ID_PROC = 'R3'"), 0);
+    EXPECT_EQ(coluna(*frm, l.chave), QStringList({"R2", "R4"}));
+    EXPECT_EQ(contador(*frm), "0");
+}
+
+// "Não" deletes nothing; an empty list asks nothing.
+TEST_P(Listas, naoOuListaVaziaNaoApagam)
+{
+    auto frm = cria(GetParam().exclusao({}));
+    enche(*frm);
+    frm->marcaTodos();
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao)};
+    {
+        AtendeFiltro atende;
+        QTest::mouseClick(frm->findChild<QPushButton *>("btnExcluir"), Qt::LeftButton);
+    }
+    EXPECT_EQ(contaLinhas(lado().registro), 5);
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+
+    frm->lista().criaDataSet();
+    QTest::mouseClick(frm->findChild<QPushButton *>("btnExcluir"), Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+}
+
+// The right is asked again of the profile when a run starts (mass deletion of records and of
+// payments, archive, recovery): taken away after login, the run does not start.
+TEST_P(Listas, permissaoConferidaAoRodar)
+{
+    const LadoLote &l = lado();
+    executa("INSERT INTO PERFIL (ID_PERFIL, DESCRICAO, PERMISSOES) VALUES (7, 'OPER', '77;')");
+    executa("INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (7, 'JOAO', 7)");
+    sessao().sUsuario = "JOAO";
+    sessao().sPermissoes = "77;78;"; // as it was at login
+    executa("INSERT INTO " + l.pagamento + " (" + l.chave + ", " + l.chavePagamento +
+            ") VALUES ('R1', 'P1')");
+    const QList<int> ids{78, 77};
+    std::vector<std::pair<std::unique_ptr<FormListaMarcada>, const char *>> forms;
+    forms.emplace_back(GetParam().exclusao(ids), "btnExcluir");
+    forms.emplace_back(GetParam().exclusaoPagamento(ids), "btnExcluir");
+    forms.emplace_back(GetParam().arquivo(1, ids), "btnArquivar");
+    for (auto &[frm, botao] : forms) {
+        enche(*frm);
+        frm->marcaTodos();
+        const qsizetype vistas = roteiro.vistas.size();
+        QTest::mouseClick(frm->findChild<QPushButton *>(botao), Qt::LeftButton);
+        ASSERT_EQ(roteiro.vistas.size(), vistas + 1) << frm->windowTitle().toStdString();
+        EXPECT_EQ(roteiro.vistas.last().tipo, "aviso");
+    }
+    EXPECT_EQ(contaLinhas(l.registro), 5);
+    EXPECT_EQ(contaLinhas(l.pagamento), 1);
+    EXPECT_EQ(contaLinhas(l.registroInativo), 0);
+
+    executa("UPDATE PERFIL SET PERMISSOES = '77;78;'");
+    for (auto &[frm, botao] : forms) {
+        roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao)};
+        AtendeFiltro atende;
+        QTest::mouseClick(frm->findChild<QPushButton *>(botao), Qt::LeftButton);
+        EXPECT_EQ(roteiro.vistas.last().tipo, "pergunta");
+    }
+}
+
+// The payment (invoicing) form deletes by (record, payment) and leaves the paid (invoiced)
+// value of the record right.
+TEST_P(Listas, exclusaoDePagamentoAcertaOValorPago)
+{
+    const LadoLote &l = lado();
+    executa("UPDATE " + l.registro + " SET " + l.valorPagamentos + " = 30 WHERE " + l.chave +
+            " = 'R1'");
+    for (const char *p : {"P1", "P2"})
+        executa("INSERT INTO " + l.pagamento + " (" + l.chave + ", " + l.chavePagamento +
+                ") VALUES ('R1', '" + p + "')");
+    const QString linha = "INSERT INTO " + l.dadosPagamento + " (" + l.chave + ", " +
+                          l.chavePagamento + ", ID_OPERACAO, " + l.chaveLinhaPagamento + ", " +
+                          l.valorLinhaPagamento + ") VALUES ";
+    executa(linha + "('R1', 'P1', 1, 1, 10)");
+    executa(linha + "('R1', 'P2', 1, 1, 20)");
+    auto frm = cria(GetParam().exclusaoPagamento({}));
+    EXPECT_EQ(frm->windowTitle(), " Exclusão em Massa - " + l.siglaPagamento);
+    enche(*frm);
+    ASSERT_EQ(coluna(*frm, l.chavePagamento), QStringList({"P1", "P2"}));
+    frm->alternaLinha(1);
+    sim();
+    AtendeFiltro atende;
+    QTest::mouseClick(frm->findChild<QPushButton *>("btnExcluir"), Qt::LeftButton);
+    EXPECT_EQ(contaLinhas(l.pagamento, l.chavePagamento + " = 'P1'"), 1);
+    EXPECT_EQ(contaLinhas(l.pagamento, l.chavePagamento + " = 'P2'"), 0);
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " = 'R1' AND " + l.valorPagamentos + " = 10"), 1);
+    EXPECT_EQ(contaLinhas("LOG", "TIPO_PROC = '" + l.siglaPagamento + "' AND ID_PROC = 'R1 - P2'"),
+              1);
+}
+
+// A run with a conflict moves the others and names the one left where it was.
+TEST_P(Listas, arquivoNomeiaOsNaoMovidos)
+{
+    const LadoLote &l = lado();
+    executa("INSERT INTO " + l.registroInativo + " (" + l.chave + ") VALUES ('R2')");
+    auto frm = cria(GetParam().arquivo(1, {}));
+    EXPECT_EQ(frm->findChild<QPushButton *>("btnArquivar")->text(), "&Arquivar");
+    EXPECT_EQ(frm->windowTitle(), " Processos Inativos - " + l.sigla);
+    enche(*frm);
+    for (int i : {0, 1, 2})
+        frm->alternaLinha(i);
+    sim();
+    {
+        AtendeFiltro atende;
+        QTest::mouseClick(frm->findChild<QPushButton *>("btnArquivar"), Qt::LeftButton);
+        EXPECT_EQ(atende.vezes, 1);
+    }
+    EXPECT_EQ(contaLinhas(l.registroInativo), 3);
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " IN ('R1', 'R3')"), 0);
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " = 'R2'"), 1);
+    EXPECT_EQ(contaLinhas("LOG"), 2);
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].texto,
+              "Processos selecionados arquivados com êxito!\rNão arquivados, já existentes na "
+              "base de processos inativos: R2");
+
+    // Recovery lists the archive.
+    auto rec = cria(GetParam().arquivo(0, {}));
+    EXPECT_EQ(rec->findChild<QPushButton *>("btnArquivar")->text(), "&Recuperar");
+    enche(*rec);
+    EXPECT_EQ(coluna(*rec, l.chave), QStringList({"R1", "R2", "R3"}));
+    rec->alternaLinha(0);
+    sim();
+    AtendeFiltro atende;
+    QTest::mouseClick(rec->findChild<QPushButton *>("btnArquivar"), Qt::LeftButton);
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " = 'R1'"), 1);
+    EXPECT_EQ(roteiro.vistas.last().texto, "Processos selecionados recuperados com êxito!");
+}
+
+TEST_P(Listas, duplicarConfereODestinoECopia)
+{
+    const LadoLote &l = lado();
+    const QString &s = l.sigla;
+    auto frm = cria(GetParam().duplicacao());
+    EXPECT_EQ(frm->windowTitle(), " Duplicação de " + s);
+    auto *fonte = frm->findChild<QLineEdit *>("edID_" + s + "_Fonte");
+    auto *destino = frm->findChild<QLineEdit *>("edID_" + s + "_Destino");
+    auto *duplicar = frm->findChild<QPushButton *>("btnDuplicar");
+    auto *pagamentos = frm->findChild<QCheckBox *>("cb" + l.siglaPagamento);
+    ASSERT_TRUE(fonte && destino && duplicar && pagamentos);
+    EXPECT_EQ(pagamentos->text(), " Duplicar " + l.siglaPagamento + "'s");
+    EXPECT_FALSE(destino->isEnabled());
+
+    fonte->setText("NADA");
+    frm->carregaFonte();
+    EXPECT_EQ(roteiro.vistas.last().texto, s + " NADA não encontrado!");
+    EXPECT_FALSE(destino->isEnabled());
+
+    executa("UPDATE " + l.registro + " SET ID_VENDEDOR = NULL WHERE " + l.chave + " = 'R1'");
+    fonte->setText("R1");
+    frm->carregaFonte();
+    EXPECT_EQ(frm->findChild<QLineEdit *>("edAdquirente")->text(), "1 - ACME");
+    EXPECT_EQ(frm->findChild<QLineEdit *>("edVendedor")->text(), "");
+    EXPECT_EQ(frm->findChild<QLineEdit *>("edMoeda")->text(), "220 - DOLAR");
+    EXPECT_EQ(frm->findChild<QLabel *>("lbVr_Total")->text(), "Valor Total: US$");
+    EXPECT_EQ(frm->findChild<QLabel *>(l.venda ? "lbVR_Fatura" : "lbVR_Pago")->text(),
+              (l.venda ? "Valor Faturado: " : "Valor Pago: ") + QString("US$"));
+    destino->setText("R2");
+    frm->confereDestino();
+    EXPECT_EQ(roteiro.vistas.last().texto, s + " R2 já cadastrado!");
+    EXPECT_TRUE(destino->text().isEmpty());
+    EXPECT_FALSE(duplicar->isEnabled());
+
+    destino->setText("R9");
+    frm->confereDestino();
+    ASSERT_TRUE(duplicar->isEnabled());
+    QTest::mouseClick(duplicar, Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.last().texto, s + " duplicado com êxito!\rRef. Novo " + s + ": R9");
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " = 'R9' AND VR_TOTAL = 10"), 1);
+    QTest::mouseClick(duplicar, Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.last().texto, s + " Destino já existente!");
+    EXPECT_EQ(andamento.resumo("inicia").size(), 2);
+
+    // The source deleted since it was shown: refused, nothing written.
+    executa("DELETE FROM " + l.registro + " WHERE " + l.chave + " = 'R1'");
+    destino->setText("R8");
+    frm->confereDestino();
+    QTest::mouseClick(duplicar, Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.last().texto, s + " R1 não encontrado!");
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " = 'R8'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, Listas, testing::Values(kRAS, kRVS), [](const auto &i) {
+    return std::string(i.param.nome);
+});
+
+class MenuListas : public Listas
+{
+protected:
+    void SetUp() override
+    {
+        Listas::SetUp();
+        registraFormsAquisicao();
+        registraFormsVendas();
+    }
+    void TearDown() override
+    {
+        for (const QString &f : nomes())
+            removeForm(f);
+        removeForm("TfrmRAS_Dados");
+        Listas::TearDown();
+    }
+    QStringList nomes() const
+    {
+        const QString t = "Tfrm" + lado().sigla + '_';
+        return {t + "Excl", t + lado().siglaPagamento + "_Excl", t + "Inativos", t + "Duplicar"};
+    }
+};
+
+// Each item opens its form once; the archive items open one window per mode.
+TEST_P(MenuListas, itensAbremOsForms)
+{
+    const LadoLote &l = lado();
+    const QStringList n = nomes();
+    AtendeFiltro atende(false);
+    ModoForm arquivar, recuperar;
+    arquivar.modoArquivamento = 1;
+    recuperar.modoArquivamento = 0;
+    QWidget *excl = lancaForm(n[0]);
+    QWidget *pag = lancaForm(n[1]);
+    auto *arq = qobject_cast<FormArquivo *>(lancaForm(n[2], arquivar));
+    auto *rec = qobject_cast<FormArquivo *>(lancaForm(n[2], recuperar));
+    QWidget *dup = lancaForm(n[3]);
+    ASSERT_TRUE(excl && pag && arq && rec && dup);
+    const QList<QWidget *> abertos{excl, pag, arq, dup};
+    for (int i = 0; i < n.size(); ++i)
+        EXPECT_EQ(QString(abertos[i]->metaObject()->className()), n[i]);
+    EXPECT_EQ(atende.vezes, 4); // each list form asked for its selection when it showed
+    EXPECT_EQ(lancaForm(n[0]), excl);
+    EXPECT_EQ(lancaForm(n[2], arquivar), arq);
+    EXPECT_EQ(atende.vezes, 4);
+    EXPECT_NE(arq, rec);
+    EXPECT_TRUE(arq->modoArquivamento());
+    EXPECT_FALSE(rec->modoArquivamento());
+    EXPECT_EQ(excl->windowTitle(), " Exclusão em Massa - " + l.sigla);
+    EXPECT_EQ(pag->windowTitle(), " Exclusão em Massa - " + l.siglaPagamento);
+    EXPECT_EQ(arq->windowTitle(), " Processos Inativos - " + l.sigla);
+    EXPECT_EQ(dup->windowTitle(), " Duplicação de " + l.sigla);
+    EXPECT_EQ(arq->configuracao().permissoes, GetParam().permissoesArquivar);
+    EXPECT_EQ(rec->configuracao().permissoes, GetParam().permissoesRecuperar);
+    for (QWidget *w : {excl, pag, static_cast<QWidget *>(arq), static_cast<QWidget *>(rec), dup})
+        w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, MenuListas, testing::Values(kRAS, kRVS), [](const auto &i) {
+    return std::string(i.param.nome);
+});
+
+} // namespace
