@@ -21,6 +21,7 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
+#include "sales/rf/uRVS_RF_Dados.h"
 
 #include "app/dados/uDM.h"
 
@@ -107,6 +108,9 @@ void registraFormsAquisicao()
 
 void registraFormsVendas()
 {
+    // One RF editor per mode, each opened in the mode of its item.
+    registraForm(QStringLiteral("TfrmRVS_RF_Dados"),
+                 [](const ModoForm &m) { return new TfrmRVS_RF_Dados(m.modoRetificacao); });
 }
 
 void ligaServicosPadrao()
