@@ -32,6 +32,7 @@
 #include "sales/listas/uRVS_Excl.h"
 #include "sales/listas/uRVS_Inativos.h"
 #include "sales/listas/uRVS_RF_Excl.h"
+#include "sales/rf/uRVS_RF_Dados.h"
 
 #include "app/dados/uDM.h"
 
@@ -145,6 +146,9 @@ void registraFormsVendas()
     });
     registraForm(QStringLiteral("TfrmRVS_Duplicar"),
                  [](const ModoForm &) { return new TfrmRVS_Duplicar; });
+    // One RF editor per mode, each opened in the mode of its item.
+    registraForm(QStringLiteral("TfrmRVS_RF_Dados"),
+                 [](const ModoForm &m) { return new TfrmRVS_RF_Dados(m.modoRetificacao); });
 }
 
 void ligaServicosPadrao()

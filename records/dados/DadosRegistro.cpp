@@ -26,14 +26,15 @@ QString doisDigitos(int n)
 }
 
 // Rows of payments (invoicings) that are live: CANCELADO null or any value other than -1 and
-// 1. A row whose RP (RF) is missing counts as live. The names come from the side descriptor.
+// 1. A row whose RP (RF) is missing counts as live. The names come from the side descriptor:
+// the rows' own value column, which the record's total column need not share.
 QString sqlPagamentos(const LadoLote &lado)
 {
     return QStringLiteral("SELECT COALESCE(SUM(D.%1), 0) FROM %2 D "
                           "LEFT JOIN %3 R ON R.%4 = D.%4 AND R.%5 = D.%5 "
                           "WHERE D.%4 = :id "
                           "AND (R.CANCELADO IS NULL OR R.CANCELADO NOT IN (-1, 1))")
-        .arg(lado.valorPagamentos,
+        .arg(lado.valorLinhaPagamento,
              lado.dadosPagamento,
              lado.pagamento,
              lado.chave,

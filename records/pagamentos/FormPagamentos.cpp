@@ -157,6 +157,7 @@ void FormPagamentos::montaTela()
 
     // The record and its operations.
     auto *pnlRegistro = new QGroupBox(this);
+    pnlRegistro->setObjectName(nome(QStringLiteral("pnl"), m_lado.sigla));
     auto *g = new QGridLayout(pnlRegistro);
     edID = caixa(pnlRegistro, nome(QStringLiteral("edID_"), m_lado.sigla));
     edID->setMaxLength(20);
@@ -168,7 +169,7 @@ void FormPagamentos::montaTela()
     btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + m_lado.sigla);
     btnPesquisa->setMaximumWidth(30);
     dbeReferencia = caixa(pnlRegistro, QStringLiteral("dbeReferencia"), true);
-    dbeVR_Total = caixa(pnlRegistro, QStringLiteral("dbeVR_Total"), true);
+    dbeVR_Total = caixa(pnlRegistro, m_tela.nomeTotal, true);
     dbeVR_Total->setAlignment(Qt::AlignRight);
     lbVr_Total = new QLabel(QStringLiteral("Valor Total: "), pnlRegistro);
     lbVr_Total->setObjectName(QStringLiteral("lbVr_Total"));
@@ -211,8 +212,12 @@ void FormPagamentos::montaTela()
 
     // The payments.
     auto *pnlPagamento = new QGroupBox(this);
+    pnlPagamento->setObjectName(nome(QStringLiteral("pnl"), sp));
     auto *gp = new QGridLayout(pnlPagamento);
-    dbeNumero = caixa(pnlPagamento, nome(QStringLiteral("dbeNR_"), sp), true);
+    dbeNumero =
+        caixa(pnlPagamento,
+              m_tela.nomeNumero.isEmpty() ? nome(QStringLiteral("dbeNR_"), sp) : m_tela.nomeNumero,
+              true);
     dtDataRegistro = caixa(pnlPagamento, nome(QStringLiteral("dtData_"), sp), true);
     dbeDocumento = caixa(pnlPagamento, QStringLiteral("dbeDocumento"));
     dbeDocumento->setMaxLength(60);
@@ -238,7 +243,8 @@ void FormPagamentos::montaTela()
                          QStringLiteral("Selecione o ") + sp + QStringLiteral(" Desejado"),
                          {QStringLiteral("Documento"),
                           m_tela.tituloDataLista,
-                          QStringLiteral("Nº Reg. ") + sp + ' ',
+                          m_tela.tituloNumeroLista.isEmpty() ? QStringLiteral("Nº Reg. ") + sp + ' '
+                                                             : m_tela.tituloNumeroLista,
                           QStringLiteral("Data Reg. ") + sp,
                           QStringLiteral("ID_EXTERNO")});
     dbgPagamento->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -274,6 +280,7 @@ void FormPagamentos::montaTela()
 
     // The rows of the current payment.
     auto *pnlLinhas = new QGroupBox(this);
+    pnlLinhas->setObjectName(nome(QStringLiteral("pnl"), sp + QStringLiteral("_Dados")));
     auto *gl = new QGridLayout(pnlLinhas);
     dbeID_Operacao = caixa(pnlLinhas, nome(QStringLiteral("dbeID_Operacao_"), sp));
     dbeID_Operacao->setMaximumWidth(80);
@@ -299,7 +306,10 @@ void FormPagamentos::montaTela()
                m_textos.linha,
                m_tela.tituloValorLista,
                m_tela.tituloExteriorLista});
-    gl->addWidget(dbgLinhas, 1, 0, 1, 6);
+    int linhaGrade = 1;
+    if (!m_tela.rotuloLinhas.isEmpty())
+        gl->addWidget(new QLabel(m_tela.rotuloLinhas, pnlLinhas), linhaGrade++, 0, 1, 6);
+    gl->addWidget(dbgLinhas, linhaGrade, 0, 1, 6);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     const QString sl = m_tela.sufixoLinha;
@@ -312,7 +322,7 @@ void FormPagamentos::montaTela()
     btnSair = botao(pnlLinhas, QStringLiteral("btnSair"), QStringLiteral("Sai&r"));
     for (QPushButton *b : {btnIncluirLinha, btnSalvarLinha, btnExcluirLinha, btnSair})
         botoes->addWidget(b);
-    gl->addLayout(botoes, 2, 0, 1, 6);
+    gl->addLayout(botoes, linhaGrade + 1, 0, 1, 6);
     raiz->addWidget(pnlLinhas, 2);
 
     for (QTableWidget *t : {dbgOperacao, dbgPagamento, dbgLinhas})
@@ -403,16 +413,19 @@ bool FormPagamentos::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(evento);
         // Insert and Delete in the grids run the panel's actions; rectification mode adds and
-        // removes nothing.
+        // removes nothing. Where the keys follow the buttons, a disabled button stops its key.
         if (objeto == dbgPagamento || objeto == dbgLinhas) {
             const bool linhas = objeto == dbgLinhas;
+            const auto pode = [&](const QPushButton *b) {
+                return !retificacao() && (!m_tela.teclasSeguemBotoes || b->isEnabled());
+            };
             if (k->key() == Qt::Key_Insert) {
-                if (!retificacao())
+                if (pode(linhas ? btnIncluirLinha : btnIncluir))
                     linhas ? incluirLinha() : incluirPagamento();
                 return true;
             }
             if (k->key() == Qt::Key_Delete) {
-                if (!retificacao())
+                if (pode(linhas ? btnExcluirLinha : btnExcluir))
                     linhas ? excluirLinha() : excluirPagamento();
                 return true;
             }
@@ -731,6 +744,22 @@ void FormPagamentos::selecionaLinha(int indice)
     dbgLinhas->setCurrentCell(indice, 0);
     m_mostrando = false;
     mostraLinha();
+    // A stored row whose operation the record no longer has is pointed out each time it
+    // becomes current; the balances shown are refreshed (their warnings came with the change
+    // that made them).
+    const int i = linhaAtual();
+    if (i < 0 || m_editor.linhas()[i].nova)
+        return;
+    const int op = m_editor.linhas()[i].operacao;
+    if (m_editor.indiceOperacao(op) < 0) {
+        mensagens().erro(QStringLiteral("Operação ") + QString::number(op) +
+                         QStringLiteral(" não encontrada!"));
+        dbeID_Operacao->setFocus();
+    }
+    if (executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + m_lado.sigla,
+                        m_textos.unidade,
+                        [&] { m_editor.calcSaldo(); }))
+        mostraOperacoes();
 }
 
 void FormPagamentos::selecionaOperacao(int indice)
@@ -844,8 +873,10 @@ void FormPagamentos::cancelamentoCobranca(bool comCobranca)
         return;
     // The mark belongs to a cancellation: it is set only when the payment ends cancelled, so a
     // refused or declined cancellation of a live payment leaves no mark behind, and the mark of
-    // a payment already cancelled can still be switched by answering No.
-    const bool cancelado = cancelarPagamento();
+    // a payment already cancelled can still be switched by answering No. Where the items only
+    // mark, the cancellation is "&Cancelar"'s alone and a live payment keeps no mark.
+    const bool cancelado =
+        m_tela.cobrancaSoMarca ? m_editor.registroAtual()->estaCancelado() : cancelarPagamento();
     if (!cancelado)
         return;
     if (!executaComAviso(QStringLiteral("ALTERAR COBRANÇA DE CANCELAMENTO DO ") +

@@ -24,6 +24,17 @@ struct TelaPagamentos
     QString tituloDataLista;     // "Data Pagto "
     QString tituloValorLista;    // "Valor Pago"
     QString tituloExteriorLista; // "Vr.Pago Rec. Mant. Exterior"
+    // Names and titles that the two sides spell differently.
+    QString nomeTotal = QStringLiteral("dbeVR_Total");
+    QString nomeNumero = {};        // dbeNR_RP when empty
+    QString tituloNumeroLista = {}; // "Nº Reg. RP " when empty
+    QString rotuloLinhas = {};      // the caption over the row grid, none when empty
+    // The charge items of the payment grid's popup set or clear the mark only; otherwise they
+    // run the whole cancellation first.
+    bool cobrancaSoMarca = false;
+    // Insert and Delete in the two grids act only while the button they stand for is enabled;
+    // otherwise they reach the action, which refuses with its own message.
+    bool teclasSeguemBotoes = false;
 };
 
 // The payment (invoicing) editor of one side: a record's payments with their rows per operation
