@@ -21,6 +21,7 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
+#include "sales/rvs/uRVS_Dados.h"
 
 #include "app/dados/uDM.h"
 
@@ -107,6 +108,11 @@ void registraFormsAquisicao()
 
 void registraFormsVendas()
 {
+    // Several RVS editors may be open at once, each in the mode of the item that opened it.
+    registraForm(
+        QStringLiteral("TfrmRVS_Dados"),
+        [](const ModoForm &m) { return new TfrmRVS_Dados(m.modoRetificacao); },
+        Instancias::Varias);
 }
 
 void ligaServicosPadrao()

@@ -422,7 +422,8 @@ void EditorRegistro::reinicia()
     dbmObs_Interna->clear();
     cbVincEmpresa->setCurrentIndex(0);
     tsOperacoes->setEnabled(false);
-    BloqueiaCampos(this, QStringLiteral("edID;btnPesquisa;btnIncluir;btnSair;"));
+    BloqueiaCampos(
+        this, QStringLiteral("edID_%1;btnPesquisa_%1;btnIncluir_%1;btnSair_%1;").arg(m_lado.sigla));
     m_carregando = false;
     // Rectification mode only changes registered records: no new ones, no deletions, and the
     // registry number stays as the registry gave it.
@@ -611,19 +612,20 @@ bool EditorRegistro::salvar()
         if (m_cdsReg.estado() == ClientDataSet::Estado::Navegando)
             m_cdsReg.edit();
         leTelaNoRegistro();
-        if (m_retificacao) {
-            m_cdsReg.setValor(QStringLiteral("RETIFICACAO"), -1);
-            for (const char *c :
-                 {"DATA_RETIFICACAO", "ID_LOTE_RETIF", "DH_XML_RETIF", "ARQ_XML_RETIF"})
-                m_cdsReg.setValor(QLatin1String(c), QVariant());
-        }
         if (m_cdsReg.valor(m_lado.simplificado).toInt() == -1)
             m_cdsReg.setValor(m_lado.simplificado, QVariant());
         m_cdsReg.setValor(QStringLiteral("VINCULO_EMPRESA"), cbVincEmpresa->currentIndex());
+        Transacao t(banco());
         // The totals are never written from the screen: an import may have stored newer ones
         // since the load. They are recomputed from the stored rows after the row is saved.
         m_cdsReg.post();
+        // The rectification marks go in their own statement, as an operation save writes them:
+        // through the row they would be matched against the values read at the load, which an
+        // operation or classification saved since then has already changed.
+        if (m_retificacao)
+            marcaRetificacao(banco(), m_lado, ref);
         gravaTotais(banco(), m_lado, ref);
+        t.commit();
         m_cdsReg.refresh();
         m_cdsReg.locate(m_lado.chave, ref);
     });
