@@ -570,7 +570,8 @@ void EditorRegistro::atualizaMoeda()
     }
     edMoeda->setText(m->descricao);
     lbVR_Total->setText(QStringLiteral("Valor Total: ") + m->simbolo);
-    lbVR_Pagamentos->setText(QStringLiteral("Valor Pago: ") + m->simbolo);
+    lbVR_Pagamentos->setText(m_lado.tituloValorPagamentos.trimmed() + QStringLiteral(": ") +
+                             m->simbolo);
     lbValor->setText(QStringLiteral("Valor: ") + m->simbolo);
 }
 
@@ -904,7 +905,10 @@ const char *const kColunasOcultas[] = {"ID_RAS",
                                        "ARQ_XML_ADITIVO",
                                        "ARQ_XML_ADITIVO_RETIF",
                                        "ERRO_LOTE",
-                                       "STATUS"};
+                                       "STATUS",
+                                       // older columns no page shows
+                                       "ID_ADITIVO",
+                                       "OP_ADQ_EMPRESA"};
 
 QString descricaoDe(DescricaoServico tabela, const QString &codigo, const QString &unidade)
 {

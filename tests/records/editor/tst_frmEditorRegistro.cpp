@@ -157,6 +157,16 @@ TEST_P(Editor, incluiGravaERecarregaComAsPartesDoLado)
     EXPECT_EQ(campo<QComboBox>(f, "cbVincEmpresa")->currentIndex(), 3);
     digita(f, "dbeID_Moeda", "220");
     digita(f, "dbeDocumento", "DOC 9");
+    // The totals' captions take the currency's symbol.
+    QStringList rotulos;
+    for (const QLabel *r : f->findChildren<QLabel *>())
+        if (r->text().endsWith("US$"))
+            rotulos << r->text();
+    rotulos.sort();
+    EXPECT_EQ(rotulos,
+              (QStringList{venda() ? "Valor Faturado: US$" : "Valor Pago: US$",
+                           "Valor Total: US$",
+                           "Valor: US$"}));
     ASSERT_TRUE(f->salvar());
     EXPECT_EQ(le("SELECT DOCUMENTO FROM {R} WHERE {K} = 'R1'"), "DOC 9");
     EXPECT_EQ(le("SELECT VINCULO_EMPRESA FROM {R} WHERE {K} = 'R1'").toInt(), 3);
@@ -485,6 +495,21 @@ TEST_P(Editor, dIREDaOperacaoComAsMarcas)
     EXPECT_EQ(le("SELECT RETIFICACAO FROM {R}").toInt(), -1);
     EXPECT_EQ(conta("{O}_RE", "ID_OPERACAO = 1"), 1);
 
+    // Its exclusion keeps the row flagged and marks the record again.
+    exec("UPDATE {R} SET RETIFICACAO = 1");
+    roteiro.respostas = {sim()};
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<ProcVinc *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->excluir(TipoVinc::RE);
+        d->done(0);
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.last().texto,
+              "Excluir a RE Vinculada 240000000011\rConfirma Exclusão?");
+    EXPECT_EQ(le("SELECT EXCLUSAO FROM {O}_RE WHERE ID_OPERACAO = 1").toInt(), -1);
+    EXPECT_EQ(le("SELECT RETIFICACAO FROM {R}").toInt(), -1);
+
     exec("UPDATE {R} SET RETIFICACAO = 1");
     campo<QTableView>(f, "dbgOperacao")->selectRow(1);
     gravaRE("240000000022");
@@ -492,6 +517,31 @@ TEST_P(Editor, dIREDaOperacaoComAsMarcas)
     EXPECT_EQ(le("SELECT RETIF_ADITIVO FROM {O} WHERE ID_OPERACAO = 2").toInt(), -1);
     EXPECT_EQ(le("SELECT RETIFICACAO FROM {R}").toInt(), 1);
     f->close();
+}
+
+// The currency is locked while a registered, live payment (invoicing) has rows for the record;
+// an unregistered or a cancelled one does not lock it.
+TEST_P(Editor, moedaTravadaPorPagamentoRegistradoComLinhas)
+{
+    const QString numero = venda() ? "NR_RF" : "NR_RP";
+    for (const char *cancelado : {"NULL", "1", "0"}) {
+        SCOPED_TRACE(cancelado);
+        executa(sql(lado(), "DELETE FROM {R}"));
+        exec("INSERT INTO {R} ({K}, ID_MOEDA) VALUES ('R1', '220')");
+        exec("INSERT INTO {O} ({K}, ID_OPERACAO) VALUES ('R1', 1)");
+        exec("INSERT INTO {P} ({K}, {PK}) VALUES ('R1', 'A')");
+        executa(sql(lado(),
+                    "INSERT INTO {P} ({K}, {PK}, " + numero +
+                        ", CANCELADO) VALUES ('R1', 'B', '240000000001', " +
+                        QLatin1String(cancelado) + ")"));
+        exec("INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}, {V}) VALUES ('R1', 'B', 1, 1, 5)");
+        EditorRegistro *f = abre(0);
+        carrega(f, "R1");
+        const bool travada = QByteArray(cancelado) != "1";
+        EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Moeda")->isEnabled(), !travada);
+        EXPECT_EQ(campo<QPushButton>(f, "btnPesquisa_Moeda")->isEnabled(), !travada);
+        f->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, Editor, testing::Values(false, true), nomeLado);
