@@ -9,6 +9,7 @@
 #include "platform/Decimal.h"
 #include "records/dados/DadosRegistro.h"
 #include "records/didre/ProcVinc.h"
+#include "records/editor/EditorRegistro_Regras.h"
 #include "records/enquadramento/PainelEnquadramento.h"
 #include "sales/rvs/uRVS_Dados.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -542,6 +543,44 @@ TEST_P(Editor, moedaTravadaPorPagamentoRegistradoComLinhas)
         EXPECT_EQ(campo<QPushButton>(f, "btnPesquisa_Moeda")->isEnabled(), !travada);
         f->close();
     }
+}
+
+// The single row's update picks the counted value, else the value kept abroad, else nothing;
+// only a registered payment (invoicing) is marked for rectification.
+TEST_P(Editor, linhaUnicaEscolheAColunaDoValor)
+{
+    struct Caso
+    {
+        const char *valor, *exterior, *numero;
+        bool muda;
+        qint64 valorDepois, exteriorDepois;
+        int retificacao;
+    };
+    const Caso casos[] = {{"10", "4", "'240000000001'", true, 1234, 400, -1},
+                          {"0", "4", "NULL", true, 0, 1234, 0},
+                          {"0", "0", "'240000000001'", false, 0, 0, 0}};
+    const QString numero = venda() ? "NR_RF" : "NR_RP";
+    for (const Caso &c : casos) {
+        executa(sql(lado(), "DELETE FROM {R}"));
+        exec("INSERT INTO {R} ({K}) VALUES ('R1')");
+        executa(sql(lado(),
+                    "INSERT INTO {P} ({K}, {PK}, " + numero + ") VALUES ('R1', 'F1', " +
+                        QLatin1String(c.numero) + ")"));
+        executa(sql(lado(),
+                    QStringLiteral("INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}, {V}, {X}) "
+                                   "VALUES ('R1', 'F1', 3, 2, %1, %2)")
+                        .arg(QLatin1String(c.valor), QLatin1String(c.exterior))));
+        const auto p = pagamentoUnico(banco(), lado(), "R1", 3);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->idRp, "F1");
+        EXPECT_EQ(p->idPagto, 2);
+        EXPECT_EQ(atualizaPagamentoUnico(banco(), lado(), "R1", 3, *p, 1234), c.muda);
+        EXPECT_EQ(centavos("SELECT {V} FROM {D}"), c.valorDepois);
+        EXPECT_EQ(centavos("SELECT {X} FROM {D}"), c.exteriorDepois);
+        EXPECT_EQ(le("SELECT RETIFICACAO FROM {P}").toInt(), c.retificacao);
+    }
+    exec("INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}, {V}) VALUES ('R1', 'F1', 3, 3, 1)");
+    EXPECT_FALSE(pagamentoUnico(banco(), lado(), "R1", 3).has_value()); // two rows: none
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, Editor, testing::Values(false, true), nomeLado);
