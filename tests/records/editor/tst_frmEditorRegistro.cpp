@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +187,27 @@ TEST_P(Editor, incluiGravaERecarregaComAsPartesDoLado)
     EXPECT_TRUE(le("SELECT {S} FROM {R}").isNull());
     EXPECT_EQ(conta("LOG", "ACAO = 'Alteração de {R}'"), 1);
     g->close();
+}
+
+// "&Incluir" with automatic references inserts the next free one without asking; the new
+// record keeps the operations page closed until its first save.
+TEST_P(Editor, incluirComReferenciaAutomatica)
+{
+    exec("UPDATE CONFIG SET {R}_REFAUTO = -1, {R}_ULTREG = 0");
+    const QString ano = QDate::currentDate().toString("yy");
+    executa(sql(lado(), QStringLiteral("INSERT INTO {R} ({K}) VALUES ('{R}000001/%1')").arg(ano)));
+    EditorRegistro *f = abre(0);
+    f->show();
+    f->incluir();
+    const QString ref = lado().sigla + "000002/" + ano;
+    EXPECT_EQ(campo<QLineEdit>(f, n("edID_"))->text(), ref);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    auto *paginas = campo<QTabWidget>(f, n("pc", "_Dados"));
+    EXPECT_FALSE(paginas->widget(1)->isEnabled());
+    ASSERT_TRUE(f->salvar());
+    EXPECT_TRUE(paginas->widget(1)->isEnabled());
+    EXPECT_EQ(contaLinhas(lado().registro, lado().chave + " = '" + ref + "'"), 1);
+    f->close();
 }
 
 // Empty, the editor takes only a reference: its field, its lookup, "&Incluir" (not in
