@@ -1,12 +1,18 @@
 // The RAS editor on a RAS with 1,000 operations of 3 classifications each: loading it, the
 // totals recomputed from the stored rows, and a save; next to a plain query that reads the same
-// operation and classification rows. Prints milliseconds (median of several runs).
+// operation and classification rows. Then the RVS editor (the same editor over the sale side)
+// on an RVS with 1,000 operations and 200 RFs of 5 invoice lines each: open, total, save, next
+// to a plain query of the same operation and invoice rows. Prints milliseconds (median of
+// several runs).
 // Run: ./bin/bench_ras
 #include "acquisition/uDM2.h"
 #include "acquisition/uRAS_Dados.h"
 #include "app/dados/uDM.h"
 #include "db/Banco.h"
 #include "db/Transacao.h"
+#include "records/dados/DadosRegistro.h"
+#include "sales/rvs/uRVS_Dados.h"
+#include "sales/uDM3.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,6 +52,46 @@ void insere(QSqlDatabase db)
             e.bindValue(1, i);
             e.bindValue(2, QLatin1String(c));
             e.exec();
+        }
+    }
+    t.commit();
+}
+
+constexpr int kRFs = 200;
+constexpr int kLinhasRF = 5;
+const char *const kRefRVS = "RVS000001/26";
+
+void insereRVS(QSqlDatabase db)
+{
+    Transacao t(db);
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("INSERT INTO RVS (ID_RVS, ID_MOEDA) VALUES ('%1', '220')")
+               .arg(QLatin1String(kRefRVS)));
+    q.prepare(QStringLiteral(
+        "INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, "
+        "DATA_INICIO, VALOR) VALUES (?, ?, '101011100', '249', 1, CURRENT_DATE, ?)"));
+    for (int i = 1; i <= kOperacoes; ++i) {
+        q.bindValue(0, QLatin1String(kRefRVS));
+        q.bindValue(1, i);
+        q.bindValue(2, QStringLiteral("%1.25").arg(i));
+        q.exec();
+    }
+    QSqlQuery rf(db);
+    rf.prepare(QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF) VALUES (?, ?)"));
+    QSqlQuery linha(db);
+    linha.prepare(QStringLiteral("INSERT INTO RVS_RF_DADOS (ID_RVS, ID_RF, ID_OPERACAO, "
+                                 "ID_FATURA, VR_FATURA) VALUES (?, ?, ?, ?, 1.10)"));
+    for (int r = 0; r < kRFs; ++r) {
+        const QString id = QStringLiteral("F%1").arg(r);
+        rf.bindValue(0, QLatin1String(kRefRVS));
+        rf.bindValue(1, id);
+        rf.exec();
+        for (int l = 1; l <= kLinhasRF; ++l) {
+            linha.bindValue(0, QLatin1String(kRefRVS));
+            linha.bindValue(1, id);
+            linha.bindValue(2, r * kLinhasRF + l);
+            linha.bindValue(3, l);
+            linha.exec();
         }
     }
     t.commit();
@@ -122,6 +168,46 @@ int main(int argc, char **argv)
     std::printf("  abrir o RAS no editor:                           %8.2f\n", abre);
     std::printf("  salvar o cabeçalho (com totais):                 %8.2f\n", salva);
     frm.close();
+
+    TDM3 dm3;
+    insereRVS(db);
+    const double brutoRVS = mede([&] {
+        int n = 0;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM RVS_OPERACAO WHERE ID_RVS = '%1'")
+                   .arg(QLatin1String(kRefRVS)));
+        while (q.next())
+            ++n;
+        q.exec(QStringLiteral("SELECT D.* FROM RVS_RF_DADOS D JOIN RVS_RF R ON R.ID_RVS = D.ID_RVS "
+                              "AND R.ID_RF = D.ID_RF WHERE D.ID_RVS = '%1'")
+                   .arg(QLatin1String(kRefRVS)));
+        while (q.next())
+            ++n;
+        if (n != kOperacoes + kRFs * kLinhasRF)
+            std::fprintf(stderr, "consulta RVS: %d linhas\n", n);
+    });
+    TfrmRVS_Dados rvs(0);
+    rvs.show();
+    auto *edRVS = rvs.findChild<QLineEdit *>(QStringLiteral("edID_RVS"));
+    const double abreRVS = mede([&] {
+        edRVS->clear();
+        rvs.carrega();
+        edRVS->setText(QLatin1String(kRefRVS));
+        rvs.carrega();
+    });
+    const double totalRVS = mede([&] { rvs.CalcTotal(); });
+    const double salvaRVS = mede([&] { rvs.salvar(); });
+    std::printf("RVS com %d operações, %d RFs de %d linhas (mediana de %d, ms)\n",
+                kOperacoes,
+                kRFs,
+                kLinhasRF,
+                kRodadas);
+    std::printf("  consulta direta das operações e linhas de RF:    %8.2f\n", brutoRVS);
+    std::printf("  abrir o RVS no editor:                           %8.2f\n", abreRVS);
+    std::printf("  totais (VR_TOTAL e VR_FATURA) no editor:         %8.2f\n", totalRVS);
+    std::printf("  salvar o cabeçalho (com totais):                 %8.2f\n", salvaRVS);
+    rvs.close();
     dm.sqlCon.fecha();
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "sales/listas/uRVS_Inativos.h"
 #include "sales/listas/uRVS_RF_Excl.h"
 #include "sales/rf/uRVS_RF_Dados.h"
+#include "sales/rvs/uRVS_Dados.h"
 
 #include "app/dados/uDM.h"
 
@@ -149,6 +150,11 @@ void registraFormsVendas()
     // One RF editor per mode, each opened in the mode of its item.
     registraForm(QStringLiteral("TfrmRVS_RF_Dados"),
                  [](const ModoForm &m) { return new TfrmRVS_RF_Dados(m.modoRetificacao); });
+    // Several RVS editors may be open at once, each in the mode of the item that opened it.
+    registraForm(
+        QStringLiteral("TfrmRVS_Dados"),
+        [](const ModoForm &m) { return new TfrmRVS_Dados(m.modoRetificacao); },
+        Instancias::Varias);
 }
 
 void ligaServicosPadrao()
