@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
+struct EstadoRegistroWeb; // the single-record flows' own
+
 // What one portal window's steps and timers keep while its flow runs; what the launch asked
 // for is its PedidoPortal.
 struct EstadoPortal
@@ -17,4 +21,5 @@ struct EstadoPortal
     bool lAguardaMsgWeb = false; // a page message box is expected and is answered with OK
     bool lPreencheOperacao = false;
     int nDadosCadastrais = 0; // times the portal asked for the declarant's contact data
+    std::shared_ptr<EstadoRegistroWeb> registroWeb;
 };
