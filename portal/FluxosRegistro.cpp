@@ -406,7 +406,7 @@ void digitaCamposOperacao(TfrmBrowser10 &j)
                 if (!idIgual(elementos.at(i), "idRespostaGastoPessoal"))
                     continue;
                 const QString resposta = elementos.at(i + 1).texto.trimmed();
-                if (resposta == QLatin1String("Sim") && !cnpj.isEmpty()) {
+                if (resposta == QStringLiteral("Sim") && !cnpj.isEmpty()) {
                     j.ClicaPosicao(i);
                     j.InputValue(QStringLiteral("input"),
                                  QStringLiteral("servicoVO.cnpjGastoPessoal"),
@@ -414,7 +414,7 @@ void digitaCamposOperacao(TfrmBrowser10 &j)
                                  false);
                     return;
                 }
-                if (resposta == QLatin1String("Não") && cnpj.isEmpty()) {
+                if (resposta == QStringLiteral("Não") && cnpj.isEmpty()) {
                     j.ClicaPosicao(i);
                     return;
                 }
@@ -487,19 +487,21 @@ void timerEnquadramento(TfrmBrowser10 &j)
         }
         j.ElementSetAttribute(
             QStringLiteral("idSelectEnquadramento"), QStringLiteral("value"), codigo);
-        j.LeElementos([&j](const QList<ElementoPagina> &elementos) {
+        // The change handler runs before the number and the addition: the operations queued
+        // from a reading come after everything queued before it.
+        e.enquadramentoPendente = item.codigo;
+        j.LeElementos([&j, item](const QList<ElementoPagina> &elementos) {
             for (int i = 0; i < elementos.size(); ++i)
                 if (elementos.at(i).nome.compare(QLatin1String("idSelectEnquadramento"),
                                                  Qt::CaseInsensitive) == 0) {
                     j.EventoPosicao(i, QStringLiteral("change"));
                     break;
                 }
+            if (ladoDa(j).digitaRC && !item.rc.isEmpty())
+                j.InputValue(
+                    QStringLiteral("input"), QStringLiteral("numeroRC"), rcPortal(item.rc), false);
+            j.ElementClick(QStringLiteral("idImagemAdicionar"), -1);
         });
-        if (ladoDa(j).digitaRC && !item.rc.isEmpty())
-            j.InputValue(
-                QStringLiteral("input"), QStringLiteral("numeroRC"), rcPortal(item.rc), false);
-        e.enquadramentoPendente = item.codigo;
-        j.ElementClick(QStringLiteral("idImagemAdicionar"), -1);
     });
 }
 
@@ -643,7 +645,7 @@ void passoServicoAlterado(TfrmBrowser10 &j)
         bool salva = false;
         bool temAvancar = false;
         for (const ElementoPagina &x : elementos) {
-            salva = salva || x.texto.contains(QLatin1String("2. Dados do Negócio"));
+            salva = salva || x.texto.contains(QStringLiteral("2. Dados do Negócio"));
             temAvancar = temAvancar || idIgual(x, "avancar");
         }
         if (!salva) {

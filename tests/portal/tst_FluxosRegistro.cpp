@@ -5,6 +5,7 @@
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"
 #include "tests/portal/fake/PortalRegistro.h"
+#include "tests/testsupport/Impressao.h"
 
 #include <QDate>
 #include <QTimer>
@@ -182,9 +183,10 @@ TEST_F(FluxoRegistro, rasComDuasOperacoesClassificacoesEDIRE)
     EXPECT_EQ(fake->contato().value("telefoneUsuario"), "(21) 98765-4321");
     EXPECT_EQ(fake->contato().value("enderecoUsuario"), "Rua A, 10  - Centro - Rio / RJ");
 
-    EXPECT_EQ(valor("SELECT NR_RAS || '|' || (DATA_REGISTRO_RAS = CURRENT_DATE) || '|' || "
-                    "COALESCE(ARQ_XML, '-') FROM RAS"),
-              r.numero + "|TRUE|-");
+    EXPECT_EQ(
+        valor("SELECT NR_RAS || '|' || IIF(DATA_REGISTRO_RAS = CURRENT_DATE, 'S', 'N') || '|' || "
+              "COALESCE(ARQ_XML, '-') FROM RAS"),
+        r.numero + "|S|-");
     EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ENVIADO = -1"), 2);
     EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ID_ENQUADRAMENTO = '009' AND ENVIADO IS NULL"), 1);
     EXPECT_EQ(contaLinhas("RAS_OPERACAO_DI", "ENVIADO = -1"), 1);
@@ -250,10 +252,11 @@ TEST_P(ConfirmacaoRegistro, gravaSoComNumero)
     EXPECT_TRUE(valor("SELECT ACAO FROM LOG").startsWith(c.acaoLog))
         << valor("SELECT ACAO FROM LOG").toStdString();
     ASSERT_EQ(roteiro.vistas.size(), 1) << relato().toStdString();
-    EXPECT_EQ(roteiro.vistas[0].tipo, c.mensagem);
+    EXPECT_EQ(roteiro.vistas[0].tipo, c.mensagem) << relato().toStdString();
     if (!c.registrado) {
         EXPECT_EQ(roteiro.vistas[0].texto,
-                  "ATENÇÃO!!!\rRAS NÃO REGISTRADO!\rHouve uma falha na conclusão do envio do RAS.");
+                  QStringLiteral("ATENÇÃO!!!\rRAS NÃO REGISTRADO!\rHouve uma falha na "
+                                 "conclusão do envio do RAS."));
     }
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -369,19 +372,23 @@ TEST_F(FluxoRegistro, retificaRASExcluindoClassificacaoEMudandoData)
     EXPECT_EQ(r->operacoes[1].enquadramentos, QStringList{"7"});
     EXPECT_EQ(r->operacoes[1].campos.value("dataConclusao"), "20/02/2026");
     EXPECT_EQ(fake->digitados("numeroRegistro"), QStringList{numero.left(2) + "/" + numero.mid(2)});
+    // The end date is typed only where it differs from the portal's.
+    EXPECT_EQ(fake->digitados("dataConclusao"), QStringList{"28/02/2026"});
     // Two classifications and one DI removed from the first operation, one from the second.
     EXPECT_EQ(portal().requisicoes("/SiscoservAqui/registroExcluirEnquadramento.do").size(), 3);
     EXPECT_EQ(portal().requisicoes("/SiscoservAqui/registroExcluirNovoNumeroDI.do").size(), 1);
 
-    EXPECT_EQ(valor("SELECT RETIFICACAO || '|' || (DATA_RETIFICACAO = CURRENT_DATE) FROM RAS"),
-              "1|TRUE");
+    EXPECT_EQ(
+        valor(
+            "SELECT RETIFICACAO || '|' || IIF(DATA_RETIFICACAO = CURRENT_DATE, 'S', 'N') FROM RAS"),
+        "1|S");
     EXPECT_EQ(contaLinhas("RAS_RETIFICACAO"), 1);
     EXPECT_EQ(valor("SELECT EXCLUSAO FROM RAS_ENQUADRAMENTO WHERE ID_ENQUADRAMENTO = '005'"), "1");
     EXPECT_EQ(valor("SELECT ACAO FROM LOG"),
               "Retificação Automática de RAS realizada em " +
                   QDate::currentDate().toString("dd/MM/yyyy"));
     ASSERT_EQ(roteiro.vistas.size(), 1) << relato().toStdString();
-    EXPECT_EQ(roteiro.vistas[0].texto, "RAS retificado com sucesso!");
+    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("RAS retificado com sucesso!"));
 
     // A second rectification, saved through the business page, keeps one history row.
     portal().liga("telaNegocio");
@@ -401,8 +408,8 @@ TEST_F(FluxoRegistro, rvsComRFMantemNbsEMoeda)
     p.operacoes << operacaoRegistrada("1.0101.11.00", "10/02/2026", {}, {});
     p.operacoes[0].campos.remove("gastoPessoal");
     const QString numero = fake->registra(p);
-    // The record now says another NBS and currency; its RF freezes both on the registry.
-    registro(true, "V1", 0, {"1;202022200;2026-01-05;2026-02-10;10;"});
+    // The record now says another currency; its RF freezes it and the NBS on the registry.
+    registro(true, "V1", 0, {"1;101011100;2026-01-05;2026-02-10;10;"});
     executa("UPDATE RVS SET ID_MOEDA = '978', NR_RVS = '" + numero + "'");
     executa("INSERT INTO RVS_RF (ID_RVS, ID_RF) VALUES ('V1', 'F1')");
 
@@ -413,7 +420,9 @@ TEST_F(FluxoRegistro, rvsComRFMantemNbsEMoeda)
     EXPECT_EQ(r->retificacoes, 1) << relato().toStdString();
     EXPECT_EQ(r->operacoes[0].campos.value("codigoNbs"), "1.0101.11.00");
     EXPECT_EQ(r->operacoes[0].campos.value("cdMoeda"), "220");
-    EXPECT_FALSE(fake->digitados("codigoNbs").contains("2.0202.22.00"));
+    EXPECT_TRUE(fake->digitados("codigoNbs").isEmpty());
+    EXPECT_TRUE(fake->digitados("cdMoeda").isEmpty());
+    EXPECT_EQ(fake->digitados("valorServico"), QStringList{"10,00"});
     EXPECT_EQ(contaLinhas("RVS_RETIFICACAO"), 1);
     EXPECT_EQ(valor("SELECT RETIFICACAO FROM RVS"), "1");
 }

@@ -2,6 +2,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "portal/RegistroPortal.h"
+#include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "tests/portal/fake/PortalRegistro.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <mutex>
@@ -194,6 +195,18 @@ QString formOperacao(bool venda,
              " return false; }"
              "function ExcluirEnquadramento(c) {"
              " return ExcluirItem('registroExcluirEnquadramento.do', String(c)); }"
+             // What the automation types: every value set on a named field of the form is
+             // noted in camposDigitados, sent with the form.
+             "(function () { var f = document.forms[0], n = document.createElement('input');"
+             " n.type = 'hidden'; n.name = 'camposDigitados'; f.appendChild(n);"
+             " var p = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');"
+             " var l = f.querySelectorAll('input[name]');"
+             " for (var i = 0; i < l.length; i++) (function (el) { if (el === n) return;"
+             "  Object.defineProperty(el, 'value', { configurable: true,"
+             "   get: function () { return p.get.call(el); },"
+             "   set: function (v) { p.set.call(n, (p.get.call(n) ? p.get.call(n) + ',' : '') + "
+             "el.name);"
+             "    p.set.call(el, v); } }); })(l[i]); })();"
              "</script>")
              .arg(moduloDe(venda));
     return pagina(h);
@@ -277,7 +290,11 @@ PortalRegistro::PortalRegistro(PortalFalso &portal)
                 if (!d)
                     return R::html(QStringLiteral("<p>fim</p>"));
                 std::lock_guard t(d->mutex);
-                return corpo(*d, r);
+                R resposta = corpo(*d, r);
+                if (qEnvironmentVariableIsSet("PORTAL_FALSO_PAGINAS"))
+                    qWarning().noquote()
+                        << r.caminho << r.campos << QString::fromUtf8(resposta.corpo);
+                return resposta;
             });
         };
         const auto formOp = [html, venda](Dados::Rascunho &ra, const QString &erro) {
@@ -626,9 +643,15 @@ std::optional<PortalRegistro::Registro> PortalRegistro::registro(const QString &
 QStringList PortalRegistro::digitados(const QString &campo) const
 {
     QStringList l;
-    for (const Req &r : d->portal->requisicoes())
-        if (r.campos.contains(campo))
+    for (const Req &r : d->portal->requisicoes()) {
+        // The operation form notes what was typed into it; other forms send only typed fields.
+        const bool notado = r.campos.contains(QStringLiteral("camposDigitados"));
+        if (r.campos.contains(campo) &&
+            (!notado || r.campos.value(QStringLiteral("camposDigitados"))
+                            .split(QLatin1Char(','))
+                            .contains(campo)))
             l << r.campos.value(campo);
+    }
     return l;
 }
 

@@ -51,7 +51,8 @@ public:
     QString registra(Registro r);
     QList<Registro> registros() const;
     std::optional<Registro> registro(const QString &numero) const;
-    // Every value submitted for the field, in order, over all the pages.
+    // Every value typed into the field, in order, over all the pages (a field of the operation
+    // form counts only when it was set on the page, not when it came filled in).
     QStringList digitados(const QString &campo) const;
     // The contact form's fields as saved.
     QMap<QString, QString> contato() const;
