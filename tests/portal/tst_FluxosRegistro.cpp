@@ -298,6 +298,23 @@ TEST_F(FluxoRegistro, paradoNoMeioNadaMarcadoEnviado)
     EXPECT_EQ(contaLinhas("LOG"), 0);
 }
 
+TEST_F(FluxoRegistro, erroNaCadeiaDeTimersFechaComoUmPasso)
+{
+    registro(false, "R1", 0, {"1;101011100;2026-01-05;2026-02-10;10;"});
+    // A classification code that is no whole number fails while the operation is typed.
+    executa("INSERT INTO RAS_ENQUADRAMENTO (ID_RAS, ID_OPERACAO, ID_ENQUADRAMENTO) VALUES ('R1', "
+            "1, '1A')");
+    ASSERT_TRUE(envia(10, "R1")) << relato().toStdString();
+    ASSERT_EQ(roteiro.vistas.size(), 1) << relato().toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains("'1A'")) << roteiro.vistas[0].texto.toStdString();
+    ASSERT_EQ(linhasErroBrowser().size(), 1);
+    EXPECT_TRUE(linhasErroBrowser()[0].startsWith("uBrowser (10) - ERRO: "));
+    EXPECT_TRUE(fake->registros().isEmpty());
+    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ENVIADO IS NOT NULL"), 0);
+    EXPECT_EQ(contaLinhas("LOG"), 0);
+}
+
 TEST_F(FluxoRegistro, semOperacoesParaComAviso)
 {
     registro(false, "R1", 0, {});
