@@ -285,7 +285,9 @@ TEST_F(FluxoRegistro, paradoNoMeioNadaMarcadoEnviado)
             "1, '3')");
     executa(
         "INSERT INTO RAS_OPERACAO_DI (ID_RAS, ID_OPERACAO, NR_DI) VALUES ('R1', 1, '2612345678')");
-    // The portal never answers the summary: the user closes the window.
+    // No party form this time: the flow goes on with "avancar". The portal never answers the
+    // summary: the user closes the window.
+    portal().liga("semParte");
     const QString resumo = "/SiscoservAqui/registroFinalizarInformacoes.do";
     portal().pendura(resumo);
     const QString url = enderecoLogon(sessao().sHostLogon);
