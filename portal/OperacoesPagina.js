@@ -153,6 +153,15 @@ var P = (function () {
                 }
             return false;
         },
+        // The value of the first element of that name, any letter case; empty when none.
+        ValorPorNome: function (nome) {
+            var l = porNome(nome);
+            return l.length && l[0].value !== undefined && l[0].value !== null ? String(l[0].value) : '';
+        },
+        // The page's markup as the server sent it and the scripts changed it.
+        Marcacao: function () {
+            return String(document.documentElement.outerHTML);
+        },
         Endereco: function () {
             return String(window.location.href);
         },

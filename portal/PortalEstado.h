@@ -28,6 +28,9 @@ struct EstadoRPC
     // A click that leads to another page was made when this many pages had loaded; -1: none.
     int cargaAntesDoClique = -1;
 };
+#include <memory>
+
+struct EstadoRegistroWeb; // the single-record flows' own
 
 // What one portal window's steps and timers keep while its flow runs; what the launch asked
 // for is its PedidoPortal.
@@ -44,4 +47,5 @@ struct EstadoPortal
     int nDadosCadastrais = 0; // times the portal asked for the declarant's contact data
     int nRecargasInicio = 0;  // older window: reloads of its start page
     EstadoRPC rpc;
+    std::shared_ptr<EstadoRegistroWeb> registroWeb;
 };

@@ -10,6 +10,7 @@
 #include "platform/PastaPrograma.h"
 #include "portal/FluxoRPC.h"
 #include "portal/FluxosLote.h"
+#include "portal/FluxosRegistro.h"
 #include "portal/LotePortal.h"
 #include "portal/PaginaScripts.h"
 #include "portal/PortalDialogos.h"
@@ -96,6 +97,7 @@ TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEn
     ui->setupUi(this);
     garanteFluxosLote();
     garanteFluxoRPC();
+    garanteFluxosRegistro();
     m_manualPermitido = manualPermitido(compilacaoDeTeste(), sessao().sPermissoes);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
@@ -213,6 +215,81 @@ bool TfrmBrowser10::EnviarLote(int nTipoAcao,
     p.sArq_Lote = sArq_Lote;
     p.sAdq_Lote = sAdq_Lote;
     p.lMsg = lMsg;
+    AbrePortal(p);
+    return true;
+}
+
+namespace {
+
+PedidoPortal pedidoRegistro(int nTipoAcao, const QString &sURL, const QString &sID, bool lMsg)
+{
+    PedidoPortal p;
+    p.nTipoAcao = nTipoAcao;
+    p.sURL = sURL;
+    p.sID_Registro = sID;
+    p.lMsg = lMsg;
+    return p;
+}
+
+bool opcaoDoEnvio(int nTipoAcao, int esperada)
+{
+    if (nTipoAcao == esperada)
+        return true;
+    return recusa(QStringLiteral("Opção %1 inválida para este envio").arg(nTipoAcao));
+}
+
+} // namespace
+
+bool TfrmBrowser10::EnviarRAS(
+    int nTipoAcao, const QString &sURL, const QString &sID_RAS, const QString &sAdq_RAS, bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, 10))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
+    p.sAdq_Lote = sAdq_RAS;
+    AbrePortal(p);
+    return true;
+}
+
+bool TfrmBrowser10::EnviarRVS(
+    int nTipoAcao, const QString &sURL, const QString &sID_RVS, const QString &sVend_RVS, bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, 11))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
+    p.sVend_RVS = sVend_RVS;
+    AbrePortal(p);
+    return true;
+}
+
+bool TfrmBrowser10::RetificarRAS(int nTipoAcao,
+                                 const QString &sURL,
+                                 const QString &sID_RAS,
+                                 const QString &sNR_RAS,
+                                 const QString &sAdq_RAS,
+                                 bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, 14))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
+    p.sNr_Registro = sNR_RAS;
+    p.sAdq_Lote = sAdq_RAS;
+    AbrePortal(p);
+    return true;
+}
+
+bool TfrmBrowser10::RetificarRVS(int nTipoAcao,
+                                 const QString &sURL,
+                                 const QString &sID_RVS,
+                                 const QString &sNR_RVS,
+                                 const QString &sAdq_RVS,
+                                 bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, 15))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
+    p.sNr_Registro = sNR_RVS;
+    p.sVend_RVS = sAdq_RVS;
     AbrePortal(p);
     return true;
 }
@@ -776,6 +853,22 @@ void TfrmBrowser10::CountElementsByTitle(const QString &sTitle, std::function<vo
 void TfrmBrowser10::ObjBlur(const QString &sID_Obj)
 {
     executa(QStringLiteral("ObjBlur"), {sID_Obj});
+}
+
+void TfrmBrowser10::ValorElemento(const QString &sNome, std::function<void(const QString &)> depois)
+{
+    executa(QStringLiteral("ValorPorNome"), {sNome}, [depois](const QVariant &v) {
+        if (depois)
+            depois(v.toString());
+    });
+}
+
+void TfrmBrowser10::LeMarcacao(std::function<void(const QString &)> depois)
+{
+    executa(QStringLiteral("Marcacao"), {}, [depois](const QVariant &v) {
+        if (depois)
+            depois(v.toString());
+    });
 }
 
 void TfrmBrowser10::ScrollToBottom()

@@ -56,6 +56,31 @@ public:
                            const QString &sAdq_Lote,
                            int nID_Lote,
                            bool lMsg);
+    // The single-record flows: registration (kinds 10, 11) and rectification (14, 15) of one
+    // RAS or RVS through the portal's web forms. A kind that is not the method's is refused
+    // with a message; the result is false then.
+    static bool EnviarRAS(int nTipoAcao,
+                          const QString &sURL,
+                          const QString &sID_RAS,
+                          const QString &sAdq_RAS,
+                          bool lMsg);
+    static bool EnviarRVS(int nTipoAcao,
+                          const QString &sURL,
+                          const QString &sID_RVS,
+                          const QString &sVend_RVS,
+                          bool lMsg);
+    static bool RetificarRAS(int nTipoAcao,
+                             const QString &sURL,
+                             const QString &sID_RAS,
+                             const QString &sNR_RAS,
+                             const QString &sAdq_RAS,
+                             bool lMsg);
+    static bool RetificarRVS(int nTipoAcao,
+                             const QString &sURL,
+                             const QString &sID_RVS,
+                             const QString &sNR_RVS,
+                             const QString &sAdq_RVS,
+                             bool lMsg);
     // nID_Lote: the batch row's key, for a batch without ZIP name (sArq_Lote empty).
     static bool ConsultaProtocolo(int nTipoAcao,
                                   TipoLote tipoLote,
@@ -114,6 +139,9 @@ public:
                      std::function<void(const QString &)> depois);
     void CountElementsByTitle(const QString &sTitle, std::function<void(int)> depois);
     void ObjBlur(const QString &sID_Obj);
+    // The value of the first element of that name, and the page's whole markup.
+    void ValorElemento(const QString &sNome, std::function<void(const QString &)> depois);
+    void LeMarcacao(std::function<void(const QString &)> depois);
     void ScrollToBottom();
     // The walk of the flows: every element of the page in document order; the positions
     // refer to that order.

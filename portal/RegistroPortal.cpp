@@ -1,0 +1,431 @@
+#include "portal/RegistroPortal.h"
+
+#include "app/funcoes/FuncoesTexto.h"
+#include "app/funcoes/Logs.h"
+#include "app/funcoes/uFunctionsX.h"
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Decimal.h"
+#include "platform/Erros.h"
+
+#include <QRegularExpression>
+
+bool fluxoRegistroWeb(int nTipoAcao)
+{
+    return nTipoAcao == 10 || nTipoAcao == 11 || nTipoAcao == 14 || nTipoAcao == 15;
+}
+
+bool retificacaoRegistroWeb(int nTipoAcao)
+{
+    return nTipoAcao == 14 || nTipoAcao == 15;
+}
+
+namespace {
+
+LadoRegistroWeb montaLado(bool venda)
+{
+    LadoRegistroWeb l;
+    l.lado = venda ? &ladoRVS() : &ladoRAS();
+    const QString s = l.lado->sigla;
+    const QString m = venda ? QStringLiteral("/Siscoserv/") : QStringLiteral("/SiscoservAqui/");
+    l.inicioRegistro = m + QStringLiteral("registroIncluir.do");
+    l.inicioRetificacao = m + QStringLiteral("registroRetificar.do");
+    l.colunaParte = venda ? QStringLiteral("ID_ADQUIRENTE") : QStringLiteral("ID_VENDEDOR");
+    l.tituloParte =
+        venda ? QStringLiteral("1. DADOS DO ADQUIRENTE") : QStringLiteral("1. DADOS DO VENDEDOR");
+    l.tituloCadastro = QStringLiteral("Incluir %1 (Incluir Informações Cadastrais)").arg(s);
+    l.tabelaRetificacao =
+        venda ? QStringLiteral("RVS_RETIFICACAO") : QStringLiteral("RAS_RETIFICACAO");
+    l.digitaEmpregador = !venda;
+    l.digitaRC = venda;
+    l.textoIncluido = QStringLiteral("O %1 foi incluído com sucesso").arg(s);
+    l.textoRetificado = QStringLiteral("O %1 foi retificado com sucesso").arg(s);
+    l.acaoRegistro = QStringLiteral("Registro Automático de %1 em ").arg(s);
+    l.acaoRegistroFalha = QStringLiteral("Registro Automático de %1 falhou em ").arg(s);
+    l.acaoRetificacao = venda ? QStringLiteral("Retificação Automática de RVS em ")
+                              : QStringLiteral("Retificação Automática de RAS realizada em ");
+    l.acaoRetificacaoFalha = QStringLiteral("Retificação Automática de %1 falhou em ").arg(s);
+    l.mensagemRegistro =
+        QStringLiteral("%1 Registrado com sucesso!\rNúmero de Registro do %1: ").arg(s);
+    l.mensagemRegistroFalha =
+        QStringLiteral("ATENÇÃO!!!\r%1 NÃO REGISTRADO!\rHouve uma falha na conclusão do envio "
+                       "do %1.")
+            .arg(s);
+    l.mensagemRetificacao = QStringLiteral("%1 retificado com sucesso!").arg(s);
+    l.mensagemRetificacaoFalha =
+        QStringLiteral("ATENÇÃO!!!\r%1 NÃO RETIFICADO!\rHouve uma falha na conclusão do envio "
+                       "da retificação do %1.")
+            .arg(s);
+    return l;
+}
+
+QString texto(const Consulta &c, const QString &coluna)
+{
+    return c.valor(coluna).toString().trimmed();
+}
+
+QString dataCurta(const QDateTime &momento)
+{
+    return momento.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+const LadoRegistroWeb &ladoRegistroWeb(int nTipoAcao)
+{
+    static const LadoRegistroWeb ras = montaLado(false);
+    static const LadoRegistroWeb rvs = montaLado(true);
+    return nTipoAcao == 11 || nTipoAcao == 15 ? rvs : ras;
+}
+
+QStringList paginasRegistroWeb(int nTipoAcao)
+{
+    const bool venda = nTipoAcao == 11 || nTipoAcao == 15;
+    const QString m = venda ? QStringLiteral("/Siscoserv/") : QStringLiteral("/SiscoservAqui/");
+    QStringList nomes;
+    if (retificacaoRegistroWeb(nTipoAcao))
+        nomes = {QStringLiteral("registroRetificar.do"),
+                 QStringLiteral("registroInformarVendedor.do"),
+                 QStringLiteral("registroInformarAdquirente.do"),
+                 QStringLiteral("registroPrepararAlteracaoServico.do"),
+                 QStringLiteral("registroAlterarServico.do"),
+                 QStringLiteral("registroFinalizarNegocio.do"),
+                 QStringLiteral("registroFinalizarInformacoes.do"),
+                 QStringLiteral("registroConfirmarInclusao.do"),
+                 QStringLiteral("registroVisualizarServico.do"),
+                 QStringLiteral("salvarResponsavel.do"),
+                 QStringLiteral("registroExcluirEnquadramento.do"),
+                 QStringLiteral("registroExcluirNovoNumeroDI.do"),
+                 QStringLiteral("registroExcluirNovoNumeroRE.do"),
+                 QStringLiteral("registroExibirTelaNegocio.do"),
+                 QStringLiteral("registroIncluirEnquadramento.do"),
+                 QStringLiteral("registroIncluirNovoNumeroDI.do"),
+                 QStringLiteral("registroIncluirNovoNumeroRE.do")};
+    else
+        nomes = {QStringLiteral("registroIncluir.do"),
+                 QStringLiteral("registroInformarVendedor.do"),
+                 QStringLiteral("registroInformarAdquirente.do"),
+                 QStringLiteral("registroIncluirServico.do"),
+                 QStringLiteral("registroFinalizarNegocio.do"),
+                 QStringLiteral("registroFinalizarInformacoes.do"),
+                 QStringLiteral("registroConfirmarInclusao.do"),
+                 QStringLiteral("salvarResponsavel.do"),
+                 QStringLiteral("registroIncluirEnquadramento.do"),
+                 QStringLiteral("registroIncluirNovoNumeroDI.do"),
+                 QStringLiteral("registroIncluirNovoNumeroRE.do")};
+    QStringList r;
+    for (const QString &n : nomes)
+        r << m + n;
+    return r;
+}
+
+RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &l, const QString &id)
+{
+    const LadoLote &lado = *l.lado;
+    RegistroWeb r;
+    // Table and column names below come from the fixed side descriptors only.
+    Consulta c(db,
+               QStringLiteral("SELECT %1, ID_MOEDA, OBSERVACOES, VINCULO_EMPRESA, %2 FROM %3 "
+                              "WHERE %1 = :id")
+                   .arg(lado.chave, l.colunaParte, lado.registro));
+    c.bind(QStringLiteral(":id"), id);
+    c.executa();
+    if (!c.proximo())
+        throw Erro(QStringLiteral("%1 %2 não encontrado.").arg(lado.sigla, id.trimmed()));
+    r.id = c.valor(0).toString();
+    r.moeda = texto(c, QStringLiteral("ID_MOEDA"));
+    r.observacoes = c.valor(QStringLiteral("OBSERVACOES")).toString();
+    r.vinculo = c.valor(QStringLiteral("VINCULO_EMPRESA")).toInt();
+    const QVariant idParte = c.valor(l.colunaParte);
+
+    Consulta p(db,
+               QStringLiteral("SELECT NOME, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, CIDADE, UF, "
+                              "ID_PAIS, NIF, MOTIVO_NIF FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
+    p.bind(QStringLiteral(":id"), idParte);
+    p.executa();
+    if (p.proximo()) {
+        ParteWeb &pa = r.parte;
+        pa.nome = texto(p, QStringLiteral("NOME"));
+        pa.endereco = texto(p, QStringLiteral("ENDERECO"));
+        pa.numero = texto(p, QStringLiteral("NUMERO"));
+        pa.complemento = texto(p, QStringLiteral("COMPLEMENTO"));
+        pa.bairro = texto(p, QStringLiteral("BAIRRO"));
+        pa.cidade = texto(p, QStringLiteral("CIDADE"));
+        pa.uf = texto(p, QStringLiteral("UF"));
+        pa.pais = texto(p, QStringLiteral("ID_PAIS"));
+        pa.nif = texto(p, QStringLiteral("NIF"));
+        pa.motivoNif = p.valor(QStringLiteral("MOTIVO_NIF"));
+    }
+
+    Consulta o(db,
+               QStringLiteral("SELECT ID_OPERACAO, DATA_INICIO, DATA_CONCLUSAO, ID_NBS, ID_PAIS, "
+                              "MODO_PRESTACAO, VALOR, CNPJ_EMPREGADOR FROM %1 WHERE %2 = :id "
+                              "ORDER BY ID_OPERACAO")
+                   .arg(lado.operacao, lado.chave));
+    o.bind(QStringLiteral(":id"), r.id);
+    o.executa();
+    while (o.proximo()) {
+        OperacaoWeb op;
+        op.id = o.valor(0).toInt();
+        op.inicio = o.valor(1).toDate();
+        op.conclusao = o.valor(2).toDate();
+        op.nbs = texto(o, QStringLiteral("ID_NBS"));
+        op.pais = texto(o, QStringLiteral("ID_PAIS"));
+        op.modo = o.valor(QStringLiteral("MODO_PRESTACAO")).toInt();
+        op.valor = decimalDoValor(o.valor(QStringLiteral("VALOR")), 2).value_or(0);
+        op.cnpjEmpregador = texto(o, QStringLiteral("CNPJ_EMPREGADOR"));
+        r.operacoes << op;
+    }
+
+    // Live rows: never excluded (null or 0). Rows waiting for their removal (-1) and rows
+    // removed (1) are not typed.
+    const QString vivo = QStringLiteral("(EXCLUSAO IS NULL OR EXCLUSAO = 0)");
+    for (OperacaoWeb &op : r.operacoes) {
+        Consulta e(db,
+                   QStringLiteral("SELECT ID_ENQUADRAMENTO%1 FROM %2 WHERE %3 = :id AND "
+                                  "ID_OPERACAO = :op AND %4 ORDER BY ID_ENQUADRAMENTO")
+                       .arg(l.digitaRC ? QStringLiteral(", NR_RC") : QString(),
+                            lado.enquadramento,
+                            lado.chave,
+                            vivo));
+        e.bind(QStringLiteral(":id"), r.id);
+        e.bind(QStringLiteral(":op"), op.id);
+        e.executa();
+        while (e.proximo())
+            op.enquadramentos << EnquadramentoWeb{e.valor(0).toString().trimmed(),
+                                                  l.digitaRC ? e.valor(1).toString().trimmed()
+                                                             : QString()};
+        for (const bool di : {true, false}) {
+            const QString coluna = di ? QStringLiteral("NR_DI") : QStringLiteral("NR_RE");
+            Consulta n(db,
+                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id AND ID_OPERACAO = :op "
+                                      "AND %4 ORDER BY %1")
+                           .arg(coluna, di ? lado.operacaoDI : lado.operacaoRE, lado.chave, vivo));
+            n.bind(QStringLiteral(":id"), r.id);
+            n.bind(QStringLiteral(":op"), op.id);
+            n.executa();
+            while (n.proximo())
+                op.numeros << NumeroWeb{di, n.valor(0).toString().trimmed()};
+        }
+    }
+
+    Consulta pg(
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id").arg(lado.pagamento, lado.chave));
+    pg.bind(QStringLiteral(":id"), r.id);
+    r.possuiPagamento = pg.escalar().toInt() > 0;
+    return r;
+}
+
+QString enderecoParteExterior(const ParteWeb &p, bool semEstado)
+{
+    if (p.endereco.trimmed().isEmpty())
+        return {};
+    QString e = p.endereco.trimmed();
+    const auto junta = [&e](const QString &antes, const QString &peca) {
+        if (!peca.trimmed().isEmpty())
+            e += antes + peca.trimmed();
+    };
+    junta(QStringLiteral(", "), p.numero);
+    junta(QStringLiteral(" "), p.complemento);
+    junta(QStringLiteral(" - "), p.bairro);
+    junta(QStringLiteral(" - "), p.cidade);
+    if (!p.cidade.trimmed().isEmpty() && !semEstado)
+        junta(QStringLiteral(" / "), p.uf);
+    return e;
+}
+
+bool semEstadoNoEndereco()
+{
+    return LeIni(QStringLiteral("PRAVENTO.INI"),
+                 QStringLiteral("GERAL"),
+                 QStringLiteral("EXSEMESTADO"))
+               .trimmed()
+               .toUpper() == QLatin1String("TRUE");
+}
+
+QString dataPortal(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString valorPortal(qint64 centavos)
+{
+    const bool negativo = centavos < 0;
+    const quint64 v = negativo ? quint64(-(centavos + 1)) + 1 : quint64(centavos);
+    QString inteiro = QString::number(v / 100);
+    for (int i = inteiro.size() - 3; i > 0; i -= 3)
+        inteiro.insert(i, QLatin1Char('.'));
+    return (negativo ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') +
+           QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString nbsPortal(const QString &nbs)
+{
+    return nbs.mid(0, 1) + QLatin1Char('.') + nbs.mid(1, 4) + QLatin1Char('.') + nbs.mid(5, 2) +
+           QLatin1Char('.') + nbs.mid(7, 2);
+}
+
+QString numeroPortal(const NumeroWeb &n)
+{
+    if (n.di)
+        return n.numero.mid(0, 2) + QLatin1Char('/') + n.numero.mid(2, 7) + QLatin1Char('-') +
+               n.numero.mid(9, 1);
+    return n.numero.mid(0, 2) + QLatin1Char('/') + n.numero.mid(2, 10);
+}
+
+QString rcPortal(const QString &rc)
+{
+    const QString t = rc.trimmed();
+    return t.mid(0, 2) + QLatin1Char('/') + t.mid(2, 6);
+}
+
+QString codigoEnquadramentoPortal(const QString &codigo)
+{
+    bool ok = false;
+    const int n = codigo.trimmed().toInt(&ok);
+    if (!ok)
+        throw Erro(QStringLiteral("'%1' não é um número inteiro válido").arg(codigo.trimmed()));
+    return QString::number(n);
+}
+
+bool paginaTemEnquadramento(const QString &marcacao, const QString &codigo)
+{
+    // The whole code: "(1" must not be taken for the "(12" of another classification.
+    const QRegularExpression re(
+        QStringLiteral("return ExcluirEnquadramento\\(\\s*['\"]?0*%1(?![0-9])")
+            .arg(QRegularExpression::escape(codigoEnquadramentoPortal(codigo))));
+    return re.match(marcacao).hasMatch();
+}
+
+QString numeroRegistroPortal(const QString &numero)
+{
+    const QString t = numero.trimmed();
+    return t.left(2) + QLatin1Char('/') + t.mid(2);
+}
+
+int posicaoNbs(const QStringList &textos, const QString &nbs, int ocorrencia)
+{
+    const QString alvo = nbs.trimmed();
+    if (alvo.isEmpty())
+        return -1;
+    int n = 0;
+    for (int i = 0; i < textos.size(); ++i)
+        if (RetiraPontuacao(textos.at(i)).trimmed() == alvo && n++ == ocorrencia)
+            return i;
+    return -1;
+}
+
+QString numeroConfirmado(const QStringList &ids, const QStringList &textos)
+{
+    QString numero;
+    for (int i = 0; i + 1 < ids.size() && i + 1 < textos.size(); ++i)
+        if (ids.at(i).trimmed().toUpper() == QLatin1String("SUCESS"))
+            numero = RetiraPontuacao(textos.at(i + 1).trimmed());
+    numero = numero.trimmed();
+    static const QRegularExpression zeros(QStringLiteral("^0*$"));
+    if (zeros.match(numero).hasMatch())
+        return {};
+    return numero;
+}
+
+namespace {
+
+void marcaEnviados(QSqlDatabase db, const LadoLote &lado, const EnvioWeb &envio)
+{
+    for (const auto &[op, codigo] : envio.enquadramentos) {
+        Consulta u(db,
+                   QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND ID_OPERACAO = "
+                                  ":op AND ID_ENQUADRAMENTO = :cod")
+                       .arg(lado.enquadramento, lado.chave));
+        u.bind(QStringLiteral(":id"), envio.id);
+        u.bind(QStringLiteral(":op"), op);
+        u.bind(QStringLiteral(":cod"), codigo);
+        u.executa();
+    }
+    for (const auto &[op, n] : envio.numeros) {
+        const QString sql = n.di ? QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND "
+                                                  "ID_OPERACAO = :op AND NR_DI = :nr")
+                                       .arg(lado.operacaoDI, lado.chave)
+                                 : QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND "
+                                                  "ID_OPERACAO = :op AND NR_RE = :nr")
+                                       .arg(lado.operacaoRE, lado.chave);
+        Consulta u(db, sql);
+        u.bind(QStringLiteral(":id"), envio.id);
+        u.bind(QStringLiteral(":op"), op);
+        u.bind(QStringLiteral(":nr"), n.numero);
+        u.executa();
+    }
+}
+
+} // namespace
+
+void gravaRegistroWeb(QSqlDatabase db,
+                      const LadoRegistroWeb &l,
+                      const EnvioWeb &envio,
+                      const QString &numero,
+                      const QDateTime &momento)
+{
+    const LadoLote &lado = *l.lado;
+    Transacao t(db);
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 = :nr, %3 = :data, ID_LOTE = NULL, ARQ_XML = NULL "
+                              "WHERE %4 = :id")
+                   .arg(lado.registro, lado.numero, lado.dataRegistro, lado.chave));
+    u.bind(QStringLiteral(":nr"), numero);
+    u.bind(QStringLiteral(":data"), momento.date());
+    u.bind(QStringLiteral(":id"), envio.id);
+    u.executa();
+    marcaEnviados(db, lado, envio);
+    gravaLogTabela(lado.sigla,
+                   envio.id.trimmed(),
+                   l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - ") + numero.trimmed());
+    t.commit();
+}
+
+void gravaRetificacaoWeb(QSqlDatabase db,
+                         const LadoRegistroWeb &l,
+                         const EnvioWeb &envio,
+                         const QDateTime &momento)
+{
+    const LadoLote &lado = *l.lado;
+    Transacao t(db);
+    // One history row per record: a later rectification moves its moment.
+    Consulta h(db,
+               QStringLiteral("SELECT FIRST 1 DH_RETIF FROM %1 WHERE %2 = :id")
+                   .arg(l.tabelaRetificacao, lado.chave));
+    h.bind(QStringLiteral(":id"), envio.id);
+    h.executa();
+    const bool temHistorico = h.proximo();
+    Consulta g(db,
+               temHistorico ? QStringLiteral("UPDATE %1 SET DH_RETIF = :dh WHERE %2 = :id")
+                                  .arg(l.tabelaRetificacao, lado.chave)
+                            : QStringLiteral("INSERT INTO %1 (%2, DH_RETIF) VALUES (:id, :dh)")
+                                  .arg(l.tabelaRetificacao, lado.chave));
+    g.bind(QStringLiteral(":id"), envio.id);
+    g.bind(QStringLiteral(":dh"), momento);
+    g.executa();
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET RETIFICACAO = 1, DATA_RETIFICACAO = :data, "
+                              "ID_LOTE_RETIF = NULL, ARQ_XML_RETIF = NULL WHERE %2 = :id")
+                   .arg(lado.registro, lado.chave));
+    u.bind(QStringLiteral(":data"), momento.date());
+    u.bind(QStringLiteral(":id"), envio.id);
+    u.executa();
+    marcaEnviados(db, lado, envio);
+    for (const QString &tabela : {lado.enquadramento, lado.operacaoDI, lado.operacaoRE}) {
+        Consulta x(db,
+                   QStringLiteral("UPDATE %1 SET EXCLUSAO = 1 WHERE %2 = :id AND EXCLUSAO = -1")
+                       .arg(tabela, lado.chave));
+        x.bind(QStringLiteral(":id"), envio.id);
+        x.executa();
+    }
+    gravaLogTabela(lado.sigla, envio.id.trimmed(), l.acaoRetificacao + dataCurta(momento));
+    t.commit();
+}
+
+QString textoRegistroWeb(const LadoRegistroWeb &lado, const QString &numero)
+{
+    const QString n = numero.trimmed();
+    return lado.mensagemRegistro + n.mid(0, 2) + QLatin1Char('/') + n.mid(2, 8);
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "app/dados/LadoLote.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// The registration and the rectification of one RAS or RVS through the portal's own web forms
+// (flow kinds 10, 11, 14 and 15): what differs between the two sides, the record as the flows
+// type it, the values in the portal's forms and what the confirmation page writes. Widget-free,
+// so that the rules are tested without a browser.
+
+// Flow kinds of these flows.
+bool fluxoRegistroWeb(int nTipoAcao);       // 10, 11, 14, 15
+bool retificacaoRegistroWeb(int nTipoAcao); // 14, 15
+
+struct LadoRegistroWeb
+{
+    const LadoLote *lado = nullptr; // record, operation, classification and DI/RE tables
+    QString inicioRegistro;         // "/SiscoservAqui/registroIncluir.do"
+    QString inicioRetificacao;      // "/SiscoservAqui/registroRetificar.do"
+    QString colunaParte;            // ID_VENDEDOR: the foreign party of the record
+    QString tituloParte;            // "1. DADOS DO VENDEDOR"
+    QString tituloCadastro;         // "Incluir RAS (Incluir Informações Cadastrais)"
+    QString tabelaRetificacao;      // RAS_RETIFICACAO
+    bool digitaEmpregador = false;  // the RAS operation's employer CNPJ
+    bool digitaRC = false;          // the RVS classification's RC number
+    QString textoIncluido;          // "O RAS foi incluído com sucesso"
+    QString textoRetificado;        // "O RAS foi retificado com sucesso"
+    QString acaoRegistro;           // "Registro Automático de RAS em "
+    QString acaoRegistroFalha;      // "Registro Automático de RAS falhou em "
+    QString acaoRetificacao;        // "Retificação Automática de RAS realizada em "
+    QString acaoRetificacaoFalha;   // "Retificação Automática de RAS falhou em "
+    QString mensagemRegistro;       // "RAS Registrado com sucesso!\rNúmero de Registro do RAS: "
+    QString mensagemRegistroFalha;
+    QString mensagemRetificacao; // "RAS retificado com sucesso!"
+    QString mensagemRetificacaoFalha;
+};
+
+// The side of a flow kind: the acquisition side for 10 and 14, the sale side for 11 and 15.
+const LadoRegistroWeb &ladoRegistroWeb(int nTipoAcao);
+
+// Paths after the application host of steps 2 on, as the portal writes them.
+QStringList paginasRegistroWeb(int nTipoAcao);
+
+// ---- the record as the flows type it ----
+
+struct EnquadramentoWeb
+{
+    QString codigo; // ID_ENQUADRAMENTO as stored
+    QString rc;     // NR_RC (sale side)
+};
+
+struct NumeroWeb
+{
+    bool di = true; // DI, else RE
+    QString numero; // trimmed NR_DI / NR_RE
+};
+
+struct OperacaoWeb
+{
+    int id = 0;
+    QDate inicio;
+    QDate conclusao;
+    QString nbs;
+    QString pais;
+    int modo = 0;
+    qint64 valor = 0; // cents
+    QString cnpjEmpregador;
+    // The live rows only (EXCLUSAO null or 0), in code and number order.
+    QList<EnquadramentoWeb> enquadramentos;
+    QList<NumeroWeb> numeros; // every DI, then every RE
+};
+
+struct ParteWeb
+{
+    QString nome, endereco, numero, complemento, bairro, cidade, uf, pais, nif;
+    QVariant motivoNif;
+};
+
+struct RegistroWeb
+{
+    QString id;
+    QString moeda;
+    QString observacoes;
+    int vinculo = 0; // VINCULO_EMPRESA, null as 0
+    ParteWeb parte;
+    QList<OperacaoWeb> operacoes; // in ID_OPERACAO order
+    bool possuiPagamento = false; // the record has RP (RF) rows
+};
+
+// Reads the record, its foreign party, its operations and their live classifications and DI/RE
+// numbers. Throws ErroBanco; Erro when the record does not exist.
+RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &lado, const QString &id);
+
+// ---- values as the portal's forms take them (fixed pt-BR forms, never the system's) ----
+
+// The foreign party's address: street, ", " number, " " complement, " - " district, " - " city
+// and " / " state, each only when not empty; the state is left out without a city or when
+// semEstado. Empty without a street.
+QString enderecoParteExterior(const ParteWeb &p, bool semEstado);
+// GERAL/EXSEMESTADO of PRAVENTO.INI, trimmed, is "TRUE" in any case.
+bool semEstadoNoEndereco();
+QString dataPortal(const QDate &d);       // dd/MM/yyyy
+QString valorPortal(qint64 centavos);     // 1.234,56
+QString nbsPortal(const QString &nbs);    // 1.0101.11.00
+QString numeroPortal(const NumeroWeb &n); // DI yy/nnnnnnn-d, RE yy/nnnnnnnnnn
+QString rcPortal(const QString &rc);      // ab/cdefgh
+// The classification as the portal's list selects it and names it: the code read as an integer
+// ("001" -> "1"). Throws Erro when the code is not a whole number.
+QString codigoEnquadramentoPortal(const QString &codigo);
+// Whether the page's markup lists the classification (its removal call with that code).
+bool paginaTemEnquadramento(const QString &marcacao, const QString &codigo);
+// "ab/cdefghij" of a registry number, as the rectification start page asks for it.
+QString numeroRegistroPortal(const QString &numero);
+// Position of the n-th element (from 0) whose text without punctuation is the NBS code, or -1.
+int posicaoNbs(const QStringList &textos, const QString &nbs, int ocorrencia);
+
+// ---- the confirmation page ----
+
+// The registry number that the confirmation page shows after its "sucess" element, punctuation
+// removed; empty when there is none or it is all zeros. textos: the page's elements' texts and
+// ids in document order.
+QString numeroConfirmado(const QStringList &ids, const QStringList &textos);
+
+// What the flow typed and the portal took, written only when the portal confirms.
+struct EnvioWeb
+{
+    QString id;
+    QList<QPair<int, QString>> enquadramentos; // (operation, code)
+    QList<QPair<int, NumeroWeb>> numeros;
+};
+
+// Success of a registration: the number and date on the record, the batch columns emptied, the
+// rows typed marked as sent and the audit row, all in one transaction.
+void gravaRegistroWeb(QSqlDatabase db,
+                      const LadoRegistroWeb &lado,
+                      const EnvioWeb &envio,
+                      const QString &numero,
+                      const QDateTime &momento);
+// Success of a rectification: the record marked rectified, its one history row added or moved
+// to this moment, the rows typed marked as sent, the rows waiting for removal (EXCLUSAO -1)
+// marked removed (1), and the audit row, all in one transaction.
+void gravaRetificacaoWeb(QSqlDatabase db,
+                         const LadoRegistroWeb &lado,
+                         const EnvioWeb &envio,
+                         const QDateTime &momento);
+
+// The messages of the confirmation.
+QString textoRegistroWeb(const LadoRegistroWeb &lado, const QString &numero);
