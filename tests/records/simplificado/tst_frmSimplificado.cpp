@@ -7,15 +7,20 @@
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include "registers/textos/uTexto_Aux.h"
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +249,41 @@ TEST_P(Simplificado, enterSaiUmaVez)
     EXPECT_EQ(roteiro.vistas.size(), 2); // the inclusion and the template, once each
     EXPECT_EQ(enquadramentos("N1"), (QStringList{"101", "102"}));
     EXPECT_TRUE(campo(f, "dbeID_Moeda")->hasFocus());
+    f->close();
+}
+
+// Alt+T in the notes appends the stored text picked as a new line: an unsaved change.
+TEST_P(Simplificado, altTAcrescentaTextoGuardado)
+{
+    gravado("G1");
+    executa("INSERT INTO TEXTO (ID_TEXTO, DESCR_RES, DESCRICAO) VALUES (7, 'GAR', 'Garantia.')");
+    FormSimplificado *f = abre();
+    carrega(f, "G1");
+    auto *memo = campo<QPlainTextEdit>(f, "dbmObservacoes");
+    memo->setPlainText("Nota");
+    auto *timer = new QTimer(f);
+    QElapsedTimer relogio;
+    relogio.start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &relogio] {
+        auto *s = qobject_cast<TfrmTexto_Aux *>(QApplication::activeModalWidget());
+        if (!s && relogio.elapsed() < 10000)
+            return;
+        timer->stop();
+        if (!s)
+            return;
+        s->dbeID_Texto->setFocus();
+        QTest::keyClicks(s->dbeID_Texto, "7");
+        QTest::keyClick(s->dbeID_Texto, Qt::Key_Return);
+        QTest::keyClick(s->dbeDescr_Res, Qt::Key_Return);
+    });
+    timer->start(20);
+    QTest::keyClick(memo, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(memo->toPlainText(), "Nota\nGarantia.");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(le(QStringLiteral("SELECT OBSERVACOES FROM %1 WHERE %2 = 'G1'")
+                     .arg(lado().registro, lado().chave))
+                  .toString(),
+              "Nota\nGarantia.");
     f->close();
 }
 
