@@ -8,6 +8,7 @@
 #include "portal/LotePortal.h"
 #include "portal/PortalFluxos.h"
 #include "portal/PortalPassos.h"
+#include "portal/RegistroPortal.h"
 #include "portal/uBrowser10.h"
 
 #include <QLocale>
@@ -121,7 +122,7 @@ void passoPresenca(TfrmBrowser10 &j)
     const CabecalhoRPC c = cabecalho(j);
     const PresencaRPC &p = c.presenca;
     // Read before anything is typed: a country that is not a number stops the step.
-    const QString pais = inteiroPortal(p.pais, QStringLiteral("País da presença"));
+    const QString pais = inteiroPortal(p.pais);
     const auto entrada = [&j](const QString &nome, const QString &valor, bool porId = false) {
         j.InputValue(QStringLiteral("input"), nome, valor, porId);
     };
@@ -200,7 +201,7 @@ void timerEnquadramento(TfrmBrowser10 &j)
     if (r.enquadramento == 0) {
         j.InputValue(QStringLiteral("input"),
                      QStringLiteral("operacaoVO.cdNbsFormatado"),
-                     codigoNBSPortal(op->nbs),
+                     nbsPortal(op->nbs.trimmed()),
                      false);
         j.ObjBlur(QStringLiteral("IDCODIGONBS"));
         j.InputValue(QStringLiteral("input"),
@@ -217,7 +218,7 @@ void timerEnquadramento(TfrmBrowser10 &j)
     if (r.enquadramento >= op->enquadramentos.size())
         return; // the operation's last classification is being added
     const EnquadramentoRPC &e = op->enquadramentos[r.enquadramento];
-    const QString codigo = inteiroPortal(e.codigo, QStringLiteral("Enquadramento"));
+    const QString codigo = inteiroPortal(e.codigo);
     j.ElementSetAttribute(
         QStringLiteral("operacaoEnquadVO.cdEnquadramento"), QStringLiteral("value"), codigo);
     // The select's change handler takes the code; the RC number is typed after it.
@@ -231,9 +232,10 @@ void timerEnquadramento(TfrmBrowser10 &j)
         j.InputValue(
             QStringLiteral("input"), QStringLiteral("operacaoEnquadVO.nrRcFormatado"), rc, false);
         j.ScrollToBottom();
+        // The image is clicked only once all of this has been typed.
+        j.depois([&j] { j.armaTimer(TimerPortal::Timer2); });
     });
     ++r.enquadramento;
-    j.armaTimer(TimerPortal::Timer2);
     j.desarmaTimer(TimerPortal::Timer);
 }
 
@@ -336,20 +338,7 @@ QString posicaoNBSPortal(const QString &nbs)
     return n.left(1) + QLatin1Char('.') + n.mid(1, 4);
 }
 
-QString codigoNBSPortal(const QString &nbs)
-{
-    const QString n = nbs.trimmed();
-    return n.left(1) + QLatin1Char('.') + n.mid(1, 4) + QLatin1Char('.') + n.mid(5, 2) +
-           QLatin1Char('.') + n.mid(7, 2);
-}
-
-QString rcPortal(const QString &rc)
-{
-    const QString n = rc.trimmed();
-    return n.left(2) + QLatin1Char('/') + n.mid(2, 6);
-}
-
-QString valorPortal(const QVariant &valor)
+QString valorEdicaoPortal(const QVariant &valor)
 {
     if (valor.isNull() || valor.toString().trimmed().isEmpty())
         return {};
@@ -361,16 +350,6 @@ QString valorPortal(const QVariant &valor)
         .toString(v, 'f', 2)
         .remove(QLatin1Char(','))
         .replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-QString inteiroPortal(const QString &texto, const QString &campo)
-{
-    bool ok = false;
-    const qlonglong n = texto.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Erro(
-            QStringLiteral("'%1' não é um número inteiro válido (%2)").arg(texto.trimmed(), campo));
-    return QString::number(n);
 }
 
 QString tipoEmpresaPortal(const QVariant &vinculoEmpresa,
@@ -428,7 +407,7 @@ std::optional<CabecalhoRPC> leCabecalhoRPC(QSqlDatabase db, const QString &idRpc
     const QVariant vendedor = c.valor(1);
     const QVariant presenca = c.valor(2);
     r.ano = texto(c.valor(3));
-    r.receita = valorPortal(c.valor(4));
+    r.receita = valorEdicaoPortal(c.valor(4));
     r.vinculoEmpresa = c.valor(5);
     r.tipoEmpresa = c.valor(6);
 
@@ -473,7 +452,7 @@ QList<OperacaoRPC> leOperacoesRPC(QSqlDatabase db, const QString &idRpc)
     o.bind(QStringLiteral(":id"), idRpc);
     o.executa();
     while (o.proximo())
-        l << OperacaoRPC{o.valor(0).toInt(), texto(o.valor(1)), valorPortal(o.valor(2)), {}};
+        l << OperacaoRPC{o.valor(0).toInt(), texto(o.valor(1)), valorEdicaoPortal(o.valor(2)), {}};
     Consulta e(
         db,
         QStringLiteral("SELECT ID_ENQUADRAMENTO, NUMERO_RC FROM RPC_ENQUADRAMENTO "

@@ -25,16 +25,9 @@ void garanteFluxoRPC();
 
 // "a.bcde" of the trimmed NBS code abcdefghi; shorter codes give shorter groups.
 QString posicaoNBSPortal(const QString &nbs);
-// "a.bcde.fg.hi".
-QString codigoNBSPortal(const QString &nbs);
-// "ab/cdefgh" of the trimmed RC number.
-QString rcPortal(const QString &rc);
 // A value as the portal's edit boxes take it: decimal comma, two places, no thousands
 // separator, whatever the system locale ("1234,50"); empty for null.
-QString valorPortal(const QVariant &valor);
-// A whole number typed as text, read as an integer and written in decimal ("063" gives "63");
-// throws Erro when it is not one.
-QString inteiroPortal(const QString &texto, const QString &campo);
+QString valorEdicaoPortal(const QVariant &valor);
 // The company type letter: 1 F, 2 S, 3 C, 4 O; empty leaves the portal's field alone.
 // The current window takes RPC.VINCULO_EMPRESA, or RPC.TIPO_EMPRESA when that is empty; the
 // older window takes the presence's TIPO_EMPRESA (1 to 3 only).

@@ -475,7 +475,7 @@ void timerEnquadramento(TfrmBrowser10 &j)
     EstadoRegistroWeb &e = estadoDa(j);
     const OperacaoWeb &op = operacaoAtual(j);
     const EnquadramentoWeb item = op.enquadramentos.value(e.enquadramento);
-    const QString codigo = codigoEnquadramentoPortal(item.codigo);
+    const QString codigo = inteiroPortal(item.codigo);
     const int idOperacao = op.id;
     j.ScrollToBottom();
     j.LeMarcacao([&j, item, codigo, idOperacao](const QString &marcacao) {

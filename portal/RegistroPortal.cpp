@@ -280,7 +280,7 @@ QString rcPortal(const QString &rc)
     return t.mid(0, 2) + QLatin1Char('/') + t.mid(2, 6);
 }
 
-QString codigoEnquadramentoPortal(const QString &codigo)
+QString inteiroPortal(const QString &codigo)
 {
     bool ok = false;
     const int n = codigo.trimmed().toInt(&ok);
@@ -294,7 +294,7 @@ bool paginaTemEnquadramento(const QString &marcacao, const QString &codigo)
     // The whole code: "(1" must not be taken for the "(12" of another classification.
     const QRegularExpression re(
         QStringLiteral("return ExcluirEnquadramento\\(\\s*['\"]?0*%1(?![0-9])")
-            .arg(QRegularExpression::escape(codigoEnquadramentoPortal(codigo))));
+            .arg(QRegularExpression::escape(inteiroPortal(codigo))));
     return re.match(marcacao).hasMatch();
 }
 

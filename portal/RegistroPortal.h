@@ -114,7 +114,7 @@ QString numeroPortal(const NumeroWeb &n); // DI yy/nnnnnnn-d, RE yy/nnnnnnnnnn
 QString rcPortal(const QString &rc);      // ab/cdefgh
 // The classification as the portal's list selects it and names it: the code read as an integer
 // ("001" -> "1"). Throws Erro when the code is not a whole number.
-QString codigoEnquadramentoPortal(const QString &codigo);
+QString inteiroPortal(const QString &codigo);
 // Whether the page's markup lists the classification (its removal call with that code).
 bool paginaTemEnquadramento(const QString &marcacao, const QString &codigo);
 // "ab/cdefghij" of a registry number, as the rectification start page asks for it.

@@ -5,6 +5,7 @@
 #include "platform/Erros.h"
 #include "portal/FluxoRPC.h"
 #include "portal/PortalPassos.h"
+#include "portal/RegistroPortal.h"
 #include "portal/uBrowser10.h"
 #include "tests/portal/fake/PortalRPC.h"
 
@@ -32,24 +33,24 @@ TEST(FormatosRPC, gruposDoNBSDoRCEValores)
                           Caso{"1234567", "1.2345", "1.2345.67."},
                           Caso{"", ".", "..."}}) {
         EXPECT_EQ(posicaoNBSPortal(c.nbs), c.posicao) << c.nbs.toStdString();
-        EXPECT_EQ(codigoNBSPortal(c.nbs), c.codigo) << c.nbs.toStdString();
+        EXPECT_EQ(nbsPortal(c.nbs.trimmed()), c.codigo) << c.nbs.toStdString();
     }
     EXPECT_EQ(rcPortal(" 12345678"), "12/345678");
     EXPECT_EQ(rcPortal("1234"), "12/34");
     // Decimal comma and no thousands separator, whatever the system locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(valorPortal(QVariant(1234567.5)), "1234567,50");
-    EXPECT_EQ(valorPortal(QVariant(0.1)), "0,10");
-    EXPECT_EQ(valorPortal(QVariant()), "");
+    EXPECT_EQ(valorEdicaoPortal(QVariant(1234567.5)), "1234567,50");
+    EXPECT_EQ(valorEdicaoPortal(QVariant(0.1)), "0,10");
+    EXPECT_EQ(valorEdicaoPortal(QVariant()), "");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    EXPECT_EQ(valorPortal(QVariant(1234.5)), "1234,50");
+    EXPECT_EQ(valorEdicaoPortal(QVariant(1234.5)), "1234,50");
 }
 
 TEST(FormatosRPC, inteirosTipoDeEmpresaEMotivoDoNif)
 {
-    EXPECT_EQ(inteiroPortal(" 063", "x"), "63");
-    EXPECT_THROW(inteiroPortal("A1", "x"), Erro);
-    EXPECT_THROW(inteiroPortal("", "x"), Erro);
+    EXPECT_EQ(inteiroPortal(" 063"), "63");
+    EXPECT_THROW(inteiroPortal("A1"), Erro);
+    EXPECT_THROW(inteiroPortal(""), Erro);
 
     struct Caso
     {

@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValor{"data", dataPortal(QDate(2026, 1, 5)), "05/01/2026"},
         CasoValor{"dataVazia", dataPortal(QDate()), ""},
         CasoValor{"numeroRegistro", numeroRegistroPortal(" 2600001234 "), "26/00001234"},
-        CasoValor{"codigoZeros", codigoEnquadramentoPortal("001"), "1"},
-        CasoValor{"codigo", codigoEnquadramentoPortal(" 120"), "120"},
+        CasoValor{"codigoZeros", inteiroPortal("001"), "1"},
+        CasoValor{"codigo", inteiroPortal(" 120"), "120"},
         CasoValor{"mensagem",
                   textoRegistroWeb(ladoRegistroWeb(10), "2600001234"),
                   "RAS Registrado com sucesso!\rNúmero de Registro do RAS: 26/00001234"}),
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CodigoEnquadramento, naoInteiroRecusado)
 {
-    EXPECT_THROW(codigoEnquadramentoPortal("1A"), Erro);
+    EXPECT_THROW(inteiroPortal("1A"), Erro);
 }
 
 struct CasoEndereco

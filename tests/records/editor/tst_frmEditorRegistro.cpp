@@ -442,8 +442,9 @@ TEST_P(Editor, enquadramentoComRCEmRetificacaoMarcaORegistro)
         rc->setText("12345678");
     }
     ASSERT_TRUE(painel->salvar());
-    if (rc)
+    if (rc) {
         EXPECT_EQ(le("SELECT NR_RC FROM {E} WHERE ID_ENQUADRAMENTO = '201'"), "12345678");
+    }
     EXPECT_TRUE(le("SELECT EXCLUSAO FROM {E} WHERE ID_ENQUADRAMENTO = '201'").isNull());
     confereMarcado("R1");
 
@@ -453,8 +454,9 @@ TEST_P(Editor, enquadramentoComRCEmRetificacaoMarcaORegistro)
 
     painel->incluir();
     digita(f, "dbeID_Enquadramento", "202");
-    if (rc)
+    if (rc) {
         EXPECT_FALSE(rc->isEnabled());
+    }
     f->close();
 }
 
