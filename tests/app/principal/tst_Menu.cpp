@@ -153,7 +153,7 @@ protected:
 TEST_F(MenuJanela, perfilLimitadoDesabilitaMenuEBarra)
 {
     // Registers and the RAS branch granted; not Cadastros (1) itself, not id 58.
-    const auto frm = entra(QStringLiteral("5;6;11;12;14;54;"));
+    const auto frm = entra(QStringLiteral("5;6;11;12;14;22;54;"));
     EXPECT_FALSE(frm->acao(QStringLiteral("Cadastros1"))->isEnabled());
     EXPECT_FALSE(frm->botao(QStringLiteral("tbCadastros"))->isEnabled());
     EXPECT_FALSE(frm->acao(QStringLiteral("Utilitarios1"))->isEnabled());
@@ -166,7 +166,8 @@ TEST_F(MenuJanela, perfilLimitadoDesabilitaMenuEBarra)
     EXPECT_FALSE(frm->acao(QStringLiteral("PrazosRPC1"))->isEnabled()); // 58
     EXPECT_TRUE(frm->botao(QStringLiteral("tbSair"))->isEnabled());
     // Items whose form is not part of the program yet stay disabled even when granted.
-    EXPECT_FALSE(frm->acao(QStringLiteral("RASSimplificado1"))->isEnabled());
+    EXPECT_FALSE(frm->acao(QStringLiteral("RegistrodoRAS1"))->isEnabled());   // 22
+    EXPECT_FALSE(frm->acao(QStringLiteral("RASSimplificado1"))->isEnabled()); // 17 not granted
 
     // Launching checks the right too: a refused item opens nothing.
     frm->abreItem(QStringLiteral("Moeda1"));
