@@ -30,6 +30,10 @@ struct EstadoRegistroWeb
     int recusas = 0;               // times the portal brought the current operation back
     int exclusoes = 0;             // items removed on the portal for the current operation
     EnvioWeb envio;                // what the portal took, written on its confirmation
+    // Amendments: the operation of the launch key exists in the record, and the number the
+    // registry gave it.
+    bool aditivoAchado = false;
+    QString numeroAditivo;
 };
 
 namespace {
@@ -47,7 +51,13 @@ QSqlDatabase banco()
 
 bool retificacao(const TfrmBrowser10 &j)
 {
-    return retificacaoRegistroWeb(j.pedido().nTipoAcao);
+    const int k = j.pedido().nTipoAcao;
+    return retificacaoRegistroWeb(k) || retificacaoAditivoWeb(k);
+}
+
+bool aditivo(const TfrmBrowser10 &j)
+{
+    return fluxoAditivoWeb(j.pedido().nTipoAcao);
 }
 
 const LadoRegistroWeb &ladoDa(const TfrmBrowser10 &j)
@@ -73,6 +83,21 @@ EstadoRegistroWeb &estadoDa(TfrmBrowser10 &j)
 RegistroWeb &registroDa(TfrmBrowser10 &j)
 {
     EstadoRegistroWeb &e = estadoDa(j);
+    if (!e.carregado && aditivo(j)) {
+        // The record and its amendment operation by the launch key; nothing else is typed.
+        bool ok = false;
+        const int operacao = j.pedido().sID_Operacao.trimmed().toInt(&ok);
+        const std::optional<AditivoWeb> a =
+            ok ? carregaAditivoWeb(banco(), ladoDa(j), j.pedido().sID_Registro, operacao)
+               : std::nullopt;
+        e.aditivoAchado = a.has_value();
+        if (a) {
+            e.registro = a->registro;
+            e.numeroAditivo = a->numeroAditivo;
+        }
+        e.envio.id = j.pedido().sID_Registro.trimmed();
+        e.carregado = true;
+    }
     if (!e.carregado) {
         e.registro = carregaRegistroWeb(banco(), ladoDa(j), j.pedido().sID_Registro);
         e.envio.id = e.registro.id;
@@ -92,6 +117,10 @@ OperacaoWeb &operacaoAtual(TfrmBrowser10 &j)
 
 QString inicio(const TfrmBrowser10 &j)
 {
+    if (aditivo(j)) {
+        const LadoAditivoWeb &a = ladoAditivoWeb(j.pedido().nTipoAcao);
+        return retificacao(j) ? a.inicioRetificacao : a.inicioInclusao;
+    }
     return retificacao(j) ? ladoDa(j).inicioRetificacao : ladoDa(j).inicioRegistro;
 }
 
@@ -373,8 +402,9 @@ void digitaCamposOperacao(TfrmBrowser10 &j)
     const RegistroWeb &r = registroDa(j);
     const OperacaoWeb &op = operacaoAtual(j);
     const bool ret = retificacao(j);
-    // With RP (RF) rows the registry keeps the NBS code and the currency as registered.
-    const bool congela = ret && r.possuiPagamento;
+    // With RP (RF) rows the registry keeps the NBS code and the currency as registered; an
+    // amendment's NBS code is never changed, and its currency is the record's.
+    const bool congela = ret && (r.possuiPagamento || aditivo(j));
     const QString conclusao = dataPortal(op.conclusao);
     if (ret)
         j.ValorElemento(QStringLiteral("DATACONCLUSAO"), [&j, conclusao](const QString &v) {
@@ -391,7 +421,7 @@ void digitaCamposOperacao(TfrmBrowser10 &j)
     }
     j.InputValue(QStringLiteral("input"), QStringLiteral("idCdPaisDestino"), op.pais, true);
     j.ObjBlur(QStringLiteral("IDCDPAISDESTINO"));
-    if (e.operacao == 0 && !congela) {
+    if (e.operacao == 0 && !congela && !aditivo(j)) {
         j.InputValue(QStringLiteral("input"), QStringLiteral("idCdMoeda"), r.moeda, true);
         j.ObjBlur(QStringLiteral("IDCDMOEDA"));
     }
@@ -657,6 +687,8 @@ void passoServicoAlterado(TfrmBrowser10 &j)
         comecaOperacao(e);
         if (e.operacao < registroDa(j).operacoes.size())
             j.armaTimer(TimerPortal::Timer8);
+        else if (aditivo(j))
+            j.ElementSelect(QStringLiteral("input"), QStringLiteral("Avançar"));
         else
             j.ElementClick(temAvancar ? QStringLiteral("avancar") : QStringLiteral("Alterar"), -1);
     });
@@ -762,6 +794,215 @@ void passoConfirmacao(TfrmBrowser10 &j)
     });
 }
 
+// ---- amendments ----
+
+// The operation of the launch key; without it the flow stops on the page, window open.
+bool achaAditivo(TfrmBrowser10 &j)
+{
+    registroDa(j);
+    return estadoDa(j).aditivoAchado;
+}
+
+void iniciaAditivo(TfrmBrowser10 &j)
+{
+    EstadoRegistroWeb &e = estadoDa(j);
+    j.guardaDocumento();
+    j.estado().lPreencheOperacao = true;
+    e.iniciado = true;
+    e.operacao = 0;
+    comecaOperacao(e);
+}
+
+// The search form: the registered record by its declarant and registry number, and for a
+// rectification the amendment by its number.
+void passoBuscaAditivo(TfrmBrowser10 &j)
+{
+    if (retificacao(j) && !achaAditivo(j))
+        return;
+    j.guardaDocumento();
+    j.InputValue(
+        QStringLiteral("input"), QStringLiteral("cpfcnpj"), declarante(j).trimmed(), false);
+    j.InputValue(QStringLiteral("input"),
+                 QStringLiteral("numeroRegistro"),
+                 numeroRegistroPortal(j.pedido().sNr_Registro),
+                 false);
+    if (retificacao(j))
+        j.InputValue(QStringLiteral("input"),
+                     QStringLiteral("numeroTermoAditivo"),
+                     estadoDa(j).numeroAditivo,
+                     false);
+    j.ElementClick(QStringLiteral("avancar"), -1);
+}
+
+// Registration: the record's business page offers to add an operation.
+void passoNegocioAditivo(TfrmBrowser10 &j)
+{
+    j.guardaDocumento();
+    j.LeElementos([&j](const QList<ElementoPagina> &elementos) {
+        for (const ElementoPagina &x : elementos)
+            if (x.texto.trimmed() == QStringLiteral("2. Dados do Negócio")) {
+                j.ElementClick(QStringLiteral("adicionar"), -1);
+                return;
+            }
+        j.ElementClick(QStringLiteral("avancar"), -1);
+    });
+}
+
+// Registration: the empty operation form.
+void passoInclusaoAditivo(TfrmBrowser10 &j)
+{
+    if (!achaAditivo(j))
+        return;
+    iniciaAditivo(j);
+    j.armaTimer(TimerPortal::TimerTag);
+}
+
+// Rectification: the amendment's operation, opened by its "Alterar" link.
+void passoAbreAditivo(TfrmBrowser10 &j)
+{
+    if (!achaAditivo(j))
+        return;
+    iniciaAditivo(j);
+    j.armaTimer(TimerPortal::Timer8);
+}
+
+void timerAlteraAditivo(TfrmBrowser10 &j)
+{
+    j.LeElementos([&j](const QList<ElementoPagina> &elementos) {
+        for (int i = 0; i < elementos.size(); ++i)
+            if (elementos.at(i).titulo.trimmed().toUpper() == QLatin1String("ALTERAR")) {
+                j.ClicaPosicao(i);
+                return;
+            }
+    });
+}
+
+void passoResumoAditivo(TfrmBrowser10 &j)
+{
+    j.guardaDocumento();
+    j.GetTagValue(QStringLiteral("b"),
+                  ladoAditivoWeb(j.pedido().nTipoAcao).resumoRetificacao,
+                  0,
+                  [&j](const QString &s) {
+                      if (!s.isEmpty())
+                          j.ElementClick(QStringLiteral("enviar"), -1);
+                  });
+}
+
+void concluiAditivo(TfrmBrowser10 &j, bool temAviso, const QList<ElementoPagina> &elementos)
+{
+    const LadoAditivoWeb &l = ladoAditivoWeb(j.pedido().nTipoAcao);
+    const LadoLote &lado = *l.registro->lado;
+    const bool ret = retificacao(j);
+    const bool lMsg = j.pedido().lMsg;
+    const QString id = j.pedido().sID_Registro.trimmed();
+    const QDateTime momento = agora();
+    EstadoRegistroWeb &e = estadoDa(j);
+    if (e.envio.id.isEmpty())
+        e.envio.id = id;
+    QStringList textos;
+    for (const ElementoPagina &x : elementos)
+        textos << x.texto;
+    ConfirmacaoAditivo c = confirmacaoAditivo(ret, temAviso, textos);
+    if (c.sucesso) {
+        bool ok = false;
+        const int operacao = j.pedido().sID_Operacao.trimmed().toInt(&ok);
+        try {
+            if (!ok)
+                throw Erro(QStringLiteral("Operação do aditivo inválida"));
+            if (ret)
+                gravaRetificacaoAditivoWeb(banco(), l, e.envio, operacao, momento);
+            else
+                gravaAditivoWeb(banco(), l, e.envio, operacao, c.numero, momento);
+        } catch (const std::exception &x) {
+            // Nothing was kept: the registry took it, the record does not say so.
+            c.sucesso = false;
+            c.motivo = textoErro(x);
+        }
+    }
+    if (!c.sucesso)
+        GravaLogTabela(lado.sigla,
+                       id,
+                       (ret ? l.acaoRetificacaoFalha : l.acaoRegistroFalha) +
+                           momento.date().toString(QStringLiteral("dd/MM/yyyy")));
+    j.close();
+    if (c.sucesso) {
+        if (lMsg)
+            mensagens().informacao(ret ? l.mensagemRetificacao : l.mensagemRegistro + c.numero);
+    } else if (!ret || l.falhaRetificacaoSempre || lMsg) {
+        mensagens().erro(textoFalhaAditivo(l, ret, c.motivo));
+    }
+}
+
+void passoConfirmacaoAditivo(TfrmBrowser10 &j)
+{
+    auto temAviso = std::make_shared<bool>(false);
+    j.GetTagValue(QStringLiteral("div"),
+                  QStringLiteral("O Aditivo n"),
+                  0,
+                  [temAviso](const QString &s) { *temAviso = !s.isEmpty(); });
+    j.LeElementos([&j, temAviso](const QList<ElementoPagina> &elementos) {
+        concluiAditivo(j, *temAviso, elementos);
+    });
+}
+
+FluxoPortal fluxoAditivo(int nTipoAcao)
+{
+    const bool ret = retificacaoAditivoWeb(nTipoAcao);
+    FluxoPortal f;
+    f.paginas = [nTipoAcao](const PedidoPortal &) {
+        return paginasAditivoWeb(nTipoAcao);
+    };
+    const auto paraInicio = [](TfrmBrowser10 &j) {
+        j.navega(inicio(j));
+    };
+    f.passos[1] = paraInicio;
+    f.passos[2] = passoBuscaAditivo;
+    if (ret) {
+        f.passos[3] = passoAbreAditivo;
+        f.passos[4] = passoOperacaoAberta;
+        f.passos[5] = passoServicoAlterado;
+        f.passos[6] = passoNegocio;
+        f.passos[7] = passoResumoAditivo;
+        f.passos[8] = passoConfirmacaoAditivo;
+        f.passos[9] = [](TfrmBrowser10 &j) {
+            j.guardaDocumento();
+            j.ElementClick(QStringLiteral("voltar"), -1);
+        };
+        f.passos[10] = paraInicio;
+        for (int p : {11, 12, 13, 14})
+            f.passos[p] = passoItemExcluido;
+        f.passos[15] = passoTelaNegocio;
+        f.passos[16] = passoEnquadramento;
+        f.passos[17] = passoNumero;
+        f.passos[18] = passoNumero;
+        f.timers[TimerPortal::Timer8] = timerAlteraAditivo;
+        f.timers[TimerPortal::TimerExcl] = timerExclui;
+    } else {
+        f.passos[3] = passoNegocioAditivo;
+        f.passos[4] = passoInclusaoAditivo;
+        f.passos[5] = passoServicoIncluido;
+        f.passos[6] = passoNegocio;
+        f.passos[7] = passoResumo;
+        f.passos[8] = passoConfirmacaoAditivo;
+        f.passos[9] = paraInicio;
+        f.passos[10] = passoEnquadramento;
+        f.passos[11] = passoNumero;
+        f.passos[12] = passoNumero;
+    }
+    f.timers[TimerPortal::TimerTag] = timerInicioOperacao;
+    f.timers[TimerPortal::Timer10] = timerCamposOperacao;
+    f.timers[TimerPortal::Timer11] = timerCamposOperacao;
+    f.timers[TimerPortal::Timer] = timerEnquadramento;
+    f.timers[TimerPortal::Timer2] = timerEnquadramentoIncluido;
+    f.timers[TimerPortal::Timer3] = timerNumeros;
+    f.timers[TimerPortal::Timer4] = timerDigitaNumero;
+    f.timers[TimerPortal::Timer5] = timerIncluiNumero;
+    f.timers[TimerPortal::Timer6] = timerConclui;
+    f.timers[TimerPortal::Timer7] = timerSemNumeros;
+    return f;
+}
+
 FluxoPortal fluxoRegistro(int nTipoAcao)
 {
     const bool ret = retificacaoRegistroWeb(nTipoAcao);
@@ -829,6 +1070,8 @@ void registraFluxosRegistro()
 {
     for (int k : {10, 11, 14, 15})
         registraFluxo(k, fluxoRegistro(k));
+    for (int k : {16, 17, 18, 19})
+        registraFluxo(k, fluxoAditivo(k));
 }
 
 void garanteFluxosRegistro()

@@ -75,7 +75,7 @@ const LadoRegistroWeb &ladoRegistroWeb(int nTipoAcao)
 {
     static const LadoRegistroWeb ras = montaLado(false);
     static const LadoRegistroWeb rvs = montaLado(true);
-    return nTipoAcao == 11 || nTipoAcao == 15 ? rvs : ras;
+    return nTipoAcao == 11 || nTipoAcao == 15 || nTipoAcao == 17 || nTipoAcao == 19 ? rvs : ras;
 }
 
 QStringList paginasRegistroWeb(int nTipoAcao)
@@ -428,4 +428,295 @@ QString textoRegistroWeb(const LadoRegistroWeb &lado, const QString &numero)
 {
     const QString n = numero.trimmed();
     return lado.mensagemRegistro + n.mid(0, 2) + QLatin1Char('/') + n.mid(2, 8);
+}
+
+// ---- amendments ----
+
+bool fluxoAditivoWeb(int nTipoAcao)
+{
+    return nTipoAcao >= 16 && nTipoAcao <= 19;
+}
+
+bool retificacaoAditivoWeb(int nTipoAcao)
+{
+    return nTipoAcao == 18 || nTipoAcao == 19;
+}
+
+namespace {
+
+LadoAditivoWeb montaLadoAditivo(bool venda)
+{
+    LadoAditivoWeb l;
+    l.registro = &ladoRegistroWeb(venda ? 17 : 16);
+    const QString s = venda ? QStringLiteral("RVS") : QStringLiteral("RAS");
+    const QString m = venda ? QStringLiteral("/Siscoserv/") : QStringLiteral("/SiscoservAqui/");
+    l.inicioInclusao = m + QStringLiteral("aditivoIncluir.do");
+    l.inicioRetificacao = m + QStringLiteral("aditivoRetificar.do");
+    l.resumoRetificacao = QStringLiteral("1- Aditivo ao %1").arg(s);
+    // The two sides word their audit rows differently.
+    l.acaoRegistro = venda ? QStringLiteral("Registro Automático de Aditivo RVS em ")
+                           : QStringLiteral("Registro Automático de Aditivo RAS realizado em ");
+    l.acaoRegistroFalha = QStringLiteral("Registro Automático de Aditivo %1 falhou em ").arg(s);
+    l.acaoRetificacao = venda
+                            ? QStringLiteral("Retificação Automática de Aditivo RVS em ")
+                            : QStringLiteral("Retificação Automática de Aditivo RAS realizada em ");
+    l.acaoRetificacaoFalha =
+        venda ? QStringLiteral("Registro Automático de Aditivo RVS falhou em ")
+              : QStringLiteral("Retificação Automática de Aditivo RAS falhou em ");
+    l.mensagemRegistro =
+        QStringLiteral("Aditivo de %1 registrado com sucesso!\rNúmero do Aditivo: ").arg(s);
+    l.mensagemRegistroFalha = QStringLiteral("ATENÇÃO!!!\rADITIVO DE %1 NÃO REGISTRADO!\rHouve "
+                                             "uma falha na conclusão do envio do aditivo de %1.")
+                                  .arg(s);
+    l.mensagemRetificacao = QStringLiteral("Aditivo de %1 retificado com sucesso!").arg(s);
+    l.mensagemRetificacaoFalha =
+        QStringLiteral("ATENÇÃO!!!\rADITIVO DE %1 NÃO RETIFICADO!\rHouve uma falha na conclusão "
+                       "do envio da retificação do %1.")
+            .arg(s);
+    l.falhaRetificacaoSempre = venda;
+    l.retificacaoLimpaLoteDaOperacao = venda;
+    return l;
+}
+
+// Rows changed by a statement that must find its row: none means the row is gone.
+void exigeLinha(const Consulta &c, const QString &texto)
+{
+    if (c.linhasAfetadas() < 1)
+        throw Erro(texto);
+}
+
+QString faltaOperacao(const LadoLote &lado, const EnvioWeb &envio, int operacao)
+{
+    return QStringLiteral("A operação %1 do %2 %3 não existe mais no banco de dados.")
+        .arg(QString::number(operacao), lado.sigla, envio.id.trimmed());
+}
+
+QString faltaRegistro(const LadoLote &lado, const EnvioWeb &envio)
+{
+    return QStringLiteral("O %1 %2 não existe mais no banco de dados.")
+        .arg(lado.sigla, envio.id.trimmed());
+}
+
+} // namespace
+
+const LadoAditivoWeb &ladoAditivoWeb(int nTipoAcao)
+{
+    static const LadoAditivoWeb ras = montaLadoAditivo(false);
+    static const LadoAditivoWeb rvs = montaLadoAditivo(true);
+    return nTipoAcao == 17 || nTipoAcao == 19 ? rvs : ras;
+}
+
+QStringList paginasAditivoWeb(int nTipoAcao)
+{
+    const bool venda = nTipoAcao == 17 || nTipoAcao == 19;
+    const QString m = venda ? QStringLiteral("/Siscoserv/") : QStringLiteral("/SiscoservAqui/");
+    QStringList nomes;
+    if (retificacaoAditivoWeb(nTipoAcao))
+        nomes = {QStringLiteral("aditivoRetificar.do"),
+                 QStringLiteral("registroInformarVendedor.do"),
+                 QStringLiteral("registroPrepararAlteracaoServico.do"),
+                 QStringLiteral("registroAlterarServico.do"),
+                 QStringLiteral("registroFinalizarNegocio.do"),
+                 QStringLiteral("registroFinalizarInformacoes.do"),
+                 QStringLiteral("registroConfirmarInclusao.do"),
+                 QStringLiteral("registroVisualizarServico.do"),
+                 QStringLiteral("salvarResponsavel.do"),
+                 QStringLiteral("registroExcluirEnquadramento.do"),
+                 QStringLiteral("registroExcluirNovoNumeroDI.do"),
+                 QStringLiteral("registroExcluirNovoNumeroRE.do"),
+                 // The same page again: the lookup finds the one before, so this step never
+                 // runs; it keeps the numbering of the steps after it.
+                 QStringLiteral("registroExcluirNovoNumeroRE.do"),
+                 QStringLiteral("registroExibirTelaNegocio.do"),
+                 QStringLiteral("registroIncluirEnquadramento.do"),
+                 QStringLiteral("registroIncluirNovoNumeroDI.do"),
+                 QStringLiteral("registroIncluirNovoNumeroRE.do")};
+    else
+        nomes = {QStringLiteral("aditivoIncluir.do"),
+                 QStringLiteral("registroInformarVendedor.do"),
+                 QStringLiteral("registroPrepararInclusaoServico.do"),
+                 QStringLiteral("registroIncluirServico.do"),
+                 QStringLiteral("registroFinalizarNegocio.do"),
+                 QStringLiteral("registroFinalizarInformacoes.do"),
+                 QStringLiteral("registroConfirmarInclusao.do"),
+                 QStringLiteral("salvarResponsavel.do"),
+                 QStringLiteral("registroIncluirEnquadramento.do"),
+                 QStringLiteral("registroIncluirNovoNumeroDI.do"),
+                 QStringLiteral("registroIncluirNovoNumeroRE.do")};
+    QStringList r;
+    for (const QString &n : nomes)
+        r << m + n;
+    return r;
+}
+
+std::optional<AditivoWeb>
+carregaAditivoWeb(QSqlDatabase db, const LadoRegistroWeb &l, const QString &id, int operacao)
+{
+    const LadoLote &lado = *l.lado;
+    Consulta c(db,
+               QStringLiteral("SELECT NR_ADITIVO FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
+                   .arg(lado.operacao, lado.chave));
+    c.bind(QStringLiteral(":id"), id.trimmed());
+    c.bind(QStringLiteral(":op"), operacao);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    AditivoWeb a;
+    a.numeroAditivo = c.valor(0).toString().trimmed();
+    a.registro = carregaRegistroWeb(db, l, id.trimmed());
+    QList<OperacaoWeb> so;
+    for (const OperacaoWeb &op : std::as_const(a.registro.operacoes))
+        if (op.id == operacao)
+            so << op;
+    a.registro.operacoes = so;
+    return a;
+}
+
+ConfirmacaoAditivo confirmacaoAditivo(bool retificacao, bool temAviso, const QStringList &textos)
+{
+    ConfirmacaoAditivo c;
+    if (!temAviso)
+        return c;
+    if (retificacao) {
+        c.sucesso = true;
+        return c;
+    }
+    int i = 0;
+    while (i < textos.size() &&
+           textos.at(i).trimmed().left(11).toUpper() != QLatin1String("O ADITIVO N"))
+        ++i;
+    if (i + 1 >= textos.size()) {
+        c.motivo = QStringLiteral("A página de confirmação não mostra o número do aditivo.");
+        return c;
+    }
+    const QString lido = textos.at(i + 1).trimmed();
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    if (!digitos.match(lido).hasMatch()) {
+        c.motivo =
+            QStringLiteral("O número do aditivo na página de confirmação (\"%1\") não é válido.")
+                .arg(lido.left(40));
+        return c;
+    }
+    QString numero = lido;
+    while (numero.startsWith(QLatin1Char('0')))
+        numero.remove(0, 1);
+    if (numero.isEmpty()) {
+        c.motivo = QStringLiteral("A página de confirmação mostra o número de aditivo zero.");
+        return c;
+    }
+    if (numero.size() > 3) {
+        c.motivo = QStringLiteral("O número do aditivo na página de confirmação (%1) tem mais "
+                                  "de três algarismos.")
+                       .arg(numero.left(40));
+        return c;
+    }
+    c.sucesso = true;
+    c.numero = numero;
+    return c;
+}
+
+void gravaAditivoWeb(QSqlDatabase db,
+                     const LadoAditivoWeb &l,
+                     const EnvioWeb &envio,
+                     int operacao,
+                     const QString &numero,
+                     const QDateTime &momento)
+{
+    const LadoLote &lado = *l.registro->lado;
+    Transacao t(db);
+    Consulta o(db,
+               QStringLiteral("UPDATE %1 SET NR_ADITIVO = :nr, DATA_ADITIVO = :data, "
+                              "ID_LOTE_ADITIVO = NULL, ARQ_XML_ADITIVO = NULL WHERE %2 = :id "
+                              "AND ID_OPERACAO = :op")
+                   .arg(lado.operacao, lado.chave));
+    o.bind(QStringLiteral(":nr"), numero.trimmed());
+    o.bind(QStringLiteral(":data"), momento.date());
+    o.bind(QStringLiteral(":id"), envio.id.trimmed());
+    o.bind(QStringLiteral(":op"), operacao);
+    o.executa();
+    exigeLinha(o, faltaOperacao(lado, envio, operacao));
+    Consulta r(db,
+               QStringLiteral("UPDATE %1 SET ID_LOTE_ADITIVO = NULL, ARQ_XML_ADITIVO = NULL "
+                              "WHERE %2 = :id")
+                   .arg(lado.registro, lado.chave));
+    r.bind(QStringLiteral(":id"), envio.id.trimmed());
+    r.executa();
+    exigeLinha(r, faltaRegistro(lado, envio));
+    marcaEnviados(db, lado, envio);
+    gravaLogTabela(lado.sigla,
+                   envio.id.trimmed(),
+                   l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - Aditivo: ") +
+                       numero.trimmed());
+    t.commit();
+}
+
+void gravaRetificacaoAditivoWeb(QSqlDatabase db,
+                                const LadoAditivoWeb &l,
+                                const EnvioWeb &envio,
+                                int operacao,
+                                const QDateTime &momento)
+{
+    const LadoLote &lado = *l.registro->lado;
+    const QString id = envio.id.trimmed();
+    Transacao t(db);
+    Consulta o(db,
+               QStringLiteral("UPDATE %1 SET RETIF_ADITIVO = 1, DATA_RETIF_ADITIVO = :data%2 "
+                              "WHERE %3 = :id AND ID_OPERACAO = :op")
+                   .arg(lado.operacao,
+                        l.retificacaoLimpaLoteDaOperacao
+                            ? QStringLiteral(", ID_LOTE_ADITIVO_RETIF = NULL, "
+                                             "ARQ_XML_ADITIVO_RETIF = NULL")
+                            : QString(),
+                        lado.chave));
+    o.bind(QStringLiteral(":data"), momento.date());
+    o.bind(QStringLiteral(":id"), id);
+    o.bind(QStringLiteral(":op"), operacao);
+    o.executa();
+    exigeLinha(o, faltaOperacao(lado, envio, operacao));
+    // One history row per amendment: a later rectification moves the first row found.
+    Consulta h(db,
+               QStringLiteral("SELECT FIRST 1 DH_RETIF FROM %1 WHERE %2 = :id AND ID_OPERACAO = "
+                              ":op")
+                   .arg(lado.aditivoRetificacao, lado.chave));
+    h.bind(QStringLiteral(":id"), id);
+    h.bind(QStringLiteral(":op"), operacao);
+    h.executa();
+    const bool temHistorico = h.proximo();
+    Consulta g(db,
+               temHistorico
+                   ? QStringLiteral("UPDATE %1 SET DH_RETIF = :dh WHERE %2 = :id AND "
+                                    "ID_OPERACAO = :op ROWS 1")
+                         .arg(lado.aditivoRetificacao, lado.chave)
+                   : QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, DH_RETIF) VALUES (:id, :op, "
+                                    ":dh)")
+                         .arg(lado.aditivoRetificacao, lado.chave));
+    g.bind(QStringLiteral(":id"), id);
+    g.bind(QStringLiteral(":op"), operacao);
+    g.bind(QStringLiteral(":dh"), momento);
+    g.executa();
+    Consulta r(db,
+               QStringLiteral("UPDATE %1 SET ID_LOTE_ADITIVO_RETIF = NULL, ARQ_XML_ADITIVO_RETIF "
+                              "= NULL WHERE %2 = :id")
+                   .arg(lado.registro, lado.chave));
+    r.bind(QStringLiteral(":id"), id);
+    r.executa();
+    exigeLinha(r, faltaRegistro(lado, envio));
+    marcaEnviados(db, lado, envio);
+    for (const QString &tabela : {lado.enquadramento, lado.operacaoDI, lado.operacaoRE}) {
+        Consulta x(db,
+                   QStringLiteral("UPDATE %1 SET EXCLUSAO = 1 WHERE %2 = :id AND ID_OPERACAO = "
+                                  ":op AND EXCLUSAO = -1")
+                       .arg(tabela, lado.chave));
+        x.bind(QStringLiteral(":id"), id);
+        x.bind(QStringLiteral(":op"), operacao);
+        x.executa();
+    }
+    gravaLogTabela(lado.sigla, id, l.acaoRetificacao + dataCurta(momento));
+    t.commit();
+}
+
+QString textoFalhaAditivo(const LadoAditivoWeb &lado, bool retificacao, const QString &motivo)
+{
+    const QString base = retificacao ? lado.mensagemRetificacaoFalha : lado.mensagemRegistroFalha;
+    return motivo.trimmed().isEmpty() ? base : base + QStringLiteral("\r") + motivo.trimmed();
 }

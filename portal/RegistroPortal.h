@@ -154,3 +154,83 @@ void gravaRetificacaoWeb(QSqlDatabase db,
 
 // The messages of the confirmation.
 QString textoRegistroWeb(const LadoRegistroWeb &lado, const QString &numero);
+
+// ---- amendments: one operation added to a registered RAS or RVS (kinds 16, 17) or an
+// amendment registered earlier rectified (18, 19), over the same operation pages ----
+
+bool fluxoAditivoWeb(int nTipoAcao);       // 16, 17, 18, 19
+bool retificacaoAditivoWeb(int nTipoAcao); // 18, 19
+
+struct LadoAditivoWeb
+{
+    const LadoRegistroWeb *registro = nullptr; // the side's record flows
+    QString inicioInclusao;                    // "/SiscoservAqui/aditivoIncluir.do"
+    QString inicioRetificacao;                 // "/SiscoservAqui/aditivoRetificar.do"
+    QString resumoRetificacao;                 // "1- Aditivo ao RAS"
+    QString acaoRegistro;         // "Registro Automático de Aditivo RAS realizado em "
+    QString acaoRegistroFalha;    // "Registro Automático de Aditivo RAS falhou em "
+    QString acaoRetificacao;      // "Retificação Automática de Aditivo RAS realizada em "
+    QString acaoRetificacaoFalha; // "Retificação Automática de Aditivo RAS falhou em "
+    QString mensagemRegistro;     // "Aditivo de RAS registrado com sucesso!\rNúmero do Aditivo: "
+    QString mensagemRegistroFalha;
+    QString mensagemRetificacao; // "Aditivo de RAS retificado com sucesso!"
+    QString mensagemRetificacaoFalha;
+    // The failed rectification's box: the sale side shows it always, the acquisition side
+    // only when the caller asked for messages.
+    bool falhaRetificacaoSempre = false;
+    // The rectification empties the amendment's own batch columns on the operation row too
+    // (sale side).
+    bool retificacaoLimpaLoteDaOperacao = false;
+};
+
+// The side of an amendment kind: acquisition for 16 and 18, sale for 17 and 19.
+const LadoAditivoWeb &ladoAditivoWeb(int nTipoAcao);
+
+// Paths after the application host of steps 2 on, as the portal writes them.
+QStringList paginasAditivoWeb(int nTipoAcao);
+
+// The record with the amendment operation as its only operation, and the amendment number the
+// registry gave it (NR_ADITIVO, trimmed). Empty when the record has no operation of that key.
+struct AditivoWeb
+{
+    RegistroWeb registro;
+    QString numeroAditivo;
+};
+std::optional<AditivoWeb>
+carregaAditivoWeb(QSqlDatabase db, const LadoRegistroWeb &lado, const QString &id, int operacao);
+
+// What the confirmation page of an amendment says. textos: the page's elements' texts in
+// document order; temAviso: the page has a div starting with "O Aditivo n". A registration
+// needs the number in the element after the first one whose text starts with "O Aditivo n"
+// (any case): digits only, not zero, at most three once its leading zeros are gone; it is
+// kept without them.
+struct ConfirmacaoAditivo
+{
+    bool sucesso = false;
+    QString numero;
+    QString motivo; // why it failed, for the message; empty on a plain refusal
+};
+ConfirmacaoAditivo confirmacaoAditivo(bool retificacao, bool temAviso, const QStringList &textos);
+
+// Success of an amendment's registration: the number and date on the operation row, the
+// amendment's batch columns emptied on the row and on the record, the rows typed marked as
+// sent and the audit row, all in one transaction. Throws Erro when the operation or the record
+// is gone (nothing written).
+void gravaAditivoWeb(QSqlDatabase db,
+                     const LadoAditivoWeb &lado,
+                     const EnvioWeb &envio,
+                     int operacao,
+                     const QString &numero,
+                     const QDateTime &momento);
+// Success of an amendment's rectification: its one history row added or moved to this moment,
+// the operation marked rectified, the rectification's batch columns emptied, the rows typed
+// marked as sent, the operation's rows waiting for removal marked removed and the audit row,
+// all in one transaction. Throws Erro when the operation or the record is gone.
+void gravaRetificacaoAditivoWeb(QSqlDatabase db,
+                                const LadoAditivoWeb &lado,
+                                const EnvioWeb &envio,
+                                int operacao,
+                                const QDateTime &momento);
+
+// The message of a failed confirmation, with its reason when there is one.
+QString textoFalhaAditivo(const LadoAditivoWeb &lado, bool retificacao, const QString &motivo);

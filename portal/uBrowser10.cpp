@@ -294,6 +294,42 @@ bool TfrmBrowser10::RetificarRVS(int nTipoAcao,
     return true;
 }
 
+bool TfrmBrowser10::EnviarAditivoRAS(int nTipoAcao,
+                                     const QString &sURL,
+                                     const QString &sAdquirente,
+                                     const QString &sID_RAS,
+                                     const QString &sNr_RAS,
+                                     const QString &sID_Operacao,
+                                     bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, nTipoAcao == 18 ? 18 : 16))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
+    p.sAdq_Lote = sAdquirente;
+    p.sNr_Registro = sNr_RAS;
+    p.sID_Operacao = sID_Operacao;
+    AbrePortal(p);
+    return true;
+}
+
+bool TfrmBrowser10::EnviarAditivoRVS(int nTipoAcao,
+                                     const QString &sURL,
+                                     const QString &sVendedor,
+                                     const QString &sID_RVS,
+                                     const QString &sNr_RVS,
+                                     const QString &sID_Operacao,
+                                     bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, nTipoAcao == 19 ? 19 : 17))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
+    p.sVend_RVS = sVendedor;
+    p.sNr_Registro = sNr_RVS;
+    p.sID_Operacao = sID_Operacao;
+    AbrePortal(p);
+    return true;
+}
+
 bool TfrmBrowser10::ConsultaProtocolo(int nTipoAcao,
                                       TipoLote tipoLote,
                                       const QString &sURL,

@@ -81,6 +81,23 @@ public:
                              const QString &sNR_RVS,
                              const QString &sAdq_RVS,
                              bool lMsg);
+    // The amendment flows: registration (16 on the RAS side, 17 on the RVS side) or
+    // rectification (18, 19) of the amendment operation sID_Operacao of a registered record.
+    // A kind that is not the method's is refused with a message; the result is false then.
+    static bool EnviarAditivoRAS(int nTipoAcao,
+                                 const QString &sURL,
+                                 const QString &sAdquirente,
+                                 const QString &sID_RAS,
+                                 const QString &sNr_RAS,
+                                 const QString &sID_Operacao,
+                                 bool lMsg);
+    static bool EnviarAditivoRVS(int nTipoAcao,
+                                 const QString &sURL,
+                                 const QString &sVendedor,
+                                 const QString &sID_RVS,
+                                 const QString &sNr_RVS,
+                                 const QString &sID_Operacao,
+                                 bool lMsg);
     // nID_Lote: the batch row's key, for a batch without ZIP name (sArq_Lote empty).
     static bool ConsultaProtocolo(int nTipoAcao,
                                   TipoLote tipoLote,

@@ -48,16 +48,10 @@ const QStringList CamposParte = {QStringLiteral("registroVO.nmAdquirente"),
 
 struct PortalRegistro::Dados
 {
-    struct Rascunho
-    {
-        bool retificacao = false;
-        Registro reg;
-        Operacao atual;
-        int indice = -1; // operation of reg being changed; -1: a new one
-        bool recusou = false;
-    };
+    using Rascunho = PortalRegistro::Rascunho;
 
     PortalFalso *portal = nullptr;
+    Desvio desvio;
     mutable std::mutex mutex;
     QList<Registro> registros;
     QMap<bool, Rascunho> rascunhos; // per module
@@ -284,13 +278,18 @@ PortalRegistro::PortalRegistro(PortalFalso &portal)
         const QString m = moduloDe(venda);
         const QString s = sigla(venda);
         // Every page runs under the fake's lock through this wrapper.
-        const auto rota = [p, fraco, m](const QString &nome, auto corpo) {
-            p->pagina(O::Aplicacao, m + nome, [fraco, corpo](const Req &r) {
+        const auto rota = [p, fraco, m, venda](const QString &nome, auto corpo) {
+            p->pagina(O::Aplicacao, m + nome, [fraco, corpo, nome, venda](const Req &r) {
                 auto d = fraco.lock();
                 if (!d)
                     return R::html(QStringLiteral("<p>fim</p>"));
                 std::lock_guard t(d->mutex);
-                R resposta = corpo(*d, r);
+                std::optional<R> desviada;
+                if (d->desvio) {
+                    Contexto c{venda, d->rascunhos[venda], d->registros};
+                    desviada = d->desvio(nome, c, r);
+                }
+                R resposta = desviada ? *desviada : corpo(*d, r);
                 if (qEnvironmentVariableIsSet("PORTAL_FALSO_PAGINAS"))
                     qWarning().noquote()
                         << r.caminho << r.campos << QString::fromUtf8(resposta.corpo);
@@ -615,6 +614,34 @@ PortalRegistro::PortalRegistro(PortalFalso &portal)
                          .arg(s, numero.left(2), numero.mid(2, 7), numero.mid(9))));
              });
     }
+}
+
+void PortalRegistro::paginaExtra(bool venda, const QString &nome, const PaginaExtra &pagina)
+{
+    std::weak_ptr<Dados> fraco = d;
+    d->portal->pagina(O::Aplicacao, moduloDe(venda) + nome, [fraco, pagina, venda](const Req &r) {
+        auto d = fraco.lock();
+        if (!d)
+            return R::html(QStringLiteral("<p>fim</p>"));
+        std::lock_guard t(d->mutex);
+        Contexto c{venda, d->rascunhos[venda], d->registros};
+        return pagina(c, r);
+    });
+}
+
+void PortalRegistro::desvia(const Desvio &desvio)
+{
+    std::lock_guard t(d->mutex);
+    d->desvio = desvio;
+}
+
+PortalFalso::Resposta PortalRegistro::formularioOperacao(const Contexto &c,
+                                                         const QString &erro) const
+{
+    const Rascunho &ra = c.rascunho;
+    const bool primeira = ra.retificacao ? ra.indice == 0 : ra.reg.operacoes.isEmpty();
+    return R::html(
+        d->portal->preenche(formOperacao(c.venda, ra.retificacao, primeira, ra.atual, erro)));
 }
 
 QString PortalRegistro::registra(Registro r)

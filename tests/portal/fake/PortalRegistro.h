@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,7 +46,37 @@ public:
         int retificacoes = 0;
     };
 
+    // A module's draft, as these pages keep it between requests.
+    struct Rascunho
+    {
+        bool retificacao = false;
+        Registro reg;
+        Operacao atual;
+        int indice = -1; // operation of reg being changed; -1: a new one
+        bool recusou = false;
+    };
+    // What another page set that goes through these pages (the amendments) works on, under the
+    // fake's lock: the module's draft and the records registered.
+    struct Contexto
+    {
+        bool venda;
+        Rascunho &rascunho;
+        QList<Registro> &registros;
+    };
+    using PaginaExtra =
+        std::function<PortalFalso::Resposta(Contexto &, const PortalFalso::Requisicao &)>;
+    // Its answer to one of these pages (by name, e.g. "registroInformarVendedor.do"), asked
+    // first; std::nullopt lets the page answer as it does.
+    using Desvio = std::function<std::optional<PortalFalso::Resposta>(
+        const QString &nome, Contexto &, const PortalFalso::Requisicao &)>;
+
     explicit PortalRegistro(PortalFalso &portal);
+
+    // A page of the module under the same lock, and the answers that go before these pages'.
+    void paginaExtra(bool venda, const QString &nome, const PaginaExtra &pagina);
+    void desvia(const Desvio &desvio);
+    // The operation form of the draft, as these pages show it.
+    PortalFalso::Resposta formularioOperacao(const Contexto &c, const QString &erro) const;
 
     // A record registered earlier (for a rectification); returns its ten-digit number.
     QString registra(Registro r);
