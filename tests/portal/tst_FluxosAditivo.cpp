@@ -273,11 +273,16 @@ TEST_P(AditivoPorLado, registradoERetificadoDuasVezes)
     ASSERT_EQ(roteiro.vistas.size(), 1) << relato().toStdString();
     EXPECT_EQ(roteiro.vistas[0].texto, "Aditivo de " + t + " retificado com sucesso!");
 
-    const QString primeira = valor(QString("SELECT DH_RETIF FROM %1_ADITIVO_RETIFICACAO").arg(t));
+    const auto momento = [&] {
+        Consulta c(banco(), QString("SELECT DH_RETIF FROM %1_ADITIVO_RETIFICACAO").arg(t));
+        c.executa();
+        return c.proximo() ? c.valor(0).toDateTime() : QDateTime();
+    };
+    const QDateTime primeira = momento();
     ASSERT_TRUE(envia(venda ? 19 : 18, numero)) << relato().toStdString();
     EXPECT_EQ(aditivos->aditivos().first().retificacoes, 2) << relato().toStdString();
     EXPECT_EQ(contaLinhas(t + "_ADITIVO_RETIFICACAO"), 1);
-    EXPECT_EQ(contaLinhas(t + "_ADITIVO_RETIFICACAO", QString("DH_RETIF > '%1'").arg(primeira)), 1);
+    EXPECT_GT(momento(), primeira);
     EXPECT_EQ(contaLinhas("LOG"), 3);
 }
 
