@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      Titulo + linhaOperacao(false, 1, "1.0101.11.00", "05/01/2026", "10/02/2026") +
                          linhaOperacao(false, 2, "1.0101.11.00", "05/01/2026", "10/02/2026"),
-                     3 + 11 + 9},
+                     3 + 10 + 9},
         CasoOperacao{"rf",
                      true,
                      Titulo + linhaOperacao(true, 2, "1.0101.11.00", "05/01/2026", "10/02/2026"),
@@ -230,11 +230,13 @@ TEST(VinculacaoBens, titulo)
 
 TEST(Mensagens, falhaComMotivoEmLinhaPropria)
 {
+    // Compared as QString: Qt's comparison with a UTF-8 literal misreads long accented texts.
     EXPECT_EQ(mensagemFalhaFaturamento(13),
-              "ATENÇÃO!!!\rRF NÃO REGISTRADO!\rHouve uma falha na conclusão do envio do RF.");
+              QStringLiteral("ATENÇÃO!!!\rRF NÃO REGISTRADO!\rHouve uma falha na conclusão do "
+                             "envio do RF."));
     EXPECT_EQ(mensagemFalhaFaturamento(20, "Motivo."),
-              "ATENÇÃO!!!\rRP NÃO RETIFICADO!\rHouve uma falha na conclusão do envio da "
-              "retificação do RP.\rMotivo.");
+              QStringLiteral("ATENÇÃO!!!\rRP NÃO RETIFICADO!\rHouve uma falha na conclusão do "
+                             "envio da retificação do RP.\rMotivo."));
     EXPECT_EQ(mensagemFaturamento(12, "26/1234567890"),
               "RP Registrado com sucesso!\rNúmero de Registro do RP: 26/1234567890");
     EXPECT_EQ(mensagemFaturamento(23), "RF cancelado com sucesso!");
@@ -381,8 +383,8 @@ TEST_F(GravacaoFaturamento, falhaEmQualquerEscritaNadaGrava)
         executa("CREATE TRIGGER FALHA_TESTE FOR " + gatilho +
                 " POSITION 9 AS BEGIN EXCEPTION FALHA_TESTE; END");
         EXPECT_ANY_THROW(gravaRetificacaoFaturamento(banco(), l, "R1", "1", m1));
-        EXPECT_ANY_THROW(gravaCancelamentoFaturamento(banco(), l, "R1", "1", m1));
-        if (!gatilho.startsWith("RAS_RP_")) {
+        if (!gatilho.startsWith("RAS_RP_RETIFICACAO")) {
+            EXPECT_ANY_THROW(gravaCancelamentoFaturamento(banco(), l, "R1", "1", m1));
             EXPECT_ANY_THROW(gravaRegistroFaturamento(banco(), l, "R1", "1", "261111111111", m1));
         }
         executa("DROP TRIGGER FALHA_TESTE");

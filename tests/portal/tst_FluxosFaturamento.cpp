@@ -296,7 +296,7 @@ TEST_F(FluxoFaturamento, rpRetificadoDuasVezes)
     EXPECT_EQ(f.retificacoes, 2);
     EXPECT_EQ(f.itens[1].valor, "500,00");
     EXPECT_EQ(contaLinhas("RAS_RP_RETIFICACAO"), 1);
-    EXPECT_EQ(valor("SELECT IIF(CAST(DH_RETIF AS DATE) = CURRENT_DATE, 'S', 'N') FROM "
+    EXPECT_EQ(valor("SELECT TRIM(IIF(CAST(DH_RETIF AS DATE) = CURRENT_DATE, 'S', 'N')) FROM "
                     "RAS_RP_RETIFICACAO"),
               "S");
     EXPECT_EQ(acoesLog(),
