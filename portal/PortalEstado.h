@@ -31,6 +31,7 @@ struct EstadoRPC
 #include <memory>
 
 struct EstadoRegistroWeb; // the single-record flows' own
+struct EstadoFaturamento; // the RP (RF) flows' own
 
 // What one portal window's steps and timers keep while its flow runs; what the launch asked
 // for is its PedidoPortal.
@@ -48,4 +49,5 @@ struct EstadoPortal
     int nRecargasInicio = 0;  // older window: reloads of its start page
     EstadoRPC rpc;
     std::shared_ptr<EstadoRegistroWeb> registroWeb;
+    std::shared_ptr<EstadoFaturamento> faturamento;
 };

@@ -9,6 +9,7 @@
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
 #include "portal/FluxoRPC.h"
+#include "portal/FluxosFaturamento.h"
 #include "portal/FluxosLote.h"
 #include "portal/FluxosRegistro.h"
 #include "portal/LotePortal.h"
@@ -98,6 +99,7 @@ TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEn
     garanteFluxosLote();
     garanteFluxoRPC();
     garanteFluxosRegistro();
+    garanteFluxosFaturamento();
     m_manualPermitido = manualPermitido(compilacaoDeTeste(), sessao().sPermissoes);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
@@ -238,6 +240,14 @@ bool opcaoDoEnvio(int nTipoAcao, int esperada)
     return recusa(QStringLiteral("Opção %1 inválida para este envio").arg(nTipoAcao));
 }
 
+bool opcaoDoEnvio(int nTipoAcao, std::initializer_list<int> esperadas)
+{
+    for (const int k : esperadas)
+        if (nTipoAcao == k)
+            return true;
+    return recusa(QStringLiteral("Opção %1 inválida para este envio").arg(nTipoAcao));
+}
+
 } // namespace
 
 bool TfrmBrowser10::EnviarRAS(
@@ -302,12 +312,24 @@ bool TfrmBrowser10::EnviarAditivoRAS(int nTipoAcao,
                                      const QString &sID_Operacao,
                                      bool lMsg)
 {
-    if (!opcaoDoEnvio(nTipoAcao, nTipoAcao == 18 ? 18 : 16))
+    if (!opcaoDoEnvio(nTipoAcao, {16, 18}))
         return false;
     PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
     p.sAdq_Lote = sAdquirente;
     p.sNr_Registro = sNr_RAS;
     p.sID_Operacao = sID_Operacao;
+bool TfrmBrowser10::EnviarRP(int nTipoAcao,
+                             const QString &sURL,
+                             const QString &sID_RAS,
+                             const QString &sNr_RAS,
+                             const QString &sID_RP,
+                             bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, {12, 20, 22}))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
+    p.sNr_Registro = sNr_RAS;
+    p.sID_RP_RF = sID_RP;
     AbrePortal(p);
     return true;
 }
@@ -320,12 +342,24 @@ bool TfrmBrowser10::EnviarAditivoRVS(int nTipoAcao,
                                      const QString &sID_Operacao,
                                      bool lMsg)
 {
-    if (!opcaoDoEnvio(nTipoAcao, nTipoAcao == 19 ? 19 : 17))
+    if (!opcaoDoEnvio(nTipoAcao, {17, 19}))
         return false;
     PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
     p.sVend_RVS = sVendedor;
     p.sNr_Registro = sNr_RVS;
     p.sID_Operacao = sID_Operacao;
+bool TfrmBrowser10::EnviarRF(int nTipoAcao,
+                             const QString &sURL,
+                             const QString &sID_RVS,
+                             const QString &sNr_RVS,
+                             const QString &sID_RF,
+                             bool lMsg)
+{
+    if (!opcaoDoEnvio(nTipoAcao, {13, 21, 23}))
+        return false;
+    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
+    p.sNr_Registro = sNr_RVS;
+    p.sID_RP_RF = sID_RF;
     AbrePortal(p);
     return true;
 }

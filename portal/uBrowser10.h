@@ -98,6 +98,21 @@ public:
                                  const QString &sNr_RVS,
                                  const QString &sID_Operacao,
                                  bool lMsg);
+    // The RP (RF) flows: registration (kinds 12, 13), rectification (20, 21) and cancellation
+    // (22, 23) of one RP or RF of a registered RAS (RVS) through the portal's invoicing pages.
+    // A kind that is not the method's is refused with a message; the result is false then.
+    static bool EnviarRP(int nTipoAcao,
+                         const QString &sURL,
+                         const QString &sID_RAS,
+                         const QString &sNr_RAS,
+                         const QString &sID_RP,
+                         bool lMsg);
+    static bool EnviarRF(int nTipoAcao,
+                         const QString &sURL,
+                         const QString &sID_RVS,
+                         const QString &sNr_RVS,
+                         const QString &sID_RF,
+                         bool lMsg);
     // nID_Lote: the batch row's key, for a batch without ZIP name (sArq_Lote empty).
     static bool ConsultaProtocolo(int nTipoAcao,
                                   TipoLote tipoLote,
