@@ -318,6 +318,10 @@ bool TfrmBrowser10::EnviarAditivoRAS(int nTipoAcao,
     p.sAdq_Lote = sAdquirente;
     p.sNr_Registro = sNr_RAS;
     p.sID_Operacao = sID_Operacao;
+    AbrePortal(p);
+    return true;
+}
+
 bool TfrmBrowser10::EnviarRP(int nTipoAcao,
                              const QString &sURL,
                              const QString &sID_RAS,
@@ -348,6 +352,10 @@ bool TfrmBrowser10::EnviarAditivoRVS(int nTipoAcao,
     p.sVend_RVS = sVendedor;
     p.sNr_Registro = sNr_RVS;
     p.sID_Operacao = sID_Operacao;
+    AbrePortal(p);
+    return true;
+}
+
 bool TfrmBrowser10::EnviarRF(int nTipoAcao,
                              const QString &sURL,
                              const QString &sID_RVS,
