@@ -24,27 +24,9 @@
 
 namespace {
 
-QLineEdit *caixaLeitura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus); // the focus passes on
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    return e;
-}
-
 QTableWidget *grade(QWidget *pai, const QString &nome, const QString &dica, const QStringList &t)
 {
-    auto *g = new QTableWidget(0, int(t.size()), pai);
-    g->setObjectName(nome);
-    g->setToolTip(dica);
-    g->setHorizontalHeaderLabels(t);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    QTableWidget *g = GradeLista(pai, nome, dica, t);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return g;
 }
@@ -114,9 +96,9 @@ void FormPrazos::montaTela()
     m_btnPesquisa->setObjectName(QStringLiteral("btnPesquisa_") + s);
     m_btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + s);
     m_btnPesquisa->setMaximumWidth(30);
-    edReferencia = caixaLeitura(this, "edReferencia");
-    edData_Registro = caixaLeitura(this, "edData_Registro");
-    edData_Limite = caixaLeitura(this, "edData_Limite");
+    edReferencia = CaixaLeitura(this, "edReferencia");
+    edData_Registro = CaixaLeitura(this, "edData_Registro");
+    edData_Limite = CaixaLeitura(this, "edData_Limite");
     edData_Limite->setStyleSheet(
         QStringLiteral("QLineEdit { background: palette(window); color: rgb(255, 0, 0); }"));
 
@@ -166,13 +148,7 @@ void FormPrazos::montaTela()
     connect(m_btnPesquisa, &QPushButton::clicked, this, &FormPrazos::pesquisa);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     if (!m_mantemCaixa)
-        connect(m_edRef, &QLineEdit::textEdited, this, [this](const QString &t) {
-            if (t != t.toUpper()) {
-                const int pos = m_edRef->cursorPosition();
-                m_edRef->setText(t.toUpper());
-                m_edRef->setCursorPosition(pos);
-            }
-        });
+        MaiusculasAoDigitar(m_edRef);
 }
 
 void FormPrazos::verifica()

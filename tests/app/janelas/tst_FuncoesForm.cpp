@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 template<typename T> std::string nomeDoCaso(const testing::TestParamInfo<T> &i)
@@ -181,6 +183,75 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                          CasoEstilo{"rebaixado", "1", QFrame::Sunken, "inset"},
                                          CasoEstilo{"elevado", "2", QFrame::Raised, "outset"}),
                          nomeDoCaso<CasoEstilo>);
+
+// The boxes the windows build: an input box between two others takes the focus and the typing;
+// a display box is passed over by Tab, refuses typing and shows the window colour plus its own
+// declarations.
+struct CasoCaixa
+{
+    const char *nome;
+    std::function<QLineEdit *(QWidget *)> cria;
+    bool recebeFoco;
+    QStringList estilo; // fragments of the style sheet, none for an input box
+};
+class Caixa : public testing::TestWithParam<CasoCaixa>
+{
+};
+TEST_P(Caixa, focoDigitacaoEAparencia)
+{
+    QWidget form;
+    auto *antes = new QLineEdit(&form);
+    QLineEdit *caixa = GetParam().cria(&form);
+    auto *depois = new QLineEdit(&form);
+    auto *l = new QVBoxLayout(&form);
+    for (QWidget *w : {static_cast<QWidget *>(antes),
+                       static_cast<QWidget *>(caixa),
+                       static_cast<QWidget *>(depois)})
+        l->addWidget(w);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), GetParam().recebeFoco ? caixa : depois);
+
+    EXPECT_EQ(caixa->objectName(), "dbeCodigo");
+    QTest::keyClicks(caixa, "ab");
+    EXPECT_EQ(caixa->text(), GetParam().recebeFoco ? "ab" : "");
+    if (GetParam().estilo.isEmpty()) {
+        EXPECT_TRUE(caixa->styleSheet().isEmpty());
+    }
+    for (const QString &trecho : GetParam().estilo)
+        EXPECT_TRUE(caixa->styleSheet().contains(trecho)) << caixa->styleSheet().toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    Caixa,
+    testing::Values(
+        CasoCaixa{"entrada", [](QWidget *p) { return CaixaTexto(p, "dbeCodigo"); }, true, {}},
+        CasoCaixa{"exibicao",
+                  [](QWidget *p) { return CaixaTexto(p, "dbeCodigo", true); },
+                  false,
+                  {"background: palette(window)"}},
+        CasoCaixa{"exibicaoEmVermelho",
+                  [](QWidget *p) {
+                      return CaixaLeitura(
+                          p, "dbeCodigo", QStringLiteral("color: rgb(255, 0, 0); "));
+                  },
+                  false,
+                  {"background: palette(window)", "color: rgb(255, 0, 0)"}}),
+    nomeDoCaso<CasoCaixa>);
+
+TEST(MaiusculasAoDigitar, capitaisNoLugarDoCursor)
+{
+    QLineEdit e;
+    MaiusculasAoDigitar(&e);
+    QTest::keyClicks(&e, "ras1");
+    e.setCursorPosition(1);
+    QTest::keyClicks(&e, "x");
+    EXPECT_EQ(e.text(), "RXAS1");
+    EXPECT_EQ(e.cursorPosition(), 2);
+}
 
 TEST(CaractereInvalido, campoDeReferenciaDescartaOsRecusados)
 {
