@@ -402,3 +402,32 @@ bool AvisaNoCampo(const QString &aviso, QWidget *campo)
     campo->setFocus();
     return true;
 }
+
+QDate DataDaCaixa(const QLineEdit *caixa)
+{
+    return QDate::fromString(caixa->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString TextoDaData(const QDate &data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString TextoNBS(const QString &nbs)
+{
+    const QString n = nbs.trimmed();
+    if (n.size() != 9)
+        return n;
+    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
+}
+
+bool TeclaDeBotoes(const QKeyEvent *evento, QPushButton *incluir, QPushButton *excluir)
+{
+    QPushButton *b = evento->key() == Qt::Key_Insert   ? incluir
+                     : evento->key() == Qt::Key_Delete ? excluir
+                                                       : nullptr;
+    if (!b)
+        return false;
+    b->click(); // does nothing on a disabled button
+    return true;
+}

@@ -5,6 +5,7 @@
 // history HISTDIGIT.SYS and the permission test.
 
 #include <QColor>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -59,10 +60,20 @@ QLabel *RotuloDestaque(QWidget *pai, const QString &nome, const QString &texto =
 // Shows a warning (when there is one) and puts the focus back in the field it is about. True
 // when there was one.
 bool AvisaNoCampo(const QString &aviso, QWidget *campo);
+// A grid's keys: Insert presses incluir and Delete excluir, as a click would (nothing while the
+// button is disabled). True when the key was one of them, which the grid then does not see.
+bool TeclaDeBotoes(const QKeyEvent *evento, QPushButton *incluir, QPushButton *excluir);
 // A list grid: whole rows, one at a time, nothing edited in place, centred titles, no row
 // numbers.
 QTableWidget *
 GradeLista(QWidget *pai, const QString &nome, const QString &dica, const QStringList &titulos);
+
+// Texts of the boxes and grids. Dates are written dd/mm/yyyy: the date a box holds (an invalid
+// one for empty or unreadable text), the text of a date (none for an invalid date).
+QDate DataDaCaixa(const QLineEdit *caixa);
+QString TextoDaData(const QDate &data);
+// A nine-digit NBS code as 9.9999.99.99; any other text as it is, trimmed.
+QString TextoNBS(const QString &nbs);
 
 // The 27 state codes and "EX" for a foreign address.
 QStringList codigosUF();

@@ -47,16 +47,6 @@ QSqlDatabase banco()
     return DM().sqlCon.banco();
 }
 
-QDate leData(const QLineEdit *e)
-{
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 QString textoValor(const std::optional<qint64> &v)
 {
     return v ? formataDinheiro(formataDecimal(*v, 2)) : QString();
@@ -315,18 +305,9 @@ bool FormAditivo::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
         // The grid's keys follow the buttons, and never in rectification mode.
-        if (objeto == dbgOperacao && !m_retificacao) {
-            if (k->key() == Qt::Key_Insert) {
-                if (btnIncluir_Operacao->isEnabled())
-                    incluirOperacao();
-                return true;
-            }
-            if (k->key() == Qt::Key_Delete) {
-                if (btnExcluir_Operacao->isEnabled())
-                    excluirOperacao();
-                return true;
-            }
-        }
+        if (objeto == dbgOperacao && !m_retificacao &&
+            TeclaDeBotoes(k, btnIncluir_Operacao, btnExcluir_Operacao))
+            return true;
     }
     return QWidget::eventFilter(objeto, evento);
 }
@@ -410,11 +391,11 @@ void FormAditivo::recarregaOperacoes(int selecionar)
         const QStringList celulas{QString::number(o.id),
                                   o.nbs,
                                   o.pais,
-                                  textoData(o.inicio),
-                                  textoData(o.conclusao),
+                                  TextoDaData(o.inicio),
+                                  TextoDaData(o.conclusao),
                                   textoValor(o.valor),
                                   o.nrAditivo,
-                                  textoData(o.dataAditivo)};
+                                  TextoDaData(o.dataAditivo)};
         for (int c = 0; c < celulas.size(); ++c) {
             auto *item = new QTableWidgetItem(celulas[c]);
             if (o.aditivo)
@@ -511,8 +492,8 @@ void FormAditivo::mostraOperacao(const OperacaoAditivo *op)
     dbeID_Pais->setText(o.pais);
     cbModoPrestacao->setCurrentIndex(o.modo >= 1 && o.modo <= 4 ? o.modo - 1 : -1);
     dbeValor->setText(textoValor(o.valor));
-    dtDataInicio->setText(textoData(o.inicio));
-    dtDataConclusao->setText(textoData(o.conclusao));
+    dtDataInicio->setText(TextoDaData(o.inicio));
+    dtDataConclusao->setText(TextoDaData(o.conclusao));
     dbeNR_Aditivo->setText(o.nrAditivo);
     m_servicoAnterior = o.servico;
     if (op) {
@@ -589,8 +570,8 @@ OperacaoAditivo FormAditivo::leTela(bool &valido) const
     o.nbs = dbeID_NBS->text().trimmed();
     o.pais = dbeID_Pais->text().trimmed();
     o.modo = cbModoPrestacao->currentIndex() + 1; // no choice stores 0
-    o.inicio = leData(dtDataInicio);
-    o.conclusao = leData(dtDataConclusao);
+    o.inicio = DataDaCaixa(dtDataInicio);
+    o.conclusao = DataDaCaixa(dtDataConclusao);
     valido = true;
     const QString v = dbeValor->text().trimmed();
     if (!v.isEmpty()) {
@@ -814,13 +795,14 @@ void FormAditivo::pesquisaPais()
 
 void FormAditivo::confereDataInicio()
 {
-    const QString aviso = avisoInicioAditivo(leData(dtDataInicio), agora().date());
+    const QString aviso = avisoInicioAditivo(DataDaCaixa(dtDataInicio), agora().date());
     AvisaNoCampo(aviso, dtDataInicio);
 }
 
 void FormAditivo::confereDataConclusao()
 {
-    const QString aviso = avisoConclusaoAditivo(leData(dtDataInicio), leData(dtDataConclusao));
+    const QString aviso =
+        avisoConclusaoAditivo(DataDaCaixa(dtDataInicio), DataDaCaixa(dtDataConclusao));
     AvisaNoCampo(aviso, dtDataConclusao);
 }
 

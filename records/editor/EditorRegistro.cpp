@@ -293,17 +293,7 @@ bool EditorRegistro::eventFilter(QObject *objeto, QEvent *evento)
         }
         if (objeto == grdOperacoes) {
             // The grid's keys do what the page's buttons do, refused where those are.
-            if (k->key() == Qt::Key_Insert) {
-                if (btnIncluir_Operacao->isEnabled())
-                    incluirOperacao();
-                return true;
-            }
-            if (k->key() == Qt::Key_Delete) {
-                if (btnExcluir_Operacao->isEnabled())
-                    excluirOperacao();
-                return true;
-            }
-            return false;
+            return TeclaDeBotoes(k, btnIncluir_Operacao, btnExcluir_Operacao);
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             // Enter processes the code once and moves to one named field.
@@ -762,17 +752,6 @@ void EditorRegistro::closeEvent(QCloseEvent *evento)
 
 namespace {
 
-QDate leData(const QLineEdit *e)
-{
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QString textoData(const QVariant &v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 std::optional<qint64> leValor(const QLineEdit *e)
 {
     const QString t = e->text().trimmed();
@@ -918,7 +897,8 @@ void EditorRegistro::montaOperacoes()
         return v.isNull() ? QString() : formataDinheiro(v);
     });
     for (const char *c : {"DATA_INICIO", "DATA_CONCLUSAO", "DATA_ADITIVO"})
-        m_dsOp->setFormatador(QLatin1String(c), [](const QVariant &v) { return textoData(v); });
+        m_dsOp->setFormatador(QLatin1String(c),
+                              [](const QVariant &v) { return TextoDaData(v.toDate()); });
 
     QWidget *p = tsOperacoes;
     auto *g = new QGridLayout(p);
@@ -1164,8 +1144,8 @@ void EditorRegistro::mostraOperacao()
     dbeID_Pais->setText(v("ID_PAIS").toString());
     const int modo = v("MODO_PRESTACAO").toInt();
     cbModoPrestacao->setCurrentIndex(modo >= 1 && modo <= 4 && modo != 3 ? modo - 1 : -1);
-    dbeData_Inicio->setText(textoData(v("DATA_INICIO")));
-    dbeData_Conclusao->setText(textoData(v("DATA_CONCLUSAO")));
+    dbeData_Inicio->setText(TextoDaData(v("DATA_INICIO").toDate()));
+    dbeData_Conclusao->setText(TextoDaData(v("DATA_CONCLUSAO").toDate()));
     dbeValor->setText(v("VALOR").isNull() ? QString() : formataDinheiro(v("VALOR")));
     if (dbeCNPJ_Empregador)
         dbeCNPJ_Empregador->setText(v("CNPJ_EMPREGADOR").toString());
@@ -1277,8 +1257,8 @@ bool EditorRegistro::salvarOperacao()
         m_cdsOp.setValor(QStringLiteral("ID_NBS"), texto(dbeID_NBS));
         m_cdsOp.setValor(QStringLiteral("ID_PAIS"), texto(dbeID_Pais));
         m_cdsOp.setValor(QStringLiteral("MODO_PRESTACAO"), cbModoPrestacao->currentIndex() + 1);
-        const QDate ini = leData(dbeData_Inicio);
-        const QDate fim = leData(dbeData_Conclusao);
+        const QDate ini = DataDaCaixa(dbeData_Inicio);
+        const QDate fim = DataDaCaixa(dbeData_Conclusao);
         m_cdsOp.setValor(QStringLiteral("DATA_INICIO"), ini.isValid() ? QVariant(ini) : QVariant());
         m_cdsOp.setValor(QStringLiteral("DATA_CONCLUSAO"),
                          fim.isValid() ? QVariant(fim) : QVariant());
@@ -1394,13 +1374,15 @@ void EditorRegistro::confereDataInicio()
 {
     const bool limita = limitaDataPagamento(
         LeIni(QStringLiteral("PRAVENTO.INI"), m_lado.sigla, QStringLiteral("LIMDTPG")));
-    const QString aviso = avisoDataInicio(leData(dbeData_Inicio), QDate::currentDate(), limita);
+    const QString aviso =
+        avisoDataInicio(DataDaCaixa(dbeData_Inicio), QDate::currentDate(), limita);
     AvisaNoCampo(aviso, dbeData_Inicio);
 }
 
 void EditorRegistro::confereDataConclusao()
 {
-    const QString aviso = avisoDataConclusao(leData(dbeData_Inicio), leData(dbeData_Conclusao));
+    const QString aviso =
+        avisoDataConclusao(DataDaCaixa(dbeData_Inicio), DataDaCaixa(dbeData_Conclusao));
     AvisaNoCampo(aviso, dbeData_Conclusao);
 }
 

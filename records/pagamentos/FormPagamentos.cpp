@@ -39,11 +39,6 @@ const QString kDataInvalida = QStringLiteral("Data inválida, por favor faça a 
 const QString kValorInvalido = QStringLiteral("Valor inválido!");
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(kFormatoData) : QString();
-}
-
 QString textoCentavos(const std::optional<qint64> &v)
 {
     return v ? formataDinheiro(formataDecimal(*v, 2)) : QString();
@@ -509,8 +504,8 @@ void FormPagamentos::mostraOperacoes()
         poeTexto(
             dbgOperacao, i, 1, aplicaMascara(QStringLiteral("9\\.9999\\.99\\.99;0"), o.nbs), cor);
         poeTexto(dbgOperacao, i, 2, o.pais, cor);
-        poeTexto(dbgOperacao, i, 3, textoData(o.inicio), cor);
-        poeTexto(dbgOperacao, i, 4, textoData(o.conclusao), cor);
+        poeTexto(dbgOperacao, i, 3, TextoDaData(o.inicio), cor);
+        poeTexto(dbgOperacao, i, 4, TextoDaData(o.conclusao), cor);
         poeTexto(dbgOperacao, i, 5, formataDinheiro(o.valor), cor);
         poeTexto(dbgOperacao, i, 6, o.modo.toString(), cor);
         poeTexto(dbgOperacao, i, 7, aplicaMascara(QStringLiteral("999;0"), o.nrAditivo), cor);
@@ -588,10 +583,10 @@ void FormPagamentos::mostraPagamentos()
             break;
         }
         poeTexto(dbgPagamento, i, 0, r.documento, cor);
-        poeTexto(dbgPagamento, i, 1, textoData(r.data), cor);
+        poeTexto(dbgPagamento, i, 1, TextoDaData(r.data), cor);
         poeTexto(
             dbgPagamento, i, 2, aplicaMascara(QStringLiteral("99\\/9999999999;0"), r.numero), cor);
-        poeTexto(dbgPagamento, i, 3, textoData(r.dataRegistro), cor);
+        poeTexto(dbgPagamento, i, 3, TextoDaData(r.dataRegistro), cor);
         poeTexto(dbgPagamento, i, 4, r.idExterno, cor);
     }
     if (m_editor.atual() >= 0)
@@ -607,9 +602,9 @@ void FormPagamentos::mostraPagamento()
     const RegistroPagamento *r = m_editor.registroAtual();
     dbeNumero->setText(r ? aplicaMascara(QStringLiteral("99\\/9999999999;0"), r->numero)
                          : QString());
-    dtDataRegistro->setText(r ? textoData(r->dataRegistro) : QString());
+    dtDataRegistro->setText(r ? TextoDaData(r->dataRegistro) : QString());
     dbeDocumento->setText(r ? r->documento : QString());
-    dtData->setText(r ? textoData(r->data) : QString());
+    dtData->setText(r ? TextoDaData(r->data) : QString());
     m_pagamentoModificado = false;
     m_mostrando = false;
     mostraLinhas(0);

@@ -50,15 +50,6 @@ QString textoPrazo(const Prazo &p)
     return p ? DataTexto(*p) : QString();
 }
 
-// 9.9999.99.99 for a nine-digit code, as typed otherwise.
-QString textoNBS(const QString &nbs)
-{
-    const QString n = nbs.trimmed();
-    if (n.size() != 9)
-        return n;
-    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
-}
-
 } // namespace
 
 FormPrazos::FormPrazos(const LadoLote &lado, QWidget *parent)
@@ -179,7 +170,7 @@ void FormPrazos::verifica()
     for (const PrazoOperacaoLida &o : std::as_const(p->operacoes))
         poeLinha(dbgOperacao,
                  {QString::number(o.idOperacao),
-                  textoNBS(o.idNbs),
+                  TextoNBS(o.idNbs),
                   DataTexto(o.inicio),
                   textoPrazo(o.limite)});
     for (const PrazoPagamentoLido &g : std::as_const(p->pagamentos))

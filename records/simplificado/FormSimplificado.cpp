@@ -40,11 +40,6 @@ QSqlDatabase banco()
     return DM().sqlCon.banco();
 }
 
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(kFormatoData) : QString();
-}
-
 } // namespace
 
 FormSimplificado::FormSimplificado(const LadoLote &lado, const QString &titulo, QWidget *parent)
@@ -414,8 +409,8 @@ void FormSimplificado::mostra(const DadosSimplificado &d)
     dbmObservacoes->setPlainText(d.observacoes);
     dbeID_Servico->setText(d.servico);
     dbeID_Pais->setText(d.pais);
-    dtDataInicio->setText(textoData(d.inicio));
-    dtDataConclusao->setText(textoData(d.conclusao));
+    dtDataInicio->setText(TextoDaData(d.inicio));
+    dtDataConclusao->setText(TextoDaData(d.conclusao));
     dbeValor->setText(d.valor ? formataDinheiro(formataDecimal(*d.valor, 2)) : QString());
     m_carregando = false;
     parteSaida();
@@ -741,16 +736,14 @@ void FormSimplificado::pesquisaServico()
 
 void FormSimplificado::confereDataInicio()
 {
-    const QString aviso = avisoInicioSimplificado(
-        QDate::fromString(dtDataInicio->text().trimmed(), kFormatoData), agora().date());
+    const QString aviso = avisoInicioSimplificado(DataDaCaixa(dtDataInicio), agora().date());
     AvisaNoCampo(aviso, dtDataInicio);
 }
 
 void FormSimplificado::confereDataConclusao()
 {
-    const QString aviso = avisoConclusaoSimplificado(
-        QDate::fromString(dtDataInicio->text().trimmed(), kFormatoData),
-        QDate::fromString(dtDataConclusao->text().trimmed(), kFormatoData));
+    const QString aviso =
+        avisoConclusaoSimplificado(DataDaCaixa(dtDataInicio), DataDaCaixa(dtDataConclusao));
     AvisaNoCampo(aviso, dtDataConclusao);
 }
 

@@ -76,14 +76,6 @@ QString textoNrRpc(const QString &nr)
     return n.size() == 12 ? n.left(2) + '/' + n.mid(2) : n;
 }
 
-QString textoNBS(const QString &nbs)
-{
-    const QString n = nbs.trimmed();
-    if (n.size() != 9)
-        return n;
-    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
-}
-
 QString pesquisa(const QString &tabela,
                  const QString &chave,
                  const QList<OpcaoPesquisa> &opcoes,
@@ -302,7 +294,7 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     m_dsOp->setFormatador(QStringLiteral("VR_FATURA"),
                           [](const QVariant &v) { return formataDinheiro(v); });
     m_dsOp->setFormatador(QStringLiteral("ID_NBS"),
-                          [](const QVariant &v) { return textoNBS(v.toString()); });
+                          [](const QVariant &v) { return TextoNBS(v.toString()); });
     dbgOperacao->setModel(m_dsOp);
     dbgOperacao->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     dbgOperacao->horizontalHeader()->setStretchLastSection(true);

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -252,6 +254,89 @@ TEST(MaiusculasAoDigitar, capitaisNoLugarDoCursor)
     EXPECT_EQ(e.text(), "RXAS1");
     EXPECT_EQ(e.cursorPosition(), 2);
 }
+
+struct CasoData
+{
+    const char *nome;
+    QString digitado;
+    QDate data;
+    QString mostrado;
+};
+class DataNaCaixa : public testing::TestWithParam<CasoData>
+{
+};
+TEST_P(DataNaCaixa, leEMostra)
+{
+    QLineEdit e;
+    e.setText(GetParam().digitado);
+    EXPECT_EQ(DataDaCaixa(&e), GetParam().data);
+    EXPECT_EQ(TextoDaData(DataDaCaixa(&e)), GetParam().mostrado);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    DataNaCaixa,
+    testing::Values(CasoData{"comBrancos", " 05/03/2026 ", QDate(2026, 3, 5), "05/03/2026"},
+                    CasoData{"vazia", "", QDate(), ""},
+                    CasoData{"diaInexistente", "31/02/2026", QDate(), ""},
+                    CasoData{"anoCurto", "05/03/26", QDate(), ""}),
+    nomeDoCaso<CasoData>);
+
+struct CasoNBS
+{
+    const char *nome;
+    QString codigo;
+    QString mostrado;
+};
+class NBS : public testing::TestWithParam<CasoNBS>
+{
+};
+TEST_P(NBS, mascaraSoComNoveDigitos)
+{
+    EXPECT_EQ(TextoNBS(GetParam().codigo), GetParam().mostrado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         NBS,
+                         testing::Values(CasoNBS{"noveDigitos", "115061000", "1.1506.10.00"},
+                                         CasoNBS{"comBrancos", " 115061000 ", "1.1506.10.00"},
+                                         CasoNBS{"oitoDigitos", "11506100", "11506100"},
+                                         CasoNBS{"jaMascarado", "1.1506.10.00", "1.1506.10.00"},
+                                         CasoNBS{"vazio", "", ""}),
+                         nomeDoCaso<CasoNBS>);
+
+// Insert and Delete in a grid press the page's buttons; a disabled one is not pressed, and the
+// key is used up all the same.
+struct CasoTecla
+{
+    const char *nome;
+    Qt::Key tecla;
+    bool excluirHabilitado;
+    bool consumida;
+    QStringList pressionados;
+};
+class TeclaDaGrade : public testing::TestWithParam<CasoTecla>
+{
+};
+TEST_P(TeclaDaGrade, segueOsBotoes)
+{
+    QWidget form;
+    auto *incluir = new QPushButton("&Incluir", &form);
+    auto *excluir = new QPushButton("&Excluir", &form);
+    excluir->setEnabled(GetParam().excluirHabilitado);
+    QStringList pressionados;
+    QObject::connect(incluir, &QPushButton::clicked, [&] { pressionados << "incluir"; });
+    QObject::connect(excluir, &QPushButton::clicked, [&] { pressionados << "excluir"; });
+    const QKeyEvent k(QEvent::KeyPress, GetParam().tecla, Qt::NoModifier);
+    EXPECT_EQ(TeclaDeBotoes(&k, incluir, excluir), GetParam().consumida);
+    EXPECT_EQ(pressionados, GetParam().pressionados);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    TeclaDaGrade,
+    testing::Values(CasoTecla{"insert", Qt::Key_Insert, true, true, {"incluir"}},
+                    CasoTecla{"delete", Qt::Key_Delete, true, true, {"excluir"}},
+                    CasoTecla{"deleteComBotaoDesabilitado", Qt::Key_Delete, false, true, {}},
+                    CasoTecla{"outraTecla", Qt::Key_Return, true, false, {}}),
+    nomeDoCaso<CasoTecla>);
 
 TEST(CaractereInvalido, campoDeReferenciaDescartaOsRecusados)
 {
