@@ -82,22 +82,6 @@ QToolButton *botaoProcura(QWidget *pai, const QString &nome, const QString &dica
     return b;
 }
 
-QLineEdit *campo(QWidget *pai, const QString &nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    return e;
-}
-
-void maiusculas(QLineEdit *e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
-}
-
 // The CONFIG columns this form writes, as the database holds them now.
 QVariantMap leColunasConfig()
 {
@@ -149,15 +133,15 @@ void TfrmConfig::montaTela()
 
     auto *geral = new QGroupBox(QStringLiteral("Geral"), this);
     auto *fg = new QFormLayout(geral);
-    dbeCNPJ_Cliente = campo(geral, QStringLiteral("dbeCNPJ_Cliente"));
+    dbeCNPJ_Cliente = CaixaTexto(geral, QStringLiteral("dbeCNPJ_Cliente"));
     dbeCNPJ_Cliente->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
     fg->addRow(QStringLiteral("CNPJ Empresa:"), dbeCNPJ_Cliente);
 
     const auto soNumeros =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    dbeRAS_UltReg = campo(geral, QStringLiteral("dbeRAS_UltReg"));
+    dbeRAS_UltReg = CaixaTexto(geral, QStringLiteral("dbeRAS_UltReg"));
     dbeRAS_UltReg->setValidator(soNumeros);
-    dbeRVS_UltReg = campo(geral, QStringLiteral("dbeRVS_UltReg"));
+    dbeRVS_UltReg = CaixaTexto(geral, QStringLiteral("dbeRVS_UltReg"));
     dbeRVS_UltReg->setValidator(soNumeros);
     fg->addRow(QStringLiteral("Contador Registro RAS:"), dbeRAS_UltReg);
     fg->addRow(QStringLiteral("Contador Registro RVS:"), dbeRVS_UltReg);
@@ -168,7 +152,7 @@ void TfrmConfig::montaTela()
     fg->addRow(cbRAS_RefAuto);
     fg->addRow(cbRVS_RefAuto);
 
-    dbeLogotipo = campo(geral, QStringLiteral("dbeLogotipo"));
+    dbeLogotipo = CaixaTexto(geral, QStringLiteral("dbeLogotipo"));
     btnLogotipo =
         botaoProcura(geral, QStringLiteral("btnLogotipo"), QStringLiteral("Procurar Logotipo..."));
     imgLogotipo = new QLabel(geral);
@@ -184,7 +168,7 @@ void TfrmConfig::montaTela()
     connect(dbeLogotipo, &QLineEdit::editingFinished, this, &TfrmConfig::mostraLogotipo);
     connect(btnLogotipo, &QToolButton::clicked, this, &TfrmConfig::procuraLogotipo);
 
-    dbeArq_XTR = campo(geral, QStringLiteral("dbeArq_XTR"));
+    dbeArq_XTR = CaixaTexto(geral, QStringLiteral("dbeArq_XTR"));
     btnProcurar_Arq_XTR = botaoProcura(geral,
                                        QStringLiteral("btnProcurar_Arq_XTR"),
                                        QStringLiteral("Procurar XML Retorno de Lote..."));
@@ -208,12 +192,12 @@ void TfrmConfig::montaTela()
     auto *fq = new QFormLayout(quilom);
     auto linhaNBS =
         [&](const QString &sufixo, QLineEdit *&codigo, QToolButton *&botao, QLineEdit *&desc) {
-            codigo = campo(quilom, QStringLiteral("dbeID_NBS") + sufixo);
+            codigo = CaixaTexto(quilom, QStringLiteral("dbeID_NBS") + sufixo);
             codigo->setInputMask(QStringLiteral("9.9999.99.99;_"));
             botao = botaoProcura(quilom,
                                  QStringLiteral("btnProcurar_NBS") + sufixo,
                                  QStringLiteral("Pesquisar NBS"));
-            desc = campo(quilom, QStringLiteral("edNBS") + sufixo);
+            desc = CaixaTexto(quilom, QStringLiteral("edNBS") + sufixo);
             desc->setReadOnly(true);
             desc->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
             // Room for the description, which is what the user reads to check the code.
@@ -242,14 +226,14 @@ void TfrmConfig::montaTela()
     fq->addRow(QStringLiteral("Modo Prestação:"), cbModoPrestacao);
     connect(cbModoPrestacao, &QComboBox::currentIndexChanged, this, &TfrmConfig::modoEscolhido);
 
-    dbeCod_Desp = campo(quilom, QStringLiteral("dbeCod_Desp"));
-    dbeCod_Docto = campo(quilom, QStringLiteral("dbeCod_Docto"));
-    maiusculas(dbeCod_Desp);
-    maiusculas(dbeCod_Docto);
+    dbeCod_Desp = CaixaTexto(quilom, QStringLiteral("dbeCod_Desp"));
+    dbeCod_Docto = CaixaTexto(quilom, QStringLiteral("dbeCod_Docto"));
+    MaiusculasAoDigitar(dbeCod_Desp);
+    MaiusculasAoDigitar(dbeCod_Docto);
     fq->addRow(QStringLiteral("Códigos THC QUILOM:"), dbeCod_Desp);
     fq->addRow(QStringLiteral("Códigos Docto QUILOM:"), dbeCod_Docto);
 
-    dbeCaminho_QUILOM = campo(quilom, QStringLiteral("dbeCaminho_QUILOM"));
+    dbeCaminho_QUILOM = CaixaTexto(quilom, QStringLiteral("dbeCaminho_QUILOM"));
     btnProcurar_QUILOM = botaoProcura(
         quilom, QStringLiteral("btnProcurar_QUILOM"), QStringLiteral("Procurar QUILOM..."));
     auto *linhaQuilom = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "app/funcoes/FuncoesTexto.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
+#include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
 
 #include <QAbstractButton>
@@ -18,10 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextEdit>
 
 namespace {
@@ -321,4 +324,110 @@ int InstanciasAbertas(const char *classe)
             ++n;
     }
     return n;
+}
+
+QLineEdit *CaixaTexto(QWidget *pai, const QString &nome, bool somenteLeitura)
+{
+    if (somenteLeitura)
+        return CaixaLeitura(pai, nome);
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    return e;
+}
+
+QLineEdit *CaixaLeitura(QWidget *pai, const QString &nome, const QString &estilo)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); %1}").arg(estilo));
+    return e;
+}
+
+void MaiusculasAoDigitar(QLineEdit *campo)
+{
+    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString &t) {
+        if (t == t.toUpper())
+            return;
+        const int pos = campo->cursorPosition();
+        campo->setText(t.toUpper());
+        campo->setCursorPosition(pos);
+    });
+}
+
+QPushButton *BotaoTexto(QWidget *pai, const QString &nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    return b;
+}
+
+QPushButton *BotaoCadastro(QWidget *pai, const QString &nome, const QString &texto, int altura)
+{
+    QPushButton *b = BotaoTexto(pai, nome, texto);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(altura);
+    return b;
+}
+
+QLabel *RotuloDestaque(QWidget *pai, const QString &nome, const QString &texto)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    l->setStyleSheet(QStringLiteral("QLabel { color: rgb(255, 0, 0); font-weight: bold; }"));
+    return l;
+}
+
+QTableWidget *
+GradeLista(QWidget *pai, const QString &nome, const QString &dica, const QStringList &titulos)
+{
+    auto *g = new QTableWidget(0, int(titulos.size()), pai);
+    g->setObjectName(nome);
+    g->setToolTip(dica);
+    g->setHorizontalHeaderLabels(titulos);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    return g;
+}
+
+bool AvisaNoCampo(const QString &aviso, QWidget *campo)
+{
+    if (aviso.isEmpty())
+        return false;
+    mensagens().aviso(aviso);
+    campo->setFocus();
+    return true;
+}
+
+QDate DataDaCaixa(const QLineEdit *caixa)
+{
+    return QDate::fromString(caixa->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString TextoDaData(const QDate &data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString TextoNBS(const QString &nbs)
+{
+    const QString n = nbs.trimmed();
+    if (n.size() != 9)
+        return n;
+    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
+}
+
+bool TeclaDeBotoes(const QKeyEvent *evento, QPushButton *incluir, QPushButton *excluir)
+{
+    QPushButton *b = evento->key() == Qt::Key_Insert   ? incluir
+                     : evento->key() == Qt::Key_Delete ? excluir
+                                                       : nullptr;
+    if (!b)
+        return false;
+    b->click(); // does nothing on a disabled button
+    return true;
 }

@@ -5,13 +5,18 @@
 // history HISTDIGIT.SYS and the permission test.
 
 #include <QColor>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
 class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QStatusBar;
 class QTableView;
+class QTableWidget;
 class QWidget;
 
 // Window style code sTipoComp: "1" lowered, "2" raised; anything else leaves the form as
@@ -37,6 +42,38 @@ QString TeclaParaTexto(const QKeyEvent *evento);
 bool CaractereInvalido(const QKeyEvent *evento);
 // Makes the field drop those characters as they are typed (record-reference fields).
 void RecusaCaracteresInvalidos(QWidget *campo);
+
+// Controls the record and register windows build in code.
+// A line edit named nome; a read-only one is a display box (see CaixaLeitura).
+QLineEdit *CaixaTexto(QWidget *pai, const QString &nome, bool somenteLeitura = false);
+// A display box: read-only, in the window colour, and the focus passes it by. The declarations
+// in estilo (a text colour, "color: red; ") are added to its look.
+QLineEdit *CaixaLeitura(QWidget *pai, const QString &nome, const QString &estilo = {});
+// Typed letters become capitals, the cursor kept where it was.
+void MaiusculasAoDigitar(QLineEdit *campo);
+// A push button named nome.
+QPushButton *BotaoTexto(QWidget *pai, const QString &nome, const QString &texto);
+// A register window's button: at least altura pixels high, never pressed by Enter in a field.
+QPushButton *BotaoCadastro(QWidget *pai, const QString &nome, const QString &texto, int altura);
+// A label in bold red (the rectification mark of the record windows).
+QLabel *RotuloDestaque(QWidget *pai, const QString &nome, const QString &texto = {});
+// Shows a warning (when there is one) and puts the focus back in the field it is about. True
+// when there was one.
+bool AvisaNoCampo(const QString &aviso, QWidget *campo);
+// A grid's keys: Insert presses incluir and Delete excluir, as a click would (nothing while the
+// button is disabled). True when the key was one of them, which the grid then does not see.
+bool TeclaDeBotoes(const QKeyEvent *evento, QPushButton *incluir, QPushButton *excluir);
+// A list grid: whole rows, one at a time, nothing edited in place, centred titles, no row
+// numbers.
+QTableWidget *
+GradeLista(QWidget *pai, const QString &nome, const QString &dica, const QStringList &titulos);
+
+// Texts of the boxes and grids. Dates are written dd/mm/yyyy: the date a box holds (an invalid
+// one for empty or unreadable text), the text of a date (none for an invalid date).
+QDate DataDaCaixa(const QLineEdit *caixa);
+QString TextoDaData(const QDate &data);
+// A nine-digit NBS code as 9.9999.99.99; any other text as it is, trimmed.
+QString TextoNBS(const QString &nbs);
 
 // The 27 state codes and "EX" for a foreign address.
 QStringList codigosUF();

@@ -15,6 +15,7 @@
 #include "platform/LogArquivo.h"
 #include "platform/Mensagens.h"
 #include "records/didre/ProcVinc.h"
+#include "records/editor/CodigosRegistro.h"
 #include "records/enquadramento/PainelEnquadramento.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/servicos/Servico_Regras.h"
@@ -46,45 +47,9 @@ QSqlDatabase banco()
     return DM().sqlCon.banco();
 }
 
-QLineEdit *caixa(QWidget *pai, const QString &nome, bool somenteLeitura = false)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    if (somenteLeitura) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus); // read-only boxes pass the focus on
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    }
-    return e;
-}
-
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    return b;
-}
-
-QDate leData(const QLineEdit *e)
-{
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 QString textoValor(const std::optional<qint64> &v)
 {
     return v ? formataDinheiro(formataDecimal(*v, 2)) : QString();
-}
-
-QString descricaoDe(DescricaoServico tabela, const QString &codigo, const QString &unidade)
-{
-    QVariant d;
-    executaComAviso(kLer, unidade, [&] { d = descricaoCodigo(tabela, codigo); });
-    return textoDescricao(tabela, d);
 }
 
 enum Coluna { cOperacao, cNBS, cPais, cInicio, cConclusao, cValor, cNrAditivo, cDataAditivo };
@@ -128,17 +93,15 @@ void FormAditivo::montaTela()
     QWidget *p = pnlOperacao;
     int l = 0;
 
-    edID_Registro = caixa(p, QStringLiteral("edID_") + s);
+    edID_Registro = CaixaTexto(p, QStringLiteral("edID_") + s);
     edID_Registro->setMaxLength(20);
     RecusaCaracteresInvalidos(edID_Registro);
     edID_Registro->installEventFilter(this);
-    btnPesquisa_Registro = botao(p, "", QStringLiteral("..."));
-    btnPesquisa_Registro->setObjectName(QStringLiteral("btnPesquisa_") + s);
+    btnPesquisa_Registro = BotaoTexto(p, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
     btnPesquisa_Registro->setMaximumWidth(30);
-    dbeReferencia = caixa(p, QStringLiteral("dbeReferencia"), true);
-    lbRetif_Aditivo = new QLabel(QStringLiteral("RETIFICAÇÃO"), p);
-    lbRetif_Aditivo->setObjectName(QStringLiteral("lbRetif_Aditivo"));
-    lbRetif_Aditivo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    dbeReferencia = CaixaTexto(p, QStringLiteral("dbeReferencia"), true);
+    lbRetif_Aditivo =
+        RotuloDestaque(p, QStringLiteral("lbRetif_Aditivo"), QStringLiteral("RETIFICAÇÃO"));
     {
         g->addWidget(new QLabel(QStringLiteral("Referência ") + s + QLatin1Char(':'), p), l, 0);
         auto *h = new QHBoxLayout;
@@ -157,21 +120,17 @@ void FormAditivo::montaTela()
         0,
         1,
         4);
-    dbgOperacao = new QTableWidget(0, 8, p);
-    dbgOperacao->setObjectName(QStringLiteral("dbgOperacao"));
-    dbgOperacao->setToolTip(QStringLiteral("Selecione a Operação Desejada"));
-    dbgOperacao->setHorizontalHeaderLabels({QStringLiteral("Operação"),
-                                            QStringLiteral("NBS"),
-                                            QStringLiteral("País"),
-                                            QStringLiteral("Data de Início"),
-                                            QStringLiteral("Data Conclusão"),
-                                            QStringLiteral("Valor Operação"),
-                                            QStringLiteral("Nº Aditivo"),
-                                            QStringLiteral("Data Aditivo")});
-    dbgOperacao->verticalHeader()->hide();
-    dbgOperacao->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgOperacao->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgOperacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgOperacao = GradeLista(p,
+                             QStringLiteral("dbgOperacao"),
+                             QStringLiteral("Selecione a Operação Desejada"),
+                             {QStringLiteral("Operação"),
+                              QStringLiteral("NBS"),
+                              QStringLiteral("País"),
+                              QStringLiteral("Data de Início"),
+                              QStringLiteral("Data Conclusão"),
+                              QStringLiteral("Valor Operação"),
+                              QStringLiteral("Nº Aditivo"),
+                              QStringLiteral("Data Aditivo")});
     dbgOperacao->installEventFilter(this);
     dbgOperacao->setMinimumHeight(110);
     AlinhaGrade(dbgOperacao, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
@@ -199,25 +158,25 @@ void FormAditivo::montaTela()
             h->addWidget(nome, 1);
             g->addLayout(h, l++, 1, 1, 3);
         };
-    edID_Operacao = caixa(p, QStringLiteral("edID_Operacao"), true);
-    dbeNR_Aditivo = caixa(p, QStringLiteral("dbeNR_Aditivo"), true);
+    edID_Operacao = CaixaTexto(p, QStringLiteral("edID_Operacao"), true);
+    dbeNR_Aditivo = CaixaTexto(p, QStringLiteral("dbeNR_Aditivo"), true);
     par(QStringLiteral("Operação:"), edID_Operacao, 0);
     par(QStringLiteral("Nº Aditivo:"), dbeNR_Aditivo, 2);
     ++l;
-    dbeID_Servico = caixa(p, QStringLiteral("dbeID_Servico"));
+    dbeID_Servico = CaixaTexto(p, QStringLiteral("dbeID_Servico"));
     dbeID_Servico->setMaxLength(20);
-    btnPesquisa_Servico = botao(p, "btnPesquisa_Servico", QStringLiteral("..."));
-    edServico = caixa(p, QStringLiteral("edServico"), true);
+    btnPesquisa_Servico = BotaoTexto(p, "btnPesquisa_Servico", QStringLiteral("..."));
+    edServico = CaixaTexto(p, QStringLiteral("edServico"), true);
     linhaCodigo(QStringLiteral("Cód. Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
-    dbeID_NBS = caixa(p, QStringLiteral("dbeID_NBS"));
+    dbeID_NBS = CaixaTexto(p, QStringLiteral("dbeID_NBS"));
     dbeID_NBS->setMaxLength(9);
-    btnPesquisa_NBS = botao(p, "btnPesquisa_NBS", QStringLiteral("..."));
-    edNBS = caixa(p, QStringLiteral("edNBS"), true);
+    btnPesquisa_NBS = BotaoTexto(p, "btnPesquisa_NBS", QStringLiteral("..."));
+    edNBS = CaixaTexto(p, QStringLiteral("edNBS"), true);
     linhaCodigo(QStringLiteral("Código NBS:"), dbeID_NBS, btnPesquisa_NBS, edNBS);
-    dbeID_Pais = caixa(p, QStringLiteral("dbeID_Pais"));
+    dbeID_Pais = CaixaTexto(p, QStringLiteral("dbeID_Pais"));
     dbeID_Pais->setMaxLength(3);
-    btnPesquisa_Pais = botao(p, "btnPesquisa_Pais", QStringLiteral("..."));
-    edPais = caixa(p, QStringLiteral("edPais"), true);
+    btnPesquisa_Pais = BotaoTexto(p, "btnPesquisa_Pais", QStringLiteral("..."));
+    edPais = CaixaTexto(p, QStringLiteral("edPais"), true);
     linhaCodigo(QStringLiteral("País:"), dbeID_Pais, btnPesquisa_Pais, edPais);
     cbModoPrestacao = new QComboBox(p);
     cbModoPrestacao->setObjectName(QStringLiteral("cbModoPrestacao"));
@@ -225,26 +184,26 @@ void FormAditivo::montaTela()
     // Mode 3 (commercial presence in Brazil) is never an amendment's: drawn grey.
     cbModoPrestacao->setItemData(kIndiceModoRecusado, QColor(Qt::gray), Qt::ForegroundRole);
     par(QStringLiteral("Modo Prestação:"), cbModoPrestacao, 0);
-    dbeValor = caixa(p, QStringLiteral("dbeValor"));
+    dbeValor = CaixaTexto(p, QStringLiteral("dbeValor"));
     dbeValor->setAlignment(Qt::AlignRight);
     lbValor = new QLabel(QStringLiteral("Valor:"), p);
     lbValor->setObjectName(QStringLiteral("lbValor"));
     g->addWidget(lbValor, l, 2);
     g->addWidget(dbeValor, l++, 3);
-    dtDataInicio = caixa(p, QStringLiteral("dtDataInicio"));
+    dtDataInicio = CaixaTexto(p, QStringLiteral("dtDataInicio"));
     dtDataInicio->setInputMask(QStringLiteral("99/99/9999;_"));
-    dtDataConclusao = caixa(p, QStringLiteral("dtDataConclusao"));
+    dtDataConclusao = CaixaTexto(p, QStringLiteral("dtDataConclusao"));
     dtDataConclusao->setInputMask(QStringLiteral("99/99/9999;_"));
     par(QStringLiteral("Data de Início:"), dtDataInicio, 0);
     par(QStringLiteral("Data Conclusão:"), dtDataConclusao, 2);
     ++l;
 
     auto *botoes = new QHBoxLayout;
-    btnProc_Vinc = botao(p, "btnProc_Vinc", QStringLiteral("&Mov. Temp. de Bens"));
-    btnIncluir_Operacao = botao(p, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
-    btnSalvar_Operacao = botao(p, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
-    btnExcluir_Operacao = botao(p, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
-    btnSair_Operacao = botao(p, "btnSair_Operacao", QStringLiteral("Sai&r"));
+    btnProc_Vinc = BotaoTexto(p, "btnProc_Vinc", QStringLiteral("&Mov. Temp. de Bens"));
+    btnIncluir_Operacao = BotaoTexto(p, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
+    btnSalvar_Operacao = BotaoTexto(p, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
+    btnExcluir_Operacao = BotaoTexto(p, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
+    btnSair_Operacao = BotaoTexto(p, "btnSair_Operacao", QStringLiteral("Sai&r"));
     botoes->addWidget(btnProc_Vinc);
     botoes->addStretch();
     for (QPushButton *b :
@@ -346,18 +305,9 @@ bool FormAditivo::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
         // The grid's keys follow the buttons, and never in rectification mode.
-        if (objeto == dbgOperacao && !m_retificacao) {
-            if (k->key() == Qt::Key_Insert) {
-                if (btnIncluir_Operacao->isEnabled())
-                    incluirOperacao();
-                return true;
-            }
-            if (k->key() == Qt::Key_Delete) {
-                if (btnExcluir_Operacao->isEnabled())
-                    excluirOperacao();
-                return true;
-            }
-        }
+        if (objeto == dbgOperacao && !m_retificacao &&
+            TeclaDeBotoes(k, btnIncluir_Operacao, btnExcluir_Operacao))
+            return true;
     }
     return QWidget::eventFilter(objeto, evento);
 }
@@ -441,11 +391,11 @@ void FormAditivo::recarregaOperacoes(int selecionar)
         const QStringList celulas{QString::number(o.id),
                                   o.nbs,
                                   o.pais,
-                                  textoData(o.inicio),
-                                  textoData(o.conclusao),
+                                  TextoDaData(o.inicio),
+                                  TextoDaData(o.conclusao),
                                   textoValor(o.valor),
                                   o.nrAditivo,
-                                  textoData(o.dataAditivo)};
+                                  TextoDaData(o.dataAditivo)};
         for (int c = 0; c < celulas.size(); ++c) {
             auto *item = new QTableWidgetItem(celulas[c]);
             if (o.aditivo)
@@ -542,8 +492,8 @@ void FormAditivo::mostraOperacao(const OperacaoAditivo *op)
     dbeID_Pais->setText(o.pais);
     cbModoPrestacao->setCurrentIndex(o.modo >= 1 && o.modo <= 4 ? o.modo - 1 : -1);
     dbeValor->setText(textoValor(o.valor));
-    dtDataInicio->setText(textoData(o.inicio));
-    dtDataConclusao->setText(textoData(o.conclusao));
+    dtDataInicio->setText(TextoDaData(o.inicio));
+    dtDataConclusao->setText(TextoDaData(o.conclusao));
     dbeNR_Aditivo->setText(o.nrAditivo);
     m_servicoAnterior = o.servico;
     if (op) {
@@ -620,8 +570,8 @@ OperacaoAditivo FormAditivo::leTela(bool &valido) const
     o.nbs = dbeID_NBS->text().trimmed();
     o.pais = dbeID_Pais->text().trimmed();
     o.modo = cbModoPrestacao->currentIndex() + 1; // no choice stores 0
-    o.inicio = leData(dtDataInicio);
-    o.conclusao = leData(dtDataConclusao);
+    o.inicio = DataDaCaixa(dtDataInicio);
+    o.conclusao = DataDaCaixa(dtDataConclusao);
     valido = true;
     const QString v = dbeValor->text().trimmed();
     if (!v.isEmpty()) {
@@ -715,12 +665,12 @@ void FormAditivo::procVinc()
 
 void FormAditivo::nbsSaida()
 {
-    edNBS->setText(descricaoDe(DescricaoServico::NBS, dbeID_NBS->text(), unidade()));
+    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, dbeID_NBS->text(), unidade()));
 }
 
 void FormAditivo::paisSaida()
 {
-    edPais->setText(descricaoDe(DescricaoServico::Pais, dbeID_Pais->text(), unidade()));
+    edPais->setText(descricaoNaTela(DescricaoServico::Pais, dbeID_Pais->text(), unidade()));
 }
 
 void FormAditivo::restauraServico()
@@ -755,20 +705,12 @@ void FormAditivo::servicoSaida()
         edServico->setText(QStringLiteral("<Serviço não encontrado>"));
         return;
     }
-    if (mensagens().pergunta(QStringLiteral("Deseja importar os dados do Servico ") + codigo +
-                                 QStringLiteral("\rpara esta Operação?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+    if (!importaDadosServico(codigo, QStringLiteral("esta Operação"))) {
         restauraServico(); // an operation without a service is left without one
         return;
     }
     const QString moeda = m_registro.moeda;
-    if (!modelo->moeda.isEmpty() && modelo->moeda != moeda &&
-        mensagens().pergunta(
-            QStringLiteral("ATENÇÃO!\rMoeda do Serviço ") + codigo + QStringLiteral(" (") +
-                modelo->moeda + QStringLiteral(")\ré diferente da Moeda do ") + m_lado.sigla +
-                QLatin1Char(' ') + m_registro.chave + QStringLiteral(" (") + moeda +
-                QStringLiteral(").\rDeseja importar os dados mesmo assim?"),
-            Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+    if (!aceitaMoedaServico(codigo, modelo->moeda, m_lado.sigla, m_registro.chave, moeda)) {
         if (!m_servicoAnterior.isEmpty())
             restauraServico();
         return;
@@ -800,23 +742,6 @@ void FormAditivo::servicoSaida()
     AtualizaEnquad();
 }
 
-QString FormAditivo::pesquisa(const QString &tabela,
-                              const QString &chave,
-                              const QList<QPair<QString, QString>> &opcoes,
-                              const QString &filtro,
-                              const QString &itemIncluir)
-{
-    PedidoPesquisa pedido;
-    pedido.tabela = tabela;
-    pedido.campoChave = chave;
-    for (const auto &o : opcoes)
-        pedido.opcoes << OpcaoPesquisa{o.first, o.second};
-    pedido.filtro.texto = filtro;
-    if (!itemIncluir.isEmpty())
-        pedido.itemIncluir = itemMenuPrincipal(itemIncluir);
-    return pesquisaChave(pedido);
-}
-
 void FormAditivo::pesquisaRegistro()
 {
     PedidoPesquisa pedido;
@@ -837,69 +762,48 @@ void FormAditivo::pesquisaRegistro()
 
 void FormAditivo::pesquisaServico()
 {
-    const QString cod =
-        pesquisa(QStringLiteral("SERVICO"),
-                 QStringLiteral("ID_SERVICO"),
-                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                  {QStringLiteral("Código do Serviço"), QStringLiteral("ID_SERVICO")}},
-                 {},
-                 QStringLiteral("Servico1"));
-    if (cod.isEmpty())
-        return; // the code stays
-    dbeID_Servico->setText(cod.toUpper());
-    servicoSaida();
-    if (!dbeID_Servico->text().trimmed().isEmpty())
-        dbeID_NBS->setFocus();
+    preencheDaPesquisa(TabelaCodigo::Servico, dbeID_Servico, [this] {
+        servicoSaida();
+        if (!dbeID_Servico->text().trimmed().isEmpty())
+            dbeID_NBS->setFocus();
+    });
 }
 
 void FormAditivo::pesquisaNBS()
 {
-    const QString cod = pesquisa(QStringLiteral("NBS"),
-                                 QStringLiteral("ID_NBS"),
-                                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                                  {QStringLiteral("Código da NBS"), QStringLiteral("ID_NBS")}},
-                                 {},
-                                 QStringLiteral("NBS1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_NBS->setText(cod);
-    marcaModificado();
-    nbsSaida();
-    dbeID_Pais->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::NBS,
+        dbeID_NBS,
+        [this] {
+            marcaModificado();
+            nbsSaida();
+        },
+        dbeID_Pais);
 }
 
 void FormAditivo::pesquisaPais()
 {
-    const QString cod = pesquisa(QStringLiteral("PAIS"),
-                                 QStringLiteral("ID_PAIS"),
-                                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                                  {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}},
-                                 {},
-                                 QStringLiteral("Pais1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_Pais->setText(cod);
-    marcaModificado();
-    paisSaida();
-    cbModoPrestacao->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Pais,
+        dbeID_Pais,
+        [this] {
+            marcaModificado();
+            paisSaida();
+        },
+        cbModoPrestacao);
 }
 
 void FormAditivo::confereDataInicio()
 {
-    const QString aviso = avisoInicioAditivo(leData(dtDataInicio), agora().date());
-    if (!aviso.isEmpty()) {
-        mensagens().aviso(aviso);
-        dtDataInicio->setFocus();
-    }
+    const QString aviso = avisoInicioAditivo(DataDaCaixa(dtDataInicio), agora().date());
+    AvisaNoCampo(aviso, dtDataInicio);
 }
 
 void FormAditivo::confereDataConclusao()
 {
-    const QString aviso = avisoConclusaoAditivo(leData(dtDataInicio), leData(dtDataConclusao));
-    if (!aviso.isEmpty()) {
-        mensagens().aviso(aviso);
-        dtDataConclusao->setFocus();
-    }
+    const QString aviso =
+        avisoConclusaoAditivo(DataDaCaixa(dtDataInicio), DataDaCaixa(dtDataConclusao));
+    AvisaNoCampo(aviso, dtDataConclusao);
 }
 
 void FormAditivo::closeEvent(QCloseEvent *evento)

@@ -75,11 +75,6 @@ private:
     void restauraServico();
     void marcaModificado();
     QString unidade() const;
-    QString pesquisa(const QString &tabela,
-                     const QString &chave,
-                     const QList<QPair<QString, QString>> &opcoes,
-                     const QString &filtro,
-                     const QString &itemIncluir);
 
     const LadoLote &m_lado;
     const bool m_retificacao;

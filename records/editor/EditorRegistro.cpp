@@ -18,6 +18,7 @@
 #include "platform/Mensagens.h"
 #include "records/dados/DadosRegistro.h"
 #include "records/didre/ProcVinc.h"
+#include "records/editor/CodigosRegistro.h"
 #include "records/editor/EditorRegistro_Regras.h"
 #include "records/enquadramento/PainelEnquadramento.h"
 #include "registers/base/FormCadastro.h"
@@ -45,25 +46,6 @@ namespace {
 
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
-
-QLineEdit *caixa(QWidget *pai, const char *nome, bool somenteLeitura = false)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    if (somenteLeitura) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus); // read-only boxes pass the focus on
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    }
-    return e;
-}
-
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    return b;
-}
 
 QString textoDe(ClientDataSet &cds, const QString &coluna)
 {
@@ -158,15 +140,12 @@ void EditorRegistro::montaTela()
             g->addLayout(h, l++, 1, 1, 3);
         };
 
-    edID = caixa(p, "");
-    edID->setObjectName(nome("edID_"));
+    edID = CaixaTexto(p, nome("edID_"));
     edID->setMaxLength(20);
-    btnPesquisa = botao(p, "", QStringLiteral("..."));
-    btnPesquisa->setObjectName(nome("btnPesquisa_"));
+    btnPesquisa = BotaoTexto(p, nome("btnPesquisa_"), QStringLiteral("..."));
     btnPesquisa->setMaximumWidth(30);
-    lbRetif_Dados = new QLabel(QStringLiteral("RETIFICAÇÃO"), p);
-    lbRetif_Dados->setObjectName(QStringLiteral("lbRetif_Dados"));
-    lbRetif_Dados->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbRetif_Dados =
+        RotuloDestaque(p, QStringLiteral("lbRetif_Dados"), QStringLiteral("RETIFICAÇÃO"));
     rotulo(QStringLiteral("Referência ") + m_lado.sigla + QLatin1Char(':'), edID);
     {
         auto *h = new QHBoxLayout;
@@ -176,7 +155,7 @@ void EditorRegistro::montaTela()
         h->addWidget(lbRetif_Dados);
         g->addLayout(h, l++, 1, 1, 3);
     }
-    dbeReferencia = caixa(p, "dbeReferencia");
+    dbeReferencia = CaixaTexto(p, "dbeReferencia");
     dbeReferencia->setMaxLength(30);
     rotulo(QStringLiteral("Ref. Cliente:"), dbeReferencia);
     g->addWidget(dbeReferencia, l++, 1, 1, 3);
@@ -185,20 +164,18 @@ void EditorRegistro::montaTela()
                                 QLineEdit *&codigo,
                                 QPushButton *&pesquisa,
                                 QLineEdit *&nomeParte) {
-        codigo = caixa(p, "");
-        codigo->setObjectName(QStringLiteral("dbeID_") + parte.titulo);
-        pesquisa = botao(p, "", QStringLiteral("..."));
-        pesquisa->setObjectName(QStringLiteral("btnPesquisa_") + parte.titulo);
-        nomeParte = caixa(p, "", true);
-        nomeParte->setObjectName(QStringLiteral("ed") + parte.titulo);
+        codigo = CaixaTexto(p, QStringLiteral("dbeID_") + parte.titulo);
+        pesquisa =
+            BotaoTexto(p, QStringLiteral("btnPesquisa_") + parte.titulo, QStringLiteral("..."));
+        nomeParte = CaixaTexto(p, QStringLiteral("ed") + parte.titulo, true);
         linhaCodigo(parte.titulo + QLatin1Char(':'), codigo, pesquisa, nomeParte);
     };
     linhaParte(m_lado.parte, dbeID_Parte, btnPesquisa_Parte, edParte);
     linhaParte(m_lado.contraparte, dbeID_Contraparte, btnPesquisa_Contraparte, edContraparte);
-    dbeID_Moeda = caixa(p, "dbeID_Moeda");
+    dbeID_Moeda = CaixaTexto(p, "dbeID_Moeda");
     dbeID_Moeda->setMaxLength(3);
-    btnPesquisa_Moeda = botao(p, "btnPesquisa_Moeda", QStringLiteral("..."));
-    edMoeda = caixa(p, "edMoeda", true);
+    btnPesquisa_Moeda = BotaoTexto(p, "btnPesquisa_Moeda", QStringLiteral("..."));
+    edMoeda = CaixaTexto(p, "edMoeda", true);
     linhaCodigo(QStringLiteral("Moeda:"), dbeID_Moeda, btnPesquisa_Moeda, edMoeda);
 
     cbVincEmpresa = new QComboBox(p);
@@ -211,29 +188,26 @@ void EditorRegistro::montaTela()
     rotulo(QStringLiteral("Vínculo Empresa:"), cbVincEmpresa);
     g->addWidget(cbVincEmpresa, l++, 1);
 
-    dbeDocumento = caixa(p, "dbeDocumento");
+    dbeDocumento = CaixaTexto(p, "dbeDocumento");
     dbeDocumento->setMaxLength(30);
     rotulo(QStringLiteral("Documento:"), dbeDocumento);
     g->addWidget(dbeDocumento, l++, 1);
 
-    dbeNR = caixa(p, "", true);
-    dbeNR->setObjectName(nome("dbeNR_"));
+    dbeNR = CaixaTexto(p, nome("dbeNR_"), true);
     dbeNR->setInputMask(QStringLiteral("99/99999999;_"));
     rotulo(QStringLiteral("Nº Reg. ") + m_lado.sigla + QLatin1Char(':'), dbeNR);
     g->addWidget(dbeNR, l, 1);
-    dbeData_Registro = caixa(p, "", true);
-    dbeData_Registro->setObjectName(nome("dbeData_"));
+    dbeData_Registro = CaixaTexto(p, nome("dbeData_"), true);
     g->addWidget(
         new QLabel(QStringLiteral("Data Registro ") + m_lado.sigla + QLatin1Char(':'), p), l, 2);
     g->addWidget(dbeData_Registro, l++, 3);
 
-    dbeVR_Total = caixa(p, "dbeVR_Total", true);
+    dbeVR_Total = CaixaTexto(p, "dbeVR_Total", true);
     dbeVR_Total->setAlignment(Qt::AlignRight);
     lbVR_Total = new QLabel(QStringLiteral("Valor Total:"), p);
     g->addWidget(lbVR_Total, l, 0);
     g->addWidget(dbeVR_Total, l, 1);
-    dbeVR_Pagamentos = caixa(p, "", true);
-    dbeVR_Pagamentos->setObjectName(m_perfil.nomeValorPagamentos);
+    dbeVR_Pagamentos = CaixaTexto(p, m_perfil.nomeValorPagamentos, true);
     dbeVR_Pagamentos->setAlignment(Qt::AlignRight);
     lbVR_Pagamentos = new QLabel(m_lado.tituloValorPagamentos.trimmed() + QLatin1Char(':'), p);
     g->addWidget(lbVR_Pagamentos, l, 2);
@@ -254,14 +228,10 @@ void EditorRegistro::montaTela()
     g->addWidget(dbmObs_Interna, l++, 0, 1, 4);
 
     auto *botoes = new QHBoxLayout;
-    btnIncluir = botao(p, "", QStringLiteral("&Incluir"));
-    btnIncluir->setObjectName(nome("btnIncluir_"));
-    btnSalvar = botao(p, "", QStringLiteral("&Salvar"));
-    btnSalvar->setObjectName(nome("btnSalvar_"));
-    btnExcluir = botao(p, "", QStringLiteral("&Excluir"));
-    btnExcluir->setObjectName(nome("btnExcluir_"));
-    btnSair = botao(p, "", QStringLiteral("&Sair"));
-    btnSair->setObjectName(nome("btnSair_"));
+    btnIncluir = BotaoTexto(p, nome("btnIncluir_"), QStringLiteral("&Incluir"));
+    btnSalvar = BotaoTexto(p, nome("btnSalvar_"), QStringLiteral("&Salvar"));
+    btnExcluir = BotaoTexto(p, nome("btnExcluir_"), QStringLiteral("&Excluir"));
+    btnSair = BotaoTexto(p, nome("btnSair_"), QStringLiteral("&Sair"));
     botoes->addStretch();
     for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnSair})
         botoes->addWidget(b);
@@ -323,17 +293,7 @@ bool EditorRegistro::eventFilter(QObject *objeto, QEvent *evento)
         }
         if (objeto == grdOperacoes) {
             // The grid's keys do what the page's buttons do, refused where those are.
-            if (k->key() == Qt::Key_Insert) {
-                if (btnIncluir_Operacao->isEnabled())
-                    incluirOperacao();
-                return true;
-            }
-            if (k->key() == Qt::Key_Delete) {
-                if (btnExcluir_Operacao->isEnabled())
-                    excluirOperacao();
-                return true;
-            }
-            return false;
+            return TeclaDeBotoes(k, btnIncluir_Operacao, btnExcluir_Operacao);
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             // Enter processes the code once and moves to one named field.
@@ -701,28 +661,15 @@ void EditorRegistro::incluir()
         edID->setFocus();
 }
 
-QString EditorRegistro::pesquisa(const QString &tabela,
-                                 const QString &chave,
-                                 const QList<OpcaoPesquisa> &opcoes,
-                                 const CondicaoSql &filtro,
-                                 const QString &itemIncluir)
-{
-    PedidoPesquisa pedido{
-        .tabela = tabela, .campoChave = chave, .opcoes = opcoes, .filtro = filtro};
-    // Insert in the lookup opens the register through its main-menu item, which carries the
-    // user's right to it.
-    if (!itemIncluir.isEmpty())
-        pedido.itemIncluir = itemMenuPrincipal(itemIncluir);
-    return pesquisaChave(pedido);
-}
-
 void EditorRegistro::pesquisaRegistro()
 {
     CondicaoSql filtro;
     if (m_retificacao)
         filtro.texto = QStringLiteral("%1 IS NOT NULL AND %1 <> ''").arg(m_lado.numero);
-    const QString ref =
-        pesquisa(m_lado.registro, m_lado.chave, opcoesPesquisaRegistro(m_lado), filtro);
+    const QString ref = pesquisaComInclusao({.tabela = m_lado.registro,
+                                             .campoChave = m_lado.chave,
+                                             .opcoes = opcoesPesquisaRegistro(m_lado),
+                                             .filtro = filtro});
     if (ref.isEmpty())
         return; // a cancelled lookup leaves the field as it was
     m_carregando = true;
@@ -731,40 +678,26 @@ void EditorRegistro::pesquisaRegistro()
     carrega();
 }
 
-namespace {
-const QList<OpcaoPesquisa> &opcoesParte()
-{
-    static const QList<OpcaoPesquisa> o{
-        {QStringLiteral("Razão Social"), QStringLiteral("NOME")},
-        {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
-        {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
-        {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
-        {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
-        {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}};
-    return o;
-}
-} // namespace
-
 void EditorRegistro::pesquisaParte(bool contraparte)
 {
-    const QString cod = pesquisa(QStringLiteral("ADQ_VEND"),
-                                 QStringLiteral("ID_ADQ_VEND"),
-                                 opcoesParte(),
-                                 {},
-                                 QStringLiteral("AdquirenteVendedor1"));
-    if (cod.isEmpty())
-        return;
-    if (contraparte) {
-        dbeID_Contraparte->setText(cod);
-        marcaModificado();
-        atualizaContraparte(true);
-        dbeID_Moeda->setFocus();
-    } else {
-        dbeID_Parte->setText(cod);
-        marcaModificado();
-        atualizaParte();
-        dbeID_Contraparte->setFocus();
-    }
+    if (contraparte)
+        preencheDaPesquisa(
+            TabelaCodigo::Parte,
+            dbeID_Contraparte,
+            [this] {
+                marcaModificado();
+                atualizaContraparte(true);
+            },
+            dbeID_Moeda);
+    else
+        preencheDaPesquisa(
+            TabelaCodigo::Parte,
+            dbeID_Parte,
+            [this] {
+                marcaModificado();
+                atualizaParte();
+            },
+            dbeID_Contraparte);
 }
 
 void EditorRegistro::pesquisaAdquirente()
@@ -779,19 +712,14 @@ void EditorRegistro::pesquisaVendedor()
 
 void EditorRegistro::pesquisaMoeda()
 {
-    const QString cod = pesquisa(QStringLiteral("MOEDA"),
-                                 QStringLiteral("ID_MOEDA"),
-                                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                                  {QStringLiteral("Código da Moeda"), QStringLiteral("ID_MOEDA")},
-                                  {QStringLiteral("Símbolo"), QStringLiteral("SIMBOLO")}},
-                                 {},
-                                 QStringLiteral("Moeda1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_Moeda->setText(cod);
-    marcaModificado();
-    atualizaMoeda();
-    dbeDocumento->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Moeda,
+        dbeID_Moeda,
+        [this] {
+            marcaModificado();
+            atualizaMoeda();
+        },
+        dbeDocumento);
 }
 
 void EditorRegistro::CalcTotal()
@@ -823,17 +751,6 @@ void EditorRegistro::closeEvent(QCloseEvent *evento)
 // ---- operations page ------------------------------------------------------------------------
 
 namespace {
-
-QDate leData(const QLineEdit *e)
-{
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QString textoData(const QVariant &v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
 std::optional<qint64> leValor(const QLineEdit *e)
 {
@@ -910,15 +827,6 @@ const char *const kColunasOcultas[] = {"ID_RAS",
                                        "ID_ADITIVO",
                                        "OP_ADQ_EMPRESA"};
 
-QString descricaoDe(DescricaoServico tabela, const QString &codigo, const QString &unidade)
-{
-    QVariant d;
-    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), unidade, [&] {
-        d = descricaoCodigo(tabela, codigo);
-    });
-    return textoDescricao(tabela, d);
-}
-
 // A service template as the operation takes it.
 struct ModeloServico
 {
@@ -989,13 +897,13 @@ void EditorRegistro::montaOperacoes()
         return v.isNull() ? QString() : formataDinheiro(v);
     });
     for (const char *c : {"DATA_INICIO", "DATA_CONCLUSAO", "DATA_ADITIVO"})
-        m_dsOp->setFormatador(QLatin1String(c), [](const QVariant &v) { return textoData(v); });
+        m_dsOp->setFormatador(QLatin1String(c),
+                              [](const QVariant &v) { return TextoDaData(v.toDate()); });
 
     QWidget *p = tsOperacoes;
     auto *g = new QGridLayout(p);
-    lbRetif_Operacoes = new QLabel(QStringLiteral("RETIFICAÇÃO"), p);
-    lbRetif_Operacoes->setObjectName(QStringLiteral("lbRetif_Operacoes"));
-    lbRetif_Operacoes->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbRetif_Operacoes =
+        RotuloDestaque(p, QStringLiteral("lbRetif_Operacoes"), QStringLiteral("RETIFICAÇÃO"));
     lbRetif_Operacoes->setVisible(m_retificacao);
     g->addWidget(lbRetif_Operacoes, 0, 3, Qt::AlignRight);
 
@@ -1033,64 +941,63 @@ void EditorRegistro::montaOperacoes()
             h->addWidget(nome, 1);
             g->addLayout(h, l++, 1, 1, 3);
         };
-    dbeID_Operacao = caixa(p, "dbeID_Operacao", true);
-    dbeID_Registro_Operacao = caixa(p, "", true);
-    dbeID_Registro_Operacao->setObjectName(nome("dbeID_", "_Operacao"));
+    dbeID_Operacao = CaixaTexto(p, "dbeID_Operacao", true);
+    dbeID_Registro_Operacao = CaixaTexto(p, nome("dbeID_", "_Operacao"), true);
     par(QStringLiteral("Nº Operação:"), dbeID_Operacao, 0);
     par(QStringLiteral("Referência ") + m_lado.sigla + QLatin1Char(':'),
         dbeID_Registro_Operacao,
         2);
     ++l;
-    dbeID_Servico = caixa(p, "dbeID_Servico");
+    dbeID_Servico = CaixaTexto(p, "dbeID_Servico");
     dbeID_Servico->setMaxLength(20);
-    btnPesquisa_Servico = botao(p, "btnPesquisa_Servico", QStringLiteral("..."));
-    edServico = caixa(p, "edServico", true);
+    btnPesquisa_Servico = BotaoTexto(p, "btnPesquisa_Servico", QStringLiteral("..."));
+    edServico = CaixaTexto(p, "edServico", true);
     linhaCodigo(QStringLiteral("Cód. Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
-    dbeID_NBS = caixa(p, "dbeID_NBS");
+    dbeID_NBS = CaixaTexto(p, "dbeID_NBS");
     dbeID_NBS->setMaxLength(9);
-    btnPesquisa_NBS = botao(p, "btnPesquisa_NBS", QStringLiteral("..."));
-    edNBS = caixa(p, "edNBS", true);
+    btnPesquisa_NBS = BotaoTexto(p, "btnPesquisa_NBS", QStringLiteral("..."));
+    edNBS = CaixaTexto(p, "edNBS", true);
     linhaCodigo(QStringLiteral("Código NBS:"), dbeID_NBS, btnPesquisa_NBS, edNBS);
-    dbeID_Pais = caixa(p, "dbeID_Pais");
+    dbeID_Pais = CaixaTexto(p, "dbeID_Pais");
     dbeID_Pais->setMaxLength(3);
-    btnPesquisa_Pais = botao(p, "btnPesquisa_Pais", QStringLiteral("..."));
-    edPais = caixa(p, "edPais", true);
+    btnPesquisa_Pais = BotaoTexto(p, "btnPesquisa_Pais", QStringLiteral("..."));
+    edPais = CaixaTexto(p, "edPais", true);
     linhaCodigo(QStringLiteral("País Destino:"), dbeID_Pais, btnPesquisa_Pais, edPais);
     cbModoPrestacao = new QComboBox(p);
     cbModoPrestacao->setObjectName(QStringLiteral("cbModoPrestacao"));
     par(QStringLiteral("Modo Prestação:"), cbModoPrestacao, 0);
-    dbeValor = caixa(p, "dbeValor");
+    dbeValor = CaixaTexto(p, "dbeValor");
     dbeValor->setAlignment(Qt::AlignRight);
     g->addWidget(lbValor = new QLabel(QStringLiteral("Valor:"), p), l, 2);
     g->addWidget(dbeValor, l, 3);
     ++l;
-    dbeData_Inicio = caixa(p, "dbeData_Inicio");
+    dbeData_Inicio = CaixaTexto(p, "dbeData_Inicio");
     dbeData_Inicio->setInputMask(QStringLiteral("99/99/9999;_"));
-    dbeData_Conclusao = caixa(p, "dbeData_Conclusao");
+    dbeData_Conclusao = CaixaTexto(p, "dbeData_Conclusao");
     dbeData_Conclusao->setInputMask(QStringLiteral("99/99/9999;_"));
     par(QStringLiteral("Data Início:"), dbeData_Inicio, 0);
     par(QStringLiteral("Data Conclusão:"), dbeData_Conclusao, 2);
     ++l;
     if (m_perfil.empregador) {
-        dbeCNPJ_Empregador = caixa(p, "dbeCNPJ_Empregador");
+        dbeCNPJ_Empregador = CaixaTexto(p, "dbeCNPJ_Empregador");
         dbeCNPJ_Empregador->setMaxLength(14);
         btnExcluir_Empregador =
-            botao(p, "btnExcluir_Empregador", QStringLiteral("Excluir Empregador"));
+            BotaoTexto(p, "btnExcluir_Empregador", QStringLiteral("Excluir Empregador"));
         par(QStringLiteral("CNPJ Empregador:"), dbeCNPJ_Empregador, 0);
         g->addWidget(btnExcluir_Empregador, l++, 2);
     }
 
     auto *botoes = new QHBoxLayout;
-    btnIncluir_Operacao = botao(p, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
-    btnSalvar_Operacao = botao(p, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
-    btnExcluir_Operacao = botao(p, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
+    btnIncluir_Operacao = BotaoTexto(p, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
+    btnSalvar_Operacao = BotaoTexto(p, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
+    btnExcluir_Operacao = BotaoTexto(p, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
     // The linked DI/RE numbers belong to a stored operation: the button waits for its save.
-    btnProc_Vinc = botao(p, "btnProc_Vinc", QStringLiteral("&Movim. Temp. de Bens"));
+    btnProc_Vinc = BotaoTexto(p, "btnProc_Vinc", QStringLiteral("&Movim. Temp. de Bens"));
     btnProc_Vinc->setToolTip(QStringLiteral("Inserir / Alterar Processos Vinculados"));
     btnProc_Vinc->setEnabled(false);
     botoes->addWidget(btnProc_Vinc);
     botoes->addStretch();
-    btnSair_Operacao = botao(p, "btnSair_Operacao", QStringLiteral("Sai&r"));
+    btnSair_Operacao = BotaoTexto(p, "btnSair_Operacao", QStringLiteral("Sai&r"));
     for (QPushButton *b :
          {btnIncluir_Operacao, btnSalvar_Operacao, btnExcluir_Operacao, btnSair_Operacao})
         botoes->addWidget(b);
@@ -1111,13 +1018,7 @@ void EditorRegistro::montaOperacoes()
     connect(dbeID_Servico, &QLineEdit::editingFinished, this, &EditorRegistro::servicoSaida);
     connect(dbeID_NBS, &QLineEdit::editingFinished, this, &EditorRegistro::nbsSaida);
     connect(dbeID_Pais, &QLineEdit::editingFinished, this, &EditorRegistro::paisSaida);
-    connect(dbeID_Servico, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (t != t.toUpper()) { // service codes are kept in capitals
-            const int pos = dbeID_Servico->cursorPosition();
-            dbeID_Servico->setText(t.toUpper());
-            dbeID_Servico->setCursorPosition(pos);
-        }
-    });
+    MaiusculasAoDigitar(dbeID_Servico); // service codes are kept in capitals
     connect(btnPesquisa_Servico, &QPushButton::clicked, this, &EditorRegistro::pesquisaServico);
     connect(btnPesquisa_NBS, &QPushButton::clicked, this, &EditorRegistro::pesquisaNBS);
     connect(btnPesquisa_Pais, &QPushButton::clicked, this, &EditorRegistro::pesquisaPais);
@@ -1243,8 +1144,8 @@ void EditorRegistro::mostraOperacao()
     dbeID_Pais->setText(v("ID_PAIS").toString());
     const int modo = v("MODO_PRESTACAO").toInt();
     cbModoPrestacao->setCurrentIndex(modo >= 1 && modo <= 4 && modo != 3 ? modo - 1 : -1);
-    dbeData_Inicio->setText(textoData(v("DATA_INICIO")));
-    dbeData_Conclusao->setText(textoData(v("DATA_CONCLUSAO")));
+    dbeData_Inicio->setText(TextoDaData(v("DATA_INICIO").toDate()));
+    dbeData_Conclusao->setText(TextoDaData(v("DATA_CONCLUSAO").toDate()));
     dbeValor->setText(v("VALOR").isNull() ? QString() : formataDinheiro(v("VALOR")));
     if (dbeCNPJ_Empregador)
         dbeCNPJ_Empregador->setText(v("CNPJ_EMPREGADOR").toString());
@@ -1266,8 +1167,8 @@ void EditorRegistro::mostraOperacao()
         w->setEnabled(!aditivo);
     operacaoMostrada(aditivo);
     edServico->setText(descricaoServico(dbeID_Servico->text(), m_perfil.unidade));
-    edNBS->setText(descricaoDe(DescricaoServico::NBS, dbeID_NBS->text(), m_perfil.unidade));
-    edPais->setText(descricaoDe(DescricaoServico::Pais, dbeID_Pais->text(), m_perfil.unidade));
+    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, dbeID_NBS->text(), m_perfil.unidade));
+    edPais->setText(descricaoNaTela(DescricaoServico::Pais, dbeID_Pais->text(), m_perfil.unidade));
     // The classifications follow the selected operation; an amendment's are changed in the
     // amendment editor.
     pnlEnquadramento->setEnabled(true);
@@ -1356,8 +1257,8 @@ bool EditorRegistro::salvarOperacao()
         m_cdsOp.setValor(QStringLiteral("ID_NBS"), texto(dbeID_NBS));
         m_cdsOp.setValor(QStringLiteral("ID_PAIS"), texto(dbeID_Pais));
         m_cdsOp.setValor(QStringLiteral("MODO_PRESTACAO"), cbModoPrestacao->currentIndex() + 1);
-        const QDate ini = leData(dbeData_Inicio);
-        const QDate fim = leData(dbeData_Conclusao);
+        const QDate ini = DataDaCaixa(dbeData_Inicio);
+        const QDate fim = DataDaCaixa(dbeData_Conclusao);
         m_cdsOp.setValor(QStringLiteral("DATA_INICIO"), ini.isValid() ? QVariant(ini) : QVariant());
         m_cdsOp.setValor(QStringLiteral("DATA_CONCLUSAO"),
                          fim.isValid() ? QVariant(fim) : QVariant());
@@ -1473,32 +1374,28 @@ void EditorRegistro::confereDataInicio()
 {
     const bool limita = limitaDataPagamento(
         LeIni(QStringLiteral("PRAVENTO.INI"), m_lado.sigla, QStringLiteral("LIMDTPG")));
-    const QString aviso = avisoDataInicio(leData(dbeData_Inicio), QDate::currentDate(), limita);
-    if (!aviso.isEmpty()) {
-        mensagens().aviso(aviso);
-        dbeData_Inicio->setFocus();
-    }
+    const QString aviso =
+        avisoDataInicio(DataDaCaixa(dbeData_Inicio), QDate::currentDate(), limita);
+    AvisaNoCampo(aviso, dbeData_Inicio);
 }
 
 void EditorRegistro::confereDataConclusao()
 {
-    const QString aviso = avisoDataConclusao(leData(dbeData_Inicio), leData(dbeData_Conclusao));
-    if (!aviso.isEmpty()) {
-        mensagens().aviso(aviso);
-        dbeData_Conclusao->setFocus();
-    }
+    const QString aviso =
+        avisoDataConclusao(DataDaCaixa(dbeData_Inicio), DataDaCaixa(dbeData_Conclusao));
+    AvisaNoCampo(aviso, dbeData_Conclusao);
 }
 
 // ---- service template and code lookups -----------------------------------------------------
 
 void EditorRegistro::nbsSaida()
 {
-    edNBS->setText(descricaoDe(DescricaoServico::NBS, dbeID_NBS->text(), m_perfil.unidade));
+    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, dbeID_NBS->text(), m_perfil.unidade));
 }
 
 void EditorRegistro::paisSaida()
 {
-    edPais->setText(descricaoDe(DescricaoServico::Pais, dbeID_Pais->text(), m_perfil.unidade));
+    edPais->setText(descricaoNaTela(DescricaoServico::Pais, dbeID_Pais->text(), m_perfil.unidade));
 }
 
 void EditorRegistro::restauraServico()
@@ -1528,9 +1425,7 @@ void EditorRegistro::servicoSaida()
         edServico->setText(QStringLiteral("<Serviço não encontrado>")); // the code stays
         return;
     }
-    if (mensagens().pergunta(QStringLiteral("Deseja importar os dados do Servico ") + codigo +
-                                 QStringLiteral("\r") + QStringLiteral("para esta Operação?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+    if (!importaDadosServico(codigo, QStringLiteral("esta Operação"))) {
         if (m_servicoLembrado.isEmpty()) {
             dbeID_Servico->clear();
             edServico->clear();
@@ -1540,14 +1435,7 @@ void EditorRegistro::servicoSaida()
         return;
     }
     const QString moedaRegistro = dbeID_Moeda->text().trimmed();
-    if (!modelo->moeda.isEmpty() && modelo->moeda != moedaRegistro &&
-        mensagens().pergunta(
-            QStringLiteral("ATENÇÃO!\rMoeda do Serviço ") + codigo + QStringLiteral(" (") +
-                modelo->moeda + QStringLiteral(")") + QStringLiteral("\r") +
-                QStringLiteral("é diferente da Moeda do ") + m_lado.sigla + QLatin1Char(' ') +
-                referencia() + QStringLiteral(" (") + moedaRegistro + QStringLiteral(").") +
-                QStringLiteral("\r") + QStringLiteral("Deseja importar os dados mesmo assim?"),
-            Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+    if (!aceitaMoedaServico(codigo, modelo->moeda, m_lado.sigla, referencia(), moedaRegistro)) {
         if (!m_servicoLembrado.isEmpty())
             restauraServico(); // otherwise the typed code stays
         return;
@@ -1582,46 +1470,18 @@ void EditorRegistro::aplicaModeloServico(const QString &codigo)
 
 void EditorRegistro::pesquisaServico()
 {
-    const QString cod =
-        pesquisa(QStringLiteral("SERVICO"),
-                 QStringLiteral("ID_SERVICO"),
-                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                  {QStringLiteral("Código do Serviço"), QStringLiteral("ID_SERVICO")}},
-                 {},
-                 QStringLiteral("Servico1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_Servico->setText(cod.toUpper());
-    servicoSaida();
-    dbeID_NBS->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Servico, dbeID_Servico, [this] { servicoSaida(); }, dbeID_NBS);
 }
 
 void EditorRegistro::pesquisaNBS()
 {
-    const QString cod = pesquisa(QStringLiteral("NBS"),
-                                 QStringLiteral("ID_NBS"),
-                                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                                  {QStringLiteral("Código da NBS"), QStringLiteral("ID_NBS")}},
-                                 {},
-                                 QStringLiteral("NBS1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_NBS->setText(cod);
-    nbsSaida();
-    dbeID_Pais->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::NBS, dbeID_NBS, [this] { nbsSaida(); }, dbeID_Pais);
 }
 
 void EditorRegistro::pesquisaPais()
 {
-    const QString cod = pesquisa(QStringLiteral("PAIS"),
-                                 QStringLiteral("ID_PAIS"),
-                                 {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                                  {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}},
-                                 {},
-                                 QStringLiteral("Pais1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_Pais->setText(cod);
-    paisSaida();
-    cbModoPrestacao->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Pais, dbeID_Pais, [this] { paisSaida(); }, cbModoPrestacao);
 }

@@ -117,11 +117,6 @@ private:
     void habilitaOperacoes();
     void leTelaNoRegistro();
     void pesquisaParte(bool contraparte);
-    QString pesquisa(const QString &tabela,
-                     const QString &chave,
-                     const QList<OpcaoPesquisa> &opcoes,
-                     const CondicaoSql &filtro = {},
-                     const QString &itemIncluir = {});
     void restauraServico();
     void aplicaModeloServico(const QString &codigo);
     QString nome(const char *prefixo, const char *sufixo = "") const;

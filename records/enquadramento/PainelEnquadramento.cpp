@@ -211,14 +211,7 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     setTabOrder(btnExcluir_Enquad, btnSair_Enquad);
 
     dbeID_Enquadramento->installEventFilter(this);
-    connect(dbeID_Enquadramento, &QLineEdit::textEdited, this, [this](const QString &t) {
-        // Codes are kept in capitals.
-        if (t != t.toUpper()) {
-            const int pos = dbeID_Enquadramento->cursorPosition();
-            dbeID_Enquadramento->setText(t.toUpper());
-            dbeID_Enquadramento->setCursorPosition(pos);
-        }
-    });
+    MaiusculasAoDigitar(dbeID_Enquadramento); // codes are kept in capitals
     connect(dbeID_Enquadramento, &QLineEdit::editingFinished, this, [this] { confereCodigo(); });
     connect(btnPesquisa_Enquad, &QPushButton::clicked, this, &PainelEnquadramento::pesquisa);
     connect(btnIncluir_Enquad, &QPushButton::clicked, this, &PainelEnquadramento::incluir);

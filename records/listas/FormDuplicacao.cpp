@@ -151,13 +151,7 @@ void FormDuplicacao::montaTela()
         e->installEventFilter(this);
         RecusaCaracteresInvalidos(e);
         if (!m_mantemCaixa)
-            connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-                if (t != t.toUpper()) {
-                    const int pos = e->cursorPosition();
-                    e->setText(t.toUpper());
-                    e->setCursorPosition(pos);
-                }
-            });
+            MaiusculasAoDigitar(e);
     }
     connect(edFonte, &QLineEdit::editingFinished, this, &FormDuplicacao::carregaFonte);
     connect(edDestino, &QLineEdit::editingFinished, this, &FormDuplicacao::confereDestino);

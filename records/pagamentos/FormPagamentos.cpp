@@ -39,46 +39,6 @@ const QString kDataInvalida = QStringLiteral("Data inválida, por favor faça a 
 const QString kValorInvalido = QStringLiteral("Valor inválido!");
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
-QLineEdit *caixa(QWidget *pai, const QString &nome, bool passaFoco = false)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    if (passaFoco) {
-        // Filled by other tasks: shown, never typed into; the focus passes on.
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    }
-    return e;
-}
-
-QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    return b;
-}
-
-QTableWidget *
-grade(QWidget *pai, const QString &nome, const QString &dica, const QStringList &titulos)
-{
-    auto *g = new QTableWidget(0, int(titulos.size()), pai);
-    g->setObjectName(nome);
-    g->setToolTip(dica);
-    g->setHorizontalHeaderLabels(titulos);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    return g;
-}
-
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(kFormatoData) : QString();
-}
-
 QString textoCentavos(const std::optional<qint64> &v)
 {
     return v ? formataDinheiro(formataDecimal(*v, 2)) : QString();
@@ -159,17 +119,17 @@ void FormPagamentos::montaTela()
     auto *pnlRegistro = new QGroupBox(this);
     pnlRegistro->setObjectName(nome(QStringLiteral("pnl"), m_lado.sigla));
     auto *g = new QGridLayout(pnlRegistro);
-    edID = caixa(pnlRegistro, nome(QStringLiteral("edID_"), m_lado.sigla));
+    edID = CaixaTexto(pnlRegistro, nome(QStringLiteral("edID_"), m_lado.sigla));
     edID->setMaxLength(20);
     edID->setToolTip(QStringLiteral("Referência do ") + m_lado.sigla);
     RecusaCaracteresInvalidos(edID);
     edID->installEventFilter(this);
-    btnPesquisa = botao(
+    btnPesquisa = BotaoTexto(
         pnlRegistro, nome(QStringLiteral("btnPesquisa_"), m_lado.sigla), QStringLiteral("..."));
     btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + m_lado.sigla);
     btnPesquisa->setMaximumWidth(30);
-    dbeReferencia = caixa(pnlRegistro, QStringLiteral("dbeReferencia"), true);
-    dbeVR_Total = caixa(pnlRegistro, m_tela.nomeTotal, true);
+    dbeReferencia = CaixaTexto(pnlRegistro, QStringLiteral("dbeReferencia"), true);
+    dbeVR_Total = CaixaTexto(pnlRegistro, m_tela.nomeTotal, true);
     dbeVR_Total->setAlignment(Qt::AlignRight);
     lbVr_Total = new QLabel(QStringLiteral("Valor Total: "), pnlRegistro);
     lbVr_Total->setObjectName(QStringLiteral("lbVr_Total"));
@@ -192,18 +152,18 @@ void FormPagamentos::montaTela()
                  0,
                  1,
                  2);
-    dbgOperacao = grade(pnlRegistro,
-                        QStringLiteral("dbgOperacao"),
-                        QStringLiteral("Selecione a Operação Desejada"),
-                        {QStringLiteral("Operação"),
-                         QStringLiteral("NBS"),
-                         QStringLiteral("País"),
-                         QStringLiteral("Data de Início"),
-                         QStringLiteral("Data de Conclusão"),
-                         QStringLiteral("Valor"),
-                         QStringLiteral("Modo Prestação"),
-                         QStringLiteral("Nº Aditivo"),
-                         QStringLiteral("Saldo")});
+    dbgOperacao = GradeLista(pnlRegistro,
+                             QStringLiteral("dbgOperacao"),
+                             QStringLiteral("Selecione a Operação Desejada"),
+                             {QStringLiteral("Operação"),
+                              QStringLiteral("NBS"),
+                              QStringLiteral("País"),
+                              QStringLiteral("Data de Início"),
+                              QStringLiteral("Data de Conclusão"),
+                              QStringLiteral("Valor"),
+                              QStringLiteral("Modo Prestação"),
+                              QStringLiteral("Nº Aditivo"),
+                              QStringLiteral("Saldo")});
     g->addWidget(dbgOperacao, 2, 0, 1, 2);
     auto *lbVerde = new QLabel(QStringLiteral("Operações em Verde: Aditivos"), pnlRegistro);
     lbVerde->setStyleSheet(QStringLiteral("color: green;"));
@@ -214,14 +174,14 @@ void FormPagamentos::montaTela()
     auto *pnlPagamento = new QGroupBox(this);
     pnlPagamento->setObjectName(nome(QStringLiteral("pnl"), sp));
     auto *gp = new QGridLayout(pnlPagamento);
-    dbeNumero =
-        caixa(pnlPagamento,
-              m_tela.nomeNumero.isEmpty() ? nome(QStringLiteral("dbeNR_"), sp) : m_tela.nomeNumero,
-              true);
-    dtDataRegistro = caixa(pnlPagamento, nome(QStringLiteral("dtData_"), sp), true);
-    dbeDocumento = caixa(pnlPagamento, QStringLiteral("dbeDocumento"));
+    dbeNumero = CaixaTexto(pnlPagamento,
+                           m_tela.nomeNumero.isEmpty() ? nome(QStringLiteral("dbeNR_"), sp)
+                                                       : m_tela.nomeNumero,
+                           true);
+    dtDataRegistro = CaixaTexto(pnlPagamento, nome(QStringLiteral("dtData_"), sp), true);
+    dbeDocumento = CaixaTexto(pnlPagamento, QStringLiteral("dbeDocumento"));
     dbeDocumento->setMaxLength(60);
-    dtData = caixa(pnlPagamento, nome(QStringLiteral("dtData_"), m_tela.sufixoLinha));
+    dtData = CaixaTexto(pnlPagamento, nome(QStringLiteral("dtData_"), m_tela.sufixoLinha));
     dtData->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     dtData->setMaximumWidth(110);
     gp->addWidget(new QLabel(QStringLiteral("Nº Reg. ") + sp + ':', pnlPagamento), 0, 0);
@@ -238,15 +198,16 @@ void FormPagamentos::montaTela()
         0,
         1,
         4);
-    dbgPagamento = grade(pnlPagamento,
-                         nome(QStringLiteral("dbg"), sp),
-                         QStringLiteral("Selecione o ") + sp + QStringLiteral(" Desejado"),
-                         {QStringLiteral("Documento"),
-                          m_tela.tituloDataLista,
-                          m_tela.tituloNumeroLista.isEmpty() ? QStringLiteral("Nº Reg. ") + sp + ' '
-                                                             : m_tela.tituloNumeroLista,
-                          QStringLiteral("Data Reg. ") + sp,
-                          QStringLiteral("ID_EXTERNO")});
+    dbgPagamento =
+        GradeLista(pnlPagamento,
+                   nome(QStringLiteral("dbg"), sp),
+                   QStringLiteral("Selecione o ") + sp + QStringLiteral(" Desejado"),
+                   {QStringLiteral("Documento"),
+                    m_tela.tituloDataLista,
+                    m_tela.tituloNumeroLista.isEmpty() ? QStringLiteral("Nº Reg. ") + sp + ' '
+                                                       : m_tela.tituloNumeroLista,
+                    QStringLiteral("Data Reg. ") + sp,
+                    QStringLiteral("ID_EXTERNO")});
     dbgPagamento->setContextMenuPolicy(Qt::CustomContextMenu);
     popPagamento = new QMenu(this);
     popPagamento->setObjectName(nome(QStringLiteral("pop"), sp));
@@ -265,14 +226,14 @@ void FormPagamentos::montaTela()
     legendas->addWidget(lbSem);
     legendas->addWidget(lbCom);
     legendas->addStretch();
-    btnIncluir =
-        botao(pnlPagamento, nome(QStringLiteral("btnIncluir_"), sp), QStringLiteral("I&ncluir"));
+    btnIncluir = BotaoTexto(
+        pnlPagamento, nome(QStringLiteral("btnIncluir_"), sp), QStringLiteral("I&ncluir"));
     btnSalvar =
-        botao(pnlPagamento, nome(QStringLiteral("btnSalvar_"), sp), QStringLiteral("S&alvar"));
-    btnExcluir =
-        botao(pnlPagamento, nome(QStringLiteral("btnExcluir_"), sp), QStringLiteral("E&xcluir"));
-    btnCancelar =
-        botao(pnlPagamento, nome(QStringLiteral("btnCancelar_"), sp), QStringLiteral("&Cancelar"));
+        BotaoTexto(pnlPagamento, nome(QStringLiteral("btnSalvar_"), sp), QStringLiteral("S&alvar"));
+    btnExcluir = BotaoTexto(
+        pnlPagamento, nome(QStringLiteral("btnExcluir_"), sp), QStringLiteral("E&xcluir"));
+    btnCancelar = BotaoTexto(
+        pnlPagamento, nome(QStringLiteral("btnCancelar_"), sp), QStringLiteral("&Cancelar"));
     for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnCancelar})
         legendas->addWidget(b);
     gp->addLayout(legendas, 4, 0, 1, 4);
@@ -282,11 +243,11 @@ void FormPagamentos::montaTela()
     auto *pnlLinhas = new QGroupBox(this);
     pnlLinhas->setObjectName(nome(QStringLiteral("pnl"), sp + QStringLiteral("_Dados")));
     auto *gl = new QGridLayout(pnlLinhas);
-    dbeID_Operacao = caixa(pnlLinhas, nome(QStringLiteral("dbeID_Operacao_"), sp));
+    dbeID_Operacao = CaixaTexto(pnlLinhas, nome(QStringLiteral("dbeID_Operacao_"), sp));
     dbeID_Operacao->setMaximumWidth(80);
-    dbeValor = caixa(pnlLinhas, m_tela.valorLinha);
+    dbeValor = CaixaTexto(pnlLinhas, m_tela.valorLinha);
     dbeValor->setAlignment(Qt::AlignRight);
-    dbeExterior = caixa(pnlLinhas, m_tela.exteriorLinha);
+    dbeExterior = CaixaTexto(pnlLinhas, m_tela.exteriorLinha);
     dbeExterior->setAlignment(Qt::AlignRight);
     lbVr_Pago = new QLabel(m_tela.rotuloValor, pnlLinhas);
     lbVr_Pago->setObjectName(QStringLiteral("lbVr_Pago"));
@@ -299,13 +260,13 @@ void FormPagamentos::montaTela()
     gl->addWidget(lbVr_Pago_Ext, 0, 4);
     gl->addWidget(dbeExterior, 0, 5);
     dbgLinhas =
-        grade(pnlLinhas,
-              nome(QStringLiteral("dbg"), sp + QStringLiteral("_Dados")),
-              m_textos.linha + QStringLiteral("s do ") + sp + QStringLiteral(" Selecionado"),
-              {QStringLiteral("Operação"),
-               m_textos.linha,
-               m_tela.tituloValorLista,
-               m_tela.tituloExteriorLista});
+        GradeLista(pnlLinhas,
+                   nome(QStringLiteral("dbg"), sp + QStringLiteral("_Dados")),
+                   m_textos.linha + QStringLiteral("s do ") + sp + QStringLiteral(" Selecionado"),
+                   {QStringLiteral("Operação"),
+                    m_textos.linha,
+                    m_tela.tituloValorLista,
+                    m_tela.tituloExteriorLista});
     int linhaGrade = 1;
     if (!m_tela.rotuloLinhas.isEmpty())
         gl->addWidget(new QLabel(m_tela.rotuloLinhas, pnlLinhas), linhaGrade++, 0, 1, 6);
@@ -314,12 +275,12 @@ void FormPagamentos::montaTela()
     botoes->addStretch();
     const QString sl = m_tela.sufixoLinha;
     btnIncluirLinha =
-        botao(pnlLinhas, nome(QStringLiteral("btnIncluir_"), sl), QStringLiteral("&Incluir"));
+        BotaoTexto(pnlLinhas, nome(QStringLiteral("btnIncluir_"), sl), QStringLiteral("&Incluir"));
     btnSalvarLinha =
-        botao(pnlLinhas, nome(QStringLiteral("btnSalvar_"), sl), QStringLiteral("&Salvar"));
+        BotaoTexto(pnlLinhas, nome(QStringLiteral("btnSalvar_"), sl), QStringLiteral("&Salvar"));
     btnExcluirLinha =
-        botao(pnlLinhas, nome(QStringLiteral("btnExcluir_"), sl), QStringLiteral("&Excluir"));
-    btnSair = botao(pnlLinhas, QStringLiteral("btnSair"), QStringLiteral("Sai&r"));
+        BotaoTexto(pnlLinhas, nome(QStringLiteral("btnExcluir_"), sl), QStringLiteral("&Excluir"));
+    btnSair = BotaoTexto(pnlLinhas, QStringLiteral("btnSair"), QStringLiteral("Sai&r"));
     for (QPushButton *b : {btnIncluirLinha, btnSalvarLinha, btnExcluirLinha, btnSair})
         botoes->addWidget(b);
     gl->addLayout(botoes, linhaGrade + 1, 0, 1, 6);
@@ -334,13 +295,8 @@ void FormPagamentos::montaTela()
         if (edID->text().trimmed() != m_tentada)
             carrega();
     });
-    connect(edID, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (m_mantemCaixa || t == t.toUpper())
-            return;
-        const int cursor = edID->cursorPosition();
-        edID->setText(t.toUpper());
-        edID->setCursorPosition(cursor);
-    });
+    if (!m_mantemCaixa)
+        MaiusculasAoDigitar(edID);
     connect(btnPesquisa, &QPushButton::clicked, this, &FormPagamentos::pesquisa);
     connect(btnIncluir, &QPushButton::clicked, this, &FormPagamentos::incluirPagamento);
     connect(btnSalvar, &QPushButton::clicked, this, &FormPagamentos::salvarPagamento);
@@ -548,8 +504,8 @@ void FormPagamentos::mostraOperacoes()
         poeTexto(
             dbgOperacao, i, 1, aplicaMascara(QStringLiteral("9\\.9999\\.99\\.99;0"), o.nbs), cor);
         poeTexto(dbgOperacao, i, 2, o.pais, cor);
-        poeTexto(dbgOperacao, i, 3, textoData(o.inicio), cor);
-        poeTexto(dbgOperacao, i, 4, textoData(o.conclusao), cor);
+        poeTexto(dbgOperacao, i, 3, TextoDaData(o.inicio), cor);
+        poeTexto(dbgOperacao, i, 4, TextoDaData(o.conclusao), cor);
         poeTexto(dbgOperacao, i, 5, formataDinheiro(o.valor), cor);
         poeTexto(dbgOperacao, i, 6, o.modo.toString(), cor);
         poeTexto(dbgOperacao, i, 7, aplicaMascara(QStringLiteral("999;0"), o.nrAditivo), cor);
@@ -627,10 +583,10 @@ void FormPagamentos::mostraPagamentos()
             break;
         }
         poeTexto(dbgPagamento, i, 0, r.documento, cor);
-        poeTexto(dbgPagamento, i, 1, textoData(r.data), cor);
+        poeTexto(dbgPagamento, i, 1, TextoDaData(r.data), cor);
         poeTexto(
             dbgPagamento, i, 2, aplicaMascara(QStringLiteral("99\\/9999999999;0"), r.numero), cor);
-        poeTexto(dbgPagamento, i, 3, textoData(r.dataRegistro), cor);
+        poeTexto(dbgPagamento, i, 3, TextoDaData(r.dataRegistro), cor);
         poeTexto(dbgPagamento, i, 4, r.idExterno, cor);
     }
     if (m_editor.atual() >= 0)
@@ -646,9 +602,9 @@ void FormPagamentos::mostraPagamento()
     const RegistroPagamento *r = m_editor.registroAtual();
     dbeNumero->setText(r ? aplicaMascara(QStringLiteral("99\\/9999999999;0"), r->numero)
                          : QString());
-    dtDataRegistro->setText(r ? textoData(r->dataRegistro) : QString());
+    dtDataRegistro->setText(r ? TextoDaData(r->dataRegistro) : QString());
     dbeDocumento->setText(r ? r->documento : QString());
-    dtData->setText(r ? textoData(r->data) : QString());
+    dtData->setText(r ? TextoDaData(r->data) : QString());
     m_pagamentoModificado = false;
     m_mostrando = false;
     mostraLinhas(0);

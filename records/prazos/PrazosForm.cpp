@@ -24,27 +24,9 @@
 
 namespace {
 
-QLineEdit *caixaLeitura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus); // the focus passes on
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    return e;
-}
-
 QTableWidget *grade(QWidget *pai, const QString &nome, const QString &dica, const QStringList &t)
 {
-    auto *g = new QTableWidget(0, int(t.size()), pai);
-    g->setObjectName(nome);
-    g->setToolTip(dica);
-    g->setHorizontalHeaderLabels(t);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    QTableWidget *g = GradeLista(pai, nome, dica, t);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return g;
 }
@@ -66,15 +48,6 @@ void poeLinha(QTableWidget *g, const QStringList &valores)
 QString textoPrazo(const Prazo &p)
 {
     return p ? DataTexto(*p) : QString();
-}
-
-// 9.9999.99.99 for a nine-digit code, as typed otherwise.
-QString textoNBS(const QString &nbs)
-{
-    const QString n = nbs.trimmed();
-    if (n.size() != 9)
-        return n;
-    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
 }
 
 } // namespace
@@ -114,9 +87,9 @@ void FormPrazos::montaTela()
     m_btnPesquisa->setObjectName(QStringLiteral("btnPesquisa_") + s);
     m_btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + s);
     m_btnPesquisa->setMaximumWidth(30);
-    edReferencia = caixaLeitura(this, "edReferencia");
-    edData_Registro = caixaLeitura(this, "edData_Registro");
-    edData_Limite = caixaLeitura(this, "edData_Limite");
+    edReferencia = CaixaLeitura(this, "edReferencia");
+    edData_Registro = CaixaLeitura(this, "edData_Registro");
+    edData_Limite = CaixaLeitura(this, "edData_Limite");
     edData_Limite->setStyleSheet(
         QStringLiteral("QLineEdit { background: palette(window); color: rgb(255, 0, 0); }"));
 
@@ -166,13 +139,7 @@ void FormPrazos::montaTela()
     connect(m_btnPesquisa, &QPushButton::clicked, this, &FormPrazos::pesquisa);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     if (!m_mantemCaixa)
-        connect(m_edRef, &QLineEdit::textEdited, this, [this](const QString &t) {
-            if (t != t.toUpper()) {
-                const int pos = m_edRef->cursorPosition();
-                m_edRef->setText(t.toUpper());
-                m_edRef->setCursorPosition(pos);
-            }
-        });
+        MaiusculasAoDigitar(m_edRef);
 }
 
 void FormPrazos::verifica()
@@ -203,7 +170,7 @@ void FormPrazos::verifica()
     for (const PrazoOperacaoLida &o : std::as_const(p->operacoes))
         poeLinha(dbgOperacao,
                  {QString::number(o.idOperacao),
-                  textoNBS(o.idNbs),
+                  TextoNBS(o.idNbs),
                   DataTexto(o.inicio),
                   textoPrazo(o.limite)});
     for (const PrazoPagamentoLido &g : std::as_const(p->pagamentos))

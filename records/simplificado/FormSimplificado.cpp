@@ -11,6 +11,7 @@
 #include "platform/Decimal.h"
 #include "platform/Mensagens.h"
 #include "records/didre/ProcVinc.h"
+#include "records/editor/CodigosRegistro.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/servicos/Servico_Regras.h"
 #include "registers/textos/Texto_Memo.h"
@@ -37,43 +38,6 @@ const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 QSqlDatabase banco()
 {
     return DM().sqlCon.banco();
-}
-
-QLineEdit *caixa(QWidget *pai, const QString &nome, bool descricao = false)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    if (descricao) {
-        // Description boxes show what a code names; the focus passes them by.
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    }
-    return e;
-}
-
-QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    return b;
-}
-
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(kFormatoData) : QString();
-}
-
-// Upper case as the user types, the cursor kept where it was.
-void maiusculas(QLineEdit *e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-        if (t == t.toUpper())
-            return;
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
 }
 
 } // namespace
@@ -130,14 +94,14 @@ void FormSimplificado::montaTela()
         g->addLayout(h, l++, 1, 1, 3);
     };
 
-    edID = caixa(this, QStringLiteral("edID_") + s);
+    edID = CaixaTexto(this, QStringLiteral("edID_") + s);
     edID->setToolTip(QStringLiteral("Referência do ") + s + QStringLiteral(" Simplificado"));
     edID->setMaxLength(20);
     RecusaCaracteresInvalidos(edID);
     if (!m_mantemCaixa)
-        maiusculas(edID);
-    btnPesquisa = botao(this, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
-    dbeReferencia = caixa(this, QStringLiteral("dbeReferencia"));
+        MaiusculasAoDigitar(edID);
+    btnPesquisa = BotaoTexto(this, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
+    dbeReferencia = CaixaTexto(this, QStringLiteral("dbeReferencia"));
     dbeReferencia->setMaxLength(30);
     rotulo(QStringLiteral("Referência ") + s + QStringLiteral(":"), edID);
     {
@@ -152,14 +116,14 @@ void FormSimplificado::montaTela()
     rotulo(QStringLiteral("Ref. Cliente:"), dbeReferencia, 2);
     g->addWidget(dbeReferencia, l++, 3);
 
-    dbeID_Adquirente = caixa(this, QStringLiteral("dbeID_Adquirente"));
+    dbeID_Adquirente = CaixaTexto(this, QStringLiteral("dbeID_Adquirente"));
     btnPesquisa_Adquirente =
-        botao(this, QStringLiteral("btnPesquisa_Adquirente"), QStringLiteral("..."));
-    edAdquirente = caixa(this, QStringLiteral("edAdquirente"), true);
-    dbeID_Vendedor = caixa(this, QStringLiteral("dbeID_Vendedor"));
+        BotaoTexto(this, QStringLiteral("btnPesquisa_Adquirente"), QStringLiteral("..."));
+    edAdquirente = CaixaTexto(this, QStringLiteral("edAdquirente"), true);
+    dbeID_Vendedor = CaixaTexto(this, QStringLiteral("dbeID_Vendedor"));
     btnPesquisa_Vendedor =
-        botao(this, QStringLiteral("btnPesquisa_Vendedor"), QStringLiteral("..."));
-    edVendedor = caixa(this, QStringLiteral("edVendedor"), true);
+        BotaoTexto(this, QStringLiteral("btnPesquisa_Vendedor"), QStringLiteral("..."));
+    edVendedor = CaixaTexto(this, QStringLiteral("edVendedor"), true);
     for (QLineEdit *e : {dbeID_Adquirente, dbeID_Vendedor})
         e->setValidator(new QIntValidator(0, 999999999, e));
     if (m_lado.venda) {
@@ -172,33 +136,35 @@ void FormSimplificado::montaTela()
         linhaCodigo(QStringLiteral("Vendedor:"), dbeID_Vendedor, btnPesquisa_Vendedor, edVendedor);
     }
 
-    dbeID_Servico = caixa(this, QStringLiteral("dbeID_Servico"));
+    dbeID_Servico = CaixaTexto(this, QStringLiteral("dbeID_Servico"));
     dbeID_Servico->setMaxLength(20);
-    maiusculas(dbeID_Servico);
-    btnPesquisa_Servico = botao(this, QStringLiteral("btnPesquisa_Servico"), QStringLiteral("..."));
-    edServico = caixa(this, QStringLiteral("edServico"), true);
+    MaiusculasAoDigitar(dbeID_Servico);
+    btnPesquisa_Servico =
+        BotaoTexto(this, QStringLiteral("btnPesquisa_Servico"), QStringLiteral("..."));
+    edServico = CaixaTexto(this, QStringLiteral("edServico"), true);
     linhaCodigo(QStringLiteral("Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
 
-    dbeID_Moeda = caixa(this, QStringLiteral("dbeID_Moeda"));
+    dbeID_Moeda = CaixaTexto(this, QStringLiteral("dbeID_Moeda"));
     dbeID_Moeda->setMaxLength(3);
-    btnPesquisa_Moeda = botao(this, QStringLiteral("btnPesquisa_Moeda"), QStringLiteral("..."));
-    edMoeda = caixa(this, QStringLiteral("edMoeda"), true);
+    btnPesquisa_Moeda =
+        BotaoTexto(this, QStringLiteral("btnPesquisa_Moeda"), QStringLiteral("..."));
+    edMoeda = CaixaTexto(this, QStringLiteral("edMoeda"), true);
     linhaCodigo(QStringLiteral("Moeda:"), dbeID_Moeda, btnPesquisa_Moeda, edMoeda);
 
-    dbeID_Pais = caixa(this, QStringLiteral("dbeID_Pais"));
+    dbeID_Pais = CaixaTexto(this, QStringLiteral("dbeID_Pais"));
     dbeID_Pais->setMaxLength(3);
-    btnPesquisa_Pais = botao(this, QStringLiteral("btnPesquisa_Pais"), QStringLiteral("..."));
-    edPais = caixa(this, QStringLiteral("edPais"), true);
+    btnPesquisa_Pais = BotaoTexto(this, QStringLiteral("btnPesquisa_Pais"), QStringLiteral("..."));
+    edPais = CaixaTexto(this, QStringLiteral("edPais"), true);
     linhaCodigo(QStringLiteral("País Destino:"), dbeID_Pais, btnPesquisa_Pais, edPais);
 
-    dbeDocumento = caixa(this, QStringLiteral("dbeDocumento"));
+    dbeDocumento = CaixaTexto(this, QStringLiteral("dbeDocumento"));
     dbeDocumento->setMaxLength(m_lado.venda ? 60 : 30);
     rotulo(QStringLiteral("Documento:"), dbeDocumento);
     g->addWidget(dbeDocumento, l++, 1, 1, 3);
 
-    dtDataInicio = caixa(this, QStringLiteral("dtDataInicio"));
-    dtDataConclusao = caixa(this, QStringLiteral("dtDataConclusao"));
-    dbeValor = caixa(this, QStringLiteral("dbeValor"));
+    dtDataInicio = CaixaTexto(this, QStringLiteral("dtDataInicio"));
+    dtDataConclusao = CaixaTexto(this, QStringLiteral("dtDataConclusao"));
+    dbeValor = CaixaTexto(this, QStringLiteral("dbeValor"));
     for (QLineEdit *e : {dtDataInicio, dtDataConclusao}) {
         e->setMaxLength(10);
         e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
@@ -239,11 +205,11 @@ void FormSimplificado::montaTela()
     auto *b = new QHBoxLayout;
     raiz->addLayout(b);
     btnProc_Vinc =
-        botao(this, QStringLiteral("btnProc_Vinc"), QStringLiteral("&Processos Vinculados"));
-    btnIncluir = botao(this, QStringLiteral("btnIncluir_") + s, QStringLiteral("&Incluir"));
-    btnSalvar = botao(this, QStringLiteral("btnSalvar_") + s, QStringLiteral("&Salvar"));
-    btnExcluir = botao(this, QStringLiteral("btnExcluir_") + s, QStringLiteral("&Excluir"));
-    btnSair = botao(this, QStringLiteral("btnSair_") + s, QStringLiteral("&Sair"));
+        BotaoTexto(this, QStringLiteral("btnProc_Vinc"), QStringLiteral("&Processos Vinculados"));
+    btnIncluir = BotaoTexto(this, QStringLiteral("btnIncluir_") + s, QStringLiteral("&Incluir"));
+    btnSalvar = BotaoTexto(this, QStringLiteral("btnSalvar_") + s, QStringLiteral("&Salvar"));
+    btnExcluir = BotaoTexto(this, QStringLiteral("btnExcluir_") + s, QStringLiteral("&Excluir"));
+    btnSair = BotaoTexto(this, QStringLiteral("btnSair_") + s, QStringLiteral("&Sair"));
     b->addWidget(btnProc_Vinc);
     b->addStretch();
     for (QPushButton *p : {btnIncluir, btnSalvar, btnExcluir, btnSair})
@@ -443,8 +409,8 @@ void FormSimplificado::mostra(const DadosSimplificado &d)
     dbmObservacoes->setPlainText(d.observacoes);
     dbeID_Servico->setText(d.servico);
     dbeID_Pais->setText(d.pais);
-    dtDataInicio->setText(textoData(d.inicio));
-    dtDataConclusao->setText(textoData(d.conclusao));
+    dtDataInicio->setText(TextoDaData(d.inicio));
+    dtDataConclusao->setText(TextoDaData(d.conclusao));
     dbeValor->setText(d.valor ? formataDinheiro(formataDecimal(*d.valor, 2)) : QString());
     m_carregando = false;
     parteSaida();
@@ -529,11 +495,7 @@ void FormSimplificado::moedaSaida()
 
 void FormSimplificado::paisSaida()
 {
-    QVariant d;
-    executaComAviso(kLer, m_unidade, [&] {
-        d = descricaoCodigo(DescricaoServico::Pais, dbeID_Pais->text().trimmed());
-    });
-    edPais->setText(textoDescricao(DescricaoServico::Pais, d));
+    edPais->setText(descricaoNaTela(DescricaoServico::Pais, dbeID_Pais->text(), m_unidade));
 }
 
 void FormSimplificado::mostraServico(const QString &codigo)
@@ -591,10 +553,8 @@ void FormSimplificado::servicoSaida()
             btnProc_Vinc->setEnabled(m_operacaoGravada && !m_servicoAnterior.isEmpty());
             return;
         }
-        if (mensagens().pergunta(QStringLiteral("Deseja importar os dados do Servico ") + s +
-                                     QStringLiteral("\rpara este ") + m_lado.sigla +
-                                     QStringLiteral("?"),
-                                 Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim) {
+        if (!importaDadosServico(
+                s, QStringLiteral("este ") + m_lado.sigla, Mensagens::Resposta::Sim)) {
             recusaServico();
             btnProc_Vinc->setEnabled(m_operacaoGravada && !m_servicoAnterior.isEmpty());
             return;
@@ -688,18 +648,9 @@ void FormSimplificado::excluir()
 
 // ---- lookups --------------------------------------------------------------------------------
 
-QString FormSimplificado::pesquisa(PedidoPesquisa pedido, const QString &itemIncluir)
-{
-    // Insert in the lookup opens the register through its main-menu item, which carries the
-    // user's right to it.
-    if (!itemIncluir.isEmpty())
-        pedido.itemIncluir = itemMenuPrincipal(itemIncluir);
-    return pesquisaChave(pedido);
-}
-
 void FormSimplificado::pesquisaRegistro()
 {
-    const QString ref = pesquisa(pedidoPesquisaSimplificado(m_lado));
+    const QString ref = pesquisaComInclusao(pedidoPesquisaSimplificado(m_lado));
     if (ref.isEmpty())
         return; // a cancelled lookup leaves the field as it was
     m_carregando = true;
@@ -708,82 +659,60 @@ void FormSimplificado::pesquisaRegistro()
     carrega();
 }
 
-namespace {
-PedidoPesquisa pedidoParte()
-{
-    return {
-        .tabela = QStringLiteral("ADQ_VEND"),
-        .campoChave = QStringLiteral("ID_ADQ_VEND"),
-        .opcoes = {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
-                   {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
-                   {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
-                   {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
-                   {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
-                   {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}}};
-}
-} // namespace
-
 void FormSimplificado::pesquisaParte()
 {
     if (!m_aberto)
         return;
-    const QString cod = pesquisa(pedidoParte(), QStringLiteral("AdquirenteVendedor1"));
-    if (cod.isEmpty())
-        return;
-    campoParte(true)->setText(cod);
-    marcaModificado();
-    parteSaida();
-    campoParte(false)->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Parte,
+        campoParte(true),
+        [this] {
+            marcaModificado();
+            parteSaida();
+        },
+        campoParte(false));
 }
 
 void FormSimplificado::pesquisaContraparte()
 {
     if (!m_aberto)
         return;
-    const QString cod = pesquisa(pedidoParte(), QStringLiteral("AdquirenteVendedor1"));
-    if (cod.isEmpty())
-        return;
-    campoParte(false)->setText(cod);
-    marcaModificado();
-    contraparteSaida();
-    dbeID_Servico->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Parte,
+        campoParte(false),
+        [this] {
+            marcaModificado();
+            contraparteSaida();
+        },
+        dbeID_Servico);
 }
 
 void FormSimplificado::pesquisaMoeda()
 {
     if (!m_aberto)
         return;
-    const QString cod =
-        pesquisa({.tabela = QStringLiteral("MOEDA"),
-                  .campoChave = QStringLiteral("ID_MOEDA"),
-                  .opcoes = {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                             {QStringLiteral("Código da Moeda"), QStringLiteral("ID_MOEDA")},
-                             {QStringLiteral("Símbolo"), QStringLiteral("SIMBOLO")}}},
-                 QStringLiteral("Moeda1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_Moeda->setText(cod);
-    marcaModificado();
-    moedaSaida();
-    dbeID_Pais->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Moeda,
+        dbeID_Moeda,
+        [this] {
+            marcaModificado();
+            moedaSaida();
+        },
+        dbeID_Pais);
 }
 
 void FormSimplificado::pesquisaPais()
 {
     if (!m_aberto)
         return;
-    const QString cod =
-        pesquisa({.tabela = QStringLiteral("PAIS"),
-                  .campoChave = QStringLiteral("ID_PAIS"),
-                  .opcoes = {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                             {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}}},
-                 QStringLiteral("Pais1"));
-    if (cod.isEmpty())
-        return;
-    dbeID_Pais->setText(cod);
-    marcaModificado();
-    paisSaida();
-    dbeDocumento->setFocus();
+    preencheDaPesquisa(
+        TabelaCodigo::Pais,
+        dbeID_Pais,
+        [this] {
+            marcaModificado();
+            paisSaida();
+        },
+        dbeDocumento);
 }
 
 void FormSimplificado::pesquisaServico()
@@ -791,12 +720,7 @@ void FormSimplificado::pesquisaServico()
     if (!m_aberto)
         return;
     const QString antes = dbeID_Servico->text().trimmed();
-    const QString cod =
-        pesquisa({.tabela = QStringLiteral("SERVICO"),
-                  .campoChave = QStringLiteral("ID_SERVICO"),
-                  .opcoes = {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-                             {QStringLiteral("Código do Serviço"), QStringLiteral("ID_SERVICO")}}},
-                 QStringLiteral("Servico1"));
+    const QString cod = pesquisaCodigo(TabelaCodigo::Servico);
     if (cod.isEmpty())
         return;
     m_servicoAnterior = antes;
@@ -812,23 +736,15 @@ void FormSimplificado::pesquisaServico()
 
 void FormSimplificado::confereDataInicio()
 {
-    const QString aviso = avisoInicioSimplificado(
-        QDate::fromString(dtDataInicio->text().trimmed(), kFormatoData), agora().date());
-    if (!aviso.isEmpty()) {
-        mensagens().aviso(aviso);
-        dtDataInicio->setFocus();
-    }
+    const QString aviso = avisoInicioSimplificado(DataDaCaixa(dtDataInicio), agora().date());
+    AvisaNoCampo(aviso, dtDataInicio);
 }
 
 void FormSimplificado::confereDataConclusao()
 {
-    const QString aviso = avisoConclusaoSimplificado(
-        QDate::fromString(dtDataInicio->text().trimmed(), kFormatoData),
-        QDate::fromString(dtDataConclusao->text().trimmed(), kFormatoData));
-    if (!aviso.isEmpty()) {
-        mensagens().aviso(aviso);
-        dtDataConclusao->setFocus();
-    }
+    const QString aviso =
+        avisoConclusaoSimplificado(DataDaCaixa(dtDataInicio), DataDaCaixa(dtDataConclusao));
+    AvisaNoCampo(aviso, dtDataConclusao);
 }
 
 void FormSimplificado::insereTexto()

@@ -66,7 +66,6 @@ private:
     void recusaServico();
     void mostraServico(const QString &codigo);
     void marcaModificado();
-    QString pesquisa(PedidoPesquisa pedido, const QString &itemIncluir = {});
     // Enter in a field: its exit handler, then the focus to the field named.
     void saiComEnter(QLineEdit *campo, QWidget *proximo);
     void executaSaida(QObject *campo);

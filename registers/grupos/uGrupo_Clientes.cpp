@@ -34,15 +34,6 @@ QSqlDatabase banco()
     return DM().sqlCon.banco();
 }
 
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(36);
-    return b;
-}
-
 QTableWidgetItem *celulaFixa(const QString &texto)
 {
     auto *i = new QTableWidgetItem(texto);
@@ -59,10 +50,10 @@ TfrmGrupo_Clientes::TfrmGrupo_Clientes(QWidget *parent)
     , edClientePrincipal(criaCampo(this, "edClientePrincipal", 40))
     , edCNPJ_CPF(criaCampo(this, "edCNPJ_CPF", 18))
     , dbgGrupo(new QTableWidget(this))
-    , btnIncluir(botao(this, "btnIncluir", QStringLiteral("&Incluir")))
-    , btnSalvar(botao(this, "btnSalvar", QStringLiteral("Sal&var")))
-    , btnExcluir(botao(this, "btnExcluir", QStringLiteral("&Excluir")))
-    , btnSair(botao(this, "btnSair", QStringLiteral("&Sair")))
+    , btnIncluir(BotaoCadastro(this, "btnIncluir", QStringLiteral("&Incluir"), 36))
+    , btnSalvar(BotaoCadastro(this, "btnSalvar", QStringLiteral("Sal&var"), 36))
+    , btnExcluir(BotaoCadastro(this, "btnExcluir", QStringLiteral("&Excluir"), 36))
+    , btnSair(BotaoCadastro(this, "btnSair", QStringLiteral("&Sair"), 36))
 {
     setObjectName(QStringLiteral("frmGrupo_Clientes"));
     setWindowTitle(QStringLiteral(" Grupo de Clientes"));

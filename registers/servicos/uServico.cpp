@@ -41,21 +41,6 @@ public:
     }
 };
 
-QPushButton *botao(QWidget *pai, QBoxLayout *destino, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(40);
-    destino->addWidget(b);
-    return b;
-}
-
-QLabel *rotulo(QWidget *pai, const QString &texto)
-{
-    return new QLabel(texto, pai);
-}
-
 bool saidaDoCampo(QEvent *evento)
 {
     if (evento->type() != QEvent::FocusOut)
@@ -155,35 +140,40 @@ TfrmServico::TfrmServico(QWidget *parent)
             l->addStretch();
         return l;
     };
-    grade->addWidget(rotulo(pnlServico, QStringLiteral("Código Serviço:")), 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Código Serviço:"), pnlServico), 0, 0);
     grade->addLayout(linha({dbeID_Servico, btnPesquisa_Servico}), 0, 1);
-    grade->addWidget(rotulo(pnlServico, QStringLiteral("Descrição:")), 1, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Descrição:"), pnlServico), 1, 0);
     grade->addWidget(dbeDescricao, 1, 1);
-    grade->addWidget(rotulo(pnlServico, QStringLiteral("Código NBS:")), 2, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Código NBS:"), pnlServico), 2, 0);
     grade->addLayout(linha({dbeID_NBS, btnPesquisa_NBS, edNBS}, edNBS), 2, 1);
-    grade->addWidget(rotulo(pnlServico, QStringLiteral("País:")), 3, 0);
+    grade->addWidget(new QLabel(QStringLiteral("País:"), pnlServico), 3, 0);
     grade->addLayout(linha({dbeID_Pais, btnPesquisa_Pais, edPais}, edPais), 3, 1);
-    grade->addWidget(rotulo(pnlServico, QStringLiteral("Moeda:")), 4, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Moeda:"), pnlServico), 4, 0);
     grade->addLayout(linha({dbeID_Moeda, btnPesquisa_Moeda, edMoeda}, edMoeda), 4, 1);
-    grade->addWidget(rotulo(pnlServico, QStringLiteral("Valor:")), 5, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Valor:"), pnlServico), 5, 0);
     grade->addLayout(linha({dbeValor}), 5, 1);
-    grade->addWidget(rotulo(pnlServico, QStringLiteral("Modo Prestação:")), 6, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Modo Prestação:"), pnlServico), 6, 0);
     grade->addLayout(linha({cbModoPrestacao}), 6, 1);
     auto *botoesServico = new QHBoxLayout;
     grade->addLayout(botoesServico, 7, 0, 1, 2);
 
     // Classification panel.
     auto *gradeEnq = new QGridLayout(pnlEnquadramento);
-    gradeEnq->addWidget(rotulo(pnlEnquadramento, QStringLiteral("Enquadramento:")), 0, 0);
+    gradeEnq->addWidget(new QLabel(QStringLiteral("Enquadramento:"), pnlEnquadramento), 0, 0);
     gradeEnq->addLayout(
         linha({dbeID_Enquadramento, btnPesquisa_Enquad, edEnquadramento}, edEnquadramento), 0, 1);
     gradeEnq->addWidget(dbgEnquadramento, 1, 0, 1, 2);
     auto *botoesEnq = new QHBoxLayout;
     gradeEnq->addLayout(botoesEnq, 2, 0, 1, 2);
-    btnIncluir_Enquadramento = botao(this, botoesEnq, "btnIncluir_Enquadramento", "I&ncluir");
-    btnSalvar_Enquadramento = botao(this, botoesEnq, "btnSalvar_Enquadramento", "S&alvar");
-    btnExcluir_Enquadramento = botao(this, botoesEnq, "btnExcluir_Enquadramento", "E&xcluir");
-    btnSair_Enquadramento = botao(this, botoesEnq, "btnSair_Enquadramento", "Sa&ir");
+    btnIncluir_Enquadramento = BotaoCadastro(this, "btnIncluir_Enquadramento", "I&ncluir", 40);
+    btnSalvar_Enquadramento = BotaoCadastro(this, "btnSalvar_Enquadramento", "S&alvar", 40);
+    btnExcluir_Enquadramento = BotaoCadastro(this, "btnExcluir_Enquadramento", "E&xcluir", 40);
+    btnSair_Enquadramento = BotaoCadastro(this, "btnSair_Enquadramento", "Sa&ir", 40);
+    for (QPushButton *b : {btnIncluir_Enquadramento,
+                           btnSalvar_Enquadramento,
+                           btnExcluir_Enquadramento,
+                           btnSair_Enquadramento})
+        botoesEnq->addWidget(b);
     for (QPushButton *b : {btnIncluir_Enquadramento,
                            btnSalvar_Enquadramento,
                            btnExcluir_Enquadramento,

@@ -28,27 +28,19 @@ QSqlDatabase banco()
     return DM().sqlCon.banco();
 }
 
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(36);
-    return b;
-}
-
 } // namespace
 
 TfrmPerfis::TfrmPerfis(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , cbPerfis(new QComboBox(this))
     , dbgPermissoes(new QTableWidget(this))
-    , btnMarcarTodos(botao(this, "btnMarcarTodos", QStringLiteral("&Marcar Todos")))
-    , btnDesmarcarTodos(botao(this, "btnDesmarcarTodos", QStringLiteral("&Desmarcar Todos")))
-    , btnIncluir(botao(this, "btnIncluir", QStringLiteral("&Incluir")))
-    , btnSalvar(botao(this, "btnSalvar", QStringLiteral("&Salvar")))
-    , btnExcluir(botao(this, "btnExcluir", QStringLiteral("&Excluir")))
-    , btnSair(botao(this, "btnSair", QStringLiteral("Sai&r")))
+    , btnMarcarTodos(BotaoCadastro(this, "btnMarcarTodos", QStringLiteral("&Marcar Todos"), 36))
+    , btnDesmarcarTodos(
+          BotaoCadastro(this, "btnDesmarcarTodos", QStringLiteral("&Desmarcar Todos"), 36))
+    , btnIncluir(BotaoCadastro(this, "btnIncluir", QStringLiteral("&Incluir"), 36))
+    , btnSalvar(BotaoCadastro(this, "btnSalvar", QStringLiteral("&Salvar"), 36))
+    , btnExcluir(BotaoCadastro(this, "btnExcluir", QStringLiteral("&Excluir"), 36))
+    , btnSair(BotaoCadastro(this, "btnSair", QStringLiteral("Sai&r"), 36))
 {
     setObjectName(QStringLiteral("frmPerfis"));
     setWindowTitle(QStringLiteral(" Perfis e Acessos"));

@@ -16,6 +16,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "records/editor/CodigosRegistro.h"
 #include "registers/base/FormCadastro.h"
 #include "sales/rpc/RPC_Dados_Regras.h"
 #include "sales/uDM3.h"
@@ -50,33 +51,6 @@ QSqlDatabase banco()
     return DM().sqlCon.banco();
 }
 
-QLineEdit *caixa(QWidget *pai, const char *nome, bool somenteLeitura = false)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    if (somenteLeitura) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus); // the focus passes on
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    }
-    return e;
-}
-
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    return b;
-}
-
-QLabel *rotuloRetif(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setStyleSheet(QStringLiteral("QLabel { color: rgb(255, 0, 0); font-weight: bold; }"));
-    return l;
-}
-
 QString textoDinheiro(const std::optional<qint64> &centavos)
 {
     return centavos ? formataDinheiro(formataDecimal(*centavos, 2)) : QString();
@@ -102,37 +76,14 @@ QString textoNrRpc(const QString &nr)
     return n.size() == 12 ? n.left(2) + '/' + n.mid(2) : n;
 }
 
-QString textoNBS(const QString &nbs)
-{
-    const QString n = nbs.trimmed();
-    if (n.size() != 9)
-        return n;
-    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
-}
-
-QList<OpcaoPesquisa> opcoesAdqVend()
-{
-    return {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
-            {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
-            {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
-            {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
-            {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
-            {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}};
-}
-
 QString pesquisa(const QString &tabela,
                  const QString &chave,
                  const QList<OpcaoPesquisa> &opcoes,
                  const CondicaoSql &filtro = {},
                  const QString &itemIncluir = {})
 {
-    PedidoPesquisa pedido{
-        .tabela = tabela, .campoChave = chave, .opcoes = opcoes, .filtro = filtro};
-    // Insert in the lookup opens the register through its main-menu item, which carries the
-    // user's right to it.
-    if (!itemIncluir.isEmpty())
-        pedido.itemIncluir = itemMenuPrincipal(itemIncluir);
-    return pesquisaChave(pedido);
+    return pesquisaComInclusao(
+        {.tabela = tabela, .campoChave = chave, .opcoes = opcoes, .filtro = filtro}, itemIncluir);
 }
 
 } // namespace
@@ -186,17 +137,17 @@ QWidget *TfrmRPC_Dados::montaDados()
     p->setObjectName(QStringLiteral("tsRPC_Dados"));
     auto *g = new QGridLayout(p);
 
-    dbeID_RPC = caixa(p, "dbeID_RPC");
+    dbeID_RPC = CaixaTexto(p, "dbeID_RPC");
     dbeID_RPC->setMaxLength(20);
     RecusaCaracteresInvalidos(dbeID_RPC);
-    btnPesquisa_RPC = botao(p, "btnPesquisa_RPC", QStringLiteral("..."));
+    btnPesquisa_RPC = BotaoTexto(p, "btnPesquisa_RPC", QStringLiteral("..."));
     btnPesquisa_RPC->setToolTip(QStringLiteral("Pesquisar RPC"));
-    dbeID_Vendedor = caixa(p, "dbeID_Vendedor");
-    btnPesquisa_Vendedor = botao(p, "btnPesquisa_Vendedor", QStringLiteral("..."));
-    edVendedor = caixa(p, "edVendedor", true);
-    dbeID_Presenca = caixa(p, "dbeID_Presenca");
-    btnPesquisa_Presenca = botao(p, "btnPesquisa_Presenca", QStringLiteral("..."));
-    edPresenca = caixa(p, "edPresenca", true);
+    dbeID_Vendedor = CaixaTexto(p, "dbeID_Vendedor");
+    btnPesquisa_Vendedor = BotaoTexto(p, "btnPesquisa_Vendedor", QStringLiteral("..."));
+    edVendedor = CaixaTexto(p, "edVendedor", true);
+    dbeID_Presenca = CaixaTexto(p, "dbeID_Presenca");
+    btnPesquisa_Presenca = BotaoTexto(p, "btnPesquisa_Presenca", QStringLiteral("..."));
+    edPresenca = CaixaTexto(p, "edPresenca", true);
     for (QLineEdit *e : {dbeID_Vendedor, dbeID_Presenca})
         e->setValidator(new QIntValidator(0, 2147483647, e));
     for (QPushButton *b : {btnPesquisa_RPC, btnPesquisa_Vendedor, btnPesquisa_Presenca})
@@ -207,14 +158,14 @@ QWidget *TfrmRPC_Dados::montaDados()
     cbAno_Apuracao = new QComboBox(p);
     cbAno_Apuracao->setObjectName(QStringLiteral("cbAno_Apuracao"));
     EncheComboAno(cbAno_Apuracao);
-    dbeVr_Total = caixa(p, "dbeVr_Total");
-    dbeParticipacao = caixa(p, "dbeParticipacao");
+    dbeVr_Total = CaixaTexto(p, "dbeVr_Total");
+    dbeParticipacao = CaixaTexto(p, "dbeParticipacao");
     const auto *numero = new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), this);
     dbeVr_Total->setValidator(numero);
     dbeParticipacao->setValidator(numero);
-    dbeNR_RPC = caixa(p, "dbeNR_RPC", true);
-    dtData_RPC = caixa(p, "dtData_RPC", true);
+    dbeNR_RPC = CaixaTexto(p, "dbeNR_RPC", true);
+    dtData_RPC = CaixaTexto(p, "dtData_RPC", true);
     for (const auto &[w, largura] : {std::pair<QWidget *, int>{dbeID_RPC, 170},
                                      {dbeID_Vendedor, 110},
                                      {dbeID_Presenca, 110},
@@ -228,7 +179,7 @@ QWidget *TfrmRPC_Dados::montaDados()
     dbmObservacoes = new QPlainTextEdit(p);
     dbmObservacoes->setObjectName(QStringLiteral("dbmObservacoes"));
     dbmObservacoes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    lbRetif_Dados = rotuloRetif(p, "lbRetif_Dados");
+    lbRetif_Dados = RotuloDestaque(p, "lbRetif_Dados");
 
     int l = 0;
     const auto linha = [&](const QString &rotulo, QWidget *campo, QWidget *botao, QWidget *nome) {
@@ -260,11 +211,11 @@ QWidget *TfrmRPC_Dados::montaDados()
     g->addWidget(new QLabel(QStringLiteral("Informações Complementares:"), p), l++, 0, 1, 2);
     g->addWidget(dbmObservacoes, l++, 0, 1, 2);
 
-    btnIncluir_RPC = botao(p, "btnIncluir_RPC", QStringLiteral("&Incluir"));
-    btnSalvar_RPC = botao(p, "btnSalvar_RPC", QStringLiteral("&Salvar"));
-    btnCancelar_RPC = botao(p, "btnCancelar_RPC", QStringLiteral("&Cancelar"));
-    btnExcluir_RPC = botao(p, "btnExcluir_RPC", QStringLiteral("&Excluir"));
-    btnSair_RPC = botao(p, "btnSair_RPC", QStringLiteral("&Sair"));
+    btnIncluir_RPC = BotaoTexto(p, "btnIncluir_RPC", QStringLiteral("&Incluir"));
+    btnSalvar_RPC = BotaoTexto(p, "btnSalvar_RPC", QStringLiteral("&Salvar"));
+    btnCancelar_RPC = BotaoTexto(p, "btnCancelar_RPC", QStringLiteral("&Cancelar"));
+    btnExcluir_RPC = BotaoTexto(p, "btnExcluir_RPC", QStringLiteral("&Excluir"));
+    btnSair_RPC = BotaoTexto(p, "btnSair_RPC", QStringLiteral("&Sair"));
     auto *b = new QHBoxLayout;
     b->addStretch();
     for (QPushButton *x :
@@ -274,13 +225,7 @@ QWidget *TfrmRPC_Dados::montaDados()
 
     connect(dbeID_RPC, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::carrega);
     if (!m_mantemCaixa)
-        connect(dbeID_RPC, &QLineEdit::textEdited, this, [this](const QString &t) {
-            if (t != t.toUpper()) {
-                const int pos = dbeID_RPC->cursorPosition();
-                dbeID_RPC->setText(t.toUpper());
-                dbeID_RPC->setCursorPosition(pos);
-            }
-        });
+        MaiusculasAoDigitar(dbeID_RPC);
     connect(dbeID_Vendedor, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::atualizaVendedor);
     connect(dbeID_Presenca, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::atualizaPresenca);
     connect(btnPesquisa_RPC, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaRPC);
@@ -308,17 +253,17 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     auto *pnlOperacao = new QGroupBox(p);
     pnlOperacao->setObjectName(QStringLiteral("pnlOperacao"));
     auto *g = new QGridLayout(pnlOperacao);
-    dbeID_Operacao = caixa(pnlOperacao, "dbeID_Operacao", true);
-    dbeID_RPC_Operacao = caixa(pnlOperacao, "dbeID_RPC_Operacao", true);
-    dbeID_NBS = caixa(pnlOperacao, "dbeID_NBS");
+    dbeID_Operacao = CaixaTexto(pnlOperacao, "dbeID_Operacao", true);
+    dbeID_RPC_Operacao = CaixaTexto(pnlOperacao, "dbeID_RPC_Operacao", true);
+    dbeID_NBS = CaixaTexto(pnlOperacao, "dbeID_NBS");
     dbeID_NBS->setInputMask(QStringLiteral("9.9999.99.99;_"));
-    btnPesquisa_NBS = botao(pnlOperacao, "btnPesquisa_NBS", QStringLiteral("..."));
+    btnPesquisa_NBS = BotaoTexto(pnlOperacao, "btnPesquisa_NBS", QStringLiteral("..."));
     btnPesquisa_NBS->setMaximumWidth(30);
-    edNBS = caixa(pnlOperacao, "edNBS", true);
-    dbeVr_Fatura = caixa(pnlOperacao, "dbeVr_Fatura");
+    edNBS = CaixaTexto(pnlOperacao, "edNBS", true);
+    dbeVr_Fatura = CaixaTexto(pnlOperacao, "dbeVr_Fatura");
     dbeVr_Fatura->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), dbeVr_Fatura));
-    lbRetif_Operacoes = rotuloRetif(pnlOperacao, "lbRetif_Operacoes");
+    lbRetif_Operacoes = RotuloDestaque(pnlOperacao, "lbRetif_Operacoes");
     g->addWidget(new QLabel(QStringLiteral("Nº Operação:"), pnlOperacao), 0, 0);
     g->addWidget(dbeID_Operacao, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Referência RPC:"), pnlOperacao), 0, 2);
@@ -349,15 +294,17 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     m_dsOp->setFormatador(QStringLiteral("VR_FATURA"),
                           [](const QVariant &v) { return formataDinheiro(v); });
     m_dsOp->setFormatador(QStringLiteral("ID_NBS"),
-                          [](const QVariant &v) { return textoNBS(v.toString()); });
+                          [](const QVariant &v) { return TextoNBS(v.toString()); });
     dbgOperacao->setModel(m_dsOp);
     dbgOperacao->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     dbgOperacao->horizontalHeader()->setStretchLastSection(true);
     g->addWidget(dbgOperacao, 4, 0, 1, 5);
-    btnIncluir_Operacao = botao(pnlOperacao, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
-    btnSalvar_Operacao = botao(pnlOperacao, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
-    btnExcluir_Operacao = botao(pnlOperacao, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
-    btnSair_Operacao = botao(pnlOperacao, "btnSair_Operacao", QStringLiteral("Sai&r"));
+    btnIncluir_Operacao =
+        BotaoTexto(pnlOperacao, "btnIncluir_Operacao", QStringLiteral("&Incluir"));
+    btnSalvar_Operacao = BotaoTexto(pnlOperacao, "btnSalvar_Operacao", QStringLiteral("&Salvar"));
+    btnExcluir_Operacao =
+        BotaoTexto(pnlOperacao, "btnExcluir_Operacao", QStringLiteral("&Excluir"));
+    btnSair_Operacao = BotaoTexto(pnlOperacao, "btnSair_Operacao", QStringLiteral("Sai&r"));
     auto *b = new QHBoxLayout;
     b->addStretch();
     for (QPushButton *x :
@@ -369,12 +316,12 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     pnlEnquadramento = new QGroupBox(p);
     pnlEnquadramento->setObjectName(QStringLiteral("pnlEnquadramento"));
     auto *e = new QGridLayout(pnlEnquadramento);
-    dbeID_Enquadramento = caixa(pnlEnquadramento, "dbeID_Enquadramento");
+    dbeID_Enquadramento = CaixaTexto(pnlEnquadramento, "dbeID_Enquadramento");
     dbeID_Enquadramento->setMaxLength(3);
-    btnPesquisa_Enquad = botao(pnlEnquadramento, "btnPesquisa_Enquad", QStringLiteral("..."));
+    btnPesquisa_Enquad = BotaoTexto(pnlEnquadramento, "btnPesquisa_Enquad", QStringLiteral("..."));
     btnPesquisa_Enquad->setMaximumWidth(30);
-    edEnquadramento = caixa(pnlEnquadramento, "edEnquadramento", true);
-    dbeNumero_RC = caixa(pnlEnquadramento, "dbeNumero_RC");
+    edEnquadramento = CaixaTexto(pnlEnquadramento, "edEnquadramento", true);
+    dbeNumero_RC = CaixaTexto(pnlEnquadramento, "dbeNumero_RC");
     dbeNumero_RC->setInputMask(QStringLiteral("99/999999;_"));
     e->addWidget(new QLabel(QStringLiteral("Enquadramento:"), pnlEnquadramento), 0, 0);
     auto *he = new QHBoxLayout;
@@ -394,10 +341,12 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     dbgEnquadramento->verticalHeader()->hide();
     dbgEnquadramento->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     e->addWidget(dbgEnquadramento, 2, 0, 1, 2);
-    btnIncluir_Enquad = botao(pnlEnquadramento, "btnIncluir_Enquad", QStringLiteral("I&ncluir"));
-    btnSalvar_Enquad = botao(pnlEnquadramento, "btnSalvar_Enquad", QStringLiteral("S&alvar"));
-    btnExcluir_Enquad = botao(pnlEnquadramento, "btnExcluir_Enquad", QStringLiteral("E&xcluir"));
-    btnSair_Enquad = botao(pnlEnquadramento, "btnSair_Enquad", QStringLiteral("Sa&ir"));
+    btnIncluir_Enquad =
+        BotaoTexto(pnlEnquadramento, "btnIncluir_Enquad", QStringLiteral("I&ncluir"));
+    btnSalvar_Enquad = BotaoTexto(pnlEnquadramento, "btnSalvar_Enquad", QStringLiteral("S&alvar"));
+    btnExcluir_Enquad =
+        BotaoTexto(pnlEnquadramento, "btnExcluir_Enquad", QStringLiteral("E&xcluir"));
+    btnSair_Enquad = BotaoTexto(pnlEnquadramento, "btnSair_Enquad", QStringLiteral("Sa&ir"));
     auto *be = new QHBoxLayout;
     be->addStretch();
     for (QPushButton *x : {btnIncluir_Enquad, btnSalvar_Enquad, btnExcluir_Enquad, btnSair_Enquad})
@@ -699,11 +648,7 @@ void TfrmRPC_Dados::pesquisaRPC()
 
 void TfrmRPC_Dados::pesquisaVendedor()
 {
-    const QString c = pesquisa(QStringLiteral("ADQ_VEND"),
-                               QStringLiteral("ID_ADQ_VEND"),
-                               opcoesAdqVend(),
-                               {},
-                               QStringLiteral("AdquirenteVendedor1"));
+    const QString c = pesquisaCodigo(TabelaCodigo::Parte);
     dbeID_Vendedor->setText(c);
     marcaModificado();
     atualizaVendedor();
@@ -713,11 +658,7 @@ void TfrmRPC_Dados::pesquisaVendedor()
 
 void TfrmRPC_Dados::pesquisaPresenca()
 {
-    const QString c = pesquisa(QStringLiteral("ADQ_VEND"),
-                               QStringLiteral("ID_ADQ_VEND"),
-                               opcoesAdqVend(),
-                               {},
-                               QStringLiteral("AdquirenteVendedor1"));
+    const QString c = pesquisaCodigo(TabelaCodigo::Parte);
     dbeID_Presenca->setText(c);
     marcaModificado();
     atualizaPresenca();

@@ -17,20 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *caixaLeitura(QWidget *pai, const char *nome, const QString &cor = {})
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus); // the focus passes over it
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); %1}").arg(cor));
-    return e;
-}
-
-} // namespace
-
 TfrmRPC_Prazos::TfrmRPC_Prazos(QWidget *parent)
     : QWidget(parent)
     , m_mantemCaixa(
@@ -49,8 +35,8 @@ TfrmRPC_Prazos::TfrmRPC_Prazos(QWidget *parent)
     btnPesquisa_RPC->setObjectName(QStringLiteral("btnPesquisa_RPC"));
     btnPesquisa_RPC->setToolTip(QStringLiteral("Pesquisar RPC"));
     btnPesquisa_RPC->setMaximumWidth(30);
-    edAno_Apuracao = caixaLeitura(this, "edAno_Apuracao");
-    edData_Limite = caixaLeitura(this, "edData_Limite", QStringLiteral("color: rgb(255, 0, 0); "));
+    edAno_Apuracao = CaixaLeitura(this, "edAno_Apuracao");
+    edData_Limite = CaixaLeitura(this, "edData_Limite", QStringLiteral("color: rgb(255, 0, 0); "));
     btnSair = new QPushButton(QStringLiteral("&Sair"), this);
     btnSair->setObjectName(QStringLiteral("btnSair"));
 
@@ -78,13 +64,7 @@ TfrmRPC_Prazos::TfrmRPC_Prazos(QWidget *parent)
     connect(btnPesquisa_RPC, &QPushButton::clicked, this, &TfrmRPC_Prazos::pesquisa);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     if (!m_mantemCaixa)
-        connect(edID_RPC, &QLineEdit::textEdited, this, [this](const QString &t) {
-            if (t != t.toUpper()) {
-                const int pos = edID_RPC->cursorPosition();
-                edID_RPC->setText(t.toUpper());
-                edID_RPC->setCursorPosition(pos);
-            }
-        });
+        MaiusculasAoDigitar(edID_RPC);
     AplicaEstilo(this, sessao().sTipoComp);
 }
 

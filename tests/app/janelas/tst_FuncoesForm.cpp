@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +15,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -181,6 +185,158 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                          CasoEstilo{"rebaixado", "1", QFrame::Sunken, "inset"},
                                          CasoEstilo{"elevado", "2", QFrame::Raised, "outset"}),
                          nomeDoCaso<CasoEstilo>);
+
+// The boxes the windows build: an input box between two others takes the focus and the typing;
+// a display box is passed over by Tab, refuses typing and shows the window colour plus its own
+// declarations.
+struct CasoCaixa
+{
+    const char *nome;
+    std::function<QLineEdit *(QWidget *)> cria;
+    bool recebeFoco;
+    QStringList estilo; // fragments of the style sheet, none for an input box
+};
+class Caixa : public testing::TestWithParam<CasoCaixa>
+{
+};
+TEST_P(Caixa, focoDigitacaoEAparencia)
+{
+    QWidget form;
+    auto *antes = new QLineEdit(&form);
+    QLineEdit *caixa = GetParam().cria(&form);
+    auto *depois = new QLineEdit(&form);
+    auto *l = new QVBoxLayout(&form);
+    for (QWidget *w : {static_cast<QWidget *>(antes),
+                       static_cast<QWidget *>(caixa),
+                       static_cast<QWidget *>(depois)})
+        l->addWidget(w);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), GetParam().recebeFoco ? caixa : depois);
+
+    EXPECT_EQ(caixa->objectName(), "dbeCodigo");
+    QTest::keyClicks(caixa, "ab");
+    EXPECT_EQ(caixa->text(), GetParam().recebeFoco ? "ab" : "");
+    if (GetParam().estilo.isEmpty()) {
+        EXPECT_TRUE(caixa->styleSheet().isEmpty());
+    }
+    for (const QString &trecho : GetParam().estilo)
+        EXPECT_TRUE(caixa->styleSheet().contains(trecho)) << caixa->styleSheet().toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    Caixa,
+    testing::Values(
+        CasoCaixa{"entrada", [](QWidget *p) { return CaixaTexto(p, "dbeCodigo"); }, true, {}},
+        CasoCaixa{"exibicao",
+                  [](QWidget *p) { return CaixaTexto(p, "dbeCodigo", true); },
+                  false,
+                  {"background: palette(window)"}},
+        CasoCaixa{"exibicaoEmVermelho",
+                  [](QWidget *p) {
+                      return CaixaLeitura(
+                          p, "dbeCodigo", QStringLiteral("color: rgb(255, 0, 0); "));
+                  },
+                  false,
+                  {"background: palette(window)", "color: rgb(255, 0, 0)"}}),
+    nomeDoCaso<CasoCaixa>);
+
+TEST(MaiusculasAoDigitar, capitaisNoLugarDoCursor)
+{
+    QLineEdit e;
+    MaiusculasAoDigitar(&e);
+    QTest::keyClicks(&e, "ras1");
+    e.setCursorPosition(1);
+    QTest::keyClicks(&e, "x");
+    EXPECT_EQ(e.text(), "RXAS1");
+    EXPECT_EQ(e.cursorPosition(), 2);
+}
+
+struct CasoData
+{
+    const char *nome;
+    QString digitado;
+    QDate data;
+    QString mostrado;
+};
+class DataNaCaixa : public testing::TestWithParam<CasoData>
+{
+};
+TEST_P(DataNaCaixa, leEMostra)
+{
+    QLineEdit e;
+    e.setText(GetParam().digitado);
+    EXPECT_EQ(DataDaCaixa(&e), GetParam().data);
+    EXPECT_EQ(TextoDaData(DataDaCaixa(&e)), GetParam().mostrado);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    DataNaCaixa,
+    testing::Values(CasoData{"comBrancos", " 05/03/2026 ", QDate(2026, 3, 5), "05/03/2026"},
+                    CasoData{"vazia", "", QDate(), ""},
+                    CasoData{"diaInexistente", "31/02/2026", QDate(), ""},
+                    CasoData{"anoCurto", "05/03/26", QDate(), ""}),
+    nomeDoCaso<CasoData>);
+
+struct CasoNBS
+{
+    const char *nome;
+    QString codigo;
+    QString mostrado;
+};
+class NBS : public testing::TestWithParam<CasoNBS>
+{
+};
+TEST_P(NBS, mascaraSoComNoveDigitos)
+{
+    EXPECT_EQ(TextoNBS(GetParam().codigo), GetParam().mostrado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         NBS,
+                         testing::Values(CasoNBS{"noveDigitos", "115061000", "1.1506.10.00"},
+                                         CasoNBS{"comBrancos", " 115061000 ", "1.1506.10.00"},
+                                         CasoNBS{"oitoDigitos", "11506100", "11506100"},
+                                         CasoNBS{"jaMascarado", "1.1506.10.00", "1.1506.10.00"},
+                                         CasoNBS{"vazio", "", ""}),
+                         nomeDoCaso<CasoNBS>);
+
+// Insert and Delete in a grid press the page's buttons; a disabled one is not pressed, and the
+// key is used up all the same.
+struct CasoTecla
+{
+    const char *nome;
+    Qt::Key tecla;
+    bool excluirHabilitado;
+    bool consumida;
+    QStringList pressionados;
+};
+class TeclaDaGrade : public testing::TestWithParam<CasoTecla>
+{
+};
+TEST_P(TeclaDaGrade, segueOsBotoes)
+{
+    QWidget form;
+    auto *incluir = new QPushButton("&Incluir", &form);
+    auto *excluir = new QPushButton("&Excluir", &form);
+    excluir->setEnabled(GetParam().excluirHabilitado);
+    QStringList pressionados;
+    QObject::connect(incluir, &QPushButton::clicked, [&] { pressionados << "incluir"; });
+    QObject::connect(excluir, &QPushButton::clicked, [&] { pressionados << "excluir"; });
+    const QKeyEvent k(QEvent::KeyPress, GetParam().tecla, Qt::NoModifier);
+    EXPECT_EQ(TeclaDeBotoes(&k, incluir, excluir), GetParam().consumida);
+    EXPECT_EQ(pressionados, GetParam().pressionados);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    TeclaDaGrade,
+    testing::Values(CasoTecla{"insert", Qt::Key_Insert, true, true, {"incluir"}},
+                    CasoTecla{"delete", Qt::Key_Delete, true, true, {"excluir"}},
+                    CasoTecla{"deleteComBotaoDesabilitado", Qt::Key_Delete, false, true, {}},
+                    CasoTecla{"outraTecla", Qt::Key_Return, true, false, {}}),
+    nomeDoCaso<CasoTecla>);
 
 TEST(CaractereInvalido, campoDeReferenciaDescartaOsRecusados)
 {
