@@ -331,7 +331,8 @@ Desfecho gravaDesfecho(TfrmBrowser10 &j, bool textoSucesso, const QStringList &t
     } else {
         d.motivo = sumiu;
     }
-    if (!d.sucesso)
+    // A registration the portal refused leaves no audit row; every other failure does.
+    if (!d.sucesso && (textoSucesso || !registroFaturamento(k)))
         gravaFalhaFaturamento(k, idRegistro, momento);
     return d;
 }

@@ -316,6 +316,8 @@ struct CasoConfirmacao
     int historico;
     const char *acao;   // audit row, before the date
     const char *motivo; // second part of the error box; "" none
+    // A registration the portal refused writes no audit row: nothing reached the registry.
+    bool semAuditoria = false;
 };
 
 class ConfirmacaoFaturamento : public FluxoFaturamento,
@@ -354,7 +356,8 @@ TEST_P(ConfirmacaoFaturamento, linhaHistoricoEAuditoria)
     QString acao = QString(c.acao) + hoje();
     if (registra && !falha)
         acao += " - " + fake->faturas().value(0).numero;
-    EXPECT_EQ(acoesLog(), QStringList{"RAS|R1|" + acao}) << relato().toStdString();
+    EXPECT_EQ(acoesLog(), c.semAuditoria ? QStringList{} : QStringList{"RAS|R1|" + acao})
+        << relato().toStdString();
     ASSERT_EQ(roteiro.vistas.size(), 1) << relato().toStdString();
     EXPECT_EQ(roteiro.vistas[0].tipo, falha ? "erro" : "informacao");
     if (falha) {
@@ -376,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "-|-1|-1",
                         0,
                         "Registro Automático de RP falhou em ",
-                        ""},
+                        "",
+                        true},
         CasoConfirmacao{"registroSemNumero",
                         12,
                         "faturamentoSemNumero",
