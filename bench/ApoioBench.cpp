@@ -144,3 +144,24 @@ void inserePagamentosBench(QSqlDatabase db,
     }
     t.commit();
 }
+
+PagamentosBench
+faturasBench(int quantos, int linhas, const std::function<LinhaBench(int, int)> &linha)
+{
+    PagamentosBench p;
+    p.quantos = quantos;
+    p.chave = [](int i) {
+        return QStringLiteral("2612%1").arg(i);
+    };
+    p.cancelado = [](int i) {
+        return i % 10 == 0;
+    };
+    p.linhas = [linhas, linha](int i) {
+        QList<LinhaBench> l;
+        for (int j = 0; j < linhas; ++j)
+            l.append(linha(i, j));
+        return l;
+    };
+    p.exterior = 1;
+    return p;
+}

@@ -84,3 +84,8 @@ void inserePagamentosBench(QSqlDatabase db,
                            const LadoLote &lado,
                            const QString &ref,
                            const PagamentosBench &p);
+// The invoicings of the sale benches: keys "2612<i>", one in ten cancelled (its rows are still
+// read and left out of the sums), `linhas` rows each given by linha(i, j) for j 0..linhas-1, 1
+// kept abroad on every row.
+PagamentosBench
+faturasBench(int quantos, int linhas, const std::function<LinhaBench(int, int)> &linha);

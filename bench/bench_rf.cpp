@@ -30,23 +30,12 @@ void insere(QSqlDatabase db)
     const QString ref = QLatin1String(kRef);
     insereRegistroBench(
         db, ladoRVS(), ref, kOperacoes, [](int i) { return QStringLiteral("%1000.25").arg(i); });
-    PagamentosBench rf;
-    rf.quantos = kRFs;
-    rf.chave = [](int i) {
-        return QStringLiteral("2612%1").arg(i);
-    };
-    // One RF in ten cancelled: its lines are read and left out.
-    rf.cancelado = [](int i) {
-        return i % 10 == 0;
-    };
-    rf.linhas = [](int i) {
-        QList<LinhaBench> l;
-        for (int j = 0; j < kLinhas; ++j) // one line per (RF, operation) number
-            l.append({(i * kLinhas + j) % kOperacoes + 1, i, QStringLiteral("1.%1").arg(j + 1)});
-        return l;
-    };
-    rf.exterior = 1;
-    inserePagamentosBench(db, ladoRVS(), ref, rf);
+    inserePagamentosBench(db, ladoRVS(), ref, faturasBench(kRFs, kLinhas, [](int i, int j) {
+                              // one line per (RF, operation) number
+                              return LinhaBench{(i * kLinhas + j) % kOperacoes + 1,
+                                                i,
+                                                QStringLiteral("1.%1").arg(j + 1)};
+                          }));
 }
 
 } // namespace

@@ -25,23 +25,10 @@ void insere(QSqlDatabase db)
     const QString ref = QLatin1String(kRef);
     insereRegistroBench(
         db, ladoRVS(), ref, kOperacoes, [](int i) { return QStringLiteral("%1.25").arg(i); });
-    PagamentosBench rf;
-    rf.quantos = kRFs;
-    rf.chave = [](int i) {
-        return QStringLiteral("2612%1").arg(i);
-    };
-    // One RF in ten cancelled: the query still reads its lines and leaves them out.
-    rf.cancelado = [](int i) {
-        return i % 10 == 0;
-    };
-    rf.linhas = [](int i) {
-        QList<LinhaBench> l;
-        for (int j = 0; j < kLinhas; ++j)
-            l.append({(i - 1) * kLinhas + j + 1, 1, QStringLiteral("0.%1").arg(j + 1)});
-        return l;
-    };
-    rf.exterior = 1;
-    inserePagamentosBench(db, ladoRVS(), ref, rf);
+    inserePagamentosBench(
+        db, ladoRVS(), ref, faturasBench(kRFs, kLinhas, [](int i, int j) {
+            return LinhaBench{(i - 1) * kLinhas + j + 1, 1, QStringLiteral("0.%1").arg(j + 1)};
+        }));
 }
 
 } // namespace
