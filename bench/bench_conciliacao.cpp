@@ -3,7 +3,7 @@
 // commit per row (measured on a slice and scaled). Every run starts from VINCULO_EMPRESA null,
 // so each one writes every row. Prints milliseconds. Run: ./bin/bench_conciliacao
 #include "app/dados/LadoLote.h"
-#include "db/Banco.h"
+#include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Progresso.h"
@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -37,12 +36,6 @@ public:
     qint64 tamanho = 0;
 };
 
-void exige(QSqlQuery &q, const char *onde)
-{
-    if (!q.exec())
-        std::fprintf(stderr, "%s: falhou\n", onde);
-}
-
 void insere(QSqlDatabase db)
 {
     Transacao t(db);
@@ -51,7 +44,7 @@ void insere(QSqlDatabase db)
     for (int i = 1; i <= 500; ++i) {
         q.bindValue(0, i);
         q.bindValue(1, i % 5);
-        exige(q, "ADQ_VEND");
+        executaBench(q, "ADQ_VEND");
     }
     for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()}) {
         q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
@@ -61,7 +54,7 @@ void insere(QSqlDatabase db)
             // One record in 50 names no party.
             q.bindValue(
                 1, i % 50 == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(i % kPartes + 1));
-            exige(q, "registro");
+            executaBench(q, "registro");
         }
     }
     t.commit();
@@ -74,7 +67,7 @@ void zera(QSqlDatabase db)
     for (const char *sql :
          {"UPDATE RAS SET VINCULO_EMPRESA = NULL", "UPDATE RVS SET VINCULO_EMPRESA = NULL"}) {
         q.prepare(QLatin1String(sql));
-        exige(q, sql);
+        executaBench(q, sql);
     }
     t.commit();
 }
@@ -116,7 +109,7 @@ qint64 cruaTransacional(QSqlDatabase db, const LadoLote &lado)
     for (const Alvo &x : a) {
         q.bindValue(0, x.vinculo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : x.vinculo);
         q.bindValue(1, x.chave);
-        exige(q, "crua");
+        executaBench(q, "crua");
     }
     tr.commit();
     return t.elapsed();
@@ -131,7 +124,7 @@ qint64 umComando(QSqlDatabase db, const LadoLote &lado)
     q.prepare(QStringLiteral("UPDATE %1 R SET VINCULO_EMPRESA = (SELECT A.TIPO_EMPRESA FROM "
                              "ADQ_VEND A WHERE A.ID_ADQ_VEND = R.%2)")
                   .arg(lado.registro, lado.contraparte.coluna));
-    exige(q, "um comando");
+    executaBench(q, "um comando");
     tr.commit();
     return t.elapsed();
 }
@@ -149,7 +142,7 @@ qint64 commitPorLinha(QSqlDatabase db, const LadoLote &lado)
                       .arg(lado.registro, lado.chave));
         q.bindValue(0, x.vinculo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : x.vinculo);
         q.bindValue(1, x.chave);
-        exige(q, "por linha");
+        executaBench(q, "por linha");
         tr.commit();
     }
     return t.elapsed() * kRegistros / kFatia;
@@ -160,11 +153,8 @@ qint64 commitPorLinha(QSqlDatabase db, const LadoLote &lado)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir pasta;
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("BENCH.FDB"));
-    criaBancoDoEsquema(p);
-    QSqlDatabase db = abreConexao(QStringLiteral("bench"), p);
+    BancoBench banco;
+    QSqlDatabase db = banco.abre();
     insere(db);
     ProgressoContado contado;
     ambiente().progresso = &contado;
@@ -193,6 +183,5 @@ int main(int argc, char **argv)
     std::printf("one commit per row (scaled)      %8lld ms\n", (long long)porLinha);
     ambiente().progresso = nullptr;
     db = QSqlDatabase();
-    fechaConexao(QStringLiteral("bench"));
     return 0;
 }

@@ -1,6 +1,6 @@
 // Dataset layer against a raw prepared query: 20,000 inserts in one transaction, then open and
 // walk. Prints rows per second and the ratio. Run from the build folder: ./bin/bench_dataset
-#include "db/Banco.h"
+#include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 
@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -34,11 +33,8 @@ double porSegundo(qint64 ns)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir pasta;
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("BENCH.FDB"));
-    criaBancoDoEsquema(p);
-    QSqlDatabase db = abreConexao(QStringLiteral("bench"), p);
+    BancoBench banco;
+    QSqlDatabase db = banco.abre();
     criaTabela(db, QStringLiteral("B_RAW"));
     criaTabela(db, QStringLiteral("B_DS"));
     const QDate hoje = QDate::currentDate();
@@ -118,6 +114,5 @@ int main(int argc, char **argv)
         std::printf("checksum mismatch: %lld vs %lld\n", (long long)soma, (long long)soma2);
     cds.close();
     db = QSqlDatabase();
-    fechaConexao(QStringLiteral("bench"));
     return 0;
 }

@@ -2,7 +2,7 @@
 // transaction, a savepoint and a lookup per row), next to a raw prepared insert of the same rows
 // in one transaction and to one commit per row. Prints seconds and rows per second.
 // Run from the build folder: ./bin/bench_importacao
-#include "db/Banco.h"
+#include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/planilha/PastaTrabalho.h"
@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -50,13 +49,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("BENCH.FDB"));
-    criaBancoDoEsquema(p);
-    QSqlDatabase db = abreConexao(QStringLiteral("bench"), p);
+    BancoBench banco;
+    QSqlDatabase db = banco.abre();
 
-    const QString csv = pasta.filePath(QStringLiteral("nbs.csv"));
+    const QString csv = banco.arquivo(QStringLiteral("nbs.csv"));
     {
         QFile f(csv);
         f.open(QIODevice::WriteOnly);

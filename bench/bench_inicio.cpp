@@ -11,6 +11,7 @@
 #include "app/principal/uLogin.h"
 #include "app/principal/uPrincipal.h"
 #include "app/principal/uVerificaException.h"
+#include "bench/ApoioBench.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
 #include "sales/uDM3.h"
@@ -120,12 +121,6 @@ int filho(int argc, char **argv)
                 tJanela,
                 tBanco);
     return 0;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

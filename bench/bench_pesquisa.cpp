@@ -3,7 +3,7 @@
 // table. Prints milliseconds (median of several runs). Run: ./bin/bench_pesquisa
 #include "app/dados/uDM.h"
 #include "app/pesquisa/uPesquisaX.h"
-#include "db/Banco.h"
+#include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 
 #include <QApplication>
@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -92,12 +91,6 @@ Medida mede(int opcao, const QString &texto)
     return m;
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void relata(const char *nome, int opcao, const QString &texto)
 {
     std::vector<double> abrir, pesquisar;
@@ -123,13 +116,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("PRAVENTO.FDB"));
-    criaBancoDoEsquema(p);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"));
     TDM dm;
-    dm.sqlCon.abre(p.database);
+    dm.sqlCon.abre(banco.parametros().database);
 
     QElapsedTimer t;
     t.start();

@@ -8,21 +8,17 @@
 #include "acquisition/uDM2.h"
 #include "acquisition/uRAS_Dados.h"
 #include "app/dados/uDM.h"
-#include "db/Banco.h"
+#include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "records/dados/DadosRegistro.h"
 #include "sales/rvs/uRVS_Dados.h"
 #include "sales/uDM3.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -32,26 +28,19 @@ const char *const kRef = "RAS000001/26";
 
 void insere(QSqlDatabase db)
 {
+    const QString ref = QLatin1String(kRef);
+    insereRegistroBench(
+        db, ladoRAS(), ref, kOperacoes, [](int i) { return QStringLiteral("%1.25").arg(i); });
     Transacao t(db);
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("INSERT INTO RAS (ID_RAS, ID_MOEDA) VALUES ('%1', '220')")
-               .arg(QLatin1String(kRef)));
-    q.prepare(QStringLiteral(
-        "INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, "
-        "DATA_INICIO, VALOR) VALUES (?, ?, '101011100', '249', 1, CURRENT_DATE, ?)"));
     QSqlQuery e(db);
     e.prepare(QStringLiteral(
         "INSERT INTO RAS_ENQUADRAMENTO (ID_RAS, ID_OPERACAO, ID_ENQUADRAMENTO) VALUES (?, ?, ?)"));
     for (int i = 1; i <= kOperacoes; ++i) {
-        q.bindValue(0, QLatin1String(kRef));
-        q.bindValue(1, i);
-        q.bindValue(2, QStringLiteral("%1.25").arg(i));
-        q.exec();
         for (const char *c : {"001", "002", "003"}) {
-            e.bindValue(0, QLatin1String(kRef));
+            e.bindValue(0, ref);
             e.bindValue(1, i);
             e.bindValue(2, QLatin1String(c));
-            e.exec();
+            executaBench(e, "enquadramento");
         }
     }
     t.commit();
@@ -63,56 +52,21 @@ const char *const kRefRVS = "RVS000001/26";
 
 void insereRVS(QSqlDatabase db)
 {
-    Transacao t(db);
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("INSERT INTO RVS (ID_RVS, ID_MOEDA) VALUES ('%1', '220')")
-               .arg(QLatin1String(kRefRVS)));
-    q.prepare(QStringLiteral(
-        "INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, "
-        "DATA_INICIO, VALOR) VALUES (?, ?, '101011100', '249', 1, CURRENT_DATE, ?)"));
-    for (int i = 1; i <= kOperacoes; ++i) {
-        q.bindValue(0, QLatin1String(kRefRVS));
-        q.bindValue(1, i);
-        q.bindValue(2, QStringLiteral("%1.25").arg(i));
-        q.exec();
-    }
-    QSqlQuery rf(db);
-    rf.prepare(QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF) VALUES (?, ?)"));
-    QSqlQuery linha(db);
-    linha.prepare(QStringLiteral("INSERT INTO RVS_RF_DADOS (ID_RVS, ID_RF, ID_OPERACAO, "
-                                 "ID_FATURA, VR_FATURA) VALUES (?, ?, ?, ?, 1.10)"));
-    for (int r = 0; r < kRFs; ++r) {
-        const QString id = QStringLiteral("F%1").arg(r);
-        rf.bindValue(0, QLatin1String(kRefRVS));
-        rf.bindValue(1, id);
-        rf.exec();
-        for (int l = 1; l <= kLinhasRF; ++l) {
-            linha.bindValue(0, QLatin1String(kRefRVS));
-            linha.bindValue(1, id);
-            linha.bindValue(2, r * kLinhasRF + l);
-            linha.bindValue(3, l);
-            linha.exec();
-        }
-    }
-    t.commit();
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template<typename F> double mede(F &&f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < kRodadas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return mediana(ms);
+    const QString ref = QLatin1String(kRefRVS);
+    insereRegistroBench(
+        db, ladoRVS(), ref, kOperacoes, [](int i) { return QStringLiteral("%1.25").arg(i); });
+    PagamentosBench rf;
+    rf.quantos = kRFs;
+    rf.chave = [](int i) {
+        return QStringLiteral("F%1").arg(i - 1);
+    };
+    rf.linhas = [](int i) {
+        QList<LinhaBench> l;
+        for (int j = 1; j <= kLinhasRF; ++j)
+            l.append({(i - 1) * kLinhasRF + j, j, QStringLiteral("1.10")});
+        return l;
+    };
+    inserePagamentosBench(db, ladoRVS(), ref, rf);
 }
 
 } // namespace
@@ -122,42 +76,36 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("PRAVENTO.FDB"));
-    criaBancoDoEsquema(p, false);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"), false);
     TDM dm;
     TDM2 dm2;
-    dm.sqlCon.abre(p.database);
+    dm.sqlCon.abre(banco.parametros().database);
     QSqlDatabase db = dm.sqlCon.banco();
     insere(db);
 
-    const double bruto = mede([&] {
+    const double bruto = medianaDe(kRodadas, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT O.*, E.ID_ENQUADRAMENTO FROM RAS_OPERACAO O "
                               "JOIN RAS_ENQUADRAMENTO E ON E.ID_RAS = O.ID_RAS "
                               "AND E.ID_OPERACAO = O.ID_OPERACAO WHERE O.ID_RAS = '%1'")
                    .arg(QLatin1String(kRef)));
-        int n = 0;
-        while (q.next())
-            ++n;
+        const int n = contaLinhas(q);
         if (n != 3 * kOperacoes)
             std::fprintf(stderr, "consulta: %d linhas\n", n);
     });
-    const double totais = mede([&] { gravaTotaisRAS(db, QLatin1String(kRef)); });
+    const double totais = medianaDe(kRodadas, [&] { gravaTotaisRAS(db, QLatin1String(kRef)); });
 
     TfrmRAS_Dados frm(0);
     frm.show();
     auto *ed = frm.findChild<QLineEdit *>(QStringLiteral("edID_RAS"));
-    const double abre = mede([&] {
+    const double abre = medianaDe(kRodadas, [&] {
         ed->clear();
         frm.carrega(); // an empty reference resets the form
         ed->setText(QLatin1String(kRef));
         frm.carrega();
     });
-    const double salva = mede([&] { frm.salvar(); });
+    const double salva = medianaDe(kRodadas, [&] { frm.salvar(); });
 
     std::printf("RAS com %d operações, %d enquadramentos (mediana de %d, ms)\n",
                 kOperacoes,
@@ -171,33 +119,31 @@ int main(int argc, char **argv)
 
     TDM3 dm3;
     insereRVS(db);
-    const double brutoRVS = mede([&] {
+    const double brutoRVS = medianaDe(kRodadas, [&] {
         int n = 0;
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT * FROM RVS_OPERACAO WHERE ID_RVS = '%1'")
                    .arg(QLatin1String(kRefRVS)));
-        while (q.next())
-            ++n;
+        n += contaLinhas(q);
         q.exec(QStringLiteral("SELECT D.* FROM RVS_RF_DADOS D JOIN RVS_RF R ON R.ID_RVS = D.ID_RVS "
                               "AND R.ID_RF = D.ID_RF WHERE D.ID_RVS = '%1'")
                    .arg(QLatin1String(kRefRVS)));
-        while (q.next())
-            ++n;
+        n += contaLinhas(q);
         if (n != kOperacoes + kRFs * kLinhasRF)
             std::fprintf(stderr, "consulta RVS: %d linhas\n", n);
     });
     TfrmRVS_Dados rvs(0);
     rvs.show();
     auto *edRVS = rvs.findChild<QLineEdit *>(QStringLiteral("edID_RVS"));
-    const double abreRVS = mede([&] {
+    const double abreRVS = medianaDe(kRodadas, [&] {
         edRVS->clear();
         rvs.carrega();
         edRVS->setText(QLatin1String(kRefRVS));
         rvs.carrega();
     });
-    const double totalRVS = mede([&] { rvs.CalcTotal(); });
-    const double salvaRVS = mede([&] { rvs.salvar(); });
+    const double totalRVS = medianaDe(kRodadas, [&] { rvs.CalcTotal(); });
+    const double salvaRVS = medianaDe(kRodadas, [&] { rvs.salvar(); });
     std::printf("RVS com %d operações, %d RFs de %d linhas (mediana de %d, ms)\n",
                 kOperacoes,
                 kRFs,

@@ -7,7 +7,7 @@
 // Run: ./bin/bench_ras_listas [records]
 #include "app/dados/LadoLote.h"
 #include "app/dados/uDM.h"
-#include "db/Banco.h"
+#include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "records/dados/DadosRegistro.h"
 #include "records/listas/Duplicacao.h"
@@ -16,36 +16,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-void exec(QSqlQuery &q)
-{
-    if (!q.exec())
-        std::fprintf(
-            stderr, "%s: %s\n", qPrintable(q.lastQuery()), qPrintable(q.lastError().text()));
-}
-
-double mede(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
-int conta(QSqlDatabase db, const QString &tabela)
-{
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela));
-    return q.next() ? q.value(0).toInt() : -1;
-}
 
 // One side's run. Every table and column name comes from the side descriptor.
 class Corrida
@@ -69,17 +44,17 @@ public:
                     std::fprintf(stderr, "não movido: %s\n", qPrintable(ref(i)));
         };
         const double arquivar = mede([&] { moveTodos(SentidoArquivo::Arquivar); });
-        const int arquivados = conta(db, l.tabelasArquivo.at(6).second);
+        const int arquivados = contaTabela(db, l.tabelasArquivo.at(6).second);
         const double recuperar = mede([&] { moveTodos(SentidoArquivo::Recuperar); });
         const double brutoIda1 = mede([&] { moveBruto(true, true); });
         const double brutoVolta1 = mede([&] { moveBruto(false, true); });
         const double brutoIdaN = mede([&] { moveBruto(true, false); });
         const double brutoVoltaN = mede([&] { moveBruto(false, false); });
-        if (arquivados != 3 * n || conta(db, l.dadosPagamento) != 3 * n)
+        if (arquivados != 3 * n || contaTabela(db, l.dadosPagamento) != 3 * n)
             std::fprintf(stderr,
                          "contagem: %d linhas arquivadas, %d de volta\n",
                          arquivados,
-                         conta(db, l.dadosPagamento));
+                         contaTabela(db, l.dadosPagamento));
 
         quint32 sorteio = 0;
         const double duplicar = mede([&] {
@@ -182,21 +157,21 @@ private:
         for (int i = 0; i < quantos; ++i) {
             const QString id = ref(i, prefixo);
             r.bindValue(0, id);
-            exec(r);
+            executaBench(r);
             p.bindValue(0, id);
             p.bindValue(1, chavePagamento(i, prefixo));
-            exec(p);
+            executaBench(p);
             for (int op = 1; op <= 3; ++op) {
                 o.bindValue(0, id);
                 o.bindValue(1, op);
-                exec(o);
+                executaBench(o);
                 e.bindValue(0, id);
                 e.bindValue(1, op);
-                exec(e);
+                executaBench(e);
                 d.bindValue(0, id);
                 d.bindValue(1, chavePagamento(i, prefixo));
                 d.bindValue(2, op);
-                exec(d);
+                executaBench(d);
             }
         }
         t.commit();
@@ -234,10 +209,10 @@ private:
             }
             for (QSqlQuery &q : copias) {
                 q.bindValue(0, ref(i));
-                exec(q);
+                executaBench(q);
             }
             apaga.bindValue(0, ref(i));
-            exec(apaga);
+            executaBench(apaga);
             if (!umaTransacao)
                 db.commit();
         }
@@ -279,7 +254,7 @@ private:
             for (QSqlQuery &q : passos) {
                 q.bindValue(0, prefixo + QString::number(i));
                 q.bindValue(1, ref(i));
-                exec(q);
+                executaBench(q);
             }
             if (!umaTransacao)
                 db.commit();
@@ -306,7 +281,7 @@ private:
                 q.prepare(sql);
             }
             q.bindValue(0, ref(i, prefixo));
-            exec(q);
+            executaBench(q);
             if (!umaTransacao)
                 db.commit();
         }
@@ -327,13 +302,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
-    QTemporaryDir pasta;
-    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("PRAVENTO.FDB"));
-    criaBancoDoEsquema(p, false);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"), false);
     TDM dm;
-    dm.sqlCon.abre(p.database);
+    dm.sqlCon.abre(banco.parametros().database);
     QSqlDatabase db = dm.sqlCon.banco();
     for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()})
         Corrida(db, *lado, n).corre();

@@ -3,7 +3,7 @@
 // the same rows with the same values (keys known, no file) and one commit per row (measured on a
 // slice and scaled). Each run starts from the unanswered rows; best of three. Prints
 // milliseconds. Run: ./bin/bench_retorno
-#include "db/Banco.h"
+#include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "portal/RetornoArquivo.h"
@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,12 +23,6 @@ constexpr int kEntradas = 5000;
 constexpr int kRegistros = 10000; // half of them in the batch
 constexpr int kFatia = 500;       // rows of the one-commit-per-row run
 constexpr int kRodadas = 3;
-
-void exige(QSqlQuery &q, const char *onde)
-{
-    if (!q.exec())
-        std::fprintf(stderr, "%s: falhou\n", onde);
-}
 
 QString chave(int i)
 {
@@ -50,11 +43,11 @@ void insere(QSqlDatabase db)
         q.bindValue(0, chave(i));
         q.bindValue(1, i <= kEntradas ? 1 : 2);
         q.bindValue(2, arquivo(i));
-        exige(q, "RAS");
+        executaBench(q, "RAS");
     }
     q.prepare(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, STATUS) VALUES (1, "
                              "'RASACME11122026031542.zip', 'EP')"));
-    exige(q, "RAS_LOTE");
+    executaBench(q, "RAS_LOTE");
     t.commit();
 }
 
@@ -64,9 +57,9 @@ void zera(QSqlDatabase db)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE RAS SET NR_RAS = NULL, DATA_REGISTRO_RAS = NULL, STATUS = "
                              "NULL, ERRO_LOTE = NULL"));
-    exige(q, "zera");
+    executaBench(q, "zera");
     q.prepare(QStringLiteral("UPDATE RAS_LOTE SET STATUS = 'EP', LOTE_OK = NULL"));
-    exige(q, "zera lote");
+    executaBench(q, "zera lote");
     t.commit();
 }
 
@@ -101,16 +94,16 @@ void cruaUma(QSqlQuery &ok, QSqlQuery &erro, QSqlQuery &ep, const RegistroRetorn
         ok.bindValue(1, e.dataGeracao);
         ok.bindValue(2, e.status);
         ok.bindValue(3, chave(i));
-        exige(ok, "crua PS");
+        executaBench(ok, "crua PS");
     } else if (e.status == QLatin1String("EP")) {
         ep.bindValue(0, e.status);
         ep.bindValue(1, chave(i));
-        exige(ep, "crua EP");
+        executaBench(ep, "crua EP");
     } else {
         erro.bindValue(0, e.status);
         erro.bindValue(1, textoErroLote(e));
         erro.bindValue(2, chave(i));
-        exige(erro, "crua FA");
+        executaBench(erro, "crua FA");
     }
 }
 
@@ -133,7 +126,7 @@ qint64 crua(QSqlDatabase db, const QList<RegistroRetorno> &lista)
         cruaUma(ok, erro, ep, lista.at(i), i + 1);
     QSqlQuery l(db);
     l.prepare(QStringLiteral("UPDATE RAS_LOTE SET STATUS = 'PS', LOTE_OK = -1 WHERE ID_LOTE = 1"));
-    exige(l, "crua lote");
+    executaBench(l, "crua lote");
     tr.commit();
     return t.elapsed();
 }
@@ -157,14 +150,11 @@ qint64 commitPorLinha(QSqlDatabase db, const QList<RegistroRetorno> &lista)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir pasta;
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("BENCH.FDB"));
-    criaBancoDoEsquema(p);
-    QSqlDatabase db = abreConexao(QStringLiteral("bench"), p);
+    BancoBench banco;
+    QSqlDatabase db = banco.abre();
     insere(db);
     const QList<RegistroRetorno> lista = entradas();
-    const QString caminho = pasta.filePath(QStringLiteral("retorno.xml"));
+    const QString caminho = banco.arquivo(QStringLiteral("retorno.xml"));
     {
         QFile f(caminho);
         f.open(QIODevice::WriteOnly);
@@ -210,6 +200,5 @@ int main(int argc, char **argv)
                 direta > 0 ? double(importacao) / direta : 0.0);
     std::printf("one commit per row (scaled)      %8lld ms\n", (long long)porLinha);
     db = QSqlDatabase();
-    fechaConexao(QStringLiteral("bench"));
     return 0;
 }

@@ -5,22 +5,17 @@
 // several runs).
 // Run: ./bin/bench_rf
 #include "app/dados/uDM.h"
-#include "db/Banco.h"
-#include "db/Transacao.h"
+#include "bench/ApoioBench.h"
 #include "records/dados/DadosRegistro.h"
 #include "records/pagamentos/Pagamentos_Regras.h"
 #include "sales/rf/uRVS_RF_Dados.h"
 #include "sales/uDM3.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -32,59 +27,15 @@ const char *const kRef = "RVS000001/26";
 
 void insere(QSqlDatabase db)
 {
-    Transacao t(db);
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("INSERT INTO RVS (ID_RVS, ID_MOEDA) VALUES ('%1', '220')")
-               .arg(QLatin1String(kRef)));
-    q.prepare(QStringLiteral(
-        "INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, "
-        "DATA_INICIO, VALOR) VALUES (?, ?, '101011100', '249', 1, CURRENT_DATE, ?)"));
-    for (int i = 1; i <= kOperacoes; ++i) {
-        q.bindValue(0, QLatin1String(kRef));
-        q.bindValue(1, i);
-        q.bindValue(2, QStringLiteral("%1000.25").arg(i));
-        q.exec();
-    }
-    QSqlQuery rf(db);
-    rf.prepare(QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, CANCELADO) VALUES (?, ?, ?)"));
-    QSqlQuery l(db);
-    l.prepare(QStringLiteral("INSERT INTO RVS_RF_DADOS (ID_RVS, ID_RF, ID_OPERACAO, ID_FATURA, "
-                             "VR_FATURA, VR_EXTERIOR) VALUES (?, ?, ?, ?, ?, 1)"));
-    for (int i = 1; i <= kRFs; ++i) {
-        const QString chave = QStringLiteral("2612%1").arg(i);
-        rf.bindValue(0, QLatin1String(kRef));
-        rf.bindValue(1, chave);
-        // One RF in ten cancelled: its lines are read and left out.
-        rf.bindValue(2, i % 10 == 0 ? QVariant(-1) : QVariant(QMetaType(QMetaType::Int)));
-        rf.exec();
-        for (int j = 0; j < kLinhas; ++j) {
-            l.bindValue(0, QLatin1String(kRef));
-            l.bindValue(1, chave);
-            l.bindValue(2, (i * kLinhas + j) % kOperacoes + 1);
-            l.bindValue(3, i); // one line per (RF, operation) number
-            l.bindValue(4, QStringLiteral("1.%1").arg(j + 1));
-            l.exec();
-        }
-    }
-    t.commit();
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template<typename F> double mede(F &&f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < kRodadas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return mediana(ms);
+    const QString ref = QLatin1String(kRef);
+    insereRegistroBench(
+        db, ladoRVS(), ref, kOperacoes, [](int i) { return QStringLiteral("%1000.25").arg(i); });
+    inserePagamentosBench(db, ladoRVS(), ref, faturasBench(kRFs, kLinhas, [](int i, int j) {
+                              // one line per (RF, operation) number
+                              return LinhaBench{(i * kLinhas + j) % kOperacoes + 1,
+                                                i,
+                                                QStringLiteral("1.%1").arg(j + 1)};
+                          }));
 }
 
 } // namespace
@@ -93,21 +44,17 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
-    ParametrosBanco p;
-    p.database = pasta.filePath(QStringLiteral("PRAVENTO.FDB"));
-    criaBancoDoEsquema(p, false);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"), false);
     TDM dm;
     TDM3 dm3;
-    dm.sqlCon.abre(p.database);
+    dm.sqlCon.abre(banco.parametros().database);
     {
         QSqlDatabase db = dm.sqlCon.banco();
         insere(db);
         const QString ref = QLatin1String(kRef);
 
         int grupos = 0;
-        const double bruto = mede([&] {
+        const double bruto = medianaDe(kRodadas, [&] {
             QSqlQuery q(db);
             q.setForwardOnly(true);
             q.prepare(QStringLiteral("SELECT D.ID_OPERACAO, SUM(D.VR_FATURA) FROM RVS_RF_DADOS D "
@@ -125,16 +72,17 @@ int main(int argc, char **argv)
         EditorPagamentos editor(ladoRVS(), false, servicosRF(), db);
         editor.carrega(ref);
         QStringList avisos;
-        const double saldoRegras = mede([&] { avisos = editor.calcSaldo(); });
+        const double saldoRegras = medianaDe(kRodadas, [&] { avisos = editor.calcSaldo(); });
 
         TfrmRVS_RF_Dados form(0);
         form.findChild<QLineEdit *>(QStringLiteral("edID_RVS"))->setText(ref);
         form.carrega();
-        const double saldoJanela = mede([&] { form.CalcSaldo(); });
+        const double saldoJanela = medianaDe(kRodadas, [&] { form.CalcSaldo(); });
 
         qint64 faturado = 0;
-        const double vrPago = mede([&] { faturado = gravaValorPagamentos(db, ladoRVS(), ref); });
-        const double calcVrPago = mede([&] { CalcVrPago(ladoRVS(), ref); });
+        const double vrPago =
+            medianaDe(kRodadas, [&] { faturado = gravaValorPagamentos(db, ladoRVS(), ref); });
+        const double calcVrPago = medianaDe(kRodadas, [&] { CalcVrPago(ladoRVS(), ref); });
 
         std::printf("RVS com %d operações, %d RFs de %d linhas (mediana de %d, ms)\n",
                     kOperacoes,

@@ -157,6 +157,9 @@ CREATE TABLE RVS_RF (
         REFERENCES RVS (ID_RVS) ON DELETE CASCADE
 );
 
+-- An invoice code is looked up across records (the duplication's free-key check).
+CREATE INDEX RVS_RF_ID_RF ON RVS_RF (ID_RF);
+
 -- Invoice lines are not tied to the operation row: deleting an operation leaves the lines of
 -- registered invoices in place.
 CREATE TABLE RVS_RF_DADOS (

@@ -212,37 +212,10 @@ excluiOperacaoAditivo(QSqlDatabase db, const LadoLote &lado, const QString &ref,
 
 QString avisoInicioAditivo(const QDate &inicio, const QDate &hoje)
 {
-    if (inicio.isValid() && inicio > hoje)
-        return QStringLiteral("Data de Início deve ser MENOR ou IGUAL à data de hoje!");
-    return {};
+    return avisoDataInicio(inicio, hoje, true);
 }
 
 QString avisoConclusaoAditivo(const QDate &inicio, const QDate &conclusao)
 {
-    if (inicio.isValid() && conclusao.isValid() && conclusao < inicio)
-        return QStringLiteral("Data de Conclusão deve ser MAIOR ou IGUAL à Data de Início!");
-    return {};
-}
-
-bool mantemCaixaAditivo(const QString &valorNoUpper)
-{
-    return valorNoUpper.trimmed() == QLatin1String("TRUE");
-}
-
-std::optional<ModeloServicoAditivo> leServicoAditivo(QSqlDatabase db, const QString &codigo)
-{
-    if (codigo.trimmed().isEmpty())
-        return std::nullopt;
-    Consulta c(db,
-               QStringLiteral("SELECT DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, MODO_PRESTACAO "
-                              "FROM SERVICO WHERE ID_SERVICO = :s"));
-    c.bind(QStringLiteral("s"), codigo.trimmed());
-    c.executa();
-    if (!c.proximo())
-        return std::nullopt;
-    return ModeloServicoAditivo{c.valor(0).toString(),
-                                textoOuVazio(c.valor(1)),
-                                textoOuVazio(c.valor(2)),
-                                textoOuVazio(c.valor(3)),
-                                c.valor(4).toInt()};
+    return avisoDataConclusao(inicio, conclusao);
 }

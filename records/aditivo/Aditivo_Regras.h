@@ -8,6 +8,7 @@
 
 #include "app/dados/LadoLote.h"
 #include "records/dados/DadosRegistro.h"
+#include "records/editor/EditorRegistro_Regras.h" // the reference case and service template rules
 
 #include <QDate>
 #include <QList>
@@ -110,25 +111,10 @@ ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
 TotaisRegistro
 excluiOperacaoAditivo(QSqlDatabase db, const LadoLote &lado, const QString &ref, int id);
 
-// Field checks; empty text when the value passes. An empty date passes both.
+// Field checks (the record editors' date checks, the start never after today); empty text when
+// the value passes. An empty date passes both.
 QString avisoInicioAditivo(const QDate &inicio, const QDate &hoje);
 QString avisoConclusaoAditivo(const QDate &inicio, const QDate &conclusao);
 
 // The mode combo: the third entry (commercial presence in Brazil) is never an amendment's mode.
 inline constexpr int kIndiceModoRecusado = 2;
-
-// GERAL/NO_UPPER: "TRUE" after trimming keeps the case typed in the reference field; anything
-// else upper-cases it.
-bool mantemCaixaAditivo(const QString &valorNoUpper);
-
-// A service template as an operation takes it; nullopt when there is no such service.
-// Throws ErroBanco.
-struct ModeloServicoAditivo
-{
-    QString descricao;
-    QString nbs;
-    QString pais;
-    QString moeda;
-    int modo = 0;
-};
-std::optional<ModeloServicoAditivo> leServicoAditivo(QSqlDatabase db, const QString &codigo);

@@ -60,7 +60,7 @@ FormAditivo::FormAditivo(const LadoLote &lado, int modoRetificacao, QWidget *par
     : QWidget(parent)
     , m_lado(lado)
     , m_retificacao(modoRetificacao == 1)
-    , m_mantemCaixa(mantemCaixaAditivo(LeIni(
+    , m_mantemCaixa(mantemCaixaReferencia(LeIni(
           QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))))
 {
     setWindowTitle(QLatin1Char(' ') + lado.sigla + QStringLiteral(" - Aditivo"));
@@ -501,8 +501,8 @@ void FormAditivo::mostraOperacao(const OperacaoAditivo *op)
         nbsSaida();
         paisSaida();
         if (!o.servico.isEmpty()) {
-            std::optional<ModeloServicoAditivo> m;
-            executaComAviso(kLer, unidade(), [&] { m = leServicoAditivo(banco(), o.servico); });
+            std::optional<ServicoModelo> m;
+            executaComAviso(kLer, unidade(), [&] { m = leServicoModelo(banco(), o.servico); });
             edServico->setText(m ? m->descricao : QStringLiteral("<Serviço não encontrado>"));
         }
     } else {
@@ -676,9 +676,9 @@ void FormAditivo::paisSaida()
 void FormAditivo::restauraServico()
 {
     dbeID_Servico->setText(m_servicoAnterior);
-    std::optional<ModeloServicoAditivo> m;
+    std::optional<ServicoModelo> m;
     if (!m_servicoAnterior.isEmpty())
-        executaComAviso(kLer, unidade(), [&] { m = leServicoAditivo(banco(), m_servicoAnterior); });
+        executaComAviso(kLer, unidade(), [&] { m = leServicoModelo(banco(), m_servicoAnterior); });
     edServico->setText(m                             ? m->descricao
                        : m_servicoAnterior.isEmpty() ? QString()
                                                      : QStringLiteral("<Serviço não encontrado>"));
@@ -698,8 +698,8 @@ void FormAditivo::servicoSaida()
         }
         return;
     }
-    std::optional<ModeloServicoAditivo> modelo;
-    if (!executaComAviso(kLer, unidade(), [&] { modelo = leServicoAditivo(banco(), codigo); }))
+    std::optional<ServicoModelo> modelo;
+    if (!executaComAviso(kLer, unidade(), [&] { modelo = leServicoModelo(banco(), codigo); }))
         return;
     if (!modelo) {
         edServico->setText(QStringLiteral("<Serviço não encontrado>"));

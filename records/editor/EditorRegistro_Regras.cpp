@@ -3,6 +3,7 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
+#include "platform/Erros.h"
 
 bool mantemCaixaReferencia(const QString &valorNoUpper)
 {
@@ -81,6 +82,33 @@ std::optional<Moeda> leMoeda(QSqlDatabase db, const QString &codigo)
     if (!c.proximo())
         return std::nullopt;
     return Moeda{c.valor(0).toString(), c.valor(1).toString().trimmed()};
+}
+
+std::optional<ServicoModelo> leServicoModelo(QSqlDatabase db, const QString &codigo)
+{
+    const QString s = codigo.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    Consulta c(db,
+               QStringLiteral("SELECT DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, VALOR, "
+                              "MODO_PRESTACAO FROM SERVICO WHERE ID_SERVICO = :s"));
+    c.bind(QStringLiteral("s"), s);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    ServicoModelo m;
+    m.codigo = s;
+    m.descricao = c.valor(0).toString();
+    m.nbs = c.valor(1).toString().trimmed();
+    m.pais = c.valor(2).toString().trimmed();
+    m.moeda = c.valor(3).toString().trimmed();
+    if (!c.valor(4).isNull()) {
+        m.valor = decimalDoValor(c.valor(4), 2);
+        if (!m.valor)
+            throw ErroBanco(QStringLiteral("Valor inválido: %1").arg(c.valor(4).toString()));
+    }
+    m.modo = c.valor(5).toInt();
+    return m;
 }
 
 bool limitaDataPagamento(const QString &valorLimdtpg)
@@ -168,27 +196,22 @@ bool atualizaPagamentoUnico(QSqlDatabase db,
         QStringLiteral("pg"), p.idRp)(QStringLiteral("op"), idOperacao)(QStringLiteral("linha"),
                                                                         p.idPagto);
     u.executa();
-    if (registrado) {
-        // A registered payment (invoicing) whose amount changes has to be rectified.
-        Consulta r(db,
-                   QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
-                                  "ID_LOTE_RETIF = NULL, DH_XML_RETIFICACAO = NULL, "
-                                  "ARQ_XML_RETIF = NULL WHERE %2 = :reg AND %3 = :pg")
-                       .arg(lado.pagamento, lado.chave, lado.chavePagamento));
-        r(QStringLiteral("reg"), idRegistro)(QStringLiteral("pg"), p.idRp);
-        r.executa();
-    }
+    if (registrado) // a registered payment (invoicing) whose amount changes is rectified
+        marcaRetificacaoPagamento(db, lado, idRegistro, p.idRp);
     t.commit();
     return true;
 }
 
-void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro)
+void marcaRetificacaoPagamento(QSqlDatabase db,
+                               const LadoLote &lado,
+                               const QString &idRegistro,
+                               const QString &idPagamento)
 {
     Consulta r(db,
                QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
-                              "ID_LOTE_RETIF = NULL, DH_XML_RETIF = NULL, "
-                              "ARQ_XML_RETIF = NULL WHERE %2 = :id")
-                   .arg(lado.registro, lado.chave));
-    r.bind(QStringLiteral("id"), idRegistro);
+                              "ID_LOTE_RETIF = NULL, DH_XML_RETIFICACAO = NULL, "
+                              "ARQ_XML_RETIF = NULL WHERE %2 = :reg AND %3 = :pg")
+                   .arg(lado.pagamento, lado.chave, lado.chavePagamento));
+    r(QStringLiteral("reg"), idRegistro)(QStringLiteral("pg"), idPagamento);
     r.executa();
 }

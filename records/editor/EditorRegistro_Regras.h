@@ -4,6 +4,7 @@
 // side descriptor.
 
 #include "app/dados/LadoLote.h"
+#include "records/enquadramento/Enquadramento_Regras.h" // marcaRetificacao of a record
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -51,6 +52,21 @@ struct Moeda
 };
 std::optional<Moeda> leMoeda(QSqlDatabase db, const QString &codigo);
 
+// A service template (SERVICO) as an operation and its record take it: NBS code, country,
+// currency, value (cents) and mode of supply, the codes trimmed; nullopt for an empty or unknown
+// code. Throws ErroBanco.
+struct ServicoModelo
+{
+    QString codigo; // trimmed
+    QString descricao;
+    QString nbs;
+    QString pais;
+    QString moeda;
+    std::optional<qint64> valor;
+    int modo = 0;
+};
+std::optional<ServicoModelo> leServicoModelo(QSqlDatabase db, const QString &codigo);
+
 // Date checks when an operation's dates are left; empty when the date is accepted. The start
 // may not lie after today only while <side>/LIMDTPG is "TRUE" (trimmed, upper-cased).
 bool limitaDataPagamento(const QString &valorLimdtpg);
@@ -76,6 +92,9 @@ bool atualizaPagamentoUnico(QSqlDatabase db,
                             const PagamentoUnico &p,
                             qint64 valorCentavos);
 
-// The rectification marks of a record (RETIFICACAO -1, its date, batch, XML time and file
-// emptied), stored at once; the operation saves and the template of the editors call it.
-void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro);
+// A registered payment (invoicing) changed after the registry took it: RETIFICACAO -1, its
+// rectification date, batch, XML time and file emptied. Throws ErroBanco.
+void marcaRetificacaoPagamento(QSqlDatabase db,
+                               const LadoLote &lado,
+                               const QString &idRegistro,
+                               const QString &idPagamento);

@@ -211,6 +211,17 @@ confereCodigoEnquadramento(QSqlDatabase db, const LadoLote &lado, const QString 
     return r;
 }
 
+void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro)
+{
+    Consulta r(db,
+               QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
+                              "ID_LOTE_RETIF = NULL, DH_XML_RETIF = NULL, "
+                              "ARQ_XML_RETIF = NULL WHERE %2 = :id")
+                   .arg(lado.registro, lado.chave));
+    r.bind(QStringLiteral("id"), idRegistro);
+    r.executa();
+}
+
 void marcaRetificacaoEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alvo)
 {
     const LadoLote &lado = *alvo.lado;
@@ -222,14 +233,7 @@ void marcaRetificacaoEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alv
         c.executa();
         return;
     }
-    Consulta c(db,
-               QStringLiteral("UPDATE ") + lado.registro +
-                   QStringLiteral(" SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
-                                  "ID_LOTE_RETIF = NULL, DH_XML_RETIF = NULL, "
-                                  "ARQ_XML_RETIF = NULL WHERE ") +
-                   lado.chave + QStringLiteral(" = :reg"));
-    c.bind(QStringLiteral("reg"), alvo.registro);
-    c.executa();
+    marcaRetificacao(db, lado, alvo.registro);
 }
 
 GravacaoEnquadramento gravaEnquadramento(QSqlDatabase db,

@@ -81,8 +81,13 @@ struct CodigoEnquadramento
 CodigoEnquadramento
 confereCodigoEnquadramento(QSqlDatabase db, const LadoLote &lado, const QString &codigo);
 
-// The rectification mark of the target: the record's RETIFICACAO -1 with its rectification
-// date, lot and file cleared, or the amendment operation's RETIF_ADITIVO -1. Throws ErroBanco.
+// The rectification marks of a record (RETIFICACAO -1, its date, batch, XML time and file
+// emptied), stored at once; the classifications, the operation saves and the template of the
+// record editors call it. Throws ErroBanco.
+void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro);
+
+// The rectification mark of the target: the record's marks above, or the amendment operation's
+// RETIF_ADITIVO -1. Throws ErroBanco.
 void marcaRetificacaoEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alvo);
 
 // "Salvar" of a code. `listada` is the list row of that code (the row the typed code names,

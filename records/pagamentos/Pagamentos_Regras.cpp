@@ -5,6 +5,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
+#include "records/editor/EditorRegistro_Regras.h"
 
 #include <QHash>
 
@@ -406,15 +407,38 @@ void EditorPagamentos::recalculaPago()
         m_servicos.gravaValorPago(m_db, m_ref);
 }
 
-void EditorPagamentos::marcaRetificacao(const QString &id)
+// The table and column names below come from the side descriptor.
+void EditorPagamentos::executaNoPagamento(const QString &comando,
+                                          const QString &id,
+                                          const std::function<void(Consulta &)> &liga,
+                                          const QString &condicao)
 {
-    Consulta u(m_db,
-               QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
-                              "ID_LOTE_RETIF = NULL, DH_XML_RETIFICACAO = NULL, "
-                              "ARQ_XML_RETIF = NULL WHERE %2 = :ref AND %3 = :id")
-                   .arg(m_lado.pagamento, m_lado.chave, m_lado.chavePagamento));
-    u(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), id);
-    u.executa();
+    Consulta c(m_db,
+               comando +
+                   QStringLiteral(" WHERE %1 = :ref AND %2 = :id")
+                       .arg(m_lado.chave, m_lado.chavePagamento) +
+                   condicao);
+    c(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), id);
+    if (liga)
+        liga(c);
+    c.executa();
+}
+
+void EditorPagamentos::apagaLinha(const QString &id, int operacao, int numero)
+{
+    executaNoPagamento(
+        QStringLiteral("DELETE FROM ") + m_lado.dadosPagamento,
+        id,
+        [&](Consulta &c) { c(QStringLiteral("op"), operacao)(QStringLiteral("n"), numero); },
+        QStringLiteral(" AND ID_OPERACAO = :op AND %1 = :n").arg(m_lado.chaveLinhaPagamento));
+}
+
+void EditorPagamentos::concluiAlteracao(Transacao &t)
+{
+    recalculaPago();
+    t.commit();
+    carregaRegistros();
+    leValorPago();
 }
 
 QString EditorPagamentos::incluiPagamento(bool copiaDocumento)
@@ -450,18 +474,17 @@ void EditorPagamentos::gravaPagamento(const QString &documento, const QDate &dat
     exigeLivre();
     const QString id = r->id;
     Transacao t(m_db);
-    Consulta u(
-        m_db,
-        QStringLiteral("UPDATE %1 SET DOCUMENTO = :doc, %2 = :data WHERE %3 = :ref AND "
-                       "%4 = :id")
-            .arg(m_lado.pagamento, m_lado.dataPagamento, m_lado.chave, m_lado.chavePagamento));
-    u(QStringLiteral("doc"), textoOuNulo(documento))(QStringLiteral("ref"), m_ref);
-    u(QStringLiteral("data"),
-      data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate)));
-    u.bind(QStringLiteral("id"), id);
-    u.executa();
+    executaNoPagamento(QStringLiteral("UPDATE %1 SET DOCUMENTO = :doc, %2 = :data")
+                           .arg(m_lado.pagamento, m_lado.dataPagamento),
+                       id,
+                       [&](Consulta &u) {
+                           u(QStringLiteral("doc"), textoOuNulo(documento));
+                           u(QStringLiteral("data"),
+                             data.isValid() ? QVariant(data)
+                                            : QVariant(QMetaType(QMetaType::QDate)));
+                       });
     if (m_retificacao)
-        marcaRetificacao(id);
+        marcaRetificacaoPagamento(m_db, m_lado, m_ref, id);
     t.commit();
     carregaRegistros();
 }
@@ -474,17 +497,9 @@ void EditorPagamentos::excluiPagamento()
     exigeLivre();
     Transacao t(m_db);
     // The rows go first: the program does not count on the database's cascade.
-    for (const QString &tab : {m_lado.dadosPagamento, m_lado.pagamento}) {
-        Consulta d(m_db,
-                   QStringLiteral("DELETE FROM %1 WHERE %2 = :ref AND %3 = :id")
-                       .arg(tab, m_lado.chave, m_lado.chavePagamento));
-        d(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), r->id);
-        d.executa();
-    }
-    recalculaPago();
-    t.commit();
-    carregaRegistros();
-    leValorPago();
+    for (const QString &tab : {m_lado.dadosPagamento, m_lado.pagamento})
+        executaNoPagamento(QStringLiteral("DELETE FROM ") + tab, r->id);
+    concluiAlteracao(t);
 }
 
 void EditorPagamentos::cancela()
@@ -495,15 +510,8 @@ void EditorPagamentos::cancela()
     if (!r->registrado())
         throw Erro(erroNaoRegistrado(m_lado, r->id, m_ref));
     Transacao t(m_db);
-    Consulta u(m_db,
-               QStringLiteral("UPDATE %1 SET CANCELADO = -1 WHERE %2 = :ref AND %3 = :id")
-                   .arg(m_lado.pagamento, m_lado.chave, m_lado.chavePagamento));
-    u(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), r->id);
-    u.executa();
-    recalculaPago();
-    t.commit();
-    carregaRegistros();
-    leValorPago();
+    executaNoPagamento(QStringLiteral("UPDATE %1 SET CANCELADO = -1").arg(m_lado.pagamento), r->id);
+    concluiAlteracao(t);
 }
 
 bool EditorPagamentos::marcaCobranca(bool comCobranca)
@@ -512,12 +520,12 @@ bool EditorPagamentos::marcaCobranca(bool comCobranca)
     // A live payment keeps no charge mark: the mark belongs to a cancellation.
     if (!r || !r->estaCancelado())
         return false;
-    Consulta u(m_db,
-               QStringLiteral("UPDATE %1 SET CANC_COBR = :cobr WHERE %2 = :ref AND %3 = :id")
-                   .arg(m_lado.pagamento, m_lado.chave, m_lado.chavePagamento));
-    u(QStringLiteral("cobr"), comCobranca ? QVariant(-1) : QVariant(QMetaType(QMetaType::Int)));
-    u(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), r->id);
-    u.executa();
+    executaNoPagamento(QStringLiteral("UPDATE %1 SET CANC_COBR = :cobr").arg(m_lado.pagamento),
+                       r->id,
+                       [&](Consulta &u) {
+                           u(QStringLiteral("cobr"),
+                             comCobranca ? QVariant(-1) : QVariant(QMetaType(QMetaType::Int)));
+                       });
     carregaRegistros();
     return true;
 }
@@ -528,16 +536,10 @@ void EditorPagamentos::desfazCancelamento()
     if (!r)
         return;
     Transacao t(m_db);
-    Consulta u(m_db,
-               QStringLiteral("UPDATE %1 SET CANCELADO = NULL, DATA_CANCELAMENTO = NULL "
-                              "WHERE %2 = :ref AND %3 = :id")
-                   .arg(m_lado.pagamento, m_lado.chave, m_lado.chavePagamento));
-    u(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), r->id);
-    u.executa();
-    recalculaPago();
-    t.commit();
-    carregaRegistros();
-    leValorPago();
+    executaNoPagamento(QStringLiteral("UPDATE %1 SET CANCELADO = NULL, DATA_CANCELAMENTO = NULL")
+                           .arg(m_lado.pagamento),
+                       r->id);
+    concluiAlteracao(t);
 }
 
 bool EditorPagamentos::temLinhaNova() const
@@ -603,16 +605,8 @@ int EditorPagamentos::gravaLinha(int indice,
     const CondicaoChave grupo{
         {l.chave, m_ref}, {l.chavePagamento, id}, {QStringLiteral("ID_OPERACAO"), p.operacao}};
     if (p.nova || p.operacao != p.operacaoGravada) {
-        if (!p.nova) {
-            Consulta d(
-                m_db,
-                QStringLiteral("DELETE FROM %1 WHERE %2 = :ref AND %3 = :id AND "
-                               "ID_OPERACAO = :op AND %4 = :n")
-                    .arg(l.dadosPagamento, l.chave, l.chavePagamento, l.chaveLinhaPagamento));
-            d(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), id);
-            d(QStringLiteral("op"), p.operacaoGravada)(QStringLiteral("n"), p.numero);
-            d.executa();
-        }
+        if (!p.nova)
+            apagaLinha(id, p.operacaoGravada, p.numero);
         // The number is drawn for the operation the row is stored under, now: a row moved to
         // another operation after it was started never takes a number that one already uses.
         InsereComNovoCod(m_db, l.dadosPagamento, l.chaveLinhaPagamento, grupo, [&](int n) {
@@ -633,23 +627,19 @@ int EditorPagamentos::gravaLinha(int indice,
             m_linhas[indice].numero = n;
         });
     } else {
-        Consulta u(m_db,
-                   QStringLiteral("UPDATE %1 SET %2 = :v, %3 = :e WHERE %4 = :ref AND %5 = :id "
-                                  "AND ID_OPERACAO = :op AND %6 = :n")
-                       .arg(l.dadosPagamento,
-                            l.valorLinhaPagamento,
-                            l.valorLinhaExterior,
-                            l.chave,
-                            l.chavePagamento,
-                            l.chaveLinhaPagamento));
-        u(QStringLiteral("v"), centavosOuNulo(valor))(QStringLiteral("e"),
-                                                      centavosOuNulo(exterior));
-        u(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), id);
-        u(QStringLiteral("op"), p.operacao)(QStringLiteral("n"), p.numero);
-        u.executa();
+        executaNoPagamento(
+            QStringLiteral("UPDATE %1 SET %2 = :v, %3 = :e")
+                .arg(l.dadosPagamento, l.valorLinhaPagamento, l.valorLinhaExterior),
+            id,
+            [&](Consulta &u) {
+                u(QStringLiteral("v"), centavosOuNulo(valor));
+                u(QStringLiteral("e"), centavosOuNulo(exterior));
+                u(QStringLiteral("op"), p.operacao)(QStringLiteral("n"), p.numero);
+            },
+            QStringLiteral(" AND ID_OPERACAO = :op AND %1 = :n").arg(l.chaveLinhaPagamento));
     }
     if (m_retificacao)
-        marcaRetificacao(id);
+        marcaRetificacaoPagamento(m_db, m_lado, m_ref, id);
     recalculaPago();
     t.commit();
     const int numero = m_linhas[indice].numero;
@@ -673,16 +663,7 @@ void EditorPagamentos::excluiLinha(int indice)
     }
     exigeLivre();
     Transacao t(m_db);
-    Consulta d(m_db,
-               QStringLiteral("DELETE FROM %1 WHERE %2 = :ref AND %3 = :id AND ID_OPERACAO = :op "
-                              "AND %4 = :n")
-                   .arg(m_lado.dadosPagamento,
-                        m_lado.chave,
-                        m_lado.chavePagamento,
-                        m_lado.chaveLinhaPagamento));
-    d(QStringLiteral("ref"), m_ref)(QStringLiteral("id"), r->id);
-    d(QStringLiteral("op"), p.operacaoGravada)(QStringLiteral("n"), p.numero);
-    d.executa();
+    apagaLinha(r->id, p.operacaoGravada, p.numero);
     recalculaPago();
     t.commit();
     carregaLinhas();

@@ -15,6 +15,9 @@
 #include <functional>
 #include <optional>
 
+class Consulta;
+class Transacao;
+
 // ---- amounts ---------------------------------------------------------------------------------
 
 // A stored amount in cents, an exact half going to the even cent (10.125 -> 10.12, 10.375 ->
@@ -186,9 +189,20 @@ private:
     void carregaRegistros();
     void carregaLinhas();
     void leValorPago();
-    void marcaRetificacao(const QString &id);
     void recalculaPago();
     void exigeLivre() const;
+    // Runs "<comando> WHERE <record key> = :ref AND <payment key> = :id<condicao>" on the current
+    // record's payment `id`; `comando` and `condicao` hold only the side's fixed names, `liga`
+    // binds their values.
+    void executaNoPagamento(const QString &comando,
+                            const QString &id,
+                            const std::function<void(Consulta &)> &liga = {},
+                            const QString &condicao = {});
+    // Deletes the stored row `numero` of an operation of the payment `id`.
+    void apagaLinha(const QString &id, int operacao, int numero);
+    // After a change to the current payment: its record's paid value recomputed, committed, the
+    // payments and the paid value read again.
+    void concluiAlteracao(Transacao &t);
     QString tabela() const { return m_lado.pagamento; }
 
     const LadoLote &m_lado;

@@ -105,16 +105,20 @@ LeituraSimplificado leSimplificado(QSqlDatabase db, const LadoLote &lado, const 
 
 CargaSimplificado decideCargaSimplificado(const QString &referencia, const LeituraSimplificado &l)
 {
-    if (referencia.trimmed().isEmpty())
+    // The record editors' load decision in inclusion mode, asking before a new record; a record
+    // of the full editor is refused before its registration is looked at.
+    switch (decideCarga(referencia, false, l.encontrado, l.numero, false)) {
+    case CargaRegistro::Reinicia:
         return CargaSimplificado::Reinicia;
-    if (!l.encontrado)
+    case CargaRegistro::PerguntaInclusao:
         return CargaSimplificado::PerguntaInclusao;
-    if (!l.simplificado)
-        return CargaSimplificado::NaoSimplificado;
-    // A registered record is changed only through rectification, which this editor lacks.
-    if (!l.numero.isEmpty())
-        return CargaSimplificado::JaRegistrado;
-    return CargaSimplificado::Carrega;
+    case CargaRegistro::JaRegistrada:
+        // A registered record is changed only through rectification, which this editor lacks.
+        return l.simplificado ? CargaSimplificado::JaRegistrado
+                              : CargaSimplificado::NaoSimplificado;
+    default:
+        return l.simplificado ? CargaSimplificado::Carrega : CargaSimplificado::NaoSimplificado;
+    }
 }
 
 QString textoCargaSimplificado(const LadoLote &lado, CargaSimplificado c, const QString &referencia)
@@ -128,7 +132,7 @@ QString textoCargaSimplificado(const LadoLote &lado, CargaSimplificado c, const 
                QStringLiteral(" através do Menu ") + lado.sigla +
                QStringLiteral(" -> Inclusão / Alteração");
     case CargaSimplificado::JaRegistrado:
-        return lado.sigla + QStringLiteral(" ") + referencia + QStringLiteral(" já registrada!");
+        return avisoCarga(lado, CargaRegistro::JaRegistrada, referencia);
     default:
         return {};
     }
@@ -199,29 +203,6 @@ TotaisRegistro gravaSimplificado(QSqlDatabase db, const LadoLote &lado, const Da
     return totais;
 }
 
-std::optional<ModeloServico> leModeloServico(QSqlDatabase db, const QString &codigo)
-{
-    const QString s = codigo.trimmed();
-    if (s.isEmpty())
-        return std::nullopt;
-    Consulta c(db,
-               QStringLiteral("SELECT DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, VALOR, "
-                              "MODO_PRESTACAO FROM SERVICO WHERE ID_SERVICO = :s"));
-    c.bind(QStringLiteral("s"), s);
-    c.executa();
-    if (!c.proximo())
-        return std::nullopt;
-    ModeloServico m;
-    m.codigo = s;
-    m.descricao = texto(c.valor(0));
-    m.nbs = texto(c.valor(1)).trimmed();
-    m.pais = texto(c.valor(2)).trimmed();
-    m.moeda = texto(c.valor(3)).trimmed();
-    m.valor = centavos(c.valor(4));
-    m.modo = c.valor(5).toInt();
-    return m;
-}
-
 QString recusaModelo(const LadoLote &lado, const ModeloServico &m)
 {
     if (!lado.venda && m.modo == kModoPresencaComercial)
@@ -272,16 +253,12 @@ PedidoPesquisa pedidoPesquisaSimplificado(const LadoLote &lado)
 
 QString avisoInicioSimplificado(const QDate &inicio, const QDate &hoje)
 {
-    if (inicio.isValid() && inicio > hoje)
-        return QStringLiteral("Data de Início deve ser MENOR ou IGUAL à data de hoje!");
-    return {};
+    return avisoDataInicio(inicio, hoje, true);
 }
 
 QString avisoConclusaoSimplificado(const QDate &inicio, const QDate &conclusao)
 {
-    if (inicio.isValid() && conclusao.isValid() && conclusao < inicio)
-        return QStringLiteral("Data de Conclusão deve ser MAIOR ou IGUAL à Data de Início!");
-    return {};
+    return avisoDataConclusao(inicio, conclusao);
 }
 
 bool limpaServicoRecusado(const LadoLote &lado)
@@ -291,26 +268,11 @@ bool limpaServicoRecusado(const LadoLote &lado)
 
 std::optional<QString> nomeParteSimplificado(QSqlDatabase db, const QString &codigo)
 {
-    const QVariant id = inteiroOuNulo(codigo);
-    if (id.isNull())
-        return std::nullopt;
-    Consulta c(db, QStringLiteral("SELECT NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
-    c.bind(QStringLiteral("id"), id);
-    c.executa();
-    if (!c.proximo())
-        return std::nullopt;
-    return texto(c.valor(0));
+    const std::optional<Parte> p = leParte(db, codigo);
+    return p ? std::optional<QString>(p->nome) : std::nullopt;
 }
 
 std::optional<MoedaSimplificado> leMoedaSimplificado(QSqlDatabase db, const QString &codigo)
 {
-    const QString m = codigo.trimmed();
-    if (m.isEmpty())
-        return std::nullopt;
-    Consulta c(db, QStringLiteral("SELECT DESCRICAO, SIMBOLO FROM MOEDA WHERE ID_MOEDA = :m"));
-    c.bind(QStringLiteral("m"), m);
-    c.executa();
-    if (!c.proximo())
-        return std::nullopt;
-    return MoedaSimplificado{texto(c.valor(0)), texto(c.valor(1)).trimmed()};
+    return leMoeda(db, codigo);
 }

@@ -9,6 +9,7 @@
 #include "app/dados/LadoLote.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "records/dados/DadosRegistro.h"
+#include "records/editor/EditorRegistro_Regras.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -72,19 +73,12 @@ textoCargaSimplificado(const LadoLote &lado, CargaSimplificado c, const QString 
 // are recomputed from the stored rows. Joins a transaction the caller holds. Throws ErroBanco.
 TotaisRegistro gravaSimplificado(QSqlDatabase db, const LadoLote &lado, const DadosSimplificado &d);
 
-// A service template as the operation and the record take it.
-struct ModeloServico
+// A service template as the operation and the record take it: the record editors' reading.
+using ModeloServico = ServicoModelo;
+inline std::optional<ModeloServico> leModeloServico(QSqlDatabase db, const QString &codigo)
 {
-    QString codigo;
-    QString descricao;
-    QString nbs;
-    QString pais;
-    QString moeda;
-    std::optional<qint64> valor; // cents
-    int modo = 0;
-};
-// The service's row; nullopt for an empty or unknown code. Throws ErroBanco.
-std::optional<ModeloServico> leModeloServico(QSqlDatabase db, const QString &codigo);
+    return leServicoModelo(db, codigo);
+}
 
 // The warning that refuses a template on this side, empty when it is accepted: mode of supply 3
 // (commercial presence in Brazil) never goes on a RAS.
@@ -117,9 +111,5 @@ bool limpaServicoRecusado(const LadoLote &lado);
 // The description boxes: a party's NOME and a currency's DESCRICAO with its trimmed SIMBOLO;
 // nullopt for an empty or unknown code. Throw ErroBanco.
 std::optional<QString> nomeParteSimplificado(QSqlDatabase db, const QString &codigo);
-struct MoedaSimplificado
-{
-    QString descricao;
-    QString simbolo;
-};
+using MoedaSimplificado = Moeda;
 std::optional<MoedaSimplificado> leMoedaSimplificado(QSqlDatabase db, const QString &codigo);

@@ -176,11 +176,21 @@ QString gravaRPC(QSqlDatabase db, const RegistroRPC &r, bool novo, bool retifica
     return jaGravado ? QStringLiteral("Alteração de RPC") : QStringLiteral("Inclusão de RPC");
 }
 
-void cancelaRPC(QSqlDatabase db, const QString &id)
+namespace {
+
+// Sets one of the RPC's marks (a fixed column name) to -1.
+void marcaRPC(QSqlDatabase db, QLatin1String coluna, const QString &id)
 {
-    Consulta q(db, QStringLiteral("UPDATE RPC SET CANCELADO = -1 WHERE ID_RPC = :id"));
+    Consulta q(db, QStringLiteral("UPDATE RPC SET %1 = -1 WHERE ID_RPC = :id").arg(coluna));
     q.bind(QStringLiteral("id"), id);
     q.executa();
+}
+
+} // namespace
+
+void cancelaRPC(QSqlDatabase db, const QString &id)
+{
+    marcaRPC(db, QLatin1String("CANCELADO"), id);
 }
 
 void excluiRPC(QSqlDatabase db, const QString &id)
@@ -199,9 +209,7 @@ void excluiRPC(QSqlDatabase db, const QString &id)
 
 void marcaRetificacaoRPC(QSqlDatabase db, const QString &id)
 {
-    Consulta q(db, QStringLiteral("UPDATE RPC SET RETIFICACAO = -1 WHERE ID_RPC = :id"));
-    q.bind(QStringLiteral("id"), id);
-    q.executa();
+    marcaRPC(db, QLatin1String("RETIFICACAO"), id);
 }
 
 int proximaOperacaoRPC(QSqlDatabase db, const QString &idRpc)

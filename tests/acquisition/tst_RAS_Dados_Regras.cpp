@@ -75,6 +75,34 @@ TEST(Datas, inicioNoFuturoSoComLimiteEConclusaoAntesDoInicio)
     EXPECT_EQ(avisoDataConclusao(QDate(), hoje), "");
 }
 
+// The service template as every record editor reads it: codes trimmed, an empty value stays
+// empty, an empty or unknown code gives none.
+class ModeloServicoBanco : public TesteBanco
+{
+};
+
+TEST_F(ModeloServicoBanco, lidoAparado)
+{
+    executa("INSERT INTO SERVICO (ID_SERVICO, DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, VALOR, "
+            "MODO_PRESTACAO) VALUES ('S1', 'FRETE', '101011100', 'US ', '220', 12.5, 2)");
+    executa("INSERT INTO SERVICO (ID_SERVICO) VALUES ('S2')");
+    const std::optional<ServicoModelo> m = leServicoModelo(banco(), " S1 ");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->codigo, "S1");
+    EXPECT_EQ(m->descricao, "FRETE");
+    EXPECT_EQ(m->nbs, "101011100");
+    EXPECT_EQ(m->pais, "US");
+    EXPECT_EQ(m->moeda, "220");
+    EXPECT_EQ(m->valor, 1250);
+    EXPECT_EQ(m->modo, 2);
+    const std::optional<ServicoModelo> vazio = leServicoModelo(banco(), "S2");
+    ASSERT_TRUE(vazio);
+    EXPECT_FALSE(vazio->valor);
+    EXPECT_EQ(vazio->modo, 0);
+    EXPECT_FALSE(leServicoModelo(banco(), "S9"));
+    EXPECT_FALSE(leServicoModelo(banco(), "  "));
+}
+
 class TravaMoeda : public TesteBanco
 {
 protected:

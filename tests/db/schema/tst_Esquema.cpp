@@ -995,6 +995,36 @@ TEST_F(Atualizacoes, versao101CriaGemeosDasListasAntigas)
     EXPECT_EQ(contaLinhas("RAS_RE_INATIVOS"), 0); // cascades from the archived header
 }
 
+// The index on RVS_RF (ID_RF) the duplication's free-key check looks up: a fresh database has
+// it, a database of 1.0.2 gets it, and running the shipped scripts again keeps it single.
+TEST_F(Atualizacoes, versao103CriaIndiceDoCodigoDaFatura)
+{
+    const auto colunasDoIndice = [this] {
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec("SELECT TRIM(I.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) "
+                           "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
+                           "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                           "WHERE I.RDB$INDEX_NAME = 'RVS_RF_ID_RF' "
+                           "ORDER BY S.RDB$FIELD_POSITION"))
+            << q.lastError().text().toStdString();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString() + "." + q.value(1).toString();
+        return r;
+    };
+    const QStringList esperado{"RVS_RF.ID_RF"};
+    EXPECT_EQ(colunasDoIndice(), esperado);
+
+    executa("DROP INDEX RVS_RF_ID_RF");
+    ASSERT_TRUE(colunasDoIndice().isEmpty());
+    EXPECT_TRUE(aplicaAtualizacoes(banco(), "1.0.2").contains("1.0.3"));
+    EXPECT_EQ(versaoBanco(), versaoPrograma());
+    EXPECT_EQ(colunasDoIndice(), esperado);
+
+    aplicaAtualizacoes(banco(), "1.0.2");
+    EXPECT_EQ(colunasDoIndice(), esperado);
+}
+
 TEST_F(Atualizacoes, tabelaNovaUsadaNoMesmoScript)
 {
     script("2.0.0",

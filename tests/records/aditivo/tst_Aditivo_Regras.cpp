@@ -69,9 +69,9 @@ TEST(CargaAditivo, soRegistroRegistradoCarrega)
 
 TEST(MantemCaixa, soTrueAparado)
 {
-    EXPECT_TRUE(mantemCaixaAditivo(QStringLiteral(" TRUE ")));
-    EXPECT_FALSE(mantemCaixaAditivo(QStringLiteral("true")));
-    EXPECT_FALSE(mantemCaixaAditivo(QString()));
+    EXPECT_TRUE(mantemCaixaReferencia(QStringLiteral(" TRUE ")));
+    EXPECT_FALSE(mantemCaixaReferencia(QStringLiteral("true")));
+    EXPECT_FALSE(mantemCaixaReferencia(QString()));
 }
 
 } // namespace

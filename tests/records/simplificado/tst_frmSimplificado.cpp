@@ -3,6 +3,7 @@
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "platform/Ambiente.h"
+#include "records/simplificado/Simplificado_Regras.h"
 #include "sales/simplificado/uRVS_Simplificado.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -515,6 +516,58 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoData{"conclusaoAntes", {2024, 5, 1}, {2024, 4, 30}, false, true},
                     CasoData{"semInicio", {}, {2024, 4, 30}, false, false}),
     [](const auto &i) { return i.param.nome; });
+
+// Which record the editor opens: a record of the full editor is refused whether registered or
+// not, a registered simplified one is refused, a missing one is offered for inclusion.
+struct CasoCarga
+{
+    const char *nome;
+    const char *referencia;
+    bool encontrado;
+    bool simplificado;
+    const char *numero;
+    CargaSimplificado esperado;
+};
+class CargaSimplificadoCasos : public testing::TestWithParam<CasoCarga>
+{
+};
+TEST_P(CargaSimplificadoCasos, decide)
+{
+    const CasoCarga &c = GetParam();
+    LeituraSimplificado l;
+    l.encontrado = c.encontrado;
+    l.simplificado = c.simplificado;
+    l.numero = QString::fromLatin1(c.numero);
+    EXPECT_EQ(int(decideCargaSimplificado(QString::fromLatin1(c.referencia), l)), int(c.esperado));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    CargaSimplificadoCasos,
+    testing::Values(
+        CasoCarga{"vazia", " ", true, true, "", CargaSimplificado::Reinicia},
+        CasoCarga{"nova", "N1", false, false, "", CargaSimplificado::PerguntaInclusao},
+        CasoCarga{"completo", "C1", true, false, "", CargaSimplificado::NaoSimplificado},
+        CasoCarga{"completoRegistrado",
+                  "C1",
+                  true,
+                  false,
+                  "2400000001",
+                  CargaSimplificado::NaoSimplificado},
+        CasoCarga{"registrado", "R1", true, true, "2400000001", CargaSimplificado::JaRegistrado},
+        CasoCarga{"carrega", "G1", true, true, "", CargaSimplificado::Carrega}),
+    [](const auto &i) { return i.param.nome; });
+
+TEST(CargaSimplificadoTextos, porLado)
+{
+    for (const LadoLote *l : {&ladoRAS(), &ladoRVS()}) {
+        const QString s = l->sigla;
+        EXPECT_EQ(textoCargaSimplificado(*l, CargaSimplificado::PerguntaInclusao, "N1"),
+                  s + " não encontrado!\rDeseja incluir?");
+        EXPECT_EQ(textoCargaSimplificado(*l, CargaSimplificado::JaRegistrado, "R1"),
+                  s + " R1 já registrada!");
+        EXPECT_EQ(textoCargaSimplificado(*l, CargaSimplificado::Carrega, "G1"), "");
+    }
+}
 
 // The launcher opens each editor once: a second launch brings the same window.
 class MenuSimplificado : public Simplificado
