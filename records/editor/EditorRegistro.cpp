@@ -827,39 +827,14 @@ const char *const kColunasOcultas[] = {"ID_RAS",
                                        "ID_ADITIVO",
                                        "OP_ADQ_EMPRESA"};
 
-// A service template as the operation takes it.
-struct ModeloServico
-{
-    QString descricao;
-    QString nbs;
-    QString pais;
-    QString moeda;
-    int modo = 0;
-};
-
-std::optional<ModeloServico> leServico(const QString &codigo)
-{
-    Consulta c(DM().sqlCon.banco(),
-               QStringLiteral("SELECT DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, MODO_PRESTACAO "
-                              "FROM SERVICO WHERE ID_SERVICO = :s"));
-    c.bind(QStringLiteral("s"), codigo.trimmed());
-    c.executa();
-    if (!c.proximo())
-        return std::nullopt;
-    return ModeloServico{c.valor(0).toString(),
-                         c.valor(1).toString().trimmed(),
-                         c.valor(2).toString().trimmed(),
-                         c.valor(3).toString().trimmed(),
-                         c.valor(4).toInt()};
-}
-
 QString descricaoServico(const QString &codigo, const QString &unidade)
 {
     if (codigo.trimmed().isEmpty())
         return {};
-    std::optional<ModeloServico> m;
-    executaComAviso(
-        QStringLiteral("LER O REGISTRO DA TABELA"), unidade, [&] { m = leServico(codigo); });
+    std::optional<ServicoModelo> m;
+    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), unidade, [&] {
+        m = leServicoModelo(DM().sqlCon.banco(), codigo);
+    });
     return m ? m->descricao : QStringLiteral("<Serviço não encontrado>");
 }
 
@@ -1416,9 +1391,9 @@ void EditorRegistro::servicoSaida()
             restauraServico();
         return;
     }
-    std::optional<ModeloServico> modelo;
+    std::optional<ServicoModelo> modelo;
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), m_perfil.unidade, [&] {
-            modelo = leServico(codigo);
+            modelo = leServicoModelo(DM().sqlCon.banco(), codigo);
         }))
         return;
     if (!modelo) {

@@ -12,6 +12,7 @@
 #include "platform/Mensagens.h"
 #include "records/didre/ProcVinc.h"
 #include "records/editor/CodigosRegistro.h"
+#include "records/editor/EditorRegistro_Regras.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/servicos/Servico_Regras.h"
 #include "registers/textos/Texto_Memo.h"
@@ -46,9 +47,8 @@ FormSimplificado::FormSimplificado(const LadoLote &lado, const QString &titulo, 
     : QWidget(parent)
     , m_lado(lado)
     , m_unidade(unidadeSimplificado(lado))
-    , m_mantemCaixa(
-          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
-              .trimmed() == QLatin1String("TRUE"))
+    , m_mantemCaixa(mantemCaixaReferencia(LeIni(
+          QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))))
 {
     setObjectName(QStringLiteral("frm") + lado.sigla + QStringLiteral("_Simplificado"));
     setWindowTitle(titulo);
@@ -346,8 +346,7 @@ void FormSimplificado::carrega()
 {
     if (m_carregando)
         return;
-    const QString t = edID->text().trimmed();
-    const QString ref = m_mantemCaixa ? t : t.toUpper();
+    const QString ref = referenciaDigitada(edID->text(), m_mantemCaixa);
     if (m_aberto && ref == m_dados.id)
         return; // leaving the field again changes nothing
     if (ref.isEmpty()) {

@@ -649,21 +649,23 @@ void TfrmRPC_Dados::pesquisaRPC()
 void TfrmRPC_Dados::pesquisaVendedor()
 {
     const QString c = pesquisaCodigo(TabelaCodigo::Parte);
+    if (c.isEmpty())
+        return; // a cancelled lookup leaves the field as it was
     dbeID_Vendedor->setText(c);
     marcaModificado();
     atualizaVendedor();
-    if (!c.isEmpty())
-        dbeID_Presenca->setFocus();
+    dbeID_Presenca->setFocus();
 }
 
 void TfrmRPC_Dados::pesquisaPresenca()
 {
     const QString c = pesquisaCodigo(TabelaCodigo::Parte);
+    if (c.isEmpty())
+        return; // a cancelled lookup leaves the field as it was
     dbeID_Presenca->setText(c);
     marcaModificado();
     atualizaPresenca();
-    if (!c.isEmpty())
-        cbTipoEmpresa->setFocus();
+    cbTipoEmpresa->setFocus();
 }
 
 void TfrmRPC_Dados::paginaMudou(int pagina)
@@ -912,10 +914,11 @@ void TfrmRPC_Dados::pesquisaNBS()
                                 {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")}},
                                {},
                                QStringLiteral("NBS1"));
+    if (c.isEmpty())
+        return; // a cancelled lookup leaves the field as it was
     dbeID_NBS->setText(c);
     atualizaNBS();
-    if (!c.isEmpty())
-        dbeVr_Fatura->setFocus();
+    dbeVr_Fatura->setFocus();
 }
 
 void TfrmRPC_Dados::AtualizaEnquad()

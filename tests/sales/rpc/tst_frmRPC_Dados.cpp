@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -229,6 +230,41 @@ TEST_F(FormRPC, pesquisaDaRetificacaoSoOfereceRegistrados)
         EXPECT_EQ(oferecidos, modo == 1 ? QStringList{"R2"} : QStringList({"R1", "R2", "R3"}))
             << modo;
         EXPECT_TRUE(f->referencia().isEmpty()); // a cancelled lookup loads nothing
+    }
+}
+
+// A cancelled seller, presence or NBS lookup leaves the field and the record as they were.
+TEST_F(FormRPC, pesquisaCanceladaNaoApagaOCampo)
+{
+    executa("UPDATE RPC SET ID_PRESENCA = 1 WHERE ID_RPC = 'R1'");
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), QStringLiteral("R1"));
+    ASSERT_EQ(f->referencia(), "R1");
+    const auto cancelaPesquisa = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+    };
+    struct Caso
+    {
+        const char *campo;
+        std::function<void()> pesquisa;
+        bool operacoes;
+    };
+    const Caso casos[] = {{"dbeID_Vendedor", [&] { f->pesquisaVendedor(); }, false},
+                          {"dbeID_Presenca", [&] { f->pesquisaPresenca(); }, false},
+                          {"dbeID_NBS", [&] { f->pesquisaNBS(); }, true}};
+    for (const Caso &c : casos) {
+        if (c.operacoes) {
+            paginaOperacoes(f.get());
+            f->selecionaOperacao(0);
+        }
+        const QString antes = texto(f.get(), c.campo);
+        ASSERT_FALSE(antes.isEmpty()) << c.campo;
+        cancelaPesquisa();
+        c.pesquisa();
+        EXPECT_EQ(texto(f.get(), c.campo), antes) << c.campo;
     }
 }
 
