@@ -51,26 +51,10 @@ LadoFaturamento montaLado(bool venda)
     l.desvioInicio = venda ? 7 : 6;
     l.desvioConclusao = venda ? 8 : 7;
     l.desvioItem = venda ? 10 : 9;
-    l.textoIncluido = QStringLiteral("O %1 foi incluído com sucesso").arg(s);
-    l.textoRetificado = QStringLiteral("O %1 foi retificado com sucesso").arg(s);
+    static_cast<TextosEnvioWeb &>(l) = textosEnvioWeb(s);
     l.textoCancelado = QStringLiteral("O %1 foi cancelado com sucesso:").arg(s);
-    l.acaoRegistro = QStringLiteral("Registro Automático de %1 em ").arg(s);
-    l.acaoRegistroFalha = QStringLiteral("Registro Automático de %1 falhou em ").arg(s);
-    l.acaoRetificacao = QStringLiteral("Retificação Automática de %1 em ").arg(s);
-    l.acaoRetificacaoFalha = QStringLiteral("Retificação Automática de %1 falhou em ").arg(s);
     l.acaoCancelamento = QStringLiteral("Cancelamento Automático de %1 em ").arg(s);
     l.acaoCancelamentoFalha = QStringLiteral("Cancelamento Automático de %1 falhou em ").arg(s);
-    l.mensagemRegistro =
-        QStringLiteral("%1 Registrado com sucesso!\rNúmero de Registro do %1: ").arg(s);
-    l.mensagemRegistroFalha =
-        QStringLiteral("ATENÇÃO!!!\r%1 NÃO REGISTRADO!\rHouve uma falha na conclusão do envio "
-                       "do %1.")
-            .arg(s);
-    l.mensagemRetificacao = QStringLiteral("%1 retificado com sucesso!").arg(s);
-    l.mensagemRetificacaoFalha =
-        QStringLiteral("ATENÇÃO!!!\r%1 NÃO RETIFICADO!\rHouve uma falha na conclusão do envio "
-                       "da retificação do %1.")
-            .arg(s);
     l.mensagemCancelamento = QStringLiteral("%1 cancelado com sucesso!").arg(s);
     l.mensagemCancelamentoFalha =
         QStringLiteral("ATENÇÃO!!!\r%1 NÃO CANCELADO!\rHouve uma falha na conclusão do envio "

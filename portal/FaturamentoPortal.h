@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dados/LadoLote.h"
+#include "portal/RegistroPortal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -22,7 +23,7 @@ bool registroFaturamento(int nTipoAcao);     // 12, 13
 bool retificacaoFaturamento(int nTipoAcao);  // 20, 21
 bool cancelamentoFaturamento(int nTipoAcao); // 22, 23
 
-struct LadoFaturamento
+struct LadoFaturamento : TextosEnvioWeb
 {
     const LadoLote *lado = nullptr; // record, RP (RF), value row and operation tables
     QString inicioRegistro;         // "/SiscoservAqui/faturamentoIncluir.do"
@@ -33,20 +34,10 @@ struct LadoFaturamento
     int desvioNbs = 1;
     int desvioInicio = 6;
     int desvioConclusao = 7;
-    int desvioItem = 9;      // the link that adds an item to the operation
-    QString textoIncluido;   // "O RP foi incluído com sucesso"
-    QString textoRetificado; // "O RP foi retificado com sucesso"
-    QString textoCancelado;  // "O RP foi cancelado com sucesso:"
-    QString acaoRegistro;    // "Registro Automático de RP em "
-    QString acaoRegistroFalha;
-    QString acaoRetificacao;
-    QString acaoRetificacaoFalha;
+    int desvioItem = 9;     // the link that adds an item to the operation
+    QString textoCancelado; // "O RP foi cancelado com sucesso:"
     QString acaoCancelamento;
     QString acaoCancelamentoFalha;
-    QString mensagemRegistro; // "RP Registrado com sucesso!\rNúmero de Registro do RP: "
-    QString mensagemRegistroFalha;
-    QString mensagemRetificacao;
-    QString mensagemRetificacaoFalha;
     QString mensagemCancelamento;
     QString mensagemCancelamentoFalha;
 };

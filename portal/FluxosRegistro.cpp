@@ -946,6 +946,29 @@ void passoConfirmacaoAditivo(TfrmBrowser10 &j)
     });
 }
 
+// The timers that type an operation, its classifications and its DI/RE numbers: the same
+// chain for every kind of these flows.
+void ligaTimersOperacao(FluxoPortal &f)
+{
+    f.timers[TimerPortal::TimerTag] = timerInicioOperacao;
+    f.timers[TimerPortal::Timer10] = timerCamposOperacao;
+    f.timers[TimerPortal::Timer11] = timerCamposOperacao;
+    f.timers[TimerPortal::Timer] = timerEnquadramento;
+    f.timers[TimerPortal::Timer2] = timerEnquadramentoIncluido;
+    f.timers[TimerPortal::Timer3] = timerNumeros;
+    f.timers[TimerPortal::Timer4] = timerDigitaNumero;
+    f.timers[TimerPortal::Timer5] = timerIncluiNumero;
+    f.timers[TimerPortal::Timer6] = timerConclui;
+    f.timers[TimerPortal::Timer7] = timerSemNumeros;
+}
+
+// The operation's view page: back to the list.
+void passoVoltar(TfrmBrowser10 &j)
+{
+    j.guardaDocumento();
+    j.ElementClick(QStringLiteral("voltar"), -1);
+}
+
 FluxoPortal fluxoAditivo(int nTipoAcao)
 {
     const bool ret = retificacaoAditivoWeb(nTipoAcao);
@@ -965,10 +988,7 @@ FluxoPortal fluxoAditivo(int nTipoAcao)
         f.passos[6] = passoNegocio;
         f.passos[7] = passoResumoAditivo;
         f.passos[8] = passoConfirmacaoAditivo;
-        f.passos[9] = [](TfrmBrowser10 &j) {
-            j.guardaDocumento();
-            j.ElementClick(QStringLiteral("voltar"), -1);
-        };
+        f.passos[9] = passoVoltar;
         f.passos[10] = paraInicio;
         for (int p : {11, 12, 13, 14})
             f.passos[p] = passoItemExcluido;
@@ -990,16 +1010,7 @@ FluxoPortal fluxoAditivo(int nTipoAcao)
         f.passos[11] = passoNumero;
         f.passos[12] = passoNumero;
     }
-    f.timers[TimerPortal::TimerTag] = timerInicioOperacao;
-    f.timers[TimerPortal::Timer10] = timerCamposOperacao;
-    f.timers[TimerPortal::Timer11] = timerCamposOperacao;
-    f.timers[TimerPortal::Timer] = timerEnquadramento;
-    f.timers[TimerPortal::Timer2] = timerEnquadramentoIncluido;
-    f.timers[TimerPortal::Timer3] = timerNumeros;
-    f.timers[TimerPortal::Timer4] = timerDigitaNumero;
-    f.timers[TimerPortal::Timer5] = timerIncluiNumero;
-    f.timers[TimerPortal::Timer6] = timerConclui;
-    f.timers[TimerPortal::Timer7] = timerSemNumeros;
+    ligaTimersOperacao(f);
     return f;
 }
 
@@ -1023,10 +1034,7 @@ FluxoPortal fluxoRegistro(int nTipoAcao)
         f.passos[7] = passoNegocio;
         f.passos[8] = passoResumo;
         f.passos[9] = passoConfirmacao;
-        f.passos[10] = [](TfrmBrowser10 &j) {
-            j.guardaDocumento();
-            j.ElementClick(QStringLiteral("voltar"), -1);
-        };
+        f.passos[10] = passoVoltar;
         f.passos[11] = paraInicio;
         f.passos[12] = passoItemExcluido;
         f.passos[13] = passoItemExcluido;
@@ -1051,16 +1059,7 @@ FluxoPortal fluxoRegistro(int nTipoAcao)
     f.timers[TimerPortal::TimerExcl2] = timerVinculo;
     f.timers[TimerPortal::Timer12] = timerMostraTipoVinculo;
     f.timers[TimerPortal::Timer9] = timerTipoVinculo;
-    f.timers[TimerPortal::TimerTag] = timerInicioOperacao;
-    f.timers[TimerPortal::Timer10] = timerCamposOperacao;
-    f.timers[TimerPortal::Timer11] = timerCamposOperacao;
-    f.timers[TimerPortal::Timer] = timerEnquadramento;
-    f.timers[TimerPortal::Timer2] = timerEnquadramentoIncluido;
-    f.timers[TimerPortal::Timer3] = timerNumeros;
-    f.timers[TimerPortal::Timer4] = timerDigitaNumero;
-    f.timers[TimerPortal::Timer5] = timerIncluiNumero;
-    f.timers[TimerPortal::Timer6] = timerConclui;
-    f.timers[TimerPortal::Timer7] = timerSemNumeros;
+    ligaTimersOperacao(f);
     return f;
 }
 

@@ -20,6 +20,29 @@ bool retificacaoRegistroWeb(int nTipoAcao)
     return nTipoAcao == 14 || nTipoAcao == 15;
 }
 
+TextosEnvioWeb textosEnvioWeb(const QString &s)
+{
+    TextosEnvioWeb t;
+    t.textoIncluido = QStringLiteral("O %1 foi incluído com sucesso").arg(s);
+    t.textoRetificado = QStringLiteral("O %1 foi retificado com sucesso").arg(s);
+    t.acaoRegistro = QStringLiteral("Registro Automático de %1 em ").arg(s);
+    t.acaoRegistroFalha = QStringLiteral("Registro Automático de %1 falhou em ").arg(s);
+    t.acaoRetificacao = QStringLiteral("Retificação Automática de %1 em ").arg(s);
+    t.acaoRetificacaoFalha = QStringLiteral("Retificação Automática de %1 falhou em ").arg(s);
+    t.mensagemRegistro =
+        QStringLiteral("%1 Registrado com sucesso!\rNúmero de Registro do %1: ").arg(s);
+    t.mensagemRegistroFalha =
+        QStringLiteral("ATENÇÃO!!!\r%1 NÃO REGISTRADO!\rHouve uma falha na conclusão do envio "
+                       "do %1.")
+            .arg(s);
+    t.mensagemRetificacao = QStringLiteral("%1 retificado com sucesso!").arg(s);
+    t.mensagemRetificacaoFalha =
+        QStringLiteral("ATENÇÃO!!!\r%1 NÃO RETIFICADO!\rHouve uma falha na conclusão do envio "
+                       "da retificação do %1.")
+            .arg(s);
+    return t;
+}
+
 namespace {
 
 LadoRegistroWeb montaLado(bool venda)
@@ -38,24 +61,9 @@ LadoRegistroWeb montaLado(bool venda)
         venda ? QStringLiteral("RVS_RETIFICACAO") : QStringLiteral("RAS_RETIFICACAO");
     l.digitaEmpregador = !venda;
     l.digitaRC = venda;
-    l.textoIncluido = QStringLiteral("O %1 foi incluído com sucesso").arg(s);
-    l.textoRetificado = QStringLiteral("O %1 foi retificado com sucesso").arg(s);
-    l.acaoRegistro = QStringLiteral("Registro Automático de %1 em ").arg(s);
-    l.acaoRegistroFalha = QStringLiteral("Registro Automático de %1 falhou em ").arg(s);
-    l.acaoRetificacao = venda ? QStringLiteral("Retificação Automática de RVS em ")
-                              : QStringLiteral("Retificação Automática de RAS realizada em ");
-    l.acaoRetificacaoFalha = QStringLiteral("Retificação Automática de %1 falhou em ").arg(s);
-    l.mensagemRegistro =
-        QStringLiteral("%1 Registrado com sucesso!\rNúmero de Registro do %1: ").arg(s);
-    l.mensagemRegistroFalha =
-        QStringLiteral("ATENÇÃO!!!\r%1 NÃO REGISTRADO!\rHouve uma falha na conclusão do envio "
-                       "do %1.")
-            .arg(s);
-    l.mensagemRetificacao = QStringLiteral("%1 retificado com sucesso!").arg(s);
-    l.mensagemRetificacaoFalha =
-        QStringLiteral("ATENÇÃO!!!\r%1 NÃO RETIFICADO!\rHouve uma falha na conclusão do envio "
-                       "da retificação do %1.")
-            .arg(s);
+    static_cast<TextosEnvioWeb &>(l) = textosEnvioWeb(s);
+    if (!venda)
+        l.acaoRetificacao = QStringLiteral("Retificação Automática de RAS realizada em ");
     return l;
 }
 

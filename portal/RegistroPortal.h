@@ -20,7 +20,24 @@
 bool fluxoRegistroWeb(int nTipoAcao);       // 10, 11, 14, 15
 bool retificacaoRegistroWeb(int nTipoAcao); // 14, 15
 
-struct LadoRegistroWeb
+// What a single-record flow looks for on the confirmation page, writes in the audit row and
+// shows, the same sentences for every kind of record ("RAS", "RVS", "RP", "RF").
+struct TextosEnvioWeb
+{
+    QString textoIncluido;        // "O RAS foi incluído com sucesso"
+    QString textoRetificado;      // "O RAS foi retificado com sucesso"
+    QString acaoRegistro;         // "Registro Automático de RAS em "
+    QString acaoRegistroFalha;    // "Registro Automático de RAS falhou em "
+    QString acaoRetificacao;      // "Retificação Automática de RVS em "
+    QString acaoRetificacaoFalha; // "Retificação Automática de RAS falhou em "
+    QString mensagemRegistro;     // "RAS Registrado com sucesso!\rNúmero de Registro do RAS: "
+    QString mensagemRegistroFalha;
+    QString mensagemRetificacao; // "RAS retificado com sucesso!"
+    QString mensagemRetificacaoFalha;
+};
+TextosEnvioWeb textosEnvioWeb(const QString &sigla);
+
+struct LadoRegistroWeb : TextosEnvioWeb
 {
     const LadoLote *lado = nullptr; // record, operation, classification and DI/RE tables
     QString inicioRegistro;         // "/SiscoservAqui/registroIncluir.do"
@@ -31,16 +48,6 @@ struct LadoRegistroWeb
     QString tabelaRetificacao;      // RAS_RETIFICACAO
     bool digitaEmpregador = false;  // the RAS operation's employer CNPJ
     bool digitaRC = false;          // the RVS classification's RC number
-    QString textoIncluido;          // "O RAS foi incluído com sucesso"
-    QString textoRetificado;        // "O RAS foi retificado com sucesso"
-    QString acaoRegistro;           // "Registro Automático de RAS em "
-    QString acaoRegistroFalha;      // "Registro Automático de RAS falhou em "
-    QString acaoRetificacao;        // "Retificação Automática de RAS realizada em "
-    QString acaoRetificacaoFalha;   // "Retificação Automática de RAS falhou em "
-    QString mensagemRegistro;       // "RAS Registrado com sucesso!\rNúmero de Registro do RAS: "
-    QString mensagemRegistroFalha;
-    QString mensagemRetificacao; // "RAS retificado com sucesso!"
-    QString mensagemRetificacaoFalha;
 };
 
 // The side of a flow kind: the acquisition side for 10 and 14, the sale side for 11 and 15.
