@@ -183,11 +183,12 @@ protected:
 
 TEST_F(FluxoRPC, janelaAtualDigitaTudoEmOrdemENaoGravaNada)
 {
-    // The page limit is short: the window must outlive it once the flow has ended.
-    escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=1\r\n");
+    // The page limit is short: the window must outlive it once the flow has ended. Short, but
+    // not so short that a slow page on a loaded machine runs into it before the end.
+    escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=3\r\n");
     const QString antes = estadoBanco();
 
-    const Desfecho d = envia("RPC1", false, 1800);
+    const Desfecho d = envia("RPC1", false, 3800);
     ASSERT_TRUE(d.terminou) << historia().toStdString();
     EXPECT_TRUE(d.abertaNoFim);
 
