@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -15,9 +14,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
-class DataSource;
-class PainelEnquadramento;
+class PaginaOperacoes;
+struct RegistroDados;
 
 // What the editor of one side shows that the other side's does not.
 struct PerfilEditor
@@ -30,9 +28,10 @@ struct PerfilEditor
 };
 
 // The record editor shared by the RAS and RVS sides: the data page (load, include, save,
-// delete, lookups, Alt+T texts, the currency lock) and the operations page (operations,
-// classifications, service template, dates, the single payment row question, the linked DI/RE
-// numbers). Several may be open at once; each keeps the mode it was opened in and its own copy
+// delete, lookups, Alt+T texts, the currency lock) and the operations page (PaginaOperacoes:
+// operations, classifications, service template, dates, the single payment row question, the
+// linked DI/RE numbers). It reads the screen, calls the record writes (GravacaoRegistro) and
+// shows. Several may be open at once; each keeps the mode it was opened in and its own copy
 // of the record, so one editor never writes another's pending changes. Controls carry the
 // side's names (edID_RAS / edID_RVS ...).
 class EditorRegistro : public QWidget
@@ -73,7 +72,7 @@ public:
     void confereValor();
     void confereDataInicio();
     void confereDataConclusao();
-    int operacoes() const { return m_cdsOp.recordCount(); }
+    int operacoes() const;
     // Leaving the service code: a code other than the operation's offers the service's data
     // and classifications; the classifications are replaced only after the operation is saved.
     void servicoSaida();
@@ -105,20 +104,19 @@ protected:
 
 private:
     void montaTela();
+    void montaCabecalho(QGridLayout *g, int &l);
+    void montaValores(QGridLayout *g, int &l);
+    void montaPaginaOperacoes();
+    void conecta();
     void mostraRegistro();
     void atualizaParte();
     void atualizaContraparte(bool ajustaVinculo);
     void atualizaMoeda();
     void aplicaTravaMoeda();
+    void travaMoeda(bool travada);
     void marcaModificado();
-    void montaOperacoes();
-    void mostraOperacao();
-    void limpaOperacao();
-    void habilitaOperacoes();
-    void leTelaNoRegistro();
+    RegistroDados leTela() const;
     void pesquisaParte(bool contraparte);
-    void restauraServico();
-    void aplicaModeloServico(const QString &codigo);
     QString nome(const char *prefixo, const char *sufixo = "") const;
 
     const bool m_retificacao;
@@ -126,45 +124,15 @@ private:
     bool m_refAutomatica = false;
     bool m_carregando = false;
     bool m_modificado = false;
-    bool m_travaNBS = false;
     QString m_contraparteLembrada;
 
+    // The record as read: the boxes show it, a save changes what differs from it.
     SqlDataSet m_sqlReg;
     ClientDataSet m_cdsReg;
-    SqlDataSet m_sqlOp;
-    ClientDataSet m_cdsOp;
-    DataSource *m_dsOp = nullptr;
-    bool m_mostrandoOp = false;
-    QString m_servicoLembrado; // the operation's service code as stored
-
-    QTableView *grdOperacoes = nullptr;
-    QLineEdit *dbeID_Registro_Operacao = nullptr;
-    QLineEdit *dbeID_Servico = nullptr;
-    QPushButton *btnPesquisa_Servico = nullptr;
-    QLineEdit *edServico = nullptr;
-    QLineEdit *dbeID_NBS = nullptr;
-    QPushButton *btnPesquisa_NBS = nullptr;
-    QLineEdit *edNBS = nullptr;
-    QLineEdit *dbeID_Pais = nullptr;
-    QPushButton *btnPesquisa_Pais = nullptr;
-    QLineEdit *edPais = nullptr;
-    PainelEnquadramento *pnlEnquadramento = nullptr;
-    QComboBox *cbModoPrestacao = nullptr;
-    QLineEdit *dbeData_Inicio = nullptr;
-    QLineEdit *dbeData_Conclusao = nullptr;
-    QLabel *lbValor = nullptr;
-    QLineEdit *dbeCNPJ_Empregador = nullptr;
-    QPushButton *btnExcluir_Empregador = nullptr;
-    QLabel *lbRetif_Operacoes = nullptr;
-    QPushButton *btnIncluir_Operacao = nullptr;
-    QPushButton *btnSalvar_Operacao = nullptr;
-    QPushButton *btnExcluir_Operacao = nullptr;
-    QPushButton *btnSair_Operacao = nullptr;
-    QPushButton *btnProc_Vinc = nullptr;
 
     QTabWidget *pcDados = nullptr;
     QWidget *tsDados = nullptr;
-    QWidget *tsOperacoes = nullptr;
+    PaginaOperacoes *tsOperacoes = nullptr;
     QLineEdit *edID = nullptr;
     QPushButton *btnPesquisa = nullptr;
     QLineEdit *dbeReferencia = nullptr;

@@ -607,6 +607,56 @@ TEST_P(Editor, linhaUnicaEscolheAColunaDoValor)
     EXPECT_FALSE(pagamentoUnico(banco(), lado(), "R1", 3).has_value()); // two rows: none
 }
 
+// A new record typed after another was loaded starts with an empty operations page: its save
+// lists its own operations, and an operation saved there goes to it, never to the one before.
+TEST_P(Editor, novoRegistroNaoHerdaAsOperacoesDoAnterior)
+{
+    exec("INSERT INTO {R} ({K}) VALUES ('R1')");
+    exec("INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)");
+    EditorRegistro *f = abre(0);
+    carrega(f, "R1");
+    ASSERT_EQ(f->operacoes(), 1);
+    roteiro.respostas = {sim()}; // "Código não encontrado!\rDeseja incluir?"
+    carrega(f, "R2");
+    EXPECT_EQ(f->operacoes(), 0);
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(f->operacoes(), 0);
+    f->incluirOperacao();
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "1");
+    campo<QLineEdit>(f, "dbeValor")->setText("5,00");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(conta("{O}", "{K} = 'R2'"), 1);
+    EXPECT_EQ(centavos("SELECT VALOR FROM {O} WHERE {K} = 'R1'"), 1000);
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeVR_Total")->text(), "5,00");
+    f->close();
+}
+
+// Two editors on one record: each save writes what its own user changed, and a column the
+// other one changed since the load is refused instead of overwritten.
+TEST_P(Editor, doisEditoresNoMesmoRegistro)
+{
+    exec("INSERT INTO {R} ({K}, REFERENCIA, DOCUMENTO) VALUES ('R1', 'A', 'D')");
+    EditorRegistro *f = abre(0);
+    EditorRegistro *g = abre(0);
+    carrega(f, "R1");
+    carrega(g, "R1");
+    digita(f, "dbeDocumento", "F");
+    ASSERT_TRUE(f->salvar());
+    digita(g, "dbeReferencia", "G");
+    ASSERT_TRUE(g->salvar());
+    EXPECT_EQ(le("SELECT DOCUMENTO FROM {R}"), "F");
+    EXPECT_EQ(le("SELECT REFERENCIA FROM {R}"), "G");
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+
+    digita(f, "dbeReferencia", "F2"); // f read 'A'; g stored 'G' since
+    EXPECT_FALSE(f->salvar());
+    EXPECT_EQ(roteiro.vistas.size(), 1); // the failure, shown
+    EXPECT_EQ(le("SELECT REFERENCIA FROM {R}"), "G");
+    roteiro.respostas = {nao()}; // the refused edit is still pending
+    f->close();
+    g->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, Editor, testing::Values(false, true), nomeLado);
 
 } // namespace
