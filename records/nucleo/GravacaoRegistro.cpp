@@ -235,6 +235,13 @@ QList<Coluna> colunasOperacao(const OperacaoDados &d, const std::optional<Operac
     };
 }
 
+// Rectification mode changes what the registry already took: it adds nothing.
+void recusaInclusaoEmRetificacao(bool nova, bool retificacao, const QString &aviso)
+{
+    if (nova && retificacao)
+        throw Erro(aviso);
+}
+
 QString chaveObrigatoria(const QString &id)
 {
     if (id.trimmed().isEmpty())
@@ -287,6 +294,10 @@ TotaisRegistro gravaRegistro(QSqlDatabase db,
                              bool retificacao)
 {
     const QString id = chaveObrigatoria(d.id);
+    recusaInclusaoEmRetificacao(!lido,
+                                retificacao,
+                                lado.sigla + QLatin1Char(' ') + id +
+                                    QStringLiteral(" não pode ser incluído em retificação."));
     Transacao t(db);
     const QList<Coluna> colunas = colunasRegistro(lado, d, lido);
     if (!lido) {
@@ -364,6 +375,10 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
                               bool retificacao)
 {
     const QString id = chaveObrigatoria(idRegistro);
+    recusaInclusaoEmRetificacao(!lido,
+                                retificacao,
+                                QStringLiteral("Operação do ") + lado.sigla + QLatin1Char(' ') +
+                                    id + QStringLiteral(" não pode ser incluída em retificação."));
     Transacao t(db);
     const QList<Coluna> colunas = colunasOperacao(d, lido);
     OperacaoGravada r;

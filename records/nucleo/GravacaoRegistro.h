@@ -53,7 +53,8 @@ std::optional<RegistroDados> leRegistro(QSqlDatabase db, const LadoLote &lado, c
 //   only the other user changed keeps that user's value. A record saved here leaves the simplified
 //   editor (its mark null).
 // In rectification mode (a registered record) the record is marked for the next rectification
-// file, in a statement of its own. Returns the totals stored.
+// file, in a statement of its own; a new record is refused there (Erro). Returns the totals
+// stored.
 TotaisRegistro gravaRegistro(QSqlDatabase db,
                              const LadoLote &lado,
                              const RegistroDados &d,
@@ -98,7 +99,8 @@ struct OperacaoGravada
 //   stored comes back);
 // - `lido` given: only the columns that differ from it, while the stored row still holds
 //   them.
-// Rectification mode marks the record. Returns the number and the totals stored.
+// Rectification mode marks the record and refuses a new operation (Erro). Returns the number
+// and the totals stored.
 OperacaoGravada gravaOperacao(QSqlDatabase db,
                               const LadoLote &lado,
                               const QString &idRegistro,

@@ -149,6 +149,16 @@ const QList<Caso> &casos()
           {"SELECT ID_LOTE_RETIF FROM {R}", nullptr},
           {"SELECT DH_XML_RETIF FROM {R}", nullptr},
           {"SELECT ARQ_XML_RETIF FROM {R}", nullptr}}},
+        {"retificacaoNaoIncluiRegistroNemOperacao",
+         {kRegistrado},
+         [](const Contexto &c) {
+             EXPECT_THROW(gravaRegistro(c.db, c.lado, {.id = "R2"}, {}, true), Erro);
+             gravaOperacao(c.db, c.lado, "R1", {.valor = 100}, {}, true);
+         },
+         true,
+         {{"SELECT COUNT(*) FROM {R}", "1"},
+          {"SELECT COUNT(*) FROM {O}", "0"},
+          {"SELECT RETIFICACAO FROM {R}", "1"}}},
         {"insereOperacaoNoProximoNumeroLivre",
          {"INSERT INTO {R} ({K}) VALUES ('R1')",
           "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)"},
