@@ -9,10 +9,10 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "records/codigos/CodigosRegistro.h"
 #include "records/didre/ProcVinc.h"
-#include "records/editor/CodigosRegistro.h"
-#include "records/editor/EditorRegistro_Regras.h"
 #include "records/enquadramento/PainelEnquadramento.h"
+#include "records/nucleo/EditorRegistro_Regras.h"
 
 #include <QColor>
 #include <QComboBox>

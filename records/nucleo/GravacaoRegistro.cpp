@@ -6,7 +6,7 @@
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
-#include "records/enquadramento/Enquadramento_Regras.h"
+#include "records/nucleo/Enquadramento_Regras.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // for a call without a key) and never show.
 
 #include "app/dados/LadoLote.h"
-#include "records/dados/DadosRegistro.h"
+#include "records/nucleo/DadosRegistro.h"
 
 #include <QDate>
 #include <QSqlDatabase>
