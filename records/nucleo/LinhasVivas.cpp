@@ -72,15 +72,25 @@ QString sqlLinhaSemExclusaoPendente(const QString &alias)
     return QStringLiteral("(%1 IS NULL OR %1 <> -1)").arg(coluna(alias, "EXCLUSAO"));
 }
 
+bool linhaSemExclusaoEnviada(const QVariant &exclusao)
+{
+    return !exclusaoEnviada(exclusao);
+}
+
+QString sqlLinhaSemExclusaoEnviada(const QString &alias)
+{
+    return QStringLiteral("(%1 IS NULL OR %1 <> 1)").arg(coluna(alias, "EXCLUSAO"));
+}
+
 bool linhaPendenteRetificacao(const QVariant &exclusao, const QVariant &enviado)
 {
-    return !exclusaoEnviada(exclusao) && !marca(enviado, -1);
+    return linhaSemExclusaoEnviada(exclusao) && !marca(enviado, -1);
 }
 
 QString sqlLinhaPendenteRetificacao(const QString &alias)
 {
-    return QStringLiteral("((%1 IS NULL OR %1 <> 1) AND (%2 IS NULL OR %2 <> -1))")
-        .arg(coluna(alias, "EXCLUSAO"), coluna(alias, "ENVIADO"));
+    return QStringLiteral("(%1 AND (%2 IS NULL OR %2 <> -1))")
+        .arg(sqlLinhaSemExclusaoEnviada(alias), coluna(alias, "ENVIADO"));
 }
 
 bool pagamentoVivo(const QVariant &cancelado)

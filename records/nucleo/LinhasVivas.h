@@ -46,8 +46,13 @@ QString sqlLinhaDigitadaNoPortal(const QString &alias = {});
 bool linhaSemExclusaoPendente(const QVariant &exclusao);
 QString sqlLinhaSemExclusaoPendente(const QString &alias = {});
 
-// Pending for a rectification file: not written to a file yet (ENVIADO null or other than -1)
-// and its exclusion not sent (EXCLUSAO null or other than 1). A row waiting for its exclusion
+// Its exclusion not sent: EXCLUSAO null or other than 1, whatever ENVIADO holds. An amendment's
+// rectification file carries these rows, a row waiting for its exclusion (-1) as an exclusion.
+bool linhaSemExclusaoEnviada(const QVariant &exclusao);
+QString sqlLinhaSemExclusaoEnviada(const QString &alias = {});
+
+// Pending for a record's rectification file: not written to a file yet (ENVIADO null or other than
+// -1) and its exclusion not sent (EXCLUSAO null or other than 1). A row waiting for its exclusion
 // (-1) is pending: the file carries it as an exclusion.
 bool linhaPendenteRetificacao(const QVariant &exclusao, const QVariant &enviado);
 QString sqlLinhaPendenteRetificacao(const QString &alias = {});

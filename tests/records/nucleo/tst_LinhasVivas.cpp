@@ -58,6 +58,7 @@ const Regra regras[] = {
     {"linhaViva",                linhaViva,                sqlLinhaViva,                false, {true,  true,  false, false, true }},
     {"linhaDigitadaNoPortal",    linhaDigitadaNoPortal,    sqlLinhaDigitadaNoPortal,    false, {true,  true,  false, false, false}},
     {"linhaSemExclusaoPendente", linhaSemExclusaoPendente, sqlLinhaSemExclusaoPendente, false, {true,  true,  false, true,  true }},
+    {"linhaSemExclusaoEnviada",  linhaSemExclusaoEnviada,  sqlLinhaSemExclusaoEnviada,  false, {true,  true,  true,  false, true }},
     {"pagamentoVivo",            pagamentoVivo,            sqlPagamentoVivo,            true,  {true,  true,  false, false, true }},
 };
 
