@@ -5,6 +5,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "platform/dbase/TabelaDbf.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,8 +85,8 @@ QStringList disVivosDaOperacao(QSqlDatabase db, const QString &idRas, int idOper
 {
     Consulta c(db,
                QStringLiteral("SELECT NR_DI FROM RAS_OPERACAO_DI WHERE ID_RAS = :ras "
-                              "AND ID_OPERACAO = :op AND (EXCLUSAO <> -1 OR EXCLUSAO IS NULL) "
-                              "ORDER BY NR_DI"));
+                              "AND ID_OPERACAO = :op AND %1 ORDER BY NR_DI")
+                   .arg(sqlLinhaSemExclusaoPendente()));
     c(QStringLiteral("ras"), idRas.trimmed())(QStringLiteral("op"), idOperacao);
     c.executa();
     QStringList dis;

@@ -32,7 +32,8 @@ QString pastaQuilom();
 
 class QSqlDatabase;
 
-// The live DI numbers of an operation (EXCLUSAO null or other than -1), in number order.
+// The DI numbers of an operation that count for its freight (linhaSemExclusaoPendente: a DI
+// whose exclusion waits to be sent is left out), in number order.
 QStringList disVivosDaOperacao(QSqlDatabase db, const QString &idRas, int idOperacao);
 
 // The whole freight import of an operation: the folder from the maker's INI, then its live DIs

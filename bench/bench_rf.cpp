@@ -7,6 +7,7 @@
 #include "app/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/LinhasVivas.h"
 #include "records/nucleo/Pagamentos_Regras.h"
 #include "sales/rf/uRVS_RF_Dados.h"
 #include "sales/uDM3.h"
@@ -59,9 +60,9 @@ int main(int argc, char **argv)
             q.setForwardOnly(true);
             q.prepare(QStringLiteral("SELECT D.ID_OPERACAO, SUM(D.VR_FATURA) FROM RVS_RF_DADOS D "
                                      "LEFT JOIN RVS_RF R ON R.ID_RVS = D.ID_RVS AND "
-                                     "R.ID_RF = D.ID_RF WHERE D.ID_RVS = ? AND "
-                                     "(R.CANCELADO IS NULL OR R.CANCELADO NOT IN (-1, 1)) "
-                                     "GROUP BY D.ID_OPERACAO"));
+                                     "R.ID_RF = D.ID_RF WHERE D.ID_RVS = ? AND %1 "
+                                     "GROUP BY D.ID_OPERACAO")
+                          .arg(sqlPagamentoVivo(QStringLiteral("R"))));
             q.addBindValue(ref);
             q.exec();
             grupos = 0;

@@ -7,6 +7,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QRegularExpression>
 
@@ -185,9 +186,9 @@ RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &l, const 
         r.operacoes << op;
     }
 
-    // Live rows: never excluded (null or 0). Rows waiting for their removal (-1) and rows
-    // removed (1) are not typed.
-    const QString vivo = QStringLiteral("(EXCLUSAO IS NULL OR EXCLUSAO = 0)");
+    // Rows waiting for their removal (-1) and rows removed (1) are not typed; rows sent before
+    // are, since a rectification first removes every item the portal lists.
+    const QString vivo = sqlLinhaDigitadaNoPortal();
     for (OperacaoWeb &op : r.operacoes) {
         Consulta e(db,
                    QStringLiteral("SELECT ID_ENQUADRAMENTO%1 FROM %2 WHERE %3 = :id AND "

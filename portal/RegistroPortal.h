@@ -80,7 +80,7 @@ struct OperacaoWeb
     int modo = 0;
     qint64 valor = 0; // cents
     QString cnpjEmpregador;
-    // The live rows only (EXCLUSAO null or 0), in code and number order.
+    // The rows the portal types only (linhaDigitadaNoPortal), in code and number order.
     QList<EnquadramentoWeb> enquadramentos;
     QList<NumeroWeb> numeros; // every DI, then every RE
 };

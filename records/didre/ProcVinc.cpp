@@ -8,6 +8,7 @@
 #include "app/janelas/FuncoesForm.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -152,9 +153,9 @@ void ProcVinc::carrega(Painel &p, const QString &selecionar)
         const NumeroVinc &n = linhas.at(i);
         auto *item = new QTableWidgetItem(numeroFormatado(p.tipo, n.numero));
         // Excluded waiting to be sent in red, excluded and sent in purple.
-        if (n.exclusao == -1)
+        if (exclusaoPendente(n.exclusao))
             item->setForeground(QColor(255, 0, 0));
-        else if (n.exclusao == 1)
+        else if (exclusaoEnviada(n.exclusao))
             item->setForeground(QColor(128, 0, 128));
         p.lista->insertRow(i);
         p.lista->setItem(i, 0, item);

@@ -7,6 +7,7 @@
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
+#include "records/nucleo/LinhasVivas.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 
@@ -32,11 +33,6 @@ QSqlDatabase banco()
 
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
-
-bool marcada(const QVariant &exclusao, int valor)
-{
-    return !exclusao.isNull() && exclusao.toInt() == valor;
-}
 
 } // namespace
 
@@ -77,9 +73,9 @@ public:
         }
         // Excluded rows show apart only where exclusions exist: in rectification mode.
         if (papel == Qt::ForegroundRole && m_retificacao) {
-            if (marcada(l.exclusao, -1))
+            if (exclusaoPendente(l.exclusao))
                 return QColor(Qt::red);
-            if (marcada(l.exclusao, 1))
+            if (exclusaoEnviada(l.exclusao))
                 return QColor(0x80, 0x00, 0x80);
         }
         return {};
@@ -531,7 +527,7 @@ void PainelEnquadramento::desfazerExclusao()
     if (m_bloqueado || linha < 0 || linha >= m_modelo->linhas.size())
         return;
     LinhaEnquadramento &l = m_modelo->linhas[linha];
-    if (!marcada(l.exclusao, -1) && !marcada(l.exclusao, 1))
+    if (linhaViva(l.exclusao))
         return;
     // Only the list changes: "Salvar" of the code writes it.
     m_sincroniza = false;

@@ -6,6 +6,7 @@
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QRandomGenerator>
 
@@ -25,20 +26,20 @@ QString doisDigitos(int n)
     return QString::number(n % 100).rightJustified(2, QLatin1Char('0'));
 }
 
-// Rows of payments (invoicings) that are live: CANCELADO null or any value other than -1 and
-// 1. A row whose RP (RF) is missing counts as live. The names come from the side descriptor:
-// the rows' own value column, which the record's total column need not share.
+// Rows of payments (invoicings) that are live (pagamentoVivo); a row whose RP (RF) is missing
+// counts as live. The names come from the side descriptor: the rows' own value column, which the
+// record's total column need not share.
 QString sqlPagamentos(const LadoLote &lado)
 {
     return QStringLiteral("SELECT COALESCE(SUM(D.%1), 0) FROM %2 D "
                           "LEFT JOIN %3 R ON R.%4 = D.%4 AND R.%5 = D.%5 "
-                          "WHERE D.%4 = :id "
-                          "AND (R.CANCELADO IS NULL OR R.CANCELADO NOT IN (-1, 1))")
+                          "WHERE D.%4 = :id AND %6")
         .arg(lado.valorLinhaPagamento,
              lado.dadosPagamento,
              lado.pagamento,
              lado.chave,
-             lado.chavePagamento);
+             lado.chavePagamento,
+             sqlPagamentoVivo(QStringLiteral("R")));
 }
 
 } // namespace
@@ -158,14 +159,14 @@ bool moedaTravada(QSqlDatabase db,
 {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 R WHERE R.%2 = :id "
                                  "AND R.%3 IS NOT NULL AND TRIM(R.%3) <> '' "
-                                 "AND (R.CANCELADO IS NULL OR R.CANCELADO NOT IN (-1, 1)) "
-                                 "AND EXISTS (SELECT 1 FROM %4 D WHERE D.%2 = R.%2 "
+                                 "AND %6 AND EXISTS (SELECT 1 FROM %4 D WHERE D.%2 = R.%2 "
                                  "AND D.%5 = R.%5")
                       .arg(lado.pagamento,
                            lado.chave,
                            lado.numeroPagamento,
                            lado.dadosPagamento,
-                           lado.chavePagamento);
+                           lado.chavePagamento,
+                           sqlPagamentoVivo(QStringLiteral("R")));
     if (idOperacao)
         sql += QStringLiteral(" AND D.ID_OPERACAO = :op");
     sql += QLatin1Char(')');

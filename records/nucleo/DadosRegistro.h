@@ -39,7 +39,7 @@ QString novaChavePagamento(QSqlDatabase db,
 
 // Totals of a record from its stored rows, in cents: `total` sums VALOR over the operations
 // (amendments included); `pago` sums the paid (invoiced) value of the rows of payments
-// (invoicings) that are live: CANCELADO null, 0 or any value but -1 (requested) and 1 (done).
+// (invoicings) that are live (pagamentoVivo: CANCELADO neither -1 nor 1).
 // The value kept abroad never counts. An empty reference has no rows.
 struct TotaisRegistro
 {

@@ -4,6 +4,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QRandomGenerator>
 
@@ -106,16 +107,16 @@ duplicaRegistro(QSqlDatabase db, const LadoLote &lado, const PedidoDuplicacao &p
           lado.copiaEnquadramento,
           origem,
           destino,
-          QStringLiteral("(EXCLUSAO IS NULL OR (EXCLUSAO <> -1 AND EXCLUSAO <> 1))"));
+          sqlLinhaViva());
 
     if (p.comPagamentos) {
         etapa(4, QStringLiteral("Duplicando Dados Gerais dos ") + lado.siglaPagamento + 's');
         QStringList vivos;
         {
-            Consulta c(db,
-                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id AND (CANCELADO IS NULL "
-                                      "OR (CANCELADO <> -1 AND CANCELADO <> 1)) ORDER BY %1")
-                           .arg(lado.chavePagamento, lado.pagamento, lado.chave));
+            Consulta c(
+                db,
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id AND %4 ORDER BY %1")
+                    .arg(lado.chavePagamento, lado.pagamento, lado.chave, sqlPagamentoVivo()));
             c.bind(QStringLiteral("id"), origem);
             c.executa();
             while (c.proximo())

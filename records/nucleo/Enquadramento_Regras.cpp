@@ -3,6 +3,7 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QHash>
 #include <QSet>
@@ -260,8 +261,7 @@ GravacaoEnquadramento gravaEnquadramento(QSqlDatabase db,
     atual.bind(QStringLiteral("cod"), armazenado);
     const QVariant exclusaoAntes = atual.escalar();
     // An exclusion the registry has already taken is undone by sending the code again.
-    const bool reinclusao = !exclusaoAntes.isNull() && exclusaoAntes.toInt() == 1 &&
-                            (listada->exclusao.isNull() || listada->exclusao.toInt() == 0);
+    const bool reinclusao = exclusaoEnviada(exclusaoAntes) && linhaViva(listada->exclusao);
     Consulta c(db,
                QStringLiteral("UPDATE ") + tabelaEnquadramento(lado) +
                    QStringLiteral(" SET EXCLUSAO = :exc, ENVIADO = :env") +
@@ -327,7 +327,7 @@ substituiPeloServico(QSqlDatabase db, const AlvoEnquadramento &alvo, const QStri
             mantidas.insert(chave);
             if (doModelo.contains(chave))
                 continue; // in both lists: stays as it is
-            if (!a.exclusao.isNull() && a.exclusao.toInt() == 1)
+            if (exclusaoEnviada(a.exclusao))
                 continue; // the registry already took its exclusion
             marcaExcluida(db, alvo, a.codigo);
         }

@@ -6,6 +6,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QHash>
 
@@ -140,10 +141,7 @@ bool dataPagamentoFutura(const QDate &data, const QDate &hoje, bool limita)
 
 bool RegistroPagamento::estaCancelado() const
 {
-    if (cancelado.isNull())
-        return false;
-    const int c = cancelado.toInt();
-    return c == -1 || c == 1;
+    return !pagamentoVivo(cancelado);
 }
 
 CorPagamento corPagamento(const RegistroPagamento &r)
@@ -283,14 +281,16 @@ QStringList EditorPagamentos::calcSaldo()
     const LadoLote &l = m_lado;
     // The sums cover the payments of every payment row of the record, also those that
     // rectification mode does not list; a row whose payment is missing counts as live.
-    Consulta c(
-        m_db,
-        QStringLiteral("SELECT D.ID_OPERACAO, SUM(D.%1) FROM %2 D "
-                       "LEFT JOIN %3 P ON P.%4 = D.%4 AND P.%5 = D.%5 "
-                       "WHERE D.%4 = :ref "
-                       "AND (P.CANCELADO IS NULL OR P.CANCELADO NOT IN (-1, 1)) "
-                       "GROUP BY D.ID_OPERACAO")
-            .arg(l.valorLinhaPagamento, l.dadosPagamento, l.pagamento, l.chave, l.chavePagamento));
+    Consulta c(m_db,
+               QStringLiteral("SELECT D.ID_OPERACAO, SUM(D.%1) FROM %2 D "
+                              "LEFT JOIN %3 P ON P.%4 = D.%4 AND P.%5 = D.%5 "
+                              "WHERE D.%4 = :ref AND %6 GROUP BY D.ID_OPERACAO")
+                   .arg(l.valorLinhaPagamento,
+                        l.dadosPagamento,
+                        l.pagamento,
+                        l.chave,
+                        l.chavePagamento,
+                        sqlPagamentoVivo(QStringLiteral("P"))));
     c.bind(QStringLiteral("ref"), m_ref);
     c.executa();
     QHash<int, QVariant> somas;

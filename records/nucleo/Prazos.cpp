@@ -3,6 +3,7 @@
 #include "app/dados/LadoLote.h"
 #include "app/funcoes/Calendario.h"
 #include "db/dataset/DataSet.h"
+#include "records/nucleo/LinhasVivas.h"
 
 namespace {
 
@@ -112,14 +113,14 @@ std::optional<PrazosRegistro> lePrazos(QSqlDatabase db, const LadoLote &lado, co
                QStringLiteral("SELECT P.%1, P.DOCUMENTO, P.%2, P.%3, "
                               "(SELECT FIRST 1 D.ID_OPERACAO FROM %4 D WHERE D.%5 = P.%5 "
                               "AND D.%1 = P.%1 ORDER BY D.ID_OPERACAO) "
-                              "FROM %6 P WHERE P.%5 = :id AND (P.CANCELADO IS NULL OR "
-                              "(P.CANCELADO <> -1 AND P.CANCELADO <> 1)) ORDER BY P.%1")
+                              "FROM %6 P WHERE P.%5 = :id AND %7 ORDER BY P.%1")
                    .arg(lado.chavePagamento,
                         lado.dataPagamento,
                         lado.dataRegistroPagamento,
                         lado.dadosPagamento,
                         lado.chave,
-                        lado.pagamento));
+                        lado.pagamento,
+                        sqlPagamentoVivo(QStringLiteral("P"))));
     g.bind(QStringLiteral("id"), id);
     g.executa();
     while (g.proximo()) {

@@ -64,7 +64,7 @@ struct PrazosRegistro
     QDate dataRegistro;                   // DATA_REGISTRO_RAS / DATA_REGISTRO_RVS
     QList<PrazoOperacaoLida> operacoes;   // ordered by ID_OPERACAO
     Prazo limite;                         // the earliest of the operations'
-    QList<PrazoPagamentoLido> pagamentos; // the live ones (CANCELADO neither -1 nor 1)
+    QList<PrazoPagamentoLido> pagamentos; // the live ones (pagamentoVivo)
 };
 
 // One RPC's reference year and deadline. A year that is missing, zero or negative gives no

@@ -3,6 +3,7 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
+#include "records/nucleo/LinhasVivas.h"
 
 namespace {
 
@@ -72,10 +73,7 @@ bool rpcRegistrado(const QString &nrRpc)
 
 bool rpcCancelado(const QVariant &cancelado)
 {
-    if (cancelado.isNull())
-        return false;
-    const int c = cancelado.toInt();
-    return c == -1 || c == 1;
+    return !pagamentoVivo(cancelado); // an RPC's CANCELADO reads as an RP's
 }
 
 QString rotuloRetificacaoRPC(bool cancelado, bool retificacao)

@@ -30,7 +30,7 @@ QString textoCargaRPC(CargaRPC c, const QString &referencia);
 
 // A registry number counts once it is not blank.
 bool rpcRegistrado(const QString &nrRpc);
-// CANCELADO -1 (cancelled here) or 1 (cancellation confirmed).
+// CANCELADO -1 (cancelled here) or 1 (cancellation confirmed): not pagamentoVivo.
 bool rpcCancelado(const QVariant &cancelado);
 // The red label of both pages: "RPC CANCELADO!", "RETIFICAÇÃO" in rectification mode, or none.
 QString rotuloRetificacaoRPC(bool cancelado, bool retificacao);
