@@ -130,7 +130,13 @@ TfrmConfig::~TfrmConfig() = default;
 void TfrmConfig::montaTela()
 {
     auto *principal = new QVBoxLayout(this);
+    principal->addWidget(montaGeral());
+    principal->addWidget(montaQuilom());
+    principal->addLayout(montaBotoes());
+}
 
+QGroupBox *TfrmConfig::montaGeral()
+{
     auto *geral = new QGroupBox(QStringLiteral("Geral"), this);
     auto *fg = new QFormLayout(geral);
     dbeCNPJ_Cliente = CaixaTexto(geral, QStringLiteral("dbeCNPJ_Cliente"));
@@ -186,8 +192,12 @@ void TfrmConfig::montaTela()
                    {QStringLiteral("Padrão"), QStringLiteral("Lowered"), QStringLiteral("Raised")},
                    linhaEstilo);
     fg->addRow(linhaEstilo);
-    principal->addWidget(geral);
+    return geral;
+}
 
+// The settings of the process import from QUILOM.
+QGroupBox *TfrmConfig::montaQuilom()
+{
     auto *quilom = new QGroupBox(QStringLiteral("Importação de Processos do QUILOM"), this);
     auto *fq = new QFormLayout(quilom);
     auto linhaNBS =
@@ -254,7 +264,6 @@ void TfrmConfig::montaTela()
                            {QStringLiteral("Sim"), QStringLiteral("Não")},
                            radios);
     fq->addRow(radios);
-    principal->addWidget(quilom);
 
     connect(dbeID_NBS, &QLineEdit::editingFinished, this, [this] { saiNBS(dbeID_NBS, edNBS); });
     connect(dbeID_NBS_Outros, &QLineEdit::editingFinished, this, [this] {
@@ -270,7 +279,11 @@ void TfrmConfig::montaTela()
     connect(btnProcurar_NBS_Outros, &QToolButton::clicked, this, [this] {
         pesquisaNBS(dbeID_NBS_Outros, edNBS_Outros, dbeCod_Desp);
     });
+    return quilom;
+}
 
+QHBoxLayout *TfrmConfig::montaBotoes()
+{
     btnSalvar = new QPushButton(QStringLiteral("&Salvar"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
     btnSalvar->setToolTip(QStringLiteral("Gravar Configurações"));
@@ -283,7 +296,7 @@ void TfrmConfig::montaTela()
     botoes->addStretch();
     botoes->addWidget(btnSalvar);
     botoes->addWidget(btnSair);
-    principal->addLayout(botoes);
+    return botoes;
 }
 
 void TfrmConfig::showEvent(QShowEvent *e)

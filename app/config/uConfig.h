@@ -8,6 +8,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +44,9 @@ protected:
 
 private:
     void montaTela();
+    QGroupBox *montaGeral();
+    QGroupBox *montaQuilom();
+    QHBoxLayout *montaBotoes();
     void saiNBS(QLineEdit *codigo, QLineEdit *descricao);
     void pesquisaNBS(QLineEdit *codigo, QLineEdit *descricao, QWidget *proximo);
     void procuraLogotipo();

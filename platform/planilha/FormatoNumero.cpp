@@ -306,160 +306,186 @@ bool secaoDeData(const QString &secao)
 
 // ---- numbers ----------------------------------------------------------------------------
 
-QString numero(double v, const QList<Item> &itens, bool sinal)
+// Where a number section puts its placeholders, and what it does to the number.
+struct FormaNumero
 {
     int porcento = 0;
     int casas = 0;
     int idxPonto = -1, idxExpoente = -1;
     int primeiroDigito = -1, ultimoDigitoInteiro = -1;
+    bool milhar = false;
+    int escala = 0;
+    int fimInteiro = 0;
+};
+
+FormaNumero formaNumero(const QList<Item> &itens)
+{
+    FormaNumero f;
     for (int i = 0; i < itens.size(); ++i) {
         const Item &it = itens[i];
         if (it.tipo == Tipo::Porcento)
-            ++porcento;
-        else if (it.tipo == Tipo::Ponto && idxExpoente < 0)
-            idxPonto = i;
-        else if (it.tipo == Tipo::Expoente && idxExpoente < 0)
-            idxExpoente = i;
+            ++f.porcento;
+        else if (it.tipo == Tipo::Ponto && f.idxExpoente < 0)
+            f.idxPonto = i;
+        else if (it.tipo == Tipo::Expoente && f.idxExpoente < 0)
+            f.idxExpoente = i;
         else if (it.tipo == Tipo::Digito) {
-            if (primeiroDigito < 0)
-                primeiroDigito = i;
-            if (idxPonto < 0 && idxExpoente < 0)
-                ultimoDigitoInteiro = i;
-            else if (idxPonto >= 0 && idxExpoente < 0)
-                ++casas;
+            if (f.primeiroDigito < 0)
+                f.primeiroDigito = i;
+            if (f.idxPonto < 0 && f.idxExpoente < 0)
+                f.ultimoDigitoInteiro = i;
+            else if (f.idxPonto >= 0 && f.idxExpoente < 0)
+                ++f.casas;
         }
     }
-    casas = std::min(casas, 30);
+    f.casas = std::min(f.casas, 30);
     // Thousands separators between integer placeholders; commas right after the last one
     // scale the number down by a thousand each.
-    bool milhar = false;
-    int escala = 0;
-    const int fimInteiro =
-        idxPonto >= 0 ? idxPonto : (idxExpoente >= 0 ? idxExpoente : int(itens.size()));
-    for (int i = 0; i < fimInteiro; ++i) {
+    f.fimInteiro =
+        f.idxPonto >= 0 ? f.idxPonto : (f.idxExpoente >= 0 ? f.idxExpoente : int(itens.size()));
+    for (int i = 0; i < f.fimInteiro; ++i) {
         if (itens[i].tipo != Tipo::Milhar)
             continue;
-        if (i > ultimoDigitoInteiro)
-            ++escala;
-        else if (primeiroDigito >= 0 && i > primeiroDigito)
-            milhar = true;
+        if (i > f.ultimoDigitoInteiro)
+            ++f.escala;
+        else if (f.primeiroDigito >= 0 && i > f.primeiroDigito)
+            f.milhar = true;
     }
-    for (int k = 0; k < porcento; ++k)
-        v *= 100.0;
-    for (int k = 0; k < escala; ++k)
-        v /= 1000.0;
+    return f;
+}
 
-    if (idxExpoente >= 0) {
-        int digitosExp = 0;
-        for (int i = idxExpoente + 1; i < itens.size(); ++i)
-            if (itens[i].tipo == Tipo::Digito)
-                ++digitosExp;
-        QString prefixo, sufixo;
-        for (int i = 0; i < itens.size(); ++i) {
-            if (itens[i].tipo != Tipo::Literal)
-                continue;
-            (primeiroDigito >= 0 && i < primeiroDigito ? prefixo : sufixo) += itens[i].texto;
-        }
-        return (sinal ? QStringLiteral("-") : QString()) + prefixo +
-               cientifico(std::fabs(v),
-                          casas,
-                          false,
-                          std::max(digitosExp, 1),
-                          itens[idxExpoente].texto == QLatin1String("+")) +
-               sufixo;
+// The number in scientific notation, the section's literals around it.
+QString numeroCientifico(double v, const QList<Item> &itens, const FormaNumero &f)
+{
+    int digitosExp = 0;
+    for (int i = f.idxExpoente + 1; i < itens.size(); ++i)
+        if (itens[i].tipo == Tipo::Digito)
+            ++digitosExp;
+    QString prefixo, sufixo;
+    for (int i = 0; i < itens.size(); ++i) {
+        if (itens[i].tipo != Tipo::Literal)
+            continue;
+        (f.primeiroDigito >= 0 && i < f.primeiroDigito ? prefixo : sufixo) += itens[i].texto;
     }
+    return prefixo +
+           cientifico(std::fabs(v),
+                      f.casas,
+                      false,
+                      std::max(digitosExp, 1),
+                      itens[f.idxExpoente].texto == QLatin1String("+")) +
+           sufixo;
+}
 
-    const Partes p = arredonda(v, casas);
-    QString r;
-    // Integer part, filled from the right: each placeholder takes a digit, literals between
-    // them stay in place ("00\.000\.000\/0000\-00"), digits left over go before the first one.
+// Integer part, filled from the right: each placeholder takes a digit, literals between them
+// stay in place ("00\.000\.000\/0000\-00"), digits left over go before the first one.
+QString parteInteira(double v, const QList<Item> &itens, const FormaNumero &f, const Partes &p)
+{
     bool temDigitoInteiro = false;
-    for (int i = 0; i <= ultimoDigitoInteiro; ++i)
+    for (int i = 0; i <= f.ultimoDigitoInteiro; ++i)
         temDigitoInteiro |= itens[i].tipo == Tipo::Digito;
     QString inteiro;
-    if (milhar) {
+    if (f.milhar) {
         int minimo = 0;
-        for (int i = 0; i < fimInteiro; ++i)
+        for (int i = 0; i < f.fimInteiro; ++i)
             if (itens[i].tipo == Tipo::Digito && itens[i].texto == QLatin1String("0"))
                 ++minimo;
         QString d = p.inteiro.rightJustified(minimo, QLatin1Char('0'));
         QString antes, depois;
-        for (int i = 0; i < fimInteiro; ++i) {
+        for (int i = 0; i < f.fimInteiro; ++i) {
             if (itens[i].tipo == Tipo::Literal)
-                (i < primeiroDigito ? antes : depois) += itens[i].texto;
+                (i < f.primeiroDigito ? antes : depois) += itens[i].texto;
             else if (itens[i].tipo == Tipo::Geral || itens[i].tipo == Tipo::Texto)
                 depois += textoGeral(v);
         }
-        inteiro = antes + agrupa(d) + depois;
-    } else {
-        QString resto = p.inteiro;
-        int ultimoPlaceholderDaEsquerda = -1;
-        for (int i = 0; i < fimInteiro; ++i)
-            if (itens[i].tipo == Tipo::Digito) {
-                ultimoPlaceholderDaEsquerda = i;
-                break;
-            }
-        for (int i = fimInteiro - 1; i >= 0; --i) {
-            const Item &it = itens[i];
-            if (it.tipo == Tipo::Literal) {
-                inteiro.prepend(it.texto);
-            } else if (it.tipo == Tipo::Geral || it.tipo == Tipo::Texto) {
-                inteiro.prepend(textoGeral(v));
-            } else if (it.tipo == Tipo::Digito) {
-                if (i == ultimoPlaceholderDaEsquerda && resto.size() > 1) {
-                    inteiro.prepend(resto);
-                    resto.clear();
-                } else if (!resto.isEmpty()) {
-                    inteiro.prepend(resto.right(1));
-                    resto.chop(1);
-                } else if (it.texto == QLatin1String("0")) {
-                    inteiro.prepend(QLatin1Char('0'));
-                } else if (it.texto == QLatin1String("?")) {
-                    inteiro.prepend(QLatin1Char(' '));
-                }
-            }
-        }
-        if (!temDigitoInteiro && !p.inteiro.isEmpty() && idxPonto >= 0)
-            inteiro += p.inteiro; // ".00" still shows the integer part
+        return antes + agrupa(d) + depois;
     }
-    r = inteiro;
-    if (idxPonto >= 0) {
-        // Trailing zeros under '#' vanish, under '?' turn into blanks.
-        QList<int> posicoes;
-        for (int i = idxPonto + 1; i < itens.size(); ++i)
-            if (itens[i].tipo == Tipo::Digito)
-                posicoes << i;
-        QStringList digitos;
-        for (int k = 0; k < posicoes.size(); ++k)
-            digitos << (k < p.fracao.size() ? QString(p.fracao.at(k)) : QStringLiteral("0"));
-        for (int k = posicoes.size() - 1; k >= 0; --k) {
-            if (digitos[k] != QLatin1String("0"))
-                break;
-            const QString &ph = itens[posicoes[k]].texto;
-            if (ph == QLatin1String("#"))
-                digitos[k].clear();
-            else if (ph == QLatin1String("?"))
-                digitos[k] = QStringLiteral(" ");
-            else
-                break;
+    QString resto = p.inteiro;
+    int ultimoPlaceholderDaEsquerda = -1;
+    for (int i = 0; i < f.fimInteiro; ++i)
+        if (itens[i].tipo == Tipo::Digito) {
+            ultimoPlaceholderDaEsquerda = i;
+            break;
         }
-        r += QLatin1Char(',');
-        int k = 0;
-        for (int i = idxPonto + 1; i < itens.size(); ++i) {
-            const Item &it = itens[i];
-            if (it.tipo == Tipo::Digito)
-                r += k < digitos.size() ? digitos[k++] : QString();
-            else if (it.tipo == Tipo::Literal)
-                r += it.texto;
-            else if (it.tipo == Tipo::Geral || it.tipo == Tipo::Texto)
-                r += textoGeral(v);
+    for (int i = f.fimInteiro - 1; i >= 0; --i) {
+        const Item &it = itens[i];
+        if (it.tipo == Tipo::Literal) {
+            inteiro.prepend(it.texto);
+        } else if (it.tipo == Tipo::Geral || it.tipo == Tipo::Texto) {
+            inteiro.prepend(textoGeral(v));
+        } else if (it.tipo == Tipo::Digito) {
+            if (i == ultimoPlaceholderDaEsquerda && resto.size() > 1) {
+                inteiro.prepend(resto);
+                resto.clear();
+            } else if (!resto.isEmpty()) {
+                inteiro.prepend(resto.right(1));
+                resto.chop(1);
+            } else if (it.texto == QLatin1String("0")) {
+                inteiro.prepend(QLatin1Char('0'));
+            } else if (it.texto == QLatin1String("?")) {
+                inteiro.prepend(QLatin1Char(' '));
+            }
         }
-    } else {
-        for (int i = fimInteiro; i < itens.size(); ++i)
+    }
+    if (!temDigitoInteiro && !p.inteiro.isEmpty() && f.idxPonto >= 0)
+        inteiro += p.inteiro; // ".00" still shows the integer part
+    return inteiro;
+}
+
+// What follows the integer part: the decimal comma and places, or the literals.
+QString parteFracao(double v, const QList<Item> &itens, const FormaNumero &f, const Partes &p)
+{
+    QString r;
+    if (f.idxPonto < 0) {
+        for (int i = f.fimInteiro; i < itens.size(); ++i)
             if (itens[i].tipo == Tipo::Literal)
                 r += itens[i].texto;
+        return r;
     }
-    return (sinal ? QStringLiteral("-") : QString()) + r;
+    // Trailing zeros under '#' vanish, under '?' turn into blanks.
+    QList<int> posicoes;
+    for (int i = f.idxPonto + 1; i < itens.size(); ++i)
+        if (itens[i].tipo == Tipo::Digito)
+            posicoes << i;
+    QStringList digitos;
+    for (int k = 0; k < posicoes.size(); ++k)
+        digitos << (k < p.fracao.size() ? QString(p.fracao.at(k)) : QStringLiteral("0"));
+    for (int k = posicoes.size() - 1; k >= 0; --k) {
+        if (digitos[k] != QLatin1String("0"))
+            break;
+        const QString &ph = itens[posicoes[k]].texto;
+        if (ph == QLatin1String("#"))
+            digitos[k].clear();
+        else if (ph == QLatin1String("?"))
+            digitos[k] = QStringLiteral(" ");
+        else
+            break;
+    }
+    r += QLatin1Char(',');
+    int k = 0;
+    for (int i = f.idxPonto + 1; i < itens.size(); ++i) {
+        const Item &it = itens[i];
+        if (it.tipo == Tipo::Digito)
+            r += k < digitos.size() ? digitos[k++] : QString();
+        else if (it.tipo == Tipo::Literal)
+            r += it.texto;
+        else if (it.tipo == Tipo::Geral || it.tipo == Tipo::Texto)
+            r += textoGeral(v);
+    }
+    return r;
+}
+
+QString numero(double v, const QList<Item> &itens, bool sinal)
+{
+    const FormaNumero f = formaNumero(itens);
+    for (int k = 0; k < f.porcento; ++k)
+        v *= 100.0;
+    for (int k = 0; k < f.escala; ++k)
+        v /= 1000.0;
+    const QString menos = sinal ? QStringLiteral("-") : QString();
+    if (f.idxExpoente >= 0)
+        return menos + numeroCientifico(v, itens, f);
+    const Partes p = arredonda(v, f.casas);
+    return menos + parteInteira(v, itens, f, p) + parteFracao(v, itens, f, p);
 }
 
 // ---- dates ------------------------------------------------------------------------------

@@ -490,6 +490,181 @@ QString resolveCaminho(const QString &base, const QString &alvo)
 
 } // namespace
 
+namespace {
+
+// The cell formats of a workbook: which carry a bold font, and the number format of each.
+struct EstilosPlanilha
+{
+    QList<bool> negrito;
+    QList<QString> formato;
+};
+
+// One workbook being read: its archive, its path for the messages and the limits it is held to.
+// Each part of the file is read by one function below.
+struct LeituraPlanilha
+{
+    Zip &zip;
+    const QString &caminho;
+    const LimitesPlanilha &limites;
+
+    // The sheets in workbook order, each with its part.
+    struct Livro
+    {
+        QList<QPair<QString, QString>> folhas;
+        bool data1904 = false;
+        int ativa = 0;
+    };
+
+    void falhaXml(const QXmlStreamReader &x, const QString &membro) const
+    {
+        if (x.hasError())
+            throw ErroArquivo(
+                QStringLiteral("%1: %2 inválido (%3)").arg(caminho, membro, x.errorString()));
+    }
+    ErroArquivo grandeDemais(const QString &oQue) const
+    {
+        return ErroArquivo(
+            QStringLiteral("%1: a planilha é grande demais para ser lida (%2)").arg(caminho, oQue));
+    }
+
+    QStringList compartilhadas() const;
+    EstilosPlanilha estilos() const;
+    QHash<QString, QString> alvos() const;
+    Livro livro() const;
+};
+
+// Shared strings: a rich-text item is the concatenation of its runs; phonetic hints are not
+// part of the text.
+QStringList LeituraPlanilha::compartilhadas() const
+{
+    QStringList compartilhadas;
+    if (!zip.tem(QStringLiteral("xl/sharedStrings.xml")))
+        return compartilhadas;
+    QXmlStreamReader x(zip.le(QStringLiteral("xl/sharedStrings.xml"), caminho));
+    QString atual;
+    int fonetico = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (x.name() == u"si")
+                atual.clear();
+            else if (x.name() == u"rPh")
+                ++fonetico;
+            else if (x.name() == u"t" && !fonetico)
+                atual += x.readElementText();
+        } else if (x.isEndElement()) {
+            if (x.name() == u"si") {
+                if (compartilhadas.size() >= limites.textosCompartilhados)
+                    throw grandeDemais(QStringLiteral("mais de %1 textos compartilhados")
+                                           .arg(limites.textosCompartilhados));
+                compartilhadas << atual;
+            } else if (x.name() == u"rPh") {
+                --fonetico;
+            }
+        }
+    }
+    falhaXml(x, QStringLiteral("sharedStrings.xml"));
+    return compartilhadas;
+}
+
+// Styles: which cell formats carry a bold font, and the number format of each.
+EstilosPlanilha LeituraPlanilha::estilos() const
+{
+    EstilosPlanilha e;
+    QList<bool> &xfNegrito = e.negrito;
+    QList<QString> &xfFormato = e.formato;
+    if (!zip.tem(QStringLiteral("xl/styles.xml")))
+        return e;
+    QXmlStreamReader x(zip.le(QStringLiteral("xl/styles.xml"), caminho));
+    QList<bool> fontes;
+    QHash<int, QString> formatos;
+    bool emFontes = false, emXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (x.name() == u"fonts")
+                emFontes = true;
+            else if (x.name() == u"cellXfs")
+                emXfs = true;
+            else if (emFontes && x.name() == u"font")
+                fontes << false;
+            else if (emFontes && x.name() == u"b" && !fontes.isEmpty()) {
+                const auto val = x.attributes().value(QStringLiteral("val"));
+                fontes.last() = val.isEmpty() || (val != u"0" && val != u"false");
+            } else if (x.name() == u"numFmt") {
+                if (formatos.size() < L::colunas) // the format allows far fewer
+                    formatos.insert(
+                        x.attributes().value(QStringLiteral("numFmtId")).toInt(),
+                        x.attributes().value(QStringLiteral("formatCode")).toString().left(255));
+            } else if (emXfs && x.name() == u"xf") {
+                if (xfNegrito.size() >= L::colunas * 4)
+                    throw grandeDemais(QStringLiteral("formatos de célula demais"));
+                const auto a = x.attributes();
+                const int fonte = a.value(QStringLiteral("fontId")).toInt();
+                xfNegrito << (fonte >= 0 && fonte < fontes.size() && fontes[fonte]);
+                const int id = a.value(QStringLiteral("numFmtId")).toInt();
+                xfFormato << formatos.value(id, formatoEmbutido(id));
+            }
+        } else if (x.isEndElement()) {
+            if (x.name() == u"fonts")
+                emFontes = false;
+            else if (x.name() == u"cellXfs")
+                emXfs = false;
+        }
+    }
+    falhaXml(x, QStringLiteral("styles.xml"));
+    return e;
+}
+
+// The parts of the workbook, by relationship id.
+QHash<QString, QString> LeituraPlanilha::alvos() const
+{
+    QHash<QString, QString> alvos;
+    QXmlStreamReader x(zip.le(QStringLiteral("xl/_rels/workbook.xml.rels"), caminho));
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"Relationship")
+            alvos.insert(x.attributes().value(QStringLiteral("Id")).toString(),
+                         resolveCaminho(QStringLiteral("xl"),
+                                        x.attributes().value(QStringLiteral("Target")).toString()));
+    }
+    falhaXml(x, QStringLiteral("workbook.xml.rels"));
+    return alvos;
+}
+
+// Sheets in workbook order, with their parts found through the relationships.
+LeituraPlanilha::Livro LeituraPlanilha::livro() const
+{
+    const QHash<QString, QString> partes = alvos();
+    Livro livro;
+    QList<QPair<QString, QString>> &folhas = livro.folhas;
+    QXmlStreamReader x(zip.le(QStringLiteral("xl/workbook.xml"), caminho));
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"workbookPr") {
+            const auto v = x.attributes().value(QStringLiteral("date1904"));
+            livro.data1904 = v == u"1" || v == u"true";
+        } else if (x.isStartElement() && x.name() == u"workbookView") {
+            const auto v = x.attributes().value(QStringLiteral("activeTab"));
+            if (!v.isEmpty())
+                livro.ativa = v.toInt();
+        } else if (x.isStartElement() && x.name() == u"sheet") {
+            if (folhas.size() >= limites.abas)
+                throw grandeDemais(QStringLiteral("mais de %1 abas").arg(limites.abas));
+            QString rid;
+            for (const auto &a : x.attributes())
+                if (a.name() == u"id")
+                    rid = a.value().toString();
+            folhas << qMakePair(x.attributes().value(QStringLiteral("name")).toString(),
+                                partes.value(rid));
+        }
+    }
+    falhaXml(x, QStringLiteral("workbook.xml"));
+    return livro;
+}
+
+} // namespace
+
 struct LeitorPlanilha::Dados
 {
     struct Largura
@@ -513,7 +688,130 @@ struct LeitorPlanilha::Dados
     int ativa = 0;
 
     const Aba *aba(int i) const { return i >= 0 && i < abas.size() ? &abas[i] : nullptr; }
+    // One sheet's part; `celulas` counts the cells read over the whole workbook.
+    static Aba leAba(const LeituraPlanilha &leitura,
+                     const QString &nome,
+                     const QString &parte,
+                     const QStringList &compartilhadas,
+                     const EstilosPlanilha &estilos,
+                     bool data1904,
+                     qint64 &celulas);
 };
+
+LeitorPlanilha::Dados::Aba LeitorPlanilha::Dados::leAba(const LeituraPlanilha &leitura,
+                                                        const QString &nome,
+                                                        const QString &parte,
+                                                        const QStringList &compartilhadas,
+                                                        const EstilosPlanilha &estilos,
+                                                        bool data1904,
+                                                        qint64 &celulas)
+{
+    const QString &caminho = leitura.caminho;
+    const LimitesPlanilha &limites = leitura.limites;
+    const QList<bool> &xfNegrito = estilos.negrito;
+    const QList<QString> &xfFormato = estilos.formato;
+    const auto falhaXml = [&](const QXmlStreamReader &x, const QString &membro) {
+        leitura.falhaXml(x, membro);
+    };
+    const auto grandeDemais = [&](const QString &oQue) {
+        return leitura.grandeDemais(oQue);
+    };
+    Zip &zip = leitura.zip;
+    Aba aba;
+    aba.nome = nome;
+    QXmlStreamReader x(zip.le(parte, caminho));
+    // 64-bit and checked against the format's limits before use: a row or cell without a
+    // reference follows the previous one, and nothing may count past the last.
+    qint64 linhaAtual = -1;
+    qint64 proximaColuna = 0;
+    auto foraDosLimites = [&](const QString &onde) {
+        return ErroArquivo(QStringLiteral("%1: %2 fora dos limites da planilha (aba %3)")
+                               .arg(caminho, onde, nome));
+    };
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == u"col") {
+            // The format lists each column at most once.
+            if (aba.larguras.size() >= L::colunas)
+                throw grandeDemais(QStringLiteral("mais de %1 larguras de coluna").arg(L::colunas));
+            const auto a = x.attributes();
+            const qint64 de = std::max<qint64>(a.value(QStringLiteral("min")).toLongLong(), 1);
+            const qint64 ate =
+                std::min<qint64>(a.value(QStringLiteral("max")).toLongLong(), L::colunas);
+            if (de <= ate)
+                aba.larguras << Largura{
+                    int(de) - 1, int(ate) - 1, a.value(QStringLiteral("width")).toDouble()};
+        } else if (x.name() == u"row") {
+            const auto r = x.attributes().value(QStringLiteral("r"));
+            qint64 linha = linhaAtual + 1;
+            if (!r.isEmpty()) {
+                bool ok = false;
+                linha = r.toLongLong(&ok) - 1;
+                if (!ok)
+                    throw foraDosLimites(QStringLiteral("linha %1").arg(r));
+            }
+            if (linha < 0 || linha >= L::linhas)
+                throw foraDosLimites(QStringLiteral("linha %1").arg(linha + 1));
+            linhaAtual = linha;
+            proximaColuna = 0;
+        } else if (x.name() == u"c") {
+            if (++celulas > limites.celulas)
+                throw grandeDemais(QStringLiteral("mais de %1 células").arg(limites.celulas));
+            const auto a = x.attributes();
+            qint64 l = std::max<qint64>(linhaAtual, 0);
+            qint64 c = proximaColuna;
+            const QString ref = a.value(QStringLiteral("r")).toString();
+            if (!ref.isEmpty()) {
+                int li = 0, ci = 0;
+                if (!enderecoCelula(ref, li, ci))
+                    throw ErroArquivo(QStringLiteral("%1: célula %2 inválida").arg(caminho, ref));
+                l = li;
+                c = ci;
+            }
+            if (c >= L::colunas)
+                throw foraDosLimites(QStringLiteral("coluna %1").arg(c + 1));
+            proximaColuna = c + 1;
+            const QString tipo = a.value(QStringLiteral("t")).toString();
+            const int estilo = a.value(QStringLiteral("s")).toInt();
+            QString valor;
+            bool temValor = false;
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isEndElement() && x.name() == u"c")
+                    break;
+                if (!x.isStartElement())
+                    continue;
+                if (x.name() == u"v") {
+                    valor = x.readElementText();
+                    temValor = true;
+                } else if (x.name() == u"t") { // inline string
+                    valor += x.readElementText();
+                    temValor = true;
+                }
+            }
+            if (tipo == u"s" && temValor) {
+                const int i = valor.toInt();
+                valor = i >= 0 && i < compartilhadas.size() ? compartilhadas[i] : QString();
+            }
+            const quint64 chave = chaveCelula(l, c);
+            if (temValor) {
+                aba.textos.insert(chave, valor);
+                const QString exibido =
+                    textoDaCelula(tipo, valor, xfFormato.value(estilo), data1904);
+                if (exibido != valor)
+                    aba.exibidos.insert(chave, exibido);
+            }
+            if (estilo >= 0 && estilo < xfNegrito.size() && xfNegrito[estilo])
+                aba.negritos.insert(chave);
+            aba.linhas = std::max(aba.linhas, int(l) + 1);
+            aba.colunas = std::max(aba.colunas, int(c) + 1);
+        }
+    }
+    falhaXml(x, parte);
+    return aba;
+}
 
 LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &limites)
     : d(std::make_unique<Dados>())
@@ -525,234 +823,15 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &li
     zip.z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
     if (!zip.z)
         throw ErroArquivo(QStringLiteral("%1 não é uma planilha .xlsx legível").arg(caminho));
-    auto falhaXml = [&](const QXmlStreamReader &x, const QString &membro) {
-        if (x.hasError())
-            throw ErroArquivo(
-                QStringLiteral("%1: %2 inválido (%3)").arg(caminho, membro, x.errorString()));
-    };
-    auto grandeDemais = [&](const QString &oQue) {
-        return ErroArquivo(
-            QStringLiteral("%1: a planilha é grande demais para ser lida (%2)").arg(caminho, oQue));
-    };
-
-    // Shared strings: a rich-text item is the concatenation of its runs; phonetic hints are not
-    // part of the text.
-    QStringList compartilhadas;
-    if (zip.tem(QStringLiteral("xl/sharedStrings.xml"))) {
-        QXmlStreamReader x(zip.le(QStringLiteral("xl/sharedStrings.xml"), caminho));
-        QString atual;
-        int fonetico = 0;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement()) {
-                if (x.name() == u"si")
-                    atual.clear();
-                else if (x.name() == u"rPh")
-                    ++fonetico;
-                else if (x.name() == u"t" && !fonetico)
-                    atual += x.readElementText();
-            } else if (x.isEndElement()) {
-                if (x.name() == u"si") {
-                    if (compartilhadas.size() >= limites.textosCompartilhados)
-                        throw grandeDemais(QStringLiteral("mais de %1 textos compartilhados")
-                                               .arg(limites.textosCompartilhados));
-                    compartilhadas << atual;
-                } else if (x.name() == u"rPh") {
-                    --fonetico;
-                }
-            }
-        }
-        falhaXml(x, QStringLiteral("sharedStrings.xml"));
-    }
-
-    // Styles: which cell formats carry a bold font, and the number format of each.
-    QList<bool> xfNegrito;
-    QList<QString> xfFormato;
-    if (zip.tem(QStringLiteral("xl/styles.xml"))) {
-        QXmlStreamReader x(zip.le(QStringLiteral("xl/styles.xml"), caminho));
-        QList<bool> fontes;
-        QHash<int, QString> formatos;
-        bool emFontes = false, emXfs = false;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement()) {
-                if (x.name() == u"fonts")
-                    emFontes = true;
-                else if (x.name() == u"cellXfs")
-                    emXfs = true;
-                else if (emFontes && x.name() == u"font")
-                    fontes << false;
-                else if (emFontes && x.name() == u"b" && !fontes.isEmpty()) {
-                    const auto val = x.attributes().value(QStringLiteral("val"));
-                    fontes.last() = val.isEmpty() || (val != u"0" && val != u"false");
-                } else if (x.name() == u"numFmt") {
-                    if (formatos.size() < L::colunas) // the format allows far fewer
-                        formatos.insert(x.attributes().value(QStringLiteral("numFmtId")).toInt(),
-                                        x.attributes()
-                                            .value(QStringLiteral("formatCode"))
-                                            .toString()
-                                            .left(255));
-                } else if (emXfs && x.name() == u"xf") {
-                    if (xfNegrito.size() >= L::colunas * 4)
-                        throw grandeDemais(QStringLiteral("formatos de célula demais"));
-                    const auto a = x.attributes();
-                    const int fonte = a.value(QStringLiteral("fontId")).toInt();
-                    xfNegrito << (fonte >= 0 && fonte < fontes.size() && fontes[fonte]);
-                    const int id = a.value(QStringLiteral("numFmtId")).toInt();
-                    xfFormato << formatos.value(id, formatoEmbutido(id));
-                }
-            } else if (x.isEndElement()) {
-                if (x.name() == u"fonts")
-                    emFontes = false;
-                else if (x.name() == u"cellXfs")
-                    emXfs = false;
-            }
-        }
-        falhaXml(x, QStringLiteral("styles.xml"));
-    }
-
-    // Sheets in workbook order, with their parts found through the relationships.
-    QHash<QString, QString> alvos;
-    {
-        QXmlStreamReader x(zip.le(QStringLiteral("xl/_rels/workbook.xml.rels"), caminho));
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == u"Relationship")
-                alvos.insert(
-                    x.attributes().value(QStringLiteral("Id")).toString(),
-                    resolveCaminho(QStringLiteral("xl"),
-                                   x.attributes().value(QStringLiteral("Target")).toString()));
-        }
-        falhaXml(x, QStringLiteral("workbook.xml.rels"));
-    }
-    QList<QPair<QString, QString>> folhas;
-    bool data1904 = false;
-    {
-        QXmlStreamReader x(zip.le(QStringLiteral("xl/workbook.xml"), caminho));
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == u"workbookPr") {
-                const auto v = x.attributes().value(QStringLiteral("date1904"));
-                data1904 = v == u"1" || v == u"true";
-            } else if (x.isStartElement() && x.name() == u"workbookView") {
-                const auto v = x.attributes().value(QStringLiteral("activeTab"));
-                if (!v.isEmpty())
-                    d->ativa = v.toInt();
-            } else if (x.isStartElement() && x.name() == u"sheet") {
-                if (folhas.size() >= limites.abas)
-                    throw grandeDemais(QStringLiteral("mais de %1 abas").arg(limites.abas));
-                QString rid;
-                for (const auto &a : x.attributes())
-                    if (a.name() == u"id")
-                        rid = a.value().toString();
-                folhas << qMakePair(x.attributes().value(QStringLiteral("name")).toString(),
-                                    alvos.value(rid));
-            }
-        }
-        falhaXml(x, QStringLiteral("workbook.xml"));
-    }
-
+    const LeituraPlanilha leitura{zip, caminho, limites};
+    const QStringList compartilhadas = leitura.compartilhadas();
+    const EstilosPlanilha estilos = leitura.estilos();
+    const LeituraPlanilha::Livro livro = leitura.livro();
+    d->ativa = livro.ativa;
     qint64 celulas = 0;
-    for (const auto &folha : std::as_const(folhas)) {
-        const QString &nome = folha.first;
-        const QString &parte = folha.second;
-        Dados::Aba aba;
-        aba.nome = nome;
-        QXmlStreamReader x(zip.le(parte, caminho));
-        // 64-bit and checked against the format's limits before use: a row or cell without a
-        // reference follows the previous one, and nothing may count past the last.
-        qint64 linhaAtual = -1;
-        qint64 proximaColuna = 0;
-        auto foraDosLimites = [&](const QString &onde) {
-            return ErroArquivo(QStringLiteral("%1: %2 fora dos limites da planilha (aba %3)")
-                                   .arg(caminho, onde, nome));
-        };
-        while (!x.atEnd()) {
-            x.readNext();
-            if (!x.isStartElement())
-                continue;
-            if (x.name() == u"col") {
-                // The format lists each column at most once.
-                if (aba.larguras.size() >= L::colunas)
-                    throw grandeDemais(
-                        QStringLiteral("mais de %1 larguras de coluna").arg(L::colunas));
-                const auto a = x.attributes();
-                const qint64 de = std::max<qint64>(a.value(QStringLiteral("min")).toLongLong(), 1);
-                const qint64 ate =
-                    std::min<qint64>(a.value(QStringLiteral("max")).toLongLong(), L::colunas);
-                if (de <= ate)
-                    aba.larguras << Dados::Largura{
-                        int(de) - 1, int(ate) - 1, a.value(QStringLiteral("width")).toDouble()};
-            } else if (x.name() == u"row") {
-                const auto r = x.attributes().value(QStringLiteral("r"));
-                qint64 linha = linhaAtual + 1;
-                if (!r.isEmpty()) {
-                    bool ok = false;
-                    linha = r.toLongLong(&ok) - 1;
-                    if (!ok)
-                        throw foraDosLimites(QStringLiteral("linha %1").arg(r));
-                }
-                if (linha < 0 || linha >= L::linhas)
-                    throw foraDosLimites(QStringLiteral("linha %1").arg(linha + 1));
-                linhaAtual = linha;
-                proximaColuna = 0;
-            } else if (x.name() == u"c") {
-                if (++celulas > limites.celulas)
-                    throw grandeDemais(QStringLiteral("mais de %1 células").arg(limites.celulas));
-                const auto a = x.attributes();
-                qint64 l = std::max<qint64>(linhaAtual, 0);
-                qint64 c = proximaColuna;
-                const QString ref = a.value(QStringLiteral("r")).toString();
-                if (!ref.isEmpty()) {
-                    int li = 0, ci = 0;
-                    if (!enderecoCelula(ref, li, ci))
-                        throw ErroArquivo(
-                            QStringLiteral("%1: célula %2 inválida").arg(caminho, ref));
-                    l = li;
-                    c = ci;
-                }
-                if (c >= L::colunas)
-                    throw foraDosLimites(QStringLiteral("coluna %1").arg(c + 1));
-                proximaColuna = c + 1;
-                const QString tipo = a.value(QStringLiteral("t")).toString();
-                const int estilo = a.value(QStringLiteral("s")).toInt();
-                QString valor;
-                bool temValor = false;
-                while (!x.atEnd()) {
-                    x.readNext();
-                    if (x.isEndElement() && x.name() == u"c")
-                        break;
-                    if (!x.isStartElement())
-                        continue;
-                    if (x.name() == u"v") {
-                        valor = x.readElementText();
-                        temValor = true;
-                    } else if (x.name() == u"t") { // inline string
-                        valor += x.readElementText();
-                        temValor = true;
-                    }
-                }
-                if (tipo == u"s" && temValor) {
-                    const int i = valor.toInt();
-                    valor = i >= 0 && i < compartilhadas.size() ? compartilhadas[i] : QString();
-                }
-                const quint64 chave = chaveCelula(l, c);
-                if (temValor) {
-                    aba.textos.insert(chave, valor);
-                    const QString exibido =
-                        textoDaCelula(tipo, valor, xfFormato.value(estilo), data1904);
-                    if (exibido != valor)
-                        aba.exibidos.insert(chave, exibido);
-                }
-                if (estilo >= 0 && estilo < xfNegrito.size() && xfNegrito[estilo])
-                    aba.negritos.insert(chave);
-                aba.linhas = std::max(aba.linhas, int(l) + 1);
-                aba.colunas = std::max(aba.colunas, int(c) + 1);
-            }
-        }
-        falhaXml(x, parte);
-        d->abas << aba;
-    }
+    for (const auto &folha : livro.folhas)
+        d->abas << Dados::leAba(
+            leitura, folha.first, folha.second, compartilhadas, estilos, livro.data1904, celulas);
 }
 
 LeitorPlanilha::~LeitorPlanilha() = default;

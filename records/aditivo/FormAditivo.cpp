@@ -83,12 +83,19 @@ QString FormAditivo::unidade() const
 
 void FormAditivo::montaTela()
 {
-    const QString s = m_lado.sigla;
     auto *raiz = new QVBoxLayout(this);
+    raiz->addWidget(montaOperacao(), 1);
+    raiz->addWidget(montaEnquadramento());
+    ordenaTabulacao();
+    ligaSinais();
+}
 
+// The record's operations and the amendment's fields.
+QWidget *FormAditivo::montaOperacao()
+{
+    const QString s = m_lado.sigla;
     auto *pnlOperacao = new QWidget(this);
     pnlOperacao->setObjectName(QStringLiteral("pnl%1_Operacao").arg(s));
-    raiz->addWidget(pnlOperacao, 1);
     auto *g = new QGridLayout(pnlOperacao);
     QWidget *p = pnlOperacao;
     int l = 0;
@@ -210,15 +217,18 @@ void FormAditivo::montaTela()
          {btnIncluir_Operacao, btnSalvar_Operacao, btnExcluir_Operacao, btnSair_Operacao})
         botoes->addWidget(b);
     g->addLayout(botoes, l++, 0, 1, 4);
+    return pnlOperacao;
+}
 
+PainelEnquadramento *FormAditivo::montaEnquadramento()
+{
     PainelEnquadramento::Config c;
     c.lado = &m_lado;
     c.retificacao = m_retificacao;
     c.aditivo = true;
     c.unidade = unidade();
     pnlEnquadramento = new PainelEnquadramento(c, this);
-    pnlEnquadramento->setObjectName(QStringLiteral("pnl%1_Enquadramento").arg(s));
-    raiz->addWidget(pnlEnquadramento);
+    pnlEnquadramento->setObjectName(QStringLiteral("pnl%1_Enquadramento").arg(m_lado.sigla));
     // An amendment's classifications carry no RC number: the sale side's field stays hidden.
     if (auto *rc = pnlEnquadramento->findChild<QLineEdit *>(QStringLiteral("dbeNR_RC"))) {
         rc->hide();
@@ -226,8 +236,12 @@ void FormAditivo::montaTela()
             if (r->buddy() == rc)
                 r->hide();
     }
+    return pnlEnquadramento;
+}
 
-    // Tab order follows the screen.
+// Tab order follows the screen.
+void FormAditivo::ordenaTabulacao()
+{
     setTabOrder(edID_Registro, btnPesquisa_Registro);
     setTabOrder(btnPesquisa_Registro, dbgOperacao);
     setTabOrder(dbgOperacao, dbeID_Servico);
@@ -245,7 +259,10 @@ void FormAditivo::montaTela()
     setTabOrder(btnIncluir_Operacao, btnSalvar_Operacao);
     setTabOrder(btnSalvar_Operacao, btnExcluir_Operacao);
     setTabOrder(btnExcluir_Operacao, btnSair_Operacao);
+}
 
+void FormAditivo::ligaSinais()
+{
     connect(edID_Registro, &QLineEdit::editingFinished, this, [this] {
         if (!m_mostrando)
             carrega();

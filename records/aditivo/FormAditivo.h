@@ -65,6 +65,10 @@ protected:
 
 private:
     void montaTela();
+    QWidget *montaOperacao();
+    PainelEnquadramento *montaEnquadramento();
+    void ordenaTabulacao();
+    void ligaSinais();
     void reinicia();
     void recarregaOperacoes(int selecionar);
     void mostraOperacao(const OperacaoAditivo *op);

@@ -112,10 +112,20 @@ QString FormPagamentos::nome(const QString &prefixo, const QString &sufixo) cons
 
 void FormPagamentos::montaTela()
 {
-    const QString sp = m_lado.siglaPagamento;
     auto *raiz = new QVBoxLayout(this);
+    raiz->addWidget(montaRegistro(), 2);
+    raiz->addWidget(montaPagamentos(), 2);
+    raiz->addWidget(montaLinhas(), 2);
+    for (QTableWidget *t : {dbgOperacao, dbgPagamento, dbgLinhas})
+        t->installEventFilter(this);
+    ligaSinais();
+    ordenaTabulacao();
+    resize(980, 780);
+}
 
-    // The record and its operations.
+// The record and its operations.
+QGroupBox *FormPagamentos::montaRegistro()
+{
     auto *pnlRegistro = new QGroupBox(this);
     pnlRegistro->setObjectName(nome(QStringLiteral("pnl"), m_lado.sigla));
     auto *g = new QGridLayout(pnlRegistro);
@@ -168,9 +178,13 @@ void FormPagamentos::montaTela()
     auto *lbVerde = new QLabel(QStringLiteral("Operações em Verde: Aditivos"), pnlRegistro);
     lbVerde->setStyleSheet(QStringLiteral("color: green;"));
     g->addWidget(lbVerde, 3, 0, 1, 2);
-    raiz->addWidget(pnlRegistro, 2);
+    return pnlRegistro;
+}
 
-    // The payments.
+// The payments.
+QGroupBox *FormPagamentos::montaPagamentos()
+{
+    const QString sp = m_lado.siglaPagamento;
     auto *pnlPagamento = new QGroupBox(this);
     pnlPagamento->setObjectName(nome(QStringLiteral("pnl"), sp));
     auto *gp = new QGridLayout(pnlPagamento);
@@ -237,9 +251,13 @@ void FormPagamentos::montaTela()
     for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnCancelar})
         legendas->addWidget(b);
     gp->addLayout(legendas, 4, 0, 1, 4);
-    raiz->addWidget(pnlPagamento, 2);
+    return pnlPagamento;
+}
 
-    // The rows of the current payment.
+// The rows of the current payment.
+QGroupBox *FormPagamentos::montaLinhas()
+{
+    const QString sp = m_lado.siglaPagamento;
     auto *pnlLinhas = new QGroupBox(this);
     pnlLinhas->setObjectName(nome(QStringLiteral("pnl"), sp + QStringLiteral("_Dados")));
     auto *gl = new QGridLayout(pnlLinhas);
@@ -284,11 +302,11 @@ void FormPagamentos::montaTela()
     for (QPushButton *b : {btnIncluirLinha, btnSalvarLinha, btnExcluirLinha, btnSair})
         botoes->addWidget(b);
     gl->addLayout(botoes, linhaGrade + 1, 0, 1, 6);
-    raiz->addWidget(pnlLinhas, 2);
+    return pnlLinhas;
+}
 
-    for (QTableWidget *t : {dbgOperacao, dbgPagamento, dbgLinhas})
-        t->installEventFilter(this);
-
+void FormPagamentos::ligaSinais()
+{
     connect(edID, &QLineEdit::returnPressed, this, &FormPagamentos::carrega);
     // Enter loads and the focus leaving loads: the same reference is not loaded twice.
     connect(edID, &QLineEdit::editingFinished, this, [this] {
@@ -343,7 +361,10 @@ void FormPagamentos::montaTela()
     connect(dbeValor, &QLineEdit::textEdited, this, marcaLinha);
     connect(dbeExterior, &QLineEdit::textEdited, this, marcaLinha);
     connect(dbeID_Operacao, &QLineEdit::textEdited, this, marcaLinha);
+}
 
+void FormPagamentos::ordenaTabulacao()
+{
     setTabOrder(edID, btnPesquisa);
     setTabOrder(btnPesquisa, dbgOperacao);
     setTabOrder(dbgOperacao, dbeDocumento);
@@ -361,7 +382,6 @@ void FormPagamentos::montaTela()
     setTabOrder(btnIncluirLinha, btnSalvarLinha);
     setTabOrder(btnSalvarLinha, btnExcluirLinha);
     setTabOrder(btnExcluirLinha, btnSair);
-    resize(980, 780);
 }
 
 bool FormPagamentos::eventFilter(QObject *objeto, QEvent *evento)

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -95,6 +96,11 @@ protected:
 
 private:
     void montaTela();
+    QGroupBox *montaRegistro();
+    QGroupBox *montaPagamentos();
+    QGroupBox *montaLinhas();
+    void ligaSinais();
+    void ordenaTabulacao();
     void reinicia();
     void mostraOperacoes();
     void mostraPagamentos();

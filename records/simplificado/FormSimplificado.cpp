@@ -73,10 +73,18 @@ QLineEdit *FormSimplificado::campoParte(bool propria) const
 
 void FormSimplificado::montaTela()
 {
-    const QString s = m_lado.sigla;
     auto *raiz = new QVBoxLayout(this);
+    raiz->addLayout(montaCampos());
+    raiz->addLayout(montaBotoes());
+    ordenaTabulacao();
+    ligaSinais();
+}
+
+// The record's fields, a row of the grid each.
+QGridLayout *FormSimplificado::montaCampos()
+{
+    const QString s = m_lado.sigla;
     auto *g = new QGridLayout;
-    raiz->addLayout(g);
     int l = 0;
     const auto rotulo = [&](const QString &t, QWidget *campo, int coluna = 0) {
         auto *r = new QLabel(t, this);
@@ -202,9 +210,13 @@ void FormSimplificado::montaTela()
     }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
+    return g;
+}
 
+QHBoxLayout *FormSimplificado::montaBotoes()
+{
+    const QString s = m_lado.sigla;
     auto *b = new QHBoxLayout;
-    raiz->addLayout(b);
     btnProc_Vinc =
         BotaoTexto(this, QStringLiteral("btnProc_Vinc"), QStringLiteral("&Processos Vinculados"));
     btnIncluir = BotaoTexto(this, QStringLiteral("btnIncluir_") + s, QStringLiteral("&Incluir"));
@@ -215,8 +227,12 @@ void FormSimplificado::montaTela()
     b->addStretch();
     for (QPushButton *p : {btnIncluir, btnSalvar, btnExcluir, btnSair})
         b->addWidget(p);
+    return b;
+}
 
-    // The tab order follows the screen.
+// The tab order follows the screen.
+void FormSimplificado::ordenaTabulacao()
+{
     QWidget *ordem[] = {
         edID,
         btnPesquisa,
@@ -243,7 +259,10 @@ void FormSimplificado::montaTela()
         btnSair};
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
+}
 
+void FormSimplificado::ligaSinais()
+{
     for (QObject *o : {static_cast<QObject *>(edID),
                        static_cast<QObject *>(dbeID_Adquirente),
                        static_cast<QObject *>(dbeID_Vendedor),

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -57,6 +59,10 @@ protected:
 
 private:
     void montaTela();
+    QGridLayout *montaCampos();
+    QHBoxLayout *montaBotoes();
+    void ordenaTabulacao();
+    void ligaSinais();
     void abre();
     void mostra(const DadosSimplificado &d);
     // The screen over the values it does not show (NBS code and mode of supply). Empty when a

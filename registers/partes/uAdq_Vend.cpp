@@ -101,7 +101,16 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
     for (QLineEdit *e :
          {dbeValor_Processo, dbeValor_Periodo, dbeValor_Processo_Pagto, dbeValor_Periodo_Pagto})
         e->setAlignment(Qt::AlignRight);
+    montaMotivoNIF();
+    montaTela();
+    ordenaTabulacao();
+    ligaCampos();
+    aplicaEstilo();
+    pintaPais();
+}
 
+void TfrmAdq_Vend::montaMotivoNIF()
+{
     auto *layoutNIF = new QGridLayout(gbMotivoNIF);
     const QStringList motivos = itensMotivoNIF();
     rgMotivoNIF->setExclusive(true);
@@ -111,7 +120,26 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
         rgMotivoNIF->addButton(rb, i);
         layoutNIF->addWidget(rb, 0, i); // two columns
     }
+}
 
+void TfrmAdq_Vend::montaTela()
+{
+    auto *principal = new QHBoxLayout(this);
+    auto *esquerda = new QVBoxLayout;
+    esquerda->addLayout(montaDados());
+    montaValores();
+    esquerda->addWidget(gbValores_Cobranca);
+    esquerda->addStretch();
+    principal->addLayout(esquerda, 1);
+    auto *botoes = new QVBoxLayout;
+    criaBotoes(botoes);
+    botoes->addStretch();
+    principal->addLayout(botoes);
+}
+
+// The party's own data, a row of the grid each.
+QGridLayout *TfrmAdq_Vend::montaDados()
+{
     auto rotulo = [this](const QString &t) {
         return new QLabel(t, this);
     };
@@ -123,8 +151,6 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
             l->addStretch();
         return l;
     };
-    auto *principal = new QHBoxLayout(this);
-    auto *esquerda = new QVBoxLayout;
     auto *grade = new QGridLayout;
     int r = 0;
     grade->addWidget(rotulo(QStringLiteral("Código:")), r, 0);
@@ -168,7 +194,11 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
     grade->addWidget(dbeContato, r++, 1, 1, 3);
     grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 1);
-    esquerda->addLayout(grade);
+    return grade;
+}
+
+void TfrmAdq_Vend::montaValores()
+{
     auto *gradeValores = new QGridLayout(gbValores_Cobranca);
     gradeValores->addWidget(
         new QLabel(QStringLiteral("Valor por Registro"), gbValores_Cobranca), 0, 0);
@@ -182,14 +212,10 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
     gradeValores->addWidget(
         new QLabel(QStringLiteral("Valor por Período (Pagamento)"), gbValores_Cobranca), 0, 3);
     gradeValores->addWidget(dbeValor_Periodo_Pagto, 1, 3);
-    esquerda->addWidget(gbValores_Cobranca);
-    esquerda->addStretch();
-    principal->addLayout(esquerda, 1);
-    auto *botoes = new QVBoxLayout;
-    criaBotoes(botoes);
-    botoes->addStretch();
-    principal->addLayout(botoes);
+}
 
+void TfrmAdq_Vend::ordenaTabulacao()
+{
     QWidget *ordem[] = {dbeID_Adq_Vend,
                         btnPesquisa_Adq_Vend,
                         cbNacionalidade,
@@ -224,7 +250,10 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
                         btnSair};
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
+}
 
+void TfrmAdq_Vend::ligaCampos()
+{
     defineCodigo(dbeID_Adq_Vend, btnPesquisa_Adq_Vend, cbNacionalidade);
     const QList<QPair<QLineEdit *, const char *>> simples = {{dbeNome, "NOME"},
                                                              {dbeNome_Resumido, "NOME_RESUMIDO"},
@@ -284,8 +313,6 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
                        static_cast<QWidget *>(cbUF),
                        static_cast<QWidget *>(edPais)})
         w->installEventFilter(this);
-    aplicaEstilo();
-    pintaPais();
 }
 
 QList<TfrmAdq_Vend::CampoValor> TfrmAdq_Vend::valores() const

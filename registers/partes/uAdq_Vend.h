@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QRadioButton;
 
@@ -75,6 +76,13 @@ private:
     };
     QList<CampoValor> valores() const;
     QList<CampoValor> mascarados() const;
+
+    void montaMotivoNIF();
+    void montaTela();
+    QGridLayout *montaDados();
+    void montaValores();
+    void ordenaTabulacao();
+    void ligaCampos();
 
     void regraNacionalidade();
     void regraMascara();

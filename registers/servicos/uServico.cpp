@@ -50,6 +50,17 @@ bool saidaDoCampo(QEvent *evento)
     return razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
 }
 
+// A row of fields; `estica` takes the room left, or the row ends in a stretch.
+QHBoxLayout *linha(std::initializer_list<QWidget *> ws, QWidget *estica = nullptr)
+{
+    auto *l = new QHBoxLayout;
+    for (QWidget *w : ws)
+        l->addWidget(w, w == estica ? 1 : 0);
+    if (!estica)
+        l->addStretch();
+    return l;
+}
+
 } // namespace
 
 TfrmServico::TfrmServico(QWidget *parent)
@@ -103,7 +114,16 @@ TfrmServico::TfrmServico(QWidget *parent)
     }
     for (QLineEdit *campo : {dbeID_NBS, dbeID_Pais, dbeID_Moeda, dbeValor, dbeID_Enquadramento})
         campo->installEventFilter(this);
+    montaListaEnquadramento();
+    montaTela();
+    ordenaTabulacao();
+    ligaCampos();
+    aplicaEstilo();
+    pintaCaixas();
+}
 
+void TfrmServico::montaListaEnquadramento()
+{
     m_cdsEnquad->defineCampos({{QStringLiteral("ID_ENQUADRAMENTO"), QMetaType::QString, 3},
                                {QStringLiteral("DESCRICAO"), QMetaType::QString, 60}});
     m_cdsEnquad->criaDataSet();
@@ -129,17 +149,24 @@ TfrmServico::TfrmServico(QWidget *parent)
                 m_cdsEnquad->setLinha(atual.row());
                 reacaoLista();
             });
+}
 
-    // Service panel.
+void TfrmServico::montaTela()
+{
+    QHBoxLayout *botoesServico = montaPainelServico();
+    montaPainelEnquadramento();
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(pnlServico);
+    principal->addWidget(pnlEnquadramento, 1);
+    criaBotoes(botoesServico, false, QStringLiteral("_Servico"));
+    for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnSair})
+        b->setParent(pnlServico);
+}
+
+// The service panel; its buttons go in the row returned.
+QHBoxLayout *TfrmServico::montaPainelServico()
+{
     auto *grade = new QGridLayout(pnlServico);
-    auto linha = [](std::initializer_list<QWidget *> ws, QWidget *estica = nullptr) {
-        auto *l = new QHBoxLayout;
-        for (QWidget *w : ws)
-            l->addWidget(w, w == estica ? 1 : 0);
-        if (!estica)
-            l->addStretch();
-        return l;
-    };
     grade->addWidget(new QLabel(QStringLiteral("Código Serviço:"), pnlServico), 0, 0);
     grade->addLayout(linha({dbeID_Servico, btnPesquisa_Servico}), 0, 1);
     grade->addWidget(new QLabel(QStringLiteral("Descrição:"), pnlServico), 1, 0);
@@ -156,8 +183,11 @@ TfrmServico::TfrmServico(QWidget *parent)
     grade->addLayout(linha({cbModoPrestacao}), 6, 1);
     auto *botoesServico = new QHBoxLayout;
     grade->addLayout(botoesServico, 7, 0, 1, 2);
+    return botoesServico;
+}
 
-    // Classification panel.
+void TfrmServico::montaPainelEnquadramento()
+{
     auto *gradeEnq = new QGridLayout(pnlEnquadramento);
     gradeEnq->addWidget(new QLabel(QStringLiteral("Enquadramento:"), pnlEnquadramento), 0, 0);
     gradeEnq->addLayout(
@@ -179,14 +209,10 @@ TfrmServico::TfrmServico(QWidget *parent)
                            btnExcluir_Enquadramento,
                            btnSair_Enquadramento})
         b->setParent(pnlEnquadramento);
+}
 
-    auto *principal = new QVBoxLayout(this);
-    principal->addWidget(pnlServico);
-    principal->addWidget(pnlEnquadramento, 1);
-    criaBotoes(botoesServico, false, QStringLiteral("_Servico"));
-    for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnSair})
-        b->setParent(pnlServico);
-
+void TfrmServico::ordenaTabulacao()
+{
     setTabOrder(dbeID_Servico, btnPesquisa_Servico);
     setTabOrder(btnPesquisa_Servico, dbeDescricao);
     setTabOrder(dbeDescricao, dbeID_NBS);
@@ -208,7 +234,10 @@ TfrmServico::TfrmServico(QWidget *parent)
     setTabOrder(btnIncluir_Enquadramento, btnSalvar_Enquadramento);
     setTabOrder(btnSalvar_Enquadramento, btnExcluir_Enquadramento);
     setTabOrder(btnExcluir_Enquadramento, btnSair_Enquadramento);
+}
 
+void TfrmServico::ligaCampos()
+{
     defineCodigo(dbeID_Servico, btnPesquisa_Servico, dbeDescricao);
     liga(dbeDescricao, QStringLiteral("DESCRICAO"));
     liga(dbeID_Pais, QStringLiteral("ID_PAIS"));
@@ -246,8 +275,6 @@ TfrmServico::TfrmServico(QWidget *parent)
             this,
             &TfrmServico::btnExcluir_EnquadramentoClick);
     connect(btnSair_Enquadramento, &QPushButton::clicked, this, &QWidget::close);
-    aplicaEstilo();
-    pintaCaixas();
 }
 
 TfrmServico::~TfrmServico() = default;

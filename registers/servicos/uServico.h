@@ -8,6 +8,7 @@ class ClientDataSet;
 class DataSource;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QTableView;
 
 // Register of services (SERVICO): templates a record's operation can take over, with the
@@ -73,6 +74,12 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    void montaListaEnquadramento();
+    void montaTela();
+    QHBoxLayout *montaPainelServico();
+    void montaPainelEnquadramento();
+    void ordenaTabulacao();
+    void ligaCampos();
     void mostraCamposServico();
     void pintaCaixas();
     void descricao(QLineEdit *codigo, QLineEdit *caixa, int tabela);

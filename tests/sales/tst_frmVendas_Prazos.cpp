@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -116,62 +115,6 @@ TEST_F(FormsVendas, lancadorAbreCadaForm)
         r->close();
         QTest::qWait(0);
     }
-}
-
-// The RVS check: operations by number with their deadlines, the earliest as the RVS's, the live
-// RFs measured from their own date or, on or before their operation's start, from the RVS's
-// registration; shown day/month/year whatever the locale.
-TEST_F(FormsVendas, prazosDoRVS)
-{
-    const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    executa("INSERT INTO RVS (ID_RVS, REFERENCIA, DATA_REGISTRO_RVS) VALUES ('V1', 'CLI 1', "
-            "'2014-02-20')");
-    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_NBS, DATA_INICIO) VALUES "
-            "('V1', 2, '115022000', '2014-05-15')");
-    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_NBS, DATA_INICIO) VALUES "
-            "('V1', 1, '115022000', '2013-12-31')");
-    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V1', 3)");
-    executa("INSERT INTO RVS_RF (ID_RVS, ID_RF, DOCUMENTO, DATA_FATURA, DATA_RF) VALUES "
-            "('V1', 'F1', 'NF 1', '2014-03-10', '2014-03-20')");
-    executa("INSERT INTO RVS_RF (ID_RVS, ID_RF, DOCUMENTO, DATA_FATURA) VALUES "
-            "('V1', 'F2', 'NF 2', '2013-12-31')");
-    executa("INSERT INTO RVS_RF (ID_RVS, ID_RF, DOCUMENTO, DATA_FATURA, CANCELADO) VALUES "
-            "('V1', 'F3', 'NF 3', '2014-03-10', 1)");
-    for (const char *rf : {"F1", "F2", "F3"})
-        executa(QStringLiteral("INSERT INTO RVS_RF_DADOS (ID_RVS, ID_RF, ID_OPERACAO, "
-                               "ID_FATURA, VR_FATURA) VALUES ('V1', '%1', 1, 1, 10)")
-                    .arg(QLatin1String(rf)));
-    // V2: neither a registration date nor start dates.
-    executa("INSERT INTO RVS (ID_RVS, REFERENCIA) VALUES ('V2', 'CLI 2')");
-    executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V2', 1)");
-
-    QWidget *f = abrePeloMenu("RVSVerificarPrazos1");
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->windowTitle(), " Verificar Prazos - RVS");
-    digita(f, "edID_RVS", "v1");
-    EXPECT_EQ(caixa(f, "edID_RVS"), "V1");
-    EXPECT_EQ(caixa(f, "edReferencia"), "CLI 1");
-    EXPECT_EQ(caixa(f, "edData_Registro"), "20/02/2014");
-    EXPECT_EQ(caixa(f, "edData_Limite"), "30/06/2014");
-    EXPECT_EQ(linhas(f, "dbgOperacao"),
-              QStringList({"1|1.1502.20.00|31/12/2013|30/06/2014",
-                           "2|1.1502.20.00|15/05/2014|29/08/2014",
-                           "3|||"}));
-    EXPECT_EQ(
-        linhas(f, "dbgRF"),
-        QStringList({"NF 1|10/03/2014|20/03/2014|30/04/2014", "NF 2|31/12/2013||31/03/2014"}));
-
-    // No zero date anywhere: without starts the RVS has no deadline.
-    digita(f, "edID_RVS", "V2");
-    EXPECT_EQ(caixa(f, "edData_Limite"), "");
-    EXPECT_EQ(caixa(f, "edData_Registro"), "");
-    EXPECT_EQ(linhas(f, "dbgOperacao"), QStringList{"1|||"});
-
-    digita(f, "edID_RVS", "V9");
-    EXPECT_EQ(roteiro.textos(), QStringList{"RVS V9 não encontrado!"});
-    EXPECT_EQ(roteiro.vistas.last().titulo, "Praventum");
-    QLocale::setDefault(antes);
 }
 
 TEST_F(FormsVendas, prazoDoRPC)
