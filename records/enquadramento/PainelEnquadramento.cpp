@@ -324,6 +324,7 @@ void PainelEnquadramento::mostraLinha(int linha)
     const LinhaEnquadramento &l = m_modelo->linhas[linha];
     dbeID_Enquadramento->setText(l.codigo);
     edEnquadramento->setText(l.descricao);
+    edEnquadramento->setCursorPosition(0); // a long description shows its start
     if (dbeNR_RC) {
         dbeNR_RC->setText(l.nrRc);
         CodigoEnquadramento c;
@@ -398,6 +399,7 @@ bool PainelEnquadramento::confereCodigo()
         }))
         return false;
     edEnquadramento->setText(c.descricao);
+    edEnquadramento->setCursorPosition(0);
     if (c.situacao != SituacaoCodigo::Valido) {
         dbeID_Enquadramento->clear();
         if (dbeNR_RC) {

@@ -255,6 +255,11 @@ struct CasoAlvoRPC
     const char *rpc; // RPC_ENQUADRAMENTO after it: code=RC; "+RETIFICACAO": RPC marked
 };
 
+void PrintTo(const CasoAlvoRPC &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class AlvoRPC : public TesteBanco, public testing::WithParamInterface<CasoAlvoRPC>
 {
 protected:
