@@ -323,6 +323,8 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     config.pesquisaPorCodigo = true;
     pnlEnquadramento = new PainelEnquadramento(config, p);
     pnlEnquadramento->setObjectName(QStringLiteral("pnlEnquadramento"));
+    pnlEnquadramento->findChild<QLineEdit *>(QStringLiteral("dbeID_Enquadramento"))
+        ->installEventFilter(this);
     raiz->addWidget(pnlEnquadramento, 2);
 
     connect(dbgOperacao->selectionModel(),
@@ -903,6 +905,19 @@ bool TfrmRPC_Dados::eventFilter(QObject *objeto, QEvent *evento)
         if (tecla == Qt::Key_Delete) {
             if (operacaoAtual() > 0)
                 excluirOperacao();
+            return true;
+        }
+    }
+    // Enter on a valid classification code goes on to its RC number (seen before the panel's
+    // own filter, which only checks the code).
+    if (objeto->objectName() == QLatin1String("dbeID_Enquadramento") &&
+        evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (pnlEnquadramento->confereCodigo())
+                if (auto *rc =
+                        pnlEnquadramento->findChild<QLineEdit *>(QStringLiteral("dbeNumero_RC")))
+                    rc->setFocus();
             return true;
         }
     }

@@ -424,6 +424,28 @@ TEST_F(FormRPC, painelDeEnquadramentoDoRPC)
     EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO", "ID_OPERACAO = 3 AND ID_ENQUADRAMENTO = '101'"), 1);
 }
 
+// Enter on a valid classification code goes on to the RC number; a refused one stays.
+TEST_F(FormRPC, enterNoEnquadramentoVaiAoNumeroRC)
+{
+    auto *f = new TfrmRPC_Dados(0);
+    f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    carrega(f, "R1");
+    paginaOperacoes(f);
+    auto *codigo = campo<QLineEdit>(f, "dbeID_Enquadramento");
+    codigo->setFocus();
+    codigo->setText("201");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_TRUE(codigo->hasFocus());
+    EXPECT_EQ(texto(f, "edEnquadramento"), "<Enquadramento 201 não disponível no Módulo Venda>");
+    codigo->setText("101");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_TRUE(campo<QLineEdit>(f, "dbeNumero_RC")->hasFocus());
+    EXPECT_EQ(texto(f, "edEnquadramento"), "VENDA");
+    EXPECT_TRUE(f->close());
+}
+
 TEST_F(FormRPC, cancelamentoMarcaEMostraNasDuasPaginas)
 {
     auto f = std::make_unique<TfrmRPC_Dados>(0);
