@@ -56,7 +56,7 @@ struct AlvoEnquadramento
 
 // The table of the target.
 const EsquemaEnquadramento &esquemaDe(const AlvoEnquadramento &alvo);
-// Only the sale side keeps an RC number with its classifications.
+// Whether the table keeps an RC number with each classification (the sale side's, the RPC's).
 inline bool temNumeroRC(const EsquemaEnquadramento &esquema)
 {
     return !esquema.colunaRC.isEmpty();
@@ -75,9 +75,11 @@ struct LinhaEnquadramento
 {
     QString codigo;
     QString descricao;
-    QString nrRc;      // digits only; sale side
-    QVariant exclusao; // null, -1 (excluded, not yet sent) or 1 (exclusion sent); always null
-    QVariant enviado;  // where the table keeps no marks
+    QString nrRc; // digits only; where the table keeps an RC number
+    // EXCLUSAO: null, -1 (excluded, not yet sent) or 1 (exclusion sent); with ENVIADO, always
+    // null where the table keeps no marks.
+    QVariant exclusao;
+    QVariant enviado;
 };
 
 struct ListaEnquadramentos
