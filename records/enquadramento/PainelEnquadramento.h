@@ -5,7 +5,7 @@
 // Exclusão". One widget for the RAS and RVS editors, their amendment editors and the RPC editor;
 // the decisions are in Enquadramento_Regras.
 
-#include "records/enquadramento/Enquadramento_Regras.h"
+#include "records/nucleo/Enquadramento_Regras.h"
 
 #include <QGroupBox>
 

@@ -6,7 +6,7 @@
 // Every value is bound; the RPC tables are fixed names.
 
 #include "db/Catalogo.h"
-#include "records/enquadramento/Enquadramento_Regras.h"
+#include "records/nucleo/Enquadramento_Regras.h"
 
 #include <QDate>
 #include <QList>
