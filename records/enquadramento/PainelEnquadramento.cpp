@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 QSqlDatabase banco()
@@ -112,9 +114,8 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     : QGroupBox(parent)
     , m_config(config)
 {
-    const LadoLote &lado = *m_config.lado;
-    const bool comRC = temNumeroRC(lado);
-    setObjectName(QStringLiteral("pnl") + lado.sigla + QStringLiteral("_Enquadramento"));
+    const bool comRC = temNumeroRC(esquema());
+    setObjectName(QStringLiteral("pnl") + esquema().sigla + QStringLiteral("_Enquadramento"));
     auto *g = new QGridLayout(this);
 
     dbeID_Enquadramento = new QLineEdit(this);
@@ -138,10 +139,10 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     linhaCodigo->addWidget(edEnquadramento, 1);
     if (comRC) {
         dbeNR_RC = new QLineEdit(this);
-        dbeNR_RC->setObjectName(QStringLiteral("dbeNR_RC"));
+        dbeNR_RC->setObjectName(m_config.caixaRC);
         dbeNR_RC->setInputMask(QStringLiteral("99/999999;_"));
         dbeNR_RC->setMaximumWidth(90);
-        dbeNR_RC->setEnabled(false);
+        dbeNR_RC->setEnabled(rcEditavel(false));
         auto *r = new QLabel(QStringLiteral("Número RC:"), this);
         r->setBuddy(dbeNR_RC);
         linhaCodigo->addWidget(r);
@@ -149,7 +150,7 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     }
     g->addLayout(linhaCodigo, 0, 0, 1, 2);
 
-    m_modelo = new ModeloEnquadramentos(m_config.retificacao, comRC, this);
+    m_modelo = new ModeloEnquadramentos(marcaExclusoes(), comRC, this);
     dbgEnquadramento = new QTableView(this);
     dbgEnquadramento->setObjectName(QStringLiteral("dbgEnquadramento"));
     dbgEnquadramento->setModel(m_modelo);
@@ -164,15 +165,20 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     AlinhaGrade(dbgEnquadramento, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
     g->addWidget(dbgEnquadramento, 1, 0, 3, 1);
 
-    popEnquad = new QMenu(this);
-    popEnquad->setObjectName(QStringLiteral("popEnquad"));
-    DesfazerExclusao = popEnquad->addAction(QStringLiteral("Desfazer Exclusão"));
-    DesfazerExclusao->setObjectName(QStringLiteral("DesfazerExclusao"));
-    dbgEnquadramento->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgEnquadramento, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        popEnquad->popup(dbgEnquadramento->viewport()->mapToGlobal(p));
-    });
-    connect(DesfazerExclusao, &QAction::triggered, this, &PainelEnquadramento::desfazerExclusao);
+    // Exclusions to undo exist only where the table keeps their marks.
+    if (esquema().lado) {
+        popEnquad = new QMenu(this);
+        popEnquad->setObjectName(QStringLiteral("popEnquad"));
+        DesfazerExclusao = popEnquad->addAction(QStringLiteral("Desfazer Exclusão"));
+        DesfazerExclusao->setObjectName(QStringLiteral("DesfazerExclusao"));
+        dbgEnquadramento->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(
+            dbgEnquadramento, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+                popEnquad->popup(dbgEnquadramento->viewport()->mapToGlobal(p));
+            });
+        connect(
+            DesfazerExclusao, &QAction::triggered, this, &PainelEnquadramento::desfazerExclusao);
+    }
 
     auto *botoes = new QVBoxLayout;
     btnIncluir_Enquad = new QPushButton(QStringLiteral("I&ncluir"), this);
@@ -188,16 +194,18 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     botoes->addStretch();
     g->addLayout(botoes, 1, 1, 3, 1);
 
-    auto *vermelho =
-        new QLabel(QStringLiteral("Enquadramentos em Vermelho: Excluído com arquivo XML ainda não "
-                                  "gerado"),
-                   this);
-    vermelho->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    auto *roxo = new QLabel(
-        QStringLiteral("Enquadramentos em Roxo: Excluído com arquivo XML já gerado"), this);
-    roxo->setStyleSheet(QStringLiteral("color: purple; font-weight: bold;"));
-    g->addWidget(vermelho, 4, 0, 1, 2);
-    g->addWidget(roxo, 5, 0, 1, 2);
+    if (esquema().lado) {
+        auto *vermelho = new QLabel(
+            QStringLiteral("Enquadramentos em Vermelho: Excluído com arquivo XML ainda não "
+                           "gerado"),
+            this);
+        vermelho->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        auto *roxo = new QLabel(
+            QStringLiteral("Enquadramentos em Roxo: Excluído com arquivo XML já gerado"), this);
+        roxo->setStyleSheet(QStringLiteral("color: purple; font-weight: bold;"));
+        g->addWidget(vermelho, 4, 0, 1, 2);
+        g->addWidget(roxo, 5, 0, 1, 2);
+    }
 
     setTabOrder(dbeID_Enquadramento, btnPesquisa_Enquad);
     setTabOrder(btnPesquisa_Enquad, dbgEnquadramento);
@@ -243,7 +251,23 @@ AlvoEnquadramento PainelEnquadramento::alvo() const
                              .registro = m_registro,
                              .operacao = m_operacao,
                              .retificacao = m_config.retificacao,
-                             .aditivo = m_config.aditivo};
+                             .aditivo = m_config.aditivo,
+                             .esquema = m_config.esquema};
+}
+
+const EsquemaEnquadramento &PainelEnquadramento::esquema() const
+{
+    return m_config.esquema ? *m_config.esquema : esquemaEnquadramento(*m_config.lado);
+}
+
+bool PainelEnquadramento::marcaExclusoes() const
+{
+    return m_config.retificacao && esquema().lado;
+}
+
+bool PainelEnquadramento::rcEditavel(bool indicadorRC) const
+{
+    return !m_bloqueado && aceitaNumeroRC(esquema(), indicadorRC);
 }
 
 const QList<LinhaEnquadramento> &PainelEnquadramento::linhas() const
@@ -283,7 +307,7 @@ void PainelEnquadramento::limpaCampos()
     edEnquadramento->clear();
     if (dbeNR_RC) {
         dbeNR_RC->clear();
-        dbeNR_RC->setEnabled(false);
+        dbeNR_RC->setEnabled(rcEditavel(false));
     }
 }
 
@@ -296,13 +320,14 @@ void PainelEnquadramento::mostraLinha(int linha)
     const LinhaEnquadramento &l = m_modelo->linhas[linha];
     dbeID_Enquadramento->setText(l.codigo);
     edEnquadramento->setText(l.descricao);
+    edEnquadramento->setCursorPosition(0); // a long description shows its start
     if (dbeNR_RC) {
         dbeNR_RC->setText(l.nrRc);
         CodigoEnquadramento c;
         executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), m_config.unidade, [&] {
-            c = confereCodigoEnquadramento(banco(), *m_config.lado, l.codigo);
+            c = confereCodigoEnquadramento(banco(), esquema(), l.codigo);
         });
-        dbeNR_RC->setEnabled(!m_bloqueado && c.indicadorRC);
+        dbeNR_RC->setEnabled(rcEditavel(c.indicadorRC));
     }
 }
 
@@ -321,8 +346,8 @@ void PainelEnquadramento::AtualizaEnquad()
                                     m_config.unidade,
                                     [&] { lista = listaEnquadramentos(banco(), alvo()); });
     for (const QString &e : std::as_const(lista.errosExclusao))
-        mensagens().erro(textoSuporte(
-            QStringLiteral("AO ATUALIZAR O ENQUADRAMENTO DO ") + m_config.lado->sigla, e));
+        mensagens().erro(
+            textoSuporte(QStringLiteral("AO ATUALIZAR O ENQUADRAMENTO DO ") + esquema().sigla, e));
     m_modelo->troca(ok ? lista.linhas : QList<LinhaEnquadramento>{});
     m_sincroniza = true;
     selecionaLinha(m_modelo->linhas.isEmpty() ? -1 : 0);
@@ -340,8 +365,10 @@ void PainelEnquadramento::setBloqueado(bool bloqueado)
                        static_cast<QWidget *>(btnSalvar_Enquad),
                        static_cast<QWidget *>(btnExcluir_Enquad)})
         w->setEnabled(!bloqueado);
-    if (dbeNR_RC && bloqueado)
-        dbeNR_RC->setEnabled(false);
+    // Unlocked, a box that needs no code's indicator takes input again; the others wait for
+    // the next code shown.
+    if (dbeNR_RC && (bloqueado || !esquema().rcPorIndicador))
+        dbeNR_RC->setEnabled(rcEditavel(false));
 }
 
 void PainelEnquadramento::incluir()
@@ -364,15 +391,16 @@ bool PainelEnquadramento::confereCodigo()
     }
     CodigoEnquadramento c;
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), m_config.unidade, [&] {
-            c = confereCodigoEnquadramento(banco(), *m_config.lado, codigo);
+            c = confereCodigoEnquadramento(banco(), esquema(), codigo);
         }))
         return false;
     edEnquadramento->setText(c.descricao);
+    edEnquadramento->setCursorPosition(0);
     if (c.situacao != SituacaoCodigo::Valido) {
         dbeID_Enquadramento->clear();
         if (dbeNR_RC) {
             dbeNR_RC->clear();
-            dbeNR_RC->setEnabled(false);
+            dbeNR_RC->setEnabled(rcEditavel(false));
         }
         dbeID_Enquadramento->setFocus();
         return false;
@@ -389,8 +417,8 @@ bool PainelEnquadramento::confereCodigo()
     if (dbeNR_RC) {
         if (linha >= 0 && dbeNR_RC->text().remove(QLatin1Char('/')).trimmed().isEmpty())
             dbeNR_RC->setText(m_modelo->linhas[linha].nrRc);
-        dbeNR_RC->setEnabled(!m_bloqueado && c.indicadorRC);
-        if (!c.indicadorRC)
+        dbeNR_RC->setEnabled(rcEditavel(c.indicadorRC));
+        if (!aceitaNumeroRC(esquema(), c.indicadorRC))
             dbeNR_RC->clear();
     }
     return true;
@@ -400,16 +428,17 @@ void PainelEnquadramento::pesquisa()
 {
     if (m_operacao <= 0 || m_bloqueado)
         return;
-    const QString coluna = colunaModuloEnquadramento(*m_config.lado);
+    const QString coluna = esquema().colunaModulo;
+    PedidoPesquisa pedido = pesquisaEnquadramento();
+    if (m_config.pesquisaPorCodigo)
+        std::reverse(pedido.opcoes.begin(), pedido.opcoes.end());
     QString codigo;
     if (const PesquisaChave &p = ambiente().pesquisaChave) {
-        codigo =
-            p(QStringLiteral("ENQUADRAMENTO"),
-              QStringLiteral("ID_ENQUADRAMENTO"),
-              {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
-               {QStringLiteral("Código do Enquadramento"), QStringLiteral("ID_ENQUADRAMENTO")}});
+        QList<QPair<QString, QString>> opcoes;
+        for (const OpcaoPesquisa &o : std::as_const(pedido.opcoes))
+            opcoes.append({o.titulo, o.campo});
+        codigo = p(pedido.tabela, pedido.campoChave, opcoes);
     } else {
-        PedidoPesquisa pedido = pesquisaEnquadramento();
         pedido.filtro = CondicaoSql{coluna + QStringLiteral(" = -1"), {}};
         pedido.itemIncluir = itemMenuPrincipal(m_config.itemMenu);
         codigo = PesquisaRegistro(pedido).toString();
@@ -461,13 +490,13 @@ bool PainelEnquadramento::salvar()
     }
     m_sincroniza = true;
     const QString ref = m_registro;
-    GravaLogTabela(m_config.lado->sigla,
+    GravaLogTabela(esquema().sigla,
                    ref,
                    QStringLiteral("Inclusão/Alteração de Enquadramento: ") + codigo +
                        QStringLiteral(" Operação: ") + textoOperacao());
     MostraStatus(QStringLiteral("Enquadramento ") + codigo + QStringLiteral(" da Operação ") +
                  textoOperacao() + (m_config.aditivo ? QStringLiteral(" (Aditivo)") : QString()) +
-                 QStringLiteral(" / ") + m_config.lado->sigla + QStringLiteral(" ") + ref +
+                 QStringLiteral(" / ") + esquema().sigla + QStringLiteral(" ") + ref +
                  QStringLiteral(" gravado com êxito!"));
     return true;
 }
@@ -489,7 +518,7 @@ void PainelEnquadramento::excluir()
             kExcluir, m_config.unidade, [&] { excluiEnquadramento(banco(), alvo(), codigo); }))
         return;
     m_sincroniza = false;
-    if (m_config.retificacao) {
+    if (marcaExclusoes()) {
         LinhaEnquadramento &l = m_modelo->linhas[linha];
         l.exclusao = -1;
         l.enviado = QVariant();
@@ -504,7 +533,7 @@ void PainelEnquadramento::excluir()
         mostraLinha(anterior);
     }
     const QString ref = m_registro;
-    const QString sigla = m_config.lado->sigla;
+    const QString sigla = esquema().sigla;
     GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
                     (m_config.aditivo ? QStringLiteral("Exclusão de Enquadramento Vinculado ao "
                                                        "Aditivo ")

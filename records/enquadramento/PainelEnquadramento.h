@@ -2,8 +2,8 @@
 
 // The classification panel of the operation pages: the list of the selected operation's
 // classifications, the code field with its lookup, and include, save, exclude, "Desfazer
-// Exclusão". One widget for the RAS and RVS editors and their amendment editors; the decisions
-// are in Enquadramento_Regras.
+// Exclusão". One widget for the RAS and RVS editors, their amendment editors and the RPC editor;
+// the decisions are in Enquadramento_Regras.
 
 #include "records/nucleo/Enquadramento_Regras.h"
 
@@ -28,6 +28,12 @@ public:
         bool aditivo = false;     // the amendment editor: marks and texts of amendments
         QString unidade;          // "uRAS_Dados": the error log's unit
         QString itemMenu = QStringLiteral("Enquadramento1"); // the lookup's Insert
+        // Another table than the side's own (the RPC's); null: esquemaEnquadramento(*lado).
+        const EsquemaEnquadramento *esquema = nullptr;
+        QString caixaRC = QStringLiteral("dbeNR_RC"); // the RC number box's name
+        // The lookup opens on the code ("Código do Enquadramento" first) instead of the
+        // description.
+        bool pesquisaPorCodigo = false;
     };
     explicit PainelEnquadramento(const Config &config, QWidget *parent = nullptr);
     ~PainelEnquadramento() override;
@@ -60,6 +66,11 @@ protected:
 
 private:
     AlvoEnquadramento alvo() const;
+    const EsquemaEnquadramento &esquema() const;
+    // Excluded rows are flagged and shown apart: rectification mode on a table with marks.
+    bool marcaExclusoes() const;
+    // The RC box takes input for a code (indicadorRC: its INDICADOR_RC is -1).
+    bool rcEditavel(bool indicadorRC) const;
     int linhaDoCodigo(const QString &codigo) const;
     void mostraLinha(int linha);
     void limpaCampos();

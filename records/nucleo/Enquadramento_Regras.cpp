@@ -19,9 +19,9 @@ QString normaliza(const QString &codigo)
 }
 
 // "WHERE ID_RAS = :reg AND ID_OPERACAO = :op" of the target's rows.
-QString ondeOperacao(const LadoLote &lado)
+QString ondeOperacao(const EsquemaEnquadramento &e)
 {
-    return QStringLiteral(" WHERE ") + lado.chave + QStringLiteral(" = :reg AND ID_OPERACAO = :op");
+    return QStringLiteral(" WHERE ") + e.chave + QStringLiteral(" = :reg AND ID_OPERACAO = :op");
 }
 
 void bindOperacao(Consulta &c, const AlvoEnquadramento &a)
@@ -30,48 +30,61 @@ void bindOperacao(Consulta &c, const AlvoEnquadramento &a)
     c.bind(QStringLiteral("op"), a.operacao);
 }
 
+// Rectification mode where the table keeps its marks: exclusions are flagged, changes mark.
+bool marcaExclusoes(const AlvoEnquadramento &a)
+{
+    return a.retificacao && esquemaDe(a).lado;
+}
+
+QVariant rcOuNulo(const QString &rc)
+{
+    return rc.isEmpty() ? QVariant() : QVariant(rc);
+}
+
 struct Armazenada
 {
-    QString codigo; // as stored
-    QVariant exclusao;
+    QString codigo;    // as stored
+    QVariant exclusao; // null where the table keeps no marks
 };
 
 QList<Armazenada> armazenadas(QSqlDatabase db, const AlvoEnquadramento &a)
 {
+    const EsquemaEnquadramento &e = esquemaDe(a);
     Consulta c(db,
-               QStringLiteral("SELECT ID_ENQUADRAMENTO, EXCLUSAO FROM ") +
-                   tabelaEnquadramento(*a.lado) + ondeOperacao(*a.lado) +
-                   QStringLiteral(" ORDER BY ID_ENQUADRAMENTO"));
+               QStringLiteral("SELECT ID_ENQUADRAMENTO") +
+                   (e.lado ? QStringLiteral(", EXCLUSAO") : QString()) + QStringLiteral(" FROM ") +
+                   e.tabela + ondeOperacao(e) + QStringLiteral(" ORDER BY ID_ENQUADRAMENTO"));
     bindOperacao(c, a);
     c.executa();
     QList<Armazenada> r;
     while (c.proximo())
-        r << Armazenada{c.valor(0).toString(), c.valor(1)};
+        r << Armazenada{c.valor(0).toString(), e.lado ? c.valor(1) : QVariant()};
     return r;
 }
 
 void insere(QSqlDatabase db, const AlvoEnquadramento &a, const QString &codigo, const QString &rc)
 {
-    const bool comRC = temNumeroRC(*a.lado);
+    const EsquemaEnquadramento &e = esquemaDe(a);
+    const bool comRC = temNumeroRC(e);
     Consulta c(db,
-               QStringLiteral("INSERT INTO ") + tabelaEnquadramento(*a.lado) +
-                   QStringLiteral(" (") + a.lado->chave +
+               QStringLiteral("INSERT INTO ") + e.tabela + QStringLiteral(" (") + e.chave +
                    QStringLiteral(", ID_OPERACAO, ID_ENQUADRAMENTO") +
-                   (comRC ? QStringLiteral(", NR_RC") : QString()) +
+                   (comRC ? QStringLiteral(", ") + e.colunaRC : QString()) +
                    QStringLiteral(") VALUES (:reg, :op, :cod") +
                    (comRC ? QStringLiteral(", :rc") : QString()) + QStringLiteral(")"));
     bindOperacao(c, a);
     c.bind(QStringLiteral("cod"), codigo);
     if (comRC)
-        c.bind(QStringLiteral("rc"), rc.isEmpty() ? QVariant() : QVariant(rc));
+        c.bind(QStringLiteral("rc"), rcOuNulo(rc));
     c.executa();
 }
 
 void marcaExcluida(QSqlDatabase db, const AlvoEnquadramento &a, const QString &codigoArmazenado)
 {
+    const EsquemaEnquadramento &e = esquemaDe(a);
     Consulta c(db,
-               QStringLiteral("UPDATE ") + tabelaEnquadramento(*a.lado) +
-                   QStringLiteral(" SET EXCLUSAO = -1, ENVIADO = NULL") + ondeOperacao(*a.lado) +
+               QStringLiteral("UPDATE ") + e.tabela +
+                   QStringLiteral(" SET EXCLUSAO = -1, ENVIADO = NULL") + ondeOperacao(e) +
                    QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
     bindOperacao(c, a);
     c.bind(QStringLiteral("cod"), codigoArmazenado);
@@ -89,21 +102,30 @@ QString codigoArmazenado(QSqlDatabase db, const AlvoEnquadramento &a, const QStr
     return {};
 }
 
+EsquemaEnquadramento esquemaDoLado(const LadoLote &lado)
+{
+    return EsquemaEnquadramento{
+        .tabela = lado.enquadramento,
+        .chave = lado.chave,
+        .sigla = lado.sigla,
+        .colunaModulo = lado.venda ? QStringLiteral("MOD_VENDA") : QStringLiteral("MOD_AQUISICAO"),
+        .tituloModulo = lado.venda ? QStringLiteral("Venda") : QStringLiteral("Aquisição"),
+        .colunaRC = lado.venda ? QStringLiteral("NR_RC") : QString(),
+        .lado = &lado};
+}
+
 } // namespace
 
-QString tabelaEnquadramento(const LadoLote &lado)
+const EsquemaEnquadramento &esquemaEnquadramento(const LadoLote &lado)
 {
-    return lado.venda ? QStringLiteral("RVS_ENQUADRAMENTO") : QStringLiteral("RAS_ENQUADRAMENTO");
+    static const EsquemaEnquadramento ras = esquemaDoLado(ladoRAS());
+    static const EsquemaEnquadramento rvs = esquemaDoLado(ladoRVS());
+    return lado.venda ? rvs : ras;
 }
 
-QString colunaModuloEnquadramento(const LadoLote &lado)
+const EsquemaEnquadramento &esquemaDe(const AlvoEnquadramento &alvo)
 {
-    return lado.venda ? QStringLiteral("MOD_VENDA") : QStringLiteral("MOD_AQUISICAO");
-}
-
-QString tituloModuloEnquadramento(const LadoLote &lado)
-{
-    return lado.venda ? QStringLiteral("Venda") : QStringLiteral("Aquisição");
+    return alvo.esquema ? *alvo.esquema : esquemaEnquadramento(*alvo.lado);
 }
 
 bool ehMarcadorSemEnquadramento(const QString &codigo)
@@ -120,13 +142,13 @@ ListaEnquadramentos listaEnquadramentos(QSqlDatabase db, const AlvoEnquadramento
     ListaEnquadramentos r;
     if (alvo.registro.isEmpty() || alvo.operacao <= 0)
         return r;
-    const LadoLote &lado = *alvo.lado;
+    const EsquemaEnquadramento &e = esquemaDe(alvo);
     QHash<QString, QString> registro; // upper-cased code -> (register's code, description)
     QHash<QString, QString> codigoRegistro;
     {
         Consulta c(db,
                    QStringLiteral("SELECT ID_ENQUADRAMENTO, DESCRICAO FROM ENQUADRAMENTO WHERE ") +
-                       colunaModuloEnquadramento(lado) + QStringLiteral(" = -1"));
+                       e.colunaModulo + QStringLiteral(" = -1"));
         c.executa();
         while (c.proximo()) {
             const QString cod = c.valor(0).toString();
@@ -134,42 +156,46 @@ ListaEnquadramentos listaEnquadramentos(QSqlDatabase db, const AlvoEnquadramento
             codigoRegistro.insert(normaliza(cod), cod.trimmed());
         }
     }
-    const bool comRC = temNumeroRC(lado);
+    const bool comMarcas = e.lado;
+    const bool comRC = temNumeroRC(e);
     Consulta c(db,
-               QStringLiteral("SELECT ID_ENQUADRAMENTO, EXCLUSAO, ENVIADO") +
-                   (comRC ? QStringLiteral(", NR_RC") : QString()) + QStringLiteral(" FROM ") +
-                   tabelaEnquadramento(lado) + ondeOperacao(lado));
+               QStringLiteral("SELECT ID_ENQUADRAMENTO") +
+                   (comMarcas ? QStringLiteral(", EXCLUSAO, ENVIADO") : QString()) +
+                   (comRC ? QStringLiteral(", ") + e.colunaRC : QString()) +
+                   QStringLiteral(" FROM ") + e.tabela + ondeOperacao(e));
     bindOperacao(c, alvo);
     c.executa();
     QStringList marcadores;
     while (c.proximo()) {
         const QString cod = c.valor(0).toString();
-        if (ehMarcadorSemEnquadramento(cod)) {
+        if (e.apagaMarcadores && ehMarcadorSemEnquadramento(cod)) {
             marcadores << cod;
             continue;
         }
         const QString chave = normaliza(cod);
         if (!registro.contains(chave))
-            continue; // not a code of this side: kept in the table, not shown
+            continue; // not a code of this module: kept in the table, not shown
         LinhaEnquadramento l;
         l.codigo = codigoRegistro.value(chave);
         l.descricao = registro.value(chave);
-        l.exclusao = c.valor(1);
-        l.enviado = c.valor(2);
+        if (comMarcas) {
+            l.exclusao = c.valor(1);
+            l.enviado = c.valor(2);
+        }
         if (comRC)
-            l.nrRc = c.valor(3).toString().trimmed();
+            l.nrRc = c.valor(comMarcas ? 3 : 1).toString().trimmed();
         r.linhas << l;
     }
     for (const QString &cod : std::as_const(marcadores)) {
         try {
             Consulta d(db,
-                       QStringLiteral("DELETE FROM ") + tabelaEnquadramento(lado) +
-                           ondeOperacao(lado) + QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
+                       QStringLiteral("DELETE FROM ") + e.tabela + ondeOperacao(e) +
+                           QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
             bindOperacao(d, alvo);
             d.bind(QStringLiteral("cod"), cod);
             d.executa();
-        } catch (const ErroBanco &e) {
-            r.errosExclusao << e.texto();
+        } catch (const ErroBanco &erro) {
+            r.errosExclusao << erro.texto();
         }
     }
     std::sort(r.linhas.begin(), r.linhas.end(), [](const auto &a, const auto &b) {
@@ -178,15 +204,16 @@ ListaEnquadramentos listaEnquadramentos(QSqlDatabase db, const AlvoEnquadramento
     return r;
 }
 
-CodigoEnquadramento
-confereCodigoEnquadramento(QSqlDatabase db, const LadoLote &lado, const QString &codigo)
+CodigoEnquadramento confereCodigoEnquadramento(QSqlDatabase db,
+                                               const EsquemaEnquadramento &esquema,
+                                               const QString &codigo)
 {
     CodigoEnquadramento r;
     r.codigo = normaliza(codigo);
     if (r.codigo.isEmpty())
         return r;
     Consulta c(db,
-               QStringLiteral("SELECT DESCRICAO, ") + colunaModuloEnquadramento(lado) +
+               QStringLiteral("SELECT DESCRICAO, ") + esquema.colunaModulo +
                    QStringLiteral(", INDICADOR_RC FROM ENQUADRAMENTO "
                                   "WHERE UPPER(ID_ENQUADRAMENTO) = :cod"));
     c.bind(QStringLiteral("cod"), r.codigo);
@@ -206,8 +233,8 @@ confereCodigoEnquadramento(QSqlDatabase db, const LadoLote &lado, const QString 
     }
     r.descricao = r.situacao == SituacaoCodigo::ForaDoModulo
                       ? QStringLiteral("<Enquadramento ") + r.codigo +
-                            QStringLiteral(" não disponível no Módulo ") +
-                            tituloModuloEnquadramento(lado) + QStringLiteral(">")
+                            QStringLiteral(" não disponível no Módulo ") + esquema.tituloModulo +
+                            QStringLiteral(">")
                       : QStringLiteral("<Enquadramento não encontrado>");
     return r;
 }
@@ -225,16 +252,18 @@ void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRe
 
 void marcaRetificacaoEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alvo)
 {
-    const LadoLote &lado = *alvo.lado;
+    const EsquemaEnquadramento &e = esquemaDe(alvo);
+    if (!e.lado)
+        return;
     if (alvo.aditivo) {
         Consulta c(db,
-                   QStringLiteral("UPDATE ") + lado.operacao +
-                       QStringLiteral(" SET RETIF_ADITIVO = -1") + ondeOperacao(lado));
+                   QStringLiteral("UPDATE ") + e.lado->operacao +
+                       QStringLiteral(" SET RETIF_ADITIVO = -1") + ondeOperacao(e));
         bindOperacao(c, alvo);
         c.executa();
         return;
     }
-    marcaRetificacao(db, lado, alvo.registro);
+    marcaRetificacao(db, *e.lado, alvo.registro);
 }
 
 GravacaoEnquadramento gravaEnquadramento(QSqlDatabase db,
@@ -243,35 +272,56 @@ GravacaoEnquadramento gravaEnquadramento(QSqlDatabase db,
                                          const QString &nrRc,
                                          const LinhaEnquadramento *listada)
 {
-    const LadoLote &lado = *alvo.lado;
-    const bool comRC = temNumeroRC(lado);
+    const EsquemaEnquadramento &e = esquemaDe(alvo);
+    const bool comRC = temNumeroRC(e);
     Transacao t(db);
     const QString armazenado = codigoArmazenado(db, alvo, codigo);
+    if (!e.lado) {
+        // No marks to carry: the code's row takes the RC number, or a row is added.
+        if (armazenado.isEmpty()) {
+            insere(db, alvo, normaliza(codigo), nrRc);
+            t.commit();
+            return GravacaoEnquadramento::Incluido;
+        }
+        if (comRC) {
+            Consulta c(db,
+                       QStringLiteral("UPDATE ") + e.tabela + QStringLiteral(" SET ") + e.colunaRC +
+                           QStringLiteral(" = :rc") + ondeOperacao(e) +
+                           QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
+            bindOperacao(c, alvo);
+            c.bind(QStringLiteral("rc"), rcOuNulo(nrRc));
+            c.bind(QStringLiteral("cod"), armazenado);
+            c.executa();
+        }
+        t.commit();
+        return GravacaoEnquadramento::Alterado;
+    }
     if (!listada || armazenado.isEmpty()) {
         insere(db, alvo, normaliza(codigo), nrRc);
-        if (alvo.retificacao)
+        if (marcaExclusoes(alvo))
             marcaRetificacaoEnquadramento(db, alvo);
         t.commit();
         return GravacaoEnquadramento::Incluido;
     }
     Consulta atual(db,
-                   QStringLiteral("SELECT EXCLUSAO FROM ") + tabelaEnquadramento(lado) +
-                       ondeOperacao(lado) + QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
+                   QStringLiteral("SELECT EXCLUSAO FROM ") + e.tabela + ondeOperacao(e) +
+                       QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
     bindOperacao(atual, alvo);
     atual.bind(QStringLiteral("cod"), armazenado);
     const QVariant exclusaoAntes = atual.escalar();
     // An exclusion the registry has already taken is undone by sending the code again.
     const bool reinclusao = exclusaoEnviada(exclusaoAntes) && linhaViva(listada->exclusao);
-    Consulta c(db,
-               QStringLiteral("UPDATE ") + tabelaEnquadramento(lado) +
-                   QStringLiteral(" SET EXCLUSAO = :exc, ENVIADO = :env") +
-                   (comRC ? QStringLiteral(", NR_RC = :rc") : QString()) + ondeOperacao(lado) +
-                   QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
+    Consulta c(
+        db,
+        QStringLiteral("UPDATE ") + e.tabela +
+            QStringLiteral(" SET EXCLUSAO = :exc, ENVIADO = :env") +
+            (comRC ? QStringLiteral(", ") + e.colunaRC + QStringLiteral(" = :rc") : QString()) +
+            ondeOperacao(e) + QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
     bindOperacao(c, alvo);
     c.bind(QStringLiteral("exc"), listada->exclusao);
     c.bind(QStringLiteral("env"), reinclusao ? QVariant() : listada->enviado);
     if (comRC)
-        c.bind(QStringLiteral("rc"), nrRc.isEmpty() ? QVariant() : QVariant(nrRc));
+        c.bind(QStringLiteral("rc"), rcOuNulo(nrRc));
     c.bind(QStringLiteral("cod"), armazenado);
     c.executa();
     if (reinclusao)
@@ -282,19 +332,20 @@ GravacaoEnquadramento gravaEnquadramento(QSqlDatabase db,
 
 void excluiEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alvo, const QString &codigo)
 {
+    const EsquemaEnquadramento &e = esquemaDe(alvo);
     Transacao t(db);
     const QString armazenado = codigoArmazenado(db, alvo, codigo);
     if (armazenado.isEmpty())
         throw ErroBanco(QStringLiteral("Enquadramento ") + normaliza(codigo) +
                         QStringLiteral(" não encontrado na Operação ") +
                         QString::number(alvo.operacao));
-    if (alvo.retificacao) {
+    if (marcaExclusoes(alvo)) {
         marcaExcluida(db, alvo, armazenado);
         marcaRetificacaoEnquadramento(db, alvo);
     } else {
         Consulta c(db,
-                   QStringLiteral("DELETE FROM ") + tabelaEnquadramento(*alvo.lado) +
-                       ondeOperacao(*alvo.lado) + QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
+                   QStringLiteral("DELETE FROM ") + e.tabela + ondeOperacao(e) +
+                       QStringLiteral(" AND ID_ENQUADRAMENTO = :cod"));
         bindOperacao(c, alvo);
         c.bind(QStringLiteral("cod"), armazenado);
         c.executa();
@@ -305,6 +356,8 @@ void excluiEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alvo, const Q
 QStringList
 substituiPeloServico(QSqlDatabase db, const AlvoEnquadramento &alvo, const QString &idServico)
 {
+    const EsquemaEnquadramento &e = esquemaDe(alvo);
+    const bool retificacao = marcaExclusoes(alvo);
     Transacao t(db);
     QStringList modelo;
     {
@@ -321,7 +374,7 @@ substituiPeloServico(QSqlDatabase db, const AlvoEnquadramento &alvo, const QStri
         doModelo.insert(normaliza(m));
     const QList<Armazenada> antigas = armazenadas(db, alvo);
     QSet<QString> mantidas;
-    if (alvo.retificacao) {
+    if (retificacao) {
         for (const Armazenada &a : antigas) {
             const QString chave = normaliza(a.codigo);
             mantidas.insert(chave);
@@ -332,16 +385,14 @@ substituiPeloServico(QSqlDatabase db, const AlvoEnquadramento &alvo, const QStri
             marcaExcluida(db, alvo, a.codigo);
         }
     } else {
-        Consulta d(db,
-                   QStringLiteral("DELETE FROM ") + tabelaEnquadramento(*alvo.lado) +
-                       ondeOperacao(*alvo.lado));
+        Consulta d(db, QStringLiteral("DELETE FROM ") + e.tabela + ondeOperacao(e));
         bindOperacao(d, alvo);
         d.executa();
     }
     for (const QString &m : std::as_const(modelo))
         if (!mantidas.contains(normaliza(m)))
             insere(db, alvo, m, {});
-    if (alvo.retificacao)
+    if (retificacao)
         marcaRetificacaoEnquadramento(db, alvo);
     t.commit();
     return modelo;

@@ -217,85 +217,24 @@ int proximaOperacaoRPC(QSqlDatabase db, const QString &idRpc)
     return q.escalar().toInt() + 1;
 }
 
-QList<LinhaEnquadRPC> leEnquadramentosRPC(QSqlDatabase db, const QString &idRpc, int operacao)
+const EsquemaEnquadramento &esquemaEnquadramentoRPC()
 {
-    Consulta q(db,
-               QStringLiteral("SELECT R.ID_ENQUADRAMENTO, E.DESCRICAO, R.NUMERO_RC FROM "
-                              "RPC_ENQUADRAMENTO R JOIN ENQUADRAMENTO E ON E.ID_ENQUADRAMENTO = "
-                              "R.ID_ENQUADRAMENTO WHERE R.ID_RPC = :id AND R.ID_OPERACAO = :op "
-                              "AND E.MOD_VENDA = -1 ORDER BY R.ID_ENQUADRAMENTO"));
-    q(QStringLiteral("id"), idRpc)(QStringLiteral("op"), operacao);
-    q.executa();
-    QList<LinhaEnquadRPC> r;
-    while (q.proximo())
-        r << LinhaEnquadRPC{q.valor(0).toString(), textoDe(q.valor(1)), textoDe(q.valor(2))};
-    return r;
+    static const EsquemaEnquadramento rpc{.tabela = QStringLiteral("RPC_ENQUADRAMENTO"),
+                                          .chave = QStringLiteral("ID_RPC"),
+                                          .sigla = QStringLiteral("RPC"),
+                                          .colunaModulo = QStringLiteral("MOD_VENDA"),
+                                          .tituloModulo = QStringLiteral("Venda"),
+                                          .colunaRC = QStringLiteral("NUMERO_RC"),
+                                          .rcPorIndicador = false,
+                                          .apagaMarcadores = false,
+                                          .lado = nullptr};
+    return rpc;
 }
 
-CodigoEnquadRPC confereEnquadramentoRPC(QSqlDatabase db, const QString &codigo)
+AlvoEnquadramento alvoEnquadramentoRPC(const QString &idRpc, int operacao)
 {
-    CodigoEnquadRPC c;
-    c.codigo = codigo.trimmed().toUpper();
-    if (c.codigo.isEmpty())
-        return c;
-    Consulta q(db,
-               QStringLiteral("SELECT DESCRICAO, MOD_VENDA FROM ENQUADRAMENTO WHERE "
-                              "ID_ENQUADRAMENTO = :c"));
-    q.bind(QStringLiteral("c"), c.codigo);
-    q.executa();
-    if (!q.proximo()) {
-        c.descricao = QStringLiteral("<Enquadramento não encontrado>");
-        return c;
-    }
-    const QVariant mod = q.valor(1);
-    if (!mod.isNull() && mod.toInt() == -1) {
-        c.valido = true;
-        c.descricao = textoDe(q.valor(0));
-    } else if (mod.isNull() || mod.toInt() == 0) {
-        c.descricao = QStringLiteral("<Enquadramento ") + c.codigo +
-                      QStringLiteral(" não disponível no Módulo Venda>");
-    } else {
-        c.descricao = QStringLiteral("<Enquadramento não encontrado>");
-    }
-    return c;
-}
-
-bool gravaEnquadramentoRPC(QSqlDatabase db,
-                           const QString &idRpc,
-                           int operacao,
-                           const QString &codigo,
-                           const QString &numeroRc)
-{
-    Transacao t(db);
-    Consulta u(db,
-               QStringLiteral("UPDATE RPC_ENQUADRAMENTO SET NUMERO_RC = :rc WHERE ID_RPC = :id "
-                              "AND ID_OPERACAO = :op AND ID_ENQUADRAMENTO = :c"));
-    u(QStringLiteral("rc"), textoOuNulo(numeroRc))(QStringLiteral("id"), idRpc)(
-        QStringLiteral("op"), operacao)(QStringLiteral("c"), codigo);
-    u.executa();
-    const bool novo = u.linhasAfetadas() == 0;
-    if (novo) {
-        Consulta i(db,
-                   QStringLiteral("INSERT INTO RPC_ENQUADRAMENTO (ID_RPC, ID_OPERACAO, "
-                                  "ID_ENQUADRAMENTO, NUMERO_RC) VALUES (:id, :op, :c, :rc)"));
-        i(QStringLiteral("rc"), textoOuNulo(numeroRc))(QStringLiteral("id"), idRpc)(
-            QStringLiteral("op"), operacao)(QStringLiteral("c"), codigo);
-        i.executa();
-    }
-    t.commit();
-    return novo;
-}
-
-void excluiEnquadramentoRPC(QSqlDatabase db,
-                            const QString &idRpc,
-                            int operacao,
-                            const QString &codigo)
-{
-    Consulta q(db,
-               QStringLiteral("DELETE FROM RPC_ENQUADRAMENTO WHERE ID_RPC = :id AND ID_OPERACAO = "
-                              ":op AND ID_ENQUADRAMENTO = :c"));
-    q(QStringLiteral("id"), idRpc)(QStringLiteral("op"), operacao)(QStringLiteral("c"), codigo);
-    q.executa();
+    return AlvoEnquadramento{
+        .registro = idRpc, .operacao = operacao, .esquema = &esquemaEnquadramentoRPC()};
 }
 
 std::optional<QString> nomeParteRPC(QSqlDatabase db, const QString &codigo)

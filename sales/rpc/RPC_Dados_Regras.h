@@ -1,10 +1,12 @@
 #pragma once
 
 // Decisions of the RPC editor that need no window: which reference may be loaded in which mode,
-// the record's save, cancellation and deletion, the numbering of its operations and the
-// classifications of one operation. Every value is bound; the RPC tables are fixed names.
+// the record's save, cancellation and deletion, the numbering of its operations and where the
+// classifications of an operation are kept (the shared classification rules do the rest).
+// Every value is bound; the RPC tables are fixed names.
 
 #include "db/Catalogo.h"
+#include "records/nucleo/Enquadramento_Regras.h"
 
 #include <QDate>
 #include <QList>
@@ -79,36 +81,13 @@ void marcaRetificacaoRPC(QSqlDatabase db, const QString &id);
 // the reference matched exactly as stored (a lower-case reference counts its own rows only).
 int proximaOperacaoRPC(QSqlDatabase db, const QString &idRpc);
 
-// The classifications of an operation as the list shows them: only codes of the sale module
-// (ENQUADRAMENTO.MOD_VENDA -1), ordered by code; other stored rows stay but are not listed.
-struct LinhaEnquadRPC
-{
-    QString codigo;
-    QString descricao;
-    QString numeroRc;
-};
-QList<LinhaEnquadRPC> leEnquadramentosRPC(QSqlDatabase db, const QString &idRpc, int operacao);
-
-// The check of a typed classification code.
-struct CodigoEnquadRPC
-{
-    bool valido = false;
-    QString codigo;    // trimmed, upper-cased
-    QString descricao; // DESCRICAO or the not-found / not-available text
-};
-CodigoEnquadRPC confereEnquadramentoRPC(QSqlDatabase db, const QString &codigo);
-
-// Saves a code of the operation: the stored row of that code takes the RC number, or a new row
-// is inserted. True when it was inserted. Throws ErroBanco.
-bool gravaEnquadramentoRPC(QSqlDatabase db,
-                           const QString &idRpc,
-                           int operacao,
-                           const QString &codigo,
-                           const QString &numeroRc);
-void excluiEnquadramentoRPC(QSqlDatabase db,
-                            const QString &idRpc,
-                            int operacao,
-                            const QString &codigo);
+// RPC_ENQUADRAMENTO for the shared classification rules and panel: the sale module's codes
+// (MOD_VENDA; the editor does not look at MOD_RPC), an RC number (NUMERO_RC) for any code, and
+// neither exclusion marks nor placeholders: an RPC reaches the registry through no batch file,
+// so a deleted classification goes at once in every mode.
+const EsquemaEnquadramento &esquemaEnquadramentoRPC();
+// The classifications of operation `operacao` of the RPC.
+AlvoEnquadramento alvoEnquadramentoRPC(const QString &idRpc, int operacao);
 
 // NOME of an ADQ_VEND code and DESCRICAO of an NBS code; nullopt when the code is empty or
 // unknown.

@@ -17,6 +17,7 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "records/codigos/CodigosRegistro.h"
+#include "records/enquadramento/PainelEnquadramento.h"
 #include "registers/base/FormCadastro.h"
 #include "sales/rpc/RPC_Dados_Regras.h"
 #include "sales/uDM3.h"
@@ -36,7 +37,6 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -313,45 +313,18 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     g->addLayout(b, 5, 0, 1, 5);
     raiz->addWidget(pnlOperacao, 3);
 
-    pnlEnquadramento = new QGroupBox(p);
+    // RPC_ENQUADRAMENTO keeps no exclusion marks: the mode changes nothing in the panel, and
+    // the RPC's own rectification mark comes from the operation's save.
+    PainelEnquadramento::Config config;
+    config.esquema = &esquemaEnquadramentoRPC();
+    config.retificacao = m_retificacao;
+    config.unidade = kUnidade;
+    config.caixaRC = QStringLiteral("dbeNumero_RC");
+    config.pesquisaPorCodigo = true;
+    pnlEnquadramento = new PainelEnquadramento(config, p);
     pnlEnquadramento->setObjectName(QStringLiteral("pnlEnquadramento"));
-    auto *e = new QGridLayout(pnlEnquadramento);
-    dbeID_Enquadramento = CaixaTexto(pnlEnquadramento, "dbeID_Enquadramento");
-    dbeID_Enquadramento->setMaxLength(3);
-    btnPesquisa_Enquad = BotaoTexto(pnlEnquadramento, "btnPesquisa_Enquad", QStringLiteral("..."));
-    btnPesquisa_Enquad->setMaximumWidth(30);
-    edEnquadramento = CaixaTexto(pnlEnquadramento, "edEnquadramento", true);
-    dbeNumero_RC = CaixaTexto(pnlEnquadramento, "dbeNumero_RC");
-    dbeNumero_RC->setInputMask(QStringLiteral("99/999999;_"));
-    e->addWidget(new QLabel(QStringLiteral("Enquadramento:"), pnlEnquadramento), 0, 0);
-    auto *he = new QHBoxLayout;
-    he->addWidget(dbeID_Enquadramento);
-    he->addWidget(btnPesquisa_Enquad);
-    he->addWidget(edEnquadramento, 3);
-    e->addLayout(he, 0, 1);
-    e->addWidget(new QLabel(QStringLiteral("Número RC:"), pnlEnquadramento), 1, 0);
-    e->addWidget(dbeNumero_RC, 1, 1, Qt::AlignLeft);
-    dbgEnquadramento = new QTableWidget(0, 3, pnlEnquadramento);
-    dbgEnquadramento->setObjectName(QStringLiteral("dbgEnquadramento"));
-    dbgEnquadramento->setHorizontalHeaderLabels(
-        {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Número RC")});
-    dbgEnquadramento->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgEnquadramento->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgEnquadramento->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgEnquadramento->verticalHeader()->hide();
-    dbgEnquadramento->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    e->addWidget(dbgEnquadramento, 2, 0, 1, 2);
-    btnIncluir_Enquad =
-        BotaoTexto(pnlEnquadramento, "btnIncluir_Enquad", QStringLiteral("I&ncluir"));
-    btnSalvar_Enquad = BotaoTexto(pnlEnquadramento, "btnSalvar_Enquad", QStringLiteral("S&alvar"));
-    btnExcluir_Enquad =
-        BotaoTexto(pnlEnquadramento, "btnExcluir_Enquad", QStringLiteral("E&xcluir"));
-    btnSair_Enquad = BotaoTexto(pnlEnquadramento, "btnSair_Enquad", QStringLiteral("Sa&ir"));
-    auto *be = new QHBoxLayout;
-    be->addStretch();
-    for (QPushButton *x : {btnIncluir_Enquad, btnSalvar_Enquad, btnExcluir_Enquad, btnSair_Enquad})
-        be->addWidget(x);
-    e->addLayout(be, 3, 0, 1, 2);
+    pnlEnquadramento->findChild<QLineEdit *>(QStringLiteral("dbeID_Enquadramento"))
+        ->installEventFilter(this);
     raiz->addWidget(pnlEnquadramento, 2);
 
     connect(dbgOperacao->selectionModel(),
@@ -372,13 +345,8 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     connect(btnIncluir_Operacao, &QPushButton::clicked, this, &TfrmRPC_Dados::incluirOperacao);
     connect(btnSalvar_Operacao, &QPushButton::clicked, this, &TfrmRPC_Dados::salvarOperacao);
     connect(btnExcluir_Operacao, &QPushButton::clicked, this, &TfrmRPC_Dados::excluirOperacao);
-    connect(dbeID_Enquadramento, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::confereEnquad);
-    connect(btnPesquisa_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::pesquisaEnquad);
-    connect(btnIncluir_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::incluirEnquad);
-    connect(btnSalvar_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::salvarEnquad);
-    connect(btnExcluir_Enquad, &QPushButton::clicked, this, &TfrmRPC_Dados::excluirEnquad);
-    for (QPushButton *s : {btnSair_Operacao, btnSair_Enquad})
-        connect(s, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnSair_Operacao, &QPushButton::clicked, this, &QWidget::close);
+    connect(pnlEnquadramento, &PainelEnquadramento::sair, this, &QWidget::close);
     return p;
 }
 
@@ -415,7 +383,7 @@ void TfrmRPC_Dados::reinicia()
     m_dm3->cdsRPC_Operacao.cancel();
     FechaTabela(m_dm3->cdsRPC_Operacao, m_dm3->sqlDsRPC_Operacao);
     limpaOperacao();
-    dbgEnquadramento->setRowCount(0);
+    AtualizaEnquad();
     tsOperacoes->setEnabled(false);
     BloqueiaCampos(this, kLiberados);
     // Rectification mode changes registered RPCs only: no new ones, no deletions.
@@ -753,8 +721,6 @@ void TfrmRPC_Dados::limpaOperacao()
     m_opModificada = false;
     for (QLineEdit *e : {dbeID_Operacao, dbeID_RPC_Operacao, dbeID_NBS, edNBS, dbeVr_Fatura})
         e->clear();
-    for (QLineEdit *e : {dbeID_Enquadramento, edEnquadramento, dbeNumero_RC})
-        e->clear();
 }
 
 void TfrmRPC_Dados::mostraOperacao()
@@ -821,7 +787,7 @@ void TfrmRPC_Dados::incluirOperacao()
     limpaOperacao();
     dbeID_Operacao->setText(QString::number(numero));
     dbeID_RPC_Operacao->setText(m_ref);
-    dbgEnquadramento->setRowCount(0);
+    AtualizaEnquad();
     dbeID_Operacao->setEnabled(false);
     dbeID_NBS->setFocus();
 }
@@ -923,129 +889,8 @@ void TfrmRPC_Dados::pesquisaNBS()
 
 void TfrmRPC_Dados::AtualizaEnquad()
 {
-    dbgEnquadramento->setRowCount(0);
-    const ClientDataSet &cds = m_dm3->cdsRPC_Operacao;
-    const int op = operacaoAtual();
-    if (m_ref.isEmpty() || op <= 0 || cds.estado() == ClientDataSet::Estado::Inserindo)
-        return;
-    QList<LinhaEnquadRPC> linhas;
-    executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
-        linhas = leEnquadramentosRPC(banco(), m_ref, op);
-    });
-    for (const LinhaEnquadRPC &l : std::as_const(linhas)) {
-        const int r = dbgEnquadramento->rowCount();
-        dbgEnquadramento->insertRow(r);
-        dbgEnquadramento->setItem(r, 0, new QTableWidgetItem(l.codigo));
-        dbgEnquadramento->setItem(r, 1, new QTableWidgetItem(l.descricao));
-        dbgEnquadramento->setItem(r, 2, new QTableWidgetItem(l.numeroRc));
-    }
-    if (dbgEnquadramento->rowCount() > 0)
-        dbgEnquadramento->selectRow(0);
-}
-
-void TfrmRPC_Dados::incluirEnquad()
-{
-    for (QLineEdit *e : {dbeID_Enquadramento, edEnquadramento, dbeNumero_RC})
-        e->clear();
-    dbeID_Enquadramento->setFocus();
-}
-
-bool TfrmRPC_Dados::confereEnquad()
-{
-    CodigoEnquadRPC c;
-    if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
-            c = confereEnquadramentoRPC(banco(), dbeID_Enquadramento->text());
-        }))
-        return false;
-    if (c.codigo.isEmpty()) {
-        edEnquadramento->clear();
-        return false;
-    }
-    edEnquadramento->setText(c.descricao);
-    if (!c.valido) {
-        dbeID_Enquadramento->clear();
-        dbeID_Enquadramento->setFocus();
-        return false;
-    }
-    dbeID_Enquadramento->setText(c.codigo);
-    const QList<QTableWidgetItem *> achados =
-        dbgEnquadramento->findItems(c.codigo, Qt::MatchExactly);
-    for (QTableWidgetItem *i : achados)
-        if (i->column() == 0) {
-            dbgEnquadramento->selectRow(i->row());
-            break;
-        }
-    return true;
-}
-
-void TfrmRPC_Dados::pesquisaEnquad()
-{
-    const QString c =
-        pesquisa(QStringLiteral("ENQUADRAMENTO"),
-                 QStringLiteral("ID_ENQUADRAMENTO"),
-                 {{QStringLiteral("Código do Enquadramento"), QStringLiteral("ID_ENQUADRAMENTO")},
-                  {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")}},
-                 CondicaoSql{QStringLiteral("MOD_VENDA = -1"), {}},
-                 QStringLiteral("Enquadramento1"));
-    if (c.isEmpty())
-        return;
-    dbeID_Enquadramento->setText(c);
-    confereEnquad();
-}
-
-bool TfrmRPC_Dados::salvarEnquad()
-{
-    const int op = operacaoAtual();
-    if (m_ref.isEmpty() || op <= 0 ||
-        m_dm3->cdsRPC_Operacao.estado() == ClientDataSet::Estado::Inserindo)
-        return false;
-    // A code that is not one of the sale module's is refused, as when the box is left.
-    if (dbeID_Enquadramento->text().trimmed().isEmpty() || !confereEnquad())
-        return false;
-    const QString codigo = dbeID_Enquadramento->text().trimmed();
-    const QString rc = soDigitos(dbeNumero_RC->text());
-    if (!executaComAviso(
-            kGravar, kUnidade, [&] { gravaEnquadramentoRPC(banco(), m_ref, op, codigo, rc); }))
-        return false;
-    AtualizaEnquad();
-    confereEnquad();
-    const QString numero = QString::number(op);
-    GravaLogTabela(QStringLiteral("RPC"),
-                   m_ref,
-                   QStringLiteral("Inclusão/Alteração de Enquadramento: ") + codigo +
-                       QStringLiteral(" Operação: ") + numero);
-    MostraStatus(QStringLiteral("Enquadramento ") + codigo + QStringLiteral(" da Operação ") +
-                 numero + QStringLiteral(" / RPC ") + m_ref +
-                 QStringLiteral(" gravado com êxito!"));
-    return true;
-}
-
-void TfrmRPC_Dados::excluirEnquad()
-{
-    const int op = operacaoAtual();
-    const QString codigo = dbeID_Enquadramento->text().trimmed().toUpper();
-    if (m_ref.isEmpty() || op <= 0 || codigo.isEmpty())
-        return;
-    if (mensagens().pergunta(QStringLiteral("Excluir o Enquadramento ") + codigo +
-                                 QStringLiteral("\r") + QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
-        return;
-    if (!executaComAviso(
-            kExcluir, kUnidade, [&] { excluiEnquadramentoRPC(banco(), m_ref, op, codigo); }))
-        return;
-    const QString numero = QString::number(op);
-    for (QLineEdit *e : {dbeID_Enquadramento, edEnquadramento, dbeNumero_RC})
-        e->clear();
-    AtualizaEnquad();
-    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
-                    QStringLiteral("Exclusão de Enquadramento Vinculado à Operação ") + numero +
-                        QStringLiteral(" do RPC ") + m_ref + QStringLiteral(": ") + codigo);
-    GravaLogTabela(QStringLiteral("RPC"),
-                   m_ref,
-                   QStringLiteral("Exclusão de Enquadramento: ") + codigo +
-                       QStringLiteral(" Operação: ") + numero);
-    MostraStatus(QStringLiteral("Enquadramento ") + codigo +
-                 QStringLiteral(" excluído com êxito!"));
+    const bool iniciando = m_dm3->cdsRPC_Operacao.estado() == ClientDataSet::Estado::Inserindo;
+    pnlEnquadramento->setOperacao(m_ref, iniciando ? 0 : operacaoAtual());
 }
 
 bool TfrmRPC_Dados::eventFilter(QObject *objeto, QEvent *evento)
@@ -1060,6 +905,19 @@ bool TfrmRPC_Dados::eventFilter(QObject *objeto, QEvent *evento)
         if (tecla == Qt::Key_Delete) {
             if (operacaoAtual() > 0)
                 excluirOperacao();
+            return true;
+        }
+    }
+    // Enter on a valid classification code goes on to its RC number (seen before the panel's
+    // own filter, which only checks the code).
+    if (objeto->objectName() == QLatin1String("dbeID_Enquadramento") &&
+        evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (pnlEnquadramento->confereCodigo())
+                if (auto *rc =
+                        pnlEnquadramento->findChild<QLineEdit *>(QStringLiteral("dbeNumero_RC")))
+                    rc->setFocus();
             return true;
         }
     }

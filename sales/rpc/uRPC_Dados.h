@@ -4,22 +4,21 @@
 #include <QWidget>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class QTableWidget;
 class DataSource;
+class PainelEnquadramento;
 class TDM3;
 struct RegistroRPC;
 
 // The RPC editor: the record page and the operations page (operations of the RPC with the
-// classifications of the selected one). Opened for inclusion or for rectification; the mode is
-// fixed when the editor is created. The operation list is TDM3's chain, so the sale-side
-// data-module rules on it apply to this editor too.
+// classifications of the selected one, on the record editors' classification panel). Opened for
+// inclusion or for rectification; the mode is fixed when the editor is created. The operation list
+// is TDM3's chain, so the sale-side data-module rules on it apply to this editor too.
 class TfrmRPC_Dados : public QWidget
 {
     Q_OBJECT
@@ -48,12 +47,9 @@ public:
     void excluirOperacao();
     void selecionaOperacao(int linha);
     void pesquisaNBS();
+    // The classification panel shows the selected operation's list (none while an operation
+    // is being started).
     void AtualizaEnquad();
-    void incluirEnquad();
-    bool salvarEnquad();
-    void excluirEnquad();
-    void pesquisaEnquad();
-    bool confereEnquad();
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
@@ -131,14 +127,5 @@ private:
     QPushButton *btnExcluir_Operacao = nullptr;
     QPushButton *btnSair_Operacao = nullptr;
 
-    QGroupBox *pnlEnquadramento = nullptr;
-    QLineEdit *dbeID_Enquadramento = nullptr;
-    QPushButton *btnPesquisa_Enquad = nullptr;
-    QLineEdit *edEnquadramento = nullptr;
-    QLineEdit *dbeNumero_RC = nullptr;
-    QTableWidget *dbgEnquadramento = nullptr;
-    QPushButton *btnIncluir_Enquad = nullptr;
-    QPushButton *btnSalvar_Enquad = nullptr;
-    QPushButton *btnExcluir_Enquad = nullptr;
-    QPushButton *btnSair_Enquad = nullptr;
+    PainelEnquadramento *pnlEnquadramento = nullptr;
 };

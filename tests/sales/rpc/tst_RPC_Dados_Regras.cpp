@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct CasoCarga
@@ -183,19 +185,24 @@ TEST_F(RegrasRPC, enquadramentosDoModuloVenda)
             "('R1', 1, '201')");
 
     // A saved code updates its row; a new one is inserted.
-    EXPECT_TRUE(gravaEnquadramentoRPC(banco(), "R1", 1, "102", "12345678"));
-    EXPECT_FALSE(gravaEnquadramentoRPC(banco(), "R1", 1, "102", "87654321"));
-    EXPECT_TRUE(gravaEnquadramentoRPC(banco(), "R1", 1, "101", ""));
+    const AlvoEnquadramento alvo = alvoEnquadramentoRPC("R1", 1);
+    const auto inclui = [&](const char *codigo, const char *rc) {
+        return gravaEnquadramento(banco(), alvo, codigo, rc, nullptr) ==
+               GravacaoEnquadramento::Incluido;
+    };
+    EXPECT_TRUE(inclui("102", "12345678"));
+    EXPECT_FALSE(inclui("102", "87654321"));
+    EXPECT_TRUE(inclui("101", ""));
     EXPECT_EQ(coluna("SELECT ID_ENQUADRAMENTO || '=' || COALESCE(NUMERO_RC, 'null') FROM "
                      "RPC_ENQUADRAMENTO ORDER BY 1"),
               QStringList({"101=null", "102=87654321", "201=null"}));
     // Listed: the sale module's codes only, by code; the other row stays stored.
     QStringList lista;
-    for (const LinhaEnquadRPC &l : leEnquadramentosRPC(banco(), "R1", 1))
-        lista << l.codigo + '|' + l.descricao + '|' + l.numeroRc;
+    for (const LinhaEnquadramento &l : listaEnquadramentos(banco(), alvo).linhas)
+        lista << l.codigo + '|' + l.descricao + '|' + l.nrRc;
     EXPECT_EQ(lista, QStringList({"101|VENDA|", "102|OUTRA VENDA|87654321"}));
 
-    excluiEnquadramentoRPC(banco(), "R1", 1, "102");
+    excluiEnquadramento(banco(), alvo, "102");
     EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 2);
 
     const struct
@@ -210,8 +217,9 @@ TEST_F(RegrasRPC, enquadramentosDoModuloVenda)
                  {"999", false, "<Enquadramento não encontrado>"},
                  {"", false, ""}};
     for (const auto &c : casos) {
-        const CodigoEnquadRPC r = confereEnquadramentoRPC(banco(), QString::fromUtf8(c.codigo));
-        EXPECT_EQ(r.valido, c.valido) << c.codigo;
+        const CodigoEnquadramento r = confereCodigoEnquadramento(
+            banco(), esquemaEnquadramentoRPC(), QString::fromUtf8(c.codigo));
+        EXPECT_EQ(r.situacao == SituacaoCodigo::Valido, c.valido) << c.codigo;
         EXPECT_EQ(r.descricao, QString::fromUtf8(c.descricao)) << c.codigo;
     }
 }
@@ -230,6 +238,179 @@ TEST_F(RegrasRPC, exclusaoLevaOperacoesEEnquadramentos)
     EXPECT_EQ(coluna("SELECT ID_RPC FROM RPC"), QStringList{"R2"});
     EXPECT_EQ(coluna("SELECT ID_RPC FROM RPC_OPERACAO"), QStringList{"R2"});
     EXPECT_EQ(coluna("SELECT ID_RPC FROM RPC_ENQUADRAMENTO"), QStringList{"R2"});
+}
+
+// ---- the RPC's classifications beside the RVS side's ------------------------------------
+
+// The same change applied to an RVS operation and to an RPC operation holding the same rows
+// (101 with an RC number, 201 of another module, a "NAO" placeholder): the RPC table keeps no
+// exclusion marks and no placeholder rule, and nothing of it marks the RPC for rectification.
+struct CasoAlvoRPC
+{
+    const char *nome;
+    bool retificacao;
+    // The change; returns what it reports (the listed codes), empty for none.
+    std::function<QString(QSqlDatabase, const AlvoEnquadramento &)> acao;
+    const char *rvs; // RVS_ENQUADRAMENTO after it: code=RC=EXCLUSAO; "+RETIFICACAO": RVS marked
+    const char *rpc; // RPC_ENQUADRAMENTO after it: code=RC; "+RETIFICACAO": RPC marked
+};
+
+void PrintTo(const CasoAlvoRPC &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class AlvoRPC : public TesteBanco, public testing::WithParamInterface<CasoAlvoRPC>
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        executa("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, MOD_VENDA, "
+                "INDICADOR_RC) VALUES ('101', 'COM RC', -1, -1)");
+        executa("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, MOD_VENDA) VALUES "
+                "('102', 'SEM RC', -1)");
+        executa("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, MOD_VENDA) VALUES "
+                "('201', 'COMPRA', 0)");
+        executa("INSERT INTO SERVICO (ID_SERVICO) VALUES ('S1')");
+        executa("INSERT INTO SERVICO_ENQUAD (ID_SERVICO, ID_ENQUADRAMENTO) VALUES ('S1', '102')");
+        executa("INSERT INTO RVS (ID_RVS, NR_RVS, RETIFICACAO) VALUES ('V1', '2400000001', 1)");
+        executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO) VALUES ('V1', 1)");
+        executa("INSERT INTO RPC (ID_RPC, NR_RPC) VALUES ('P1', '012345678901')");
+        executa("INSERT INTO RPC_OPERACAO (ID_RPC, ID_OPERACAO) VALUES ('P1', 1)");
+        for (const char *c : {"101", "201", "NAO"}) {
+            const QString rc = QLatin1String(c) == QLatin1String("101") ? "'11111111'" : "NULL";
+            executa(QStringLiteral("INSERT INTO RVS_ENQUADRAMENTO (ID_RVS, ID_OPERACAO, "
+                                   "ID_ENQUADRAMENTO, NR_RC, ENVIADO) VALUES ('V1', 1, '%1', "
+                                   "%2, -1)")
+                        .arg(QLatin1String(c), rc));
+            executa(QStringLiteral("INSERT INTO RPC_ENQUADRAMENTO (ID_RPC, ID_OPERACAO, "
+                                   "ID_ENQUADRAMENTO, NUMERO_RC) VALUES ('P1', 1, '%1', %2)")
+                        .arg(QLatin1String(c), rc));
+        }
+    }
+
+    QString estado(const char *linhas, const char *marca) const
+    {
+        QStringList r;
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(QLatin1String(linhas)));
+        while (q.next())
+            r << q.value(0).toString();
+        if (le(marca).toInt() == -1)
+            r << "+RETIFICACAO";
+        return r.join(' ');
+    }
+    QVariant le(const char *sql) const
+    {
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(QLatin1String(sql))) << sql;
+        return q.next() ? q.value(0) : QVariant();
+    }
+};
+
+QString listados(QSqlDatabase db, const AlvoEnquadramento &a)
+{
+    QStringList r;
+    for (const LinhaEnquadramento &l : listaEnquadramentos(db, a).linhas)
+        r << l.codigo;
+    return QLatin1Char('[') + r.join(',') + QLatin1Char(']');
+}
+
+TEST_P(AlvoRPC, mesmaMudancaNosDoisAlvos)
+{
+    const CasoAlvoRPC &c = GetParam();
+    const AlvoEnquadramento rvs{
+        .lado = &ladoRVS(), .registro = "V1", .operacao = 1, .retificacao = c.retificacao};
+    AlvoEnquadramento rpc = alvoEnquadramentoRPC("P1", 1);
+    rpc.retificacao = c.retificacao;
+
+    QString r = c.acao(banco(), rvs);
+    r.prepend(estado("SELECT ID_ENQUADRAMENTO || '=' || COALESCE(NR_RC, '') || '=' || "
+                     "COALESCE(CAST(EXCLUSAO AS VARCHAR(2)), '') FROM RVS_ENQUADRAMENTO "
+                     "ORDER BY ID_ENQUADRAMENTO",
+                     "SELECT RETIFICACAO FROM RVS") +
+              QLatin1Char(' '));
+    EXPECT_EQ(r.trimmed(), QString::fromUtf8(c.rvs)) << "RVS";
+
+    r = c.acao(banco(), rpc);
+    r.prepend(estado("SELECT ID_ENQUADRAMENTO || '=' || COALESCE(NUMERO_RC, '') FROM "
+                     "RPC_ENQUADRAMENTO ORDER BY ID_ENQUADRAMENTO",
+                     "SELECT RETIFICACAO FROM RPC") +
+              QLatin1Char(' '));
+    EXPECT_EQ(r.trimmed(), QString::fromUtf8(c.rpc)) << "RPC";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    AlvoRPC,
+    testing::Values(
+        // Read: the placeholder goes from the RVS table only; 201 stays in both, unlisted.
+        CasoAlvoRPC{
+            "lista", false, listados, "101=11111111= 201== [101]", "101=11111111 201= NAO= [101]"},
+        CasoAlvoRPC{"exclusaoNaRetificacao",
+                    true,
+                    [](QSqlDatabase db, const AlvoEnquadramento &a) {
+                        excluiEnquadramento(db, a, "101");
+                        return QString();
+                    },
+                    "101=11111111=-1 201== NAO== +RETIFICACAO",
+                    "201= NAO="},
+        CasoAlvoRPC{"exclusaoNaInclusao",
+                    false,
+                    [](QSqlDatabase db, const AlvoEnquadramento &a) {
+                        excluiEnquadramento(db, a, "101");
+                        return QString();
+                    },
+                    "201== NAO==",
+                    "201= NAO="},
+        CasoAlvoRPC{"novoCodigoNaRetificacao",
+                    true,
+                    [](QSqlDatabase db, const AlvoEnquadramento &a) {
+                        EXPECT_EQ(gravaEnquadramento(db, a, " 102", "", nullptr),
+                                  GravacaoEnquadramento::Incluido);
+                        return QString();
+                    },
+                    "101=11111111= 102== 201== NAO== +RETIFICACAO",
+                    "101=11111111 102= 201= NAO="},
+        CasoAlvoRPC{"numeroRCDoCodigoListado",
+                    false,
+                    [](QSqlDatabase db, const AlvoEnquadramento &a) {
+                        LinhaEnquadramento l;
+                        l.codigo = "101";
+                        l.enviado = -1;
+                        EXPECT_EQ(gravaEnquadramento(db, a, "101", "22222222", &l),
+                                  GravacaoEnquadramento::Alterado);
+                        return QString();
+                    },
+                    "101=22222222= 201== NAO==",
+                    "101=22222222 201= NAO="},
+        CasoAlvoRPC{"modeloNaRetificacao",
+                    true,
+                    [](QSqlDatabase db, const AlvoEnquadramento &a) {
+                        return substituiPeloServico(db, a, "S1").join(',');
+                    },
+                    "101=11111111=-1 102== 201==-1 NAO==-1 +RETIFICACAO 102",
+                    "102= 102"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+// The RPC takes an RC number for any code of the sale module; the RVS side only for a code
+// whose INDICADOR_RC is -1. The check of a code names the module as the RVS side does.
+TEST(EsquemaRPC, numeroRCETextos)
+{
+    const EsquemaEnquadramento &rpc = esquemaEnquadramentoRPC();
+    const EsquemaEnquadramento &rvs = esquemaEnquadramento(ladoRVS());
+    EXPECT_TRUE(aceitaNumeroRC(rpc, false));
+    EXPECT_TRUE(aceitaNumeroRC(rpc, true));
+    EXPECT_FALSE(aceitaNumeroRC(rvs, false));
+    EXPECT_TRUE(aceitaNumeroRC(rvs, true));
+    EXPECT_FALSE(aceitaNumeroRC(esquemaEnquadramento(ladoRAS()), true));
+    EXPECT_EQ(rpc.sigla, "RPC");
+    EXPECT_EQ(rpc.tituloModulo, rvs.tituloModulo);
+    EXPECT_EQ(esquemaDe(alvoEnquadramentoRPC("P1", 2)).tabela, "RPC_ENQUADRAMENTO");
+    AlvoEnquadramento doLado;
+    doLado.lado = &ladoRVS();
+    EXPECT_EQ(esquemaDe(doLado).tabela, "RVS_ENQUADRAMENTO");
 }
 
 } // namespace

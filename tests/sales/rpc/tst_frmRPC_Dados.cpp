@@ -2,11 +2,13 @@
 #include "app/funcoes/uFunctionsX.h"
 #include "app/pesquisa/uPesquisaX.h"
 #include "platform/Ambiente.h"
+#include "records/enquadramento/PainelEnquadramento.h"
 #include "sales/rpc/uRPC_Dados.h"
 #include "sales/uDM3.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -18,7 +20,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -87,12 +88,19 @@ protected:
     {
         campo<QTabWidget>(f, "pcRPC_Dados")->setCurrentIndex(1);
     }
+    static PainelEnquadramento *painel(QWidget *f)
+    {
+        return campo<PainelEnquadramento>(f, "pnlEnquadramento");
+    }
+    // Code and RC number of each row of the classification list (the RC number as stored: the
+    // list shows it with its mask).
     static QStringList enquadramentos(QWidget *f)
     {
-        auto *g = campo<QTableWidget>(f, "dbgEnquadramento");
+        const QAbstractItemModel *m = campo<QTableView>(f, "dbgEnquadramento")->model();
         QStringList r;
-        for (int l = 0; l < g->rowCount(); ++l)
-            r << g->item(l, 0)->text() + '|' + g->item(l, 2)->text();
+        for (int l = 0; l < m->rowCount(); ++l)
+            r << m->index(l, 0).data().toString() + '|' +
+                     m->index(l, 2).data().toString().remove('/');
         return r;
     }
 
@@ -320,13 +328,13 @@ TEST_F(FormRPC, enquadramentosDaOperacao)
 
     campo<QLineEdit>(f.get(), "dbeID_Enquadramento")->setText("101");
     campo<QLineEdit>(f.get(), "dbeNumero_RC")->setText("22222222");
-    ASSERT_TRUE(f->salvarEnquad());
+    ASSERT_TRUE(painel(f.get())->salvar());
     EXPECT_EQ(enquadramentos(f.get()), QStringList{"101|22222222"});
     EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 1);
 
-    f->incluirEnquad();
+    painel(f.get())->incluir();
     campo<QLineEdit>(f.get(), "dbeID_Enquadramento")->setText("201");
-    EXPECT_FALSE(f->salvarEnquad());
+    EXPECT_FALSE(painel(f.get())->salvar());
     EXPECT_EQ(texto(f.get(), "edEnquadramento"),
               "<Enquadramento 201 não disponível no Módulo Venda>");
     EXPECT_EQ(texto(f.get(), "dbeID_Enquadramento"), "");
@@ -334,10 +342,108 @@ TEST_F(FormRPC, enquadramentosDaOperacao)
 
     campo<QLineEdit>(f.get(), "dbeID_Enquadramento")->setText("101");
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
-    f->excluirEnquad();
+    painel(f.get())->excluir();
     EXPECT_EQ(roteiro.textos(), QStringList{"Excluir o Enquadramento 101\rConfirma Exclusão?"});
     EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 0);
     EXPECT_TRUE(enquadramentos(f.get()).isEmpty());
+}
+
+// The RPC's classifications on the shared panel: an RC number for any sale code, no exclusion
+// marks (no legend, no "Desfazer Exclusão", a deletion is a deletion in every mode), the RPC's
+// texts in the logs and the status, the lookup opening on the code, and the list following the
+// operation selected.
+TEST_F(FormRPC, painelDeEnquadramentoDoRPC)
+{
+    executa("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, MOD_VENDA) VALUES "
+            "('102', 'SEM INDICADOR', -1)");
+    executa("INSERT INTO RPC_OPERACAO (ID_RPC, ID_OPERACAO) VALUES ('R1', 2)");
+    executa("INSERT INTO RPC_ENQUADRAMENTO (ID_RPC, ID_OPERACAO, ID_ENQUADRAMENTO) VALUES "
+            "('R1', 2, '102')");
+    QStringList status;
+    ambiente().painelStatus = [&](const QString &t) {
+        status << t;
+    };
+    QList<QPair<QString, QString>> opcoes;
+    ambiente().pesquisaChave = [&](const QString &, const QString &, const auto &o) {
+        opcoes = o;
+        return QString(); // left without a choice
+    };
+
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "R1");
+    paginaOperacoes(f.get());
+    PainelEnquadramento *p = painel(f.get());
+    EXPECT_EQ(p->findChild<QAction *>("DesfazerExclusao"), nullptr);
+    for (const QLabel *l : p->findChildren<QLabel *>())
+        EXPECT_FALSE(l->text().startsWith("Enquadramentos em")) << l->text().toStdString();
+    EXPECT_EQ(texto(f.get(), "dbeID_Enquadramento"), "101");
+    EXPECT_EQ(texto(f.get(), "edEnquadramento"), "VENDA");
+    EXPECT_EQ(texto(f.get(), "dbeNumero_RC"), "11/111111");
+
+    p->pesquisa();
+    ASSERT_FALSE(opcoes.isEmpty());
+    EXPECT_EQ(opcoes.first().first, "Código do Enquadramento");
+    EXPECT_EQ(texto(f.get(), "dbeID_Enquadramento"), "101"); // cancelled: as it was
+
+    f->selecionaOperacao(1);
+    EXPECT_EQ(enquadramentos(f.get()), QStringList{"102|"});
+    EXPECT_EQ(texto(f.get(), "dbeID_Enquadramento"), "102");
+    EXPECT_TRUE(ativo(f.get(), "dbeNumero_RC")); // no INDICADOR_RC needed
+    campo<QLineEdit>(f.get(), "dbeNumero_RC")->setText("33333333");
+    ASSERT_TRUE(p->salvar());
+    EXPECT_EQ(le("SELECT NUMERO_RC FROM RPC_ENQUADRAMENTO WHERE ID_OPERACAO = 2").toString(),
+              "33333333");
+    EXPECT_EQ(status.last(), "Enquadramento 102 da Operação 2 / RPC R1 gravado com êxito!");
+    EXPECT_EQ(le("SELECT TIPO_PROC || '|' || ID_PROC || '|' || ACAO FROM LOG ORDER BY ID_LOG "
+                 "DESC ROWS 1")
+                  .toString(),
+              "RPC|R1|Inclusão/Alteração de Enquadramento: 102 Operação: 2");
+
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    p->excluir();
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO", "ID_OPERACAO = 2"), 0);
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO", "ID_OPERACAO = 1"), 1);
+    EXPECT_EQ(status.last(), "Enquadramento 102 excluído com êxito!");
+    QFile log(QDir(QString::fromLocal8Bit(qgetenv("PRAVENTUM_HOME"))).filePath("EXCLUSAO.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains("Exclusão de Enquadramento Vinculado à Operação 2 do RPC R1: 102"));
+    EXPECT_TRUE(le("SELECT RETIFICACAO FROM RPC WHERE ID_RPC = 'R1'").isNull());
+
+    // A new operation has no classifications until it is saved.
+    f->incluirOperacao();
+    EXPECT_EQ(texto(f.get(), "dbeID_Operacao"), "3");
+    EXPECT_FALSE(p->isEnabled());
+    EXPECT_TRUE(enquadramentos(f.get()).isEmpty());
+    EXPECT_EQ(texto(f.get(), "dbeID_Enquadramento"), "");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_TRUE(p->isEnabled());
+    p->incluir();
+    campo<QLineEdit>(f.get(), "dbeID_Enquadramento")->setText("101");
+    ASSERT_TRUE(p->salvar());
+    EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO", "ID_OPERACAO = 3 AND ID_ENQUADRAMENTO = '101'"), 1);
+}
+
+// Enter on a valid classification code goes on to the RC number; a refused one stays.
+TEST_F(FormRPC, enterNoEnquadramentoVaiAoNumeroRC)
+{
+    auto *f = new TfrmRPC_Dados(0);
+    f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    carrega(f, "R1");
+    paginaOperacoes(f);
+    auto *codigo = campo<QLineEdit>(f, "dbeID_Enquadramento");
+    codigo->setFocus();
+    codigo->setText("201");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_TRUE(codigo->hasFocus());
+    EXPECT_EQ(texto(f, "edEnquadramento"), "<Enquadramento 201 não disponível no Módulo Venda>");
+    codigo->setText("101");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_TRUE(campo<QLineEdit>(f, "dbeNumero_RC")->hasFocus());
+    EXPECT_EQ(texto(f, "edEnquadramento"), "VENDA");
+    EXPECT_TRUE(f->close());
 }
 
 TEST_F(FormRPC, cancelamentoMarcaEMostraNasDuasPaginas)
