@@ -1,14 +1,13 @@
-#include "portal/RetornoImportacao.h"
+#include "batches/nucleo/RetornoImportacao.h"
 
 #include "app/dados/LadoLote.h"
+#include "batches/nucleo/LinhaLote.h"
 #include "db/Transacao.h"
-#include "db/dataset/ExecutaSql.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 #include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <optional>
 
@@ -19,23 +18,22 @@ constexpr int LarguraNumeroAditivo = 3; // NR_ADITIVO
 constexpr int LarguraArquivo = 200;     // ARQ_XML... and the batch-name columns
 constexpr int LarguraErroLote = 2000;   // ERRO_LOTE
 
-// Where one batch variant's return entries go. Every name here is a fixed column of the
-// schema, so it may be written into a statement.
+// Where one batch variant's return entries go: the kind of row and the batch's movement give
+// every column (the row descriptors of LadoLote).
 struct Variante
 {
-    QString tabela;            // the record (or operation, payment, invoicing) table
-    QStringList chaves;        // its key columns
-    QString colunaArquivo;     // file-name stamp that the entry's name is matched against
-    QStringList colunasIdLote; // batch-number stamps, for a batch without ZIP name
-    QString colunaNumero;      // registry number written
-    QString colunaData;        // its date
+    const LadoLote *lado = nullptr;
+    AlvoEstado alvo = AlvoEstado::Registro;
+    Movimento movimento = Movimento::Registro;
+    // Batch-number stamps, for a batch without ZIP name: the movement's, and for the
+    // rectification and cancellation of a record or payment the registration's too.
+    QStringList colunasIdLote;
     int larguraNumero = 0;
-    QString marca;     // set to 1 on PS; empty: no mark
-    QString dataMarca; // set to today with the mark
     bool limpaErroComNumero = true;
     QString RegistroRetorno::*numero = nullptr; // the entry's number, tested and stored
-    QString tabelaLote;
-    QString colunaLote; // the batch-name column of the batch table
+
+    const EstadoLinha &estado() const { return estadoLinha(*lado, alvo); }
+    const ColunasLote &lote() const { return colunasLote(estado(), movimento); }
 };
 
 TipoLote variantePropria(int nTipoAcao, TipoLote t)
@@ -60,160 +58,51 @@ Variante variante(int nTipoAcao, TipoLote tipo)
     if (!tipoImportaRetorno(nTipoAcao))
         throw Erro(QStringLiteral("Tipo de consulta sem arquivo de retorno: %1").arg(nTipoAcao));
     tipo = variantePropria(nTipoAcao, tipo);
-    const LadoLote &lado = (nTipoAcao == 1 || nTipoAcao == 6) ? ladoRAS() : ladoRVS();
     Variante v;
-    v.tabelaLote = lado.lote;
+    v.lado = (nTipoAcao == 1 || nTipoAcao == 6) ? &ladoRAS() : &ladoRVS();
     if (nTipoAcao == 1 || nTipoAcao == 2) {
         v.numero = nTipoAcao == 1 ? &RegistroRetorno::numeroRAS : &RegistroRetorno::numeroRVS;
         if (tipo == AditivoRAS || tipo == AditivoRVS || tipo == RetifAditivoRAS ||
             tipo == RetifAditivoRVS) {
             // Amendments live on the operation rows, on both sides alike.
-            const bool retif = tipo == RetifAditivoRAS || tipo == RetifAditivoRVS;
-            v.tabela = lado.operacao;
-            v.chaves = {lado.chave, QStringLiteral("ID_OPERACAO")};
-            v.colunaNumero = QStringLiteral("NR_ADITIVO");
-            v.colunaData = QStringLiteral("DATA_ADITIVO");
+            v.alvo = AlvoEstado::Aditivo;
+            if (tipo == RetifAditivoRAS || tipo == RetifAditivoRVS)
+                v.movimento = Movimento::Retificacao;
             v.larguraNumero = LarguraNumeroAditivo;
             v.limpaErroComNumero = false;
-            if (retif) {
-                v.colunaArquivo = QStringLiteral("ARQ_XML_ADITIVO_RETIF");
-                v.colunasIdLote = {QStringLiteral("ID_LOTE_ADITIVO_RETIF")};
-                v.marca = QStringLiteral("RETIF_ADITIVO");
-                v.dataMarca = QStringLiteral("DATA_RETIF_ADITIVO");
-                v.colunaLote = QStringLiteral("LOTE_ADITIVO_RETIF");
-            } else {
-                v.colunaArquivo = QStringLiteral("ARQ_XML_ADITIVO");
-                v.colunasIdLote = {QStringLiteral("ID_LOTE_ADITIVO")};
-                v.colunaLote = QStringLiteral("LOTE_ADITIVO");
-            }
+            v.colunasIdLote = {v.lote().idLote};
             return v;
         }
-        v.tabela = lado.registro;
-        v.chaves = {lado.chave};
-        v.colunaNumero = lado.numero;
-        v.colunaData = lado.dataRegistro;
+        v.alvo = AlvoEstado::Registro;
+        if (tipo == RetifRAS || tipo == RetifRVS)
+            v.movimento = Movimento::Retificacao;
         v.larguraNumero = LarguraNumeroRegistro;
-        if (tipo == RetifRAS || tipo == RetifRVS) {
-            v.colunaArquivo = QStringLiteral("ARQ_XML_RETIF");
-            v.colunasIdLote = {QStringLiteral("ID_LOTE_RETIF"), QStringLiteral("ID_LOTE")};
-            v.marca = QStringLiteral("RETIFICACAO");
-            v.dataMarca = QStringLiteral("DATA_RETIFICACAO");
-            v.colunaLote = QStringLiteral("LOTE_RETIF");
-        } else {
-            v.colunaArquivo = QStringLiteral("ARQ_XML");
-            v.colunasIdLote = {QStringLiteral("ID_LOTE")};
-            v.colunaLote = QStringLiteral("LOTE");
-        }
-        return v;
-    }
-    // Payments (6) and invoicings (8). The number tested is the one stored.
-    v.numero = nTipoAcao == 6 ? &RegistroRetorno::idPagamento : &RegistroRetorno::numeroRF;
-    v.tabela = lado.pagamento;
-    v.chaves = {lado.chave, lado.chavePagamento};
-    v.colunaNumero = lado.numeroPagamento;
-    v.colunaData = lado.dataRegistroPagamento;
-    v.larguraNumero = LarguraNumeroPagamento;
-    const QString loteBase = QStringLiteral("LOTE_") + lado.siglaPagamento;
-    if (tipo == CancRP || tipo == CancRF) {
-        v.colunaArquivo = QStringLiteral("ARQ_XML_CANC");
-        v.colunasIdLote = {QStringLiteral("ID_LOTE_CANC"), QStringLiteral("ID_LOTE")};
-        v.marca = QStringLiteral("CANCELADO");
-        v.dataMarca = QStringLiteral("DATA_CANCELAMENTO");
-        v.colunaLote = loteBase + QStringLiteral("_CANC");
-    } else if (tipo == RetifRP || tipo == RetifRF) {
-        v.colunaArquivo = QStringLiteral("ARQ_XML_RETIF");
-        v.colunasIdLote = {QStringLiteral("ID_LOTE_RETIF"), QStringLiteral("ID_LOTE")};
-        v.marca = QStringLiteral("RETIFICACAO");
-        v.dataMarca = QStringLiteral("DATA_RETIFICACAO");
-        v.colunaLote = loteBase + QStringLiteral("_RETIF");
     } else {
-        v.colunaArquivo = QStringLiteral("ARQ_XML");
-        v.colunasIdLote = {QStringLiteral("ID_LOTE")};
-        v.colunaLote = loteBase;
+        // Payments (6) and invoicings (8). The number tested is the one stored.
+        v.numero = nTipoAcao == 6 ? &RegistroRetorno::idPagamento : &RegistroRetorno::numeroRF;
+        v.alvo = AlvoEstado::Pagamento;
+        if (tipo == CancRP || tipo == CancRF)
+            v.movimento = Movimento::Cancelamento;
+        else if (tipo == RetifRP || tipo == RetifRF)
+            v.movimento = Movimento::Retificacao;
+        v.larguraNumero = LarguraNumeroPagamento;
     }
+    v.colunasIdLote = {v.lote().idLote};
+    if (v.movimento != Movimento::Registro)
+        v.colunasIdLote << v.estado().loteRegistro.idLote;
     return v;
 }
 
 using Chave = QVariantList;
 
-QString semBrancosFinais(const QString &t)
-{
-    qsizetype n = t.size();
-    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return t.left(n);
-}
-
-Chave leChave(const QSqlQuery &q, int colunas)
-{
-    Chave c;
-    for (int i = 0; i < colunas; ++i)
-        c.append(q.value(i));
-    return c;
-}
-
-// The records of the variant's table by file-name stamp: the first row (in key order) of each
-// name. One pass over the table instead of one search per entry: the stamp has no index.
-QHash<QString, Chave> chavesPorArquivo(QSqlDatabase db, const Variante &v)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString chaves = v.chaves.join(QStringLiteral(", "));
-    preparaSql(q,
-               QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL ORDER BY %1")
-                   .arg(chaves, v.colunaArquivo, v.tabela));
-    executaSql(q);
-    QHash<QString, Chave> mapa;
-    const int n = int(v.chaves.size());
-    while (q.next()) {
-        // The engine ignores trailing blanks when it compares texts; so does the match.
-        const QString nome = semBrancosFinais(q.value(n).toString());
-        if (!mapa.contains(nome))
-            mapa.insert(nome, leChave(q, n));
-    }
-    return mapa;
-}
-
-QList<Chave> chavesPorIdLote(QSqlDatabase db, const Variante &v, int idLote)
-{
-    QStringList condicoes;
-    for (const QString &c : v.colunasIdLote)
-        condicoes.append(c + QStringLiteral(" = :id"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString chaves = v.chaves.join(QStringLiteral(", "));
-    preparaSql(q,
-               QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                   .arg(chaves, v.tabela, condicoes.join(QStringLiteral(" OR "))));
-    q.bindValue(QStringLiteral(":id"), idLote);
-    executaSql(q);
-    QList<Chave> lista;
-    while (q.next())
-        lista.append(leChave(q, int(v.chaves.size())));
-    return lista;
-}
-
 std::optional<int> linhaLote(QSqlDatabase db, const Variante &v, const QString &nome, int idLote)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!nome.isEmpty() && nome.size() <= LarguraArquivo) {
-        preparaSql(q,
-                   QStringLiteral("SELECT ID_LOTE FROM %1 WHERE %2 = :nome ORDER BY ID_LOTE")
-                       .arg(v.tabelaLote, v.colunaLote));
-        q.bindValue(QStringLiteral(":nome"), nome);
-        executaSql(q);
-        if (q.next())
-            return q.value(0).toInt();
-    }
-    if (idLote > 0) {
-        preparaSql(q,
-                   QStringLiteral("SELECT ID_LOTE FROM %1 WHERE ID_LOTE = :id").arg(v.tabelaLote));
-        q.bindValue(QStringLiteral(":id"), idLote);
-        executaSql(q);
-        if (q.next())
-            return q.value(0).toInt();
-    }
+    const QString &tabelaLote = v.lado->lote;
+    if (!nome.isEmpty() && nome.size() <= LarguraArquivo)
+        if (const std::optional<int> id = loteDoNome(db, tabelaLote, v.lote().nomeLote, nome))
+            return id;
+    if (idLote > 0 && loteExiste(db, tabelaLote, idLote))
+        return idLote;
     return std::nullopt;
 }
 
@@ -252,7 +141,9 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
     const int total = int(registros.size());
 
     Transacao t(db);
-    const QHash<QString, Chave> porArquivo = chavesPorArquivo(db, v);
+    const EstadoLinha &estado = v.estado();
+    const QHash<QString, Chave> porArquivo =
+        linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo);
 
     // Which record each entry reports on. A batch whose protocol was typed in a registration
     // form has no ZIP name and its records no file-name stamp: when the name finds nothing, the
@@ -269,7 +160,10 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             semAlvo.append(i);
     }
     if (nomeLote.isEmpty() && pedido.nID_Lote > 0 && semAlvo.size() == 1) {
-        QList<Chave> doLote = chavesPorIdLote(db, v, pedido.nID_Lote);
+        QList<Chave> doLote;
+        for (const LinhaDoLote &l :
+             linhasDoLote(db, estado.tabela, estado.chaves, v.colunasIdLote, {}, pedido.nID_Lote))
+            doLote.append(l.chave);
         doLote.removeIf([&](const Chave &c) {
             return std::any_of(
                 alvos.cbegin(), alvos.cend(), [&](const auto &a) { return a && *a == c; });
@@ -278,111 +172,70 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             alvos[semAlvo.first()] = doLote.first();
     }
 
-    QStringList condicaoChave;
-    for (const QString &c : v.chaves)
-        condicaoChave.append(c + QStringLiteral(" = ?"));
-    // One statement per combination of columns written, prepared once.
-    QHash<QString, QSqlQuery> comandos;
-    auto comando = [&](const QStringList &colunas) -> QSqlQuery & {
-        QStringList sets;
-        for (const QString &c : colunas)
-            sets.append(c + QStringLiteral(" = ?"));
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(v.tabela,
-                                     sets.join(QStringLiteral(", ")),
-                                     condicaoChave.join(QStringLiteral(" AND ")));
-        auto it = comandos.find(sql);
-        if (it == comandos.end()) {
-            it = comandos.insert(sql, QSqlQuery(db));
-            preparaSql(*it, sql);
-        }
-        return *it;
-    };
-
     ResultadoRetorno r;
     QString estadoUltimo;
-    for (int i = 0; i < total; ++i) {
-        const RegistroRetorno &reg = registros.at(i);
-        const std::optional<Chave> &alvo = alvos.at(i);
-        if (andamento)
-            andamento(i + 1, total, alvo ? alvo->first().toString().trimmed() : QString());
-        if (!alvo) {
-            ++r.semRegistro;
-            estadoUltimo.clear();
-            continue;
-        }
-        QStringList colunas;
-        QVariantList valores;
-        std::optional<QVariant> erro;
-        const QString numero = reg.*(v.numero);
-        if (!numero.isEmpty()) {
-            if (numero.size() > v.larguraNumero)
-                throw ErroArquivo(
-                    QStringLiteral("Arquivo de retorno inválido: número %1 com mais de %2 "
-                                   "dígitos para %3 (%4)")
-                        .arg(numero)
-                        .arg(v.larguraNumero)
-                        .arg(v.colunaNumero, reg.nomeArquivo));
-            if (!reg.dataGeracao.isValid())
-                throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: número sem "
-                                                 "DATAGERACAOPROTOCOLO (%1)")
-                                      .arg(reg.nomeArquivo));
-            colunas << v.colunaNumero << v.colunaData;
-            valores << numero << reg.dataGeracao;
-            if (v.limpaErroComNumero)
-                erro = textoNulo();
-            ++r.registrados;
-        }
-        colunas << QStringLiteral("STATUS");
-        valores << reg.status;
-        const bool concluido =
-            reg.status == QLatin1String("PS") || reg.status == QLatin1String("PR");
-        if (!concluido) {
-            if (reg.status == QLatin1String("EP")) {
-                ++r.emProcessamento;
-            } else {
-                // An entry without error list still replaces an earlier text.
-                const QString texto = textoErroLote(reg).left(LarguraErroLote);
-                erro = texto.isEmpty() ? textoNulo() : QVariant(texto);
-                ++r.comErro;
+    {
+        // One statement per combination of columns written, prepared once.
+        GravadorEstado gravador(db);
+        for (int i = 0; i < total; ++i) {
+            const RegistroRetorno &reg = registros.at(i);
+            const std::optional<Chave> &alvo = alvos.at(i);
+            if (andamento)
+                andamento(i + 1, total, alvo ? alvo->first().toString().trimmed() : QString());
+            if (!alvo) {
+                ++r.semRegistro;
+                estadoUltimo.clear();
+                continue;
             }
+            MudancaEstado m;
+            const QString numero = reg.*(v.numero);
+            if (!numero.isEmpty()) {
+                if (numero.size() > v.larguraNumero)
+                    throw ErroArquivo(
+                        QStringLiteral("Arquivo de retorno inválido: número %1 com mais de %2 "
+                                       "dígitos para %3 (%4)")
+                            .arg(numero)
+                            .arg(v.larguraNumero)
+                            .arg(estado.numero, reg.nomeArquivo));
+                if (!reg.dataGeracao.isValid())
+                    throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: número sem "
+                                                     "DATAGERACAOPROTOCOLO (%1)")
+                                          .arg(reg.nomeArquivo));
+                m.numero = numero;
+                m.dataNumero = reg.dataGeracao;
+                if (v.limpaErroComNumero)
+                    m.erroLote = textoNulo();
+                ++r.registrados;
+            }
+            m.status = reg.status;
+            const bool concluido =
+                reg.status == QLatin1String("PS") || reg.status == QLatin1String("PR");
+            if (!concluido) {
+                if (reg.status == QLatin1String("EP")) {
+                    ++r.emProcessamento;
+                } else {
+                    // An entry without error list still replaces an earlier text.
+                    const QString texto = textoErroLote(reg).left(LarguraErroLote);
+                    m.erroLote = texto.isEmpty() ? textoNulo() : QVariant(texto);
+                    ++r.comErro;
+                }
+            }
+            if (reg.status == QLatin1String("PS") && v.movimento != Movimento::Registro) {
+                m.concluido = v.movimento;
+                m.dataConcluido = hoje;
+                m.erroLote = textoNulo();
+            }
+            gravador.aplica(estado, *alvo, m);
+            estadoUltimo = reg.status;
         }
-        if (reg.status == QLatin1String("PS") && !v.marca.isEmpty()) {
-            colunas << v.marca << v.dataMarca;
-            valores << 1 << hoje;
-            erro = textoNulo();
-        }
-        if (erro) {
-            colunas << QStringLiteral("ERRO_LOTE");
-            valores << *erro;
-        }
-        QSqlQuery &q = comando(colunas);
-        int p = 0;
-        for (const QVariant &valor : std::as_const(valores))
-            q.bindValue(p++, valor);
-        for (const QVariant &k : *alvo)
-            q.bindValue(p++, k);
-        executaSql(q);
-        estadoUltimo = reg.status;
     }
 
     // The batch row follows the file's last entry. No row: the batch table stays untouched.
     if (const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote)) {
-        if (!estadoUltimo.isEmpty()) {
-            QSqlQuery q(db);
-            const bool fechado =
-                estadoUltimo == QLatin1String("PS") || estadoUltimo == QLatin1String("PR");
-            preparaSql(
-                q,
-                QStringLiteral("UPDATE %1 SET STATUS = :status%2 WHERE ID_LOTE = :id")
-                    .arg(v.tabelaLote, fechado ? QStringLiteral(", LOTE_OK = -1") : QString()));
-            q.bindValue(QStringLiteral(":status"), estadoUltimo);
-            q.bindValue(QStringLiteral(":id"), *idLote);
-            executaSql(q);
-        }
+        if (!estadoUltimo.isEmpty())
+            gravaStatusLote(db, v.lado->lote, *idLote, estadoUltimo);
         r.loteAtualizado = true;
     }
-    comandos.clear();
     t.commit();
     return r;
 }
