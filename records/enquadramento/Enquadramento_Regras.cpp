@@ -3,6 +3,7 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 #include <QHash>
 #include <QSet>
@@ -213,13 +214,7 @@ confereCodigoEnquadramento(QSqlDatabase db, const LadoLote &lado, const QString 
 
 void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro)
 {
-    Consulta r(db,
-               QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
-                              "ID_LOTE_RETIF = NULL, DH_XML_RETIF = NULL, "
-                              "ARQ_XML_RETIF = NULL WHERE %2 = :id")
-                   .arg(lado.registro, lado.chave));
-    r.bind(QStringLiteral("id"), idRegistro);
-    r.executa();
+    marcaRetificacaoPendente(db, lado, AlvoEstado::Registro, {idRegistro});
 }
 
 void marcaRetificacaoEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alvo)

@@ -195,6 +195,56 @@ bool marcaCancelado(QSqlDatabase db,
     return aplicaUma(db, lado.estadoPagamento, chave, m) > 0;
 }
 
+namespace {
+
+bool atualiza(QSqlDatabase db,
+              const EstadoLinha &e,
+              const ChaveEstado &chave,
+              const QStringList &atribuicoes)
+{
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(e.tabela, atribuicoes.join(QStringLiteral(", ")), ondeChave(e)));
+    bindChave(u, e, chave);
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
+} // namespace
+
+bool marcaRetificacaoPendente(QSqlDatabase db,
+                              const LadoLote &lado,
+                              AlvoEstado alvo,
+                              const ChaveEstado &chave)
+{
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    const ColunasLote &l = e.loteRetificacao;
+    return atualiza(db,
+                    e,
+                    chave,
+                    {e.retificacao + QStringLiteral(" = -1"),
+                     e.dataRetificacao + QStringLiteral(" = NULL"),
+                     l.idLote + QStringLiteral(" = NULL"),
+                     l.momento + QStringLiteral(" = NULL"),
+                     l.arquivo + QStringLiteral(" = NULL")});
+}
+
+bool marcaCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave)
+{
+    const EstadoLinha &e = lado.estadoPagamento;
+    return atualiza(db, e, chave, {e.cancelado + QStringLiteral(" = -1")});
+}
+
+bool desfazCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave)
+{
+    const EstadoLinha &e = lado.estadoPagamento;
+    return atualiza(
+        db,
+        e,
+        chave,
+        {e.cancelado + QStringLiteral(" = NULL"), e.dataCancelamento + QStringLiteral(" = NULL")});
+}
+
 void gravaHistoricoRetificacao(QSqlDatabase db,
                                const LadoLote &lado,
                                AlvoEstado alvo,

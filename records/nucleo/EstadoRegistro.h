@@ -96,6 +96,16 @@ bool marcaCancelado(QSqlDatabase db,
                     const LadoLote &lado,
                     const ChaveEstado &chave,
                     const QDate &data);
+// Waiting for rectification (a registered row changed): the mark -1, its date emptied, and the
+// row out of any rectification batch (the batch key, file and moment emptied). False when the
+// row is gone.
+bool marcaRetificacaoPendente(QSqlDatabase db,
+                              const LadoLote &lado,
+                              AlvoEstado alvo,
+                              const ChaveEstado &chave);
+// Waiting for cancellation (a payment): the mark -1. Undone: the mark and its date emptied.
+bool marcaCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave);
+bool desfazCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave);
 // The one history row of a rectified row: the first one found moved to momento, or added.
 void gravaHistoricoRetificacao(QSqlDatabase db,
                                const LadoLote &lado,

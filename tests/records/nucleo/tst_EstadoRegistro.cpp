@@ -394,4 +394,63 @@ TEST_F(EstadoRegistroPartes, mudancaDeVariasPartesNumaInstrucao)
     EXPECT_EQ(g.aplica(op, {"V1", 1}, MudancaEstado{}), 0);
 }
 
+// A registered row changed: waiting for rectification again, out of any rectification batch;
+// a payment waiting for cancellation, and that undone.
+class EstadoPendente : public TesteBanco, public testing::WithParamInterface<bool>
+{
+protected:
+    QString valor(const QString &sql) const
+    {
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        if (!q.next())
+            return QStringLiteral("<nenhuma>");
+        QStringList l;
+        for (int i = 0; i < q.record().count(); ++i)
+            l << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString().trimmed());
+        return l.join(QLatin1Char('|'));
+    }
+};
+
+TEST_P(EstadoPendente, retificacaoECancelamento)
+{
+    const LadoLote &lado = GetParam() ? ladoRVS() : ladoRAS();
+    const QString r = GetParam() ? QStringLiteral("RVS") : QStringLiteral("RAS");
+    const QString p = GetParam() ? QStringLiteral("RVS_RF") : QStringLiteral("RAS_RP");
+    const QString idP = GetParam() ? QStringLiteral("ID_RF") : QStringLiteral("ID_RP");
+    executa(QStringLiteral("INSERT INTO %1 (ID_%1, RETIFICACAO, DATA_RETIFICACAO, ID_LOTE, "
+                           "ARQ_XML, ID_LOTE_RETIF, DH_XML_RETIF, ARQ_XML_RETIF) VALUES ('R1', 1, "
+                           "'2026-01-01', 3, 'a.xml', 4, '2026-01-01 10:00', 'b.xml')")
+                .arg(r));
+    executa(QStringLiteral("INSERT INTO %1 (ID_%2, %3, RETIFICACAO, DATA_RETIFICACAO, "
+                           "ID_LOTE_RETIF, DH_XML_RETIFICACAO, ARQ_XML_RETIF, DATA_CANCELAMENTO) "
+                           "VALUES ('R1', 'P1', 1, '2026-01-01', 4, '2026-01-01 10:00', 'b.xml', "
+                           "'2026-01-02')")
+                .arg(p, r, idP));
+
+    EXPECT_TRUE(marcaRetificacaoPendente(banco(), lado, AlvoEstado::Registro, {"R1"}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT RETIFICACAO, DATA_RETIFICACAO, ID_LOTE, ARQ_XML, "
+                                   "ID_LOTE_RETIF, DH_XML_RETIF, ARQ_XML_RETIF FROM %1")
+                        .arg(r)),
+              QStringLiteral("-1|-|3|a.xml|-|-|-"));
+    EXPECT_TRUE(marcaRetificacaoPendente(banco(), lado, AlvoEstado::Pagamento, {"R1", "P1"}));
+    const QString pagamento = QStringLiteral("SELECT RETIFICACAO, DATA_RETIFICACAO, ID_LOTE_RETIF, "
+                                             "DH_XML_RETIFICACAO, ARQ_XML_RETIF, CANCELADO, "
+                                             "DATA_CANCELAMENTO FROM %1")
+                                  .arg(p);
+    EXPECT_EQ(valor(pagamento), QStringLiteral("-1|-|-|-|-|-|2026-01-02"));
+
+    EXPECT_TRUE(marcaCancelamentoPendente(banco(), lado, {"R1", "P1"}));
+    EXPECT_EQ(valor(pagamento), QStringLiteral("-1|-|-|-|-|-1|2026-01-02"));
+    EXPECT_TRUE(desfazCancelamentoPendente(banco(), lado, {"R1", "P1"}));
+    EXPECT_EQ(valor(pagamento), QStringLiteral("-1|-|-|-|-|-|-"));
+
+    EXPECT_FALSE(marcaRetificacaoPendente(banco(), lado, AlvoEstado::Registro, {"X"}));
+    EXPECT_FALSE(marcaCancelamentoPendente(banco(), lado, {"R1", "X"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, EstadoPendente, testing::Values(false, true), [](const auto &i) {
+    return i.param ? "RVS" : "RAS";
+});
+
 } // namespace
