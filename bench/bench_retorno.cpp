@@ -6,8 +6,8 @@
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
-#include "portal/RetornoArquivo.h"
-#include "portal/RetornoImportacao.h"
+#include "batches/nucleo/RetornoArquivo.h"
+#include "batches/nucleo/RetornoImportacao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // within the column width, known state codes, valid dates; and it writes back to a file that
 // reads the same.
 #include "platform/Erros.h"
-#include "portal/RetornoArquivo.h"
+#include "batches/nucleo/RetornoArquivo.h"
 
 #include <cstdint>
 #include <cstdlib>

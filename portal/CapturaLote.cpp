@@ -1,8 +1,9 @@
 #include "portal/CapturaLote.h"
 
+#include "batches/nucleo/LinhaLote.h"
 #include "db/Transacao.h"
-#include "db/dataset/DataSet.h"
 #include "platform/Progresso.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,12 +11,6 @@
 namespace {
 
 constexpr int TamanhoErroLote = 2000; // ERRO_LOTE of the record tables
-
-struct Registro
-{
-    QVariantList chaves;
-    QStringList arquivos;
-};
 
 } // namespace
 
@@ -45,75 +40,42 @@ ResultadoCaptura gravaCaptura(QSqlDatabase db,
     ResultadoCaptura r;
     const QString nome =
         QFileInfo(QString(arquivoLote).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const EstadoLinha *estado = estadoDaTabela(v.tabelaRegistro);
+    Q_ASSERT(estado && estado->chaves == v.chaves);
+    if (!estado)
+        return r;
     Transacao t(db);
-    // Table and column names come from the fixed variant table.
-    Consulta lote(db,
-                  QStringLiteral("SELECT ID_LOTE FROM %1 WHERE %2 = :nome ORDER BY ID_LOTE")
-                      .arg(v.tabelaLote, v.colunaLote));
-    lote.bind(QStringLiteral(":nome"), nome);
-    lote.executa();
-    if (!lote.proximo())
+    const std::optional<int> idLote = loteDoNome(db, v.tabelaLote, v.colunaLote, nome);
+    if (!idLote)
         return r;
     r.loteEncontrado = true;
-    r.idLote = lote.valor(0).toInt();
+    r.idLote = *idLote;
+    gravaProtocoloLote(db, v.tabelaLote, r.idLote, protocolo, status, hoje);
 
-    Consulta grava(db,
-                   QStringLiteral("UPDATE %1 SET PROTOCOLO = :protocolo, STATUS = :status, "
-                                  "DATA_PROCESSAMENTO = :data WHERE ID_LOTE = :id")
-                       .arg(v.tabelaLote));
-    grava(QStringLiteral(":protocolo"), protocolo)(QStringLiteral(":status"), status)(
-        QStringLiteral(":data"), hoje)(QStringLiteral(":id"), r.idLote);
-    grava.executa();
-
-    QStringList condicoes;
-    for (int i = 0; i < v.colunasIdLote.size(); ++i)
-        condicoes << QStringLiteral("%1 = :id%2").arg(v.colunasIdLote[i]).arg(i);
-    Consulta registros(db,
-                       QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1")
-                           .arg(v.chaves.join(QStringLiteral(", ")),
-                                v.colunasArquivo.join(QStringLiteral(", ")),
-                                v.tabelaRegistro,
-                                condicoes.join(QStringLiteral(" OR "))));
-    for (int i = 0; i < v.colunasIdLote.size(); ++i)
-        registros.bind(QStringLiteral(":id%1").arg(i), r.idLote);
-    registros.executa();
-    QList<Registro> lista;
-    while (registros.proximo()) {
-        Registro reg;
-        for (int i = 0; i < v.chaves.size(); ++i)
-            reg.chaves << registros.valor(i);
-        for (int i = 0; i < v.colunasArquivo.size(); ++i)
-            reg.arquivos << registros.valor(v.chaves.size() + i).toString();
-        lista << reg;
-    }
-
-    QStringList chaves;
-    for (const QString &c : v.chaves)
-        chaves << QStringLiteral("%1 = :%1").arg(c);
-    const QString onde = chaves.join(QStringLiteral(" AND "));
-    Consulta soStatus(
-        db, QStringLiteral("UPDATE %1 SET STATUS = :status WHERE %2").arg(v.tabelaRegistro, onde));
-    Consulta comErro(db,
-                     QStringLiteral("UPDATE %1 SET STATUS = :status, ERRO_LOTE = :erro WHERE %2")
-                         .arg(v.tabelaRegistro, onde));
+    const QList<LinhaDoLote> lista =
+        linhasDoLote(db, v.tabelaRegistro, v.chaves, v.colunasIdLote, v.colunasArquivo, r.idLote);
     const bool rejeitado = status.trimmed() != QLatin1String("EP");
     EtapaProgresso etapa(int(lista.size()), v.tituloProgresso);
-    for (int n = 0; n < lista.size(); ++n) {
-        const Registro &reg = lista[n];
-        etapa.avanca(n + 1,
-                     v.prefixoProgresso + reg.chaves.value(0).toString().trimmed() +
-                         QStringLiteral(", aguarde..."));
-        const QString erro = rejeitado ? erroDoArquivo(elementos, reg.arquivos) : QString();
-        Consulta &c = erro.isNull() ? soStatus : comErro;
-        c.bind(QStringLiteral(":status"), status);
-        if (!erro.isNull()) {
-            c.bind(QStringLiteral(":erro"), erro);
-            ++r.rejeitados;
+    {
+        GravadorEstado gravador(db);
+        for (int n = 0; n < lista.size(); ++n) {
+            const LinhaDoLote &reg = lista[n];
+            etapa.avanca(n + 1,
+                         v.prefixoProgresso + reg.chave.value(0).toString().trimmed() +
+                             QStringLiteral(", aguarde..."));
+            QStringList arquivos;
+            for (const QVariant &a : reg.valores)
+                arquivos << a.toString();
+            MudancaEstado m;
+            m.status = status;
+            if (const QString erro = rejeitado ? erroDoArquivo(elementos, arquivos) : QString();
+                !erro.isNull()) {
+                m.erroLote = erro;
+                ++r.rejeitados;
+            }
+            gravador.aplica(*estado, reg.chave, m);
+            ++r.registros;
         }
-        for (int i = 0; i < v.chaves.size(); ++i)
-            c.bind(QLatin1Char(':') + v.chaves[i], reg.chaves[i]);
-        c.executa();
-        ++r.registros;
     }
     t.commit();
     return r;

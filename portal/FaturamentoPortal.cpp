@@ -6,6 +6,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "portal/RegistroPortal.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 bool fluxoFaturamento(int nTipoAcao)
 {
@@ -44,8 +45,7 @@ LadoFaturamento montaLado(bool venda)
     l.inicioRegistro = m + QStringLiteral("faturamentoIncluir.do");
     l.inicioRetificacao = m + QStringLiteral("faturamentoRetificar.do");
     l.inicioCancelamento = m + QStringLiteral("faturamentoCancelar.do");
-    l.tabelaRetificacao =
-        venda ? QStringLiteral("RVS_RF_RETIFICACAO") : QStringLiteral("RAS_RP_RETIFICACAO");
+    l.tabelaRetificacao = l.lado->estadoPagamento.historico;
     // The sale side's list has one more cell before the dates.
     l.desvioNbs = 1;
     l.desvioInicio = venda ? 7 : 6;
@@ -259,29 +259,6 @@ ConfirmacaoRegistro confirmacaoRegistro(const QStringList &textos)
     return c;
 }
 
-namespace {
-
-// Runs the update of the RP (RF) row; false when the row is not there.
-bool atualizaLinha(QSqlDatabase db,
-                   const LadoLote &lado,
-                   const QString &atribuicoes,
-                   const QString &idRegistro,
-                   const QString &id,
-                   const QList<QPair<QString, QVariant>> &valores)
-{
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :reg AND %4 = :id")
-                   .arg(lado.pagamento, atribuicoes, lado.chave, lado.chavePagamento));
-    for (const auto &v : valores)
-        u.bind(v.first, v.second);
-    u.bind(QStringLiteral(":reg"), idRegistro);
-    u.bind(QStringLiteral(":id"), id);
-    u.executa();
-    return u.linhasAfetadas() > 0;
-}
-
-} // namespace
-
 bool gravaRegistroFaturamento(QSqlDatabase db,
                               const LadoFaturamento &l,
                               const QString &idRegistro,
@@ -291,14 +268,7 @@ bool gravaRegistroFaturamento(QSqlDatabase db,
 {
     const LadoLote &lado = *l.lado;
     Transacao t(db);
-    if (!atualizaLinha(
-            db,
-            lado,
-            QStringLiteral("%1 = :nr, %2 = :data, ID_LOTE = NULL, ARQ_XML = NULL")
-                .arg(lado.numeroPagamento, lado.dataRegistroPagamento),
-            idRegistro,
-            id,
-            {{QStringLiteral(":nr"), numero}, {QStringLiteral(":data"), momento.date()}}))
+    if (!marcaRegistrado(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, numero, momento.date()))
         return false;
     gravaLogTabela(lado.sigla,
                    idRegistro.trimmed(),
@@ -315,32 +285,8 @@ bool gravaRetificacaoFaturamento(QSqlDatabase db,
 {
     const LadoLote &lado = *l.lado;
     Transacao t(db);
-    // The row first: a row that is gone leaves no history behind.
-    if (!atualizaLinha(db,
-                       lado,
-                       QStringLiteral("RETIFICACAO = 1, DATA_RETIFICACAO = :data, "
-                                      "ID_LOTE_RETIF = NULL, ARQ_XML_RETIF = NULL"),
-                       idRegistro,
-                       id,
-                       {{QStringLiteral(":data"), momento.date()}}))
+    if (!marcaRetificado(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, momento))
         return false;
-    // One history row per RP (RF): a later rectification moves its moment.
-    Consulta h(db,
-               QStringLiteral("UPDATE %1 SET DH_RETIF = :dh WHERE %2 = :reg AND %3 = :id")
-                   .arg(l.tabelaRetificacao, lado.chave, lado.chavePagamento));
-    h.bind(QStringLiteral(":dh"), momento);
-    h.bind(QStringLiteral(":reg"), idRegistro);
-    h.bind(QStringLiteral(":id"), id.trimmed());
-    h.executa();
-    if (h.linhasAfetadas() == 0) {
-        Consulta n(db,
-                   QStringLiteral("INSERT INTO %1 (%2, %3, DH_RETIF) VALUES (:reg, :id, :dh)")
-                       .arg(l.tabelaRetificacao, lado.chave, lado.chavePagamento));
-        n.bind(QStringLiteral(":reg"), idRegistro);
-        n.bind(QStringLiteral(":id"), id.trimmed());
-        n.bind(QStringLiteral(":dh"), momento);
-        n.executa();
-    }
     gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurta(momento));
     t.commit();
     return true;
@@ -354,13 +300,7 @@ bool gravaCancelamentoFaturamento(QSqlDatabase db,
 {
     const LadoLote &lado = *l.lado;
     Transacao t(db);
-    if (!atualizaLinha(db,
-                       lado,
-                       QStringLiteral("CANCELADO = 1, DATA_CANCELAMENTO = :data, "
-                                      "ID_LOTE_CANC = NULL, ARQ_XML_CANC = NULL"),
-                       idRegistro,
-                       id,
-                       {{QStringLiteral(":data"), momento.date()}}))
+    if (!marcaCancelado(db, lado, {idRegistro, id}, momento.date()))
         return false;
     gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurta(momento));
     t.commit();

@@ -1,22 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "batches/nucleo/TipoLote.h"
 
-// The variant of the batch a flow sends or queries. Each caller names it for its own launch;
-// a window never sees the kind of an earlier launch.
-enum class TipoLote {
-    Nenhum, // registration batch, or a flow that sends no batch
-    RetifRAS,
-    AditivoRAS,
-    RetifAditivoRAS,
-    RetifRVS,
-    AditivoRVS,
-    RetifAditivoRVS,
-    CancRP,
-    RetifRP,
-    CancRF,
-    RetifRF
-};
+#include <QString>
 
 // What one portal launch asks for. The window keeps its own copy: its steps read that copy,
 // and the few values a flow finds on its way (the return file saved, a party's address) are

@@ -8,6 +8,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/LinhasVivas.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 #include <QRegularExpression>
 
@@ -58,8 +59,7 @@ LadoRegistroWeb montaLado(bool venda)
     l.tituloParte =
         venda ? QStringLiteral("1. DADOS DO ADQUIRENTE") : QStringLiteral("1. DADOS DO VENDEDOR");
     l.tituloCadastro = QStringLiteral("Incluir %1 (Incluir Informações Cadastrais)").arg(s);
-    l.tabelaRetificacao =
-        venda ? QStringLiteral("RVS_RETIFICACAO") : QStringLiteral("RAS_RETIFICACAO");
+    l.tabelaRetificacao = l.lado->estadoRegistro.historico;
     l.digitaEmpregador = !venda;
     l.digitaRC = venda;
     static_cast<TextosEnvioWeb &>(l) = textosEnvioWeb(s);
@@ -340,31 +340,24 @@ QString numeroConfirmado(const QStringList &ids, const QStringList &textos)
 
 namespace {
 
+QString faltaOperacao(const LadoLote &lado, const EnvioWeb &envio, int operacao)
+{
+    return QStringLiteral("A operação %1 do %2 %3 não existe mais no banco de dados.")
+        .arg(QString::number(operacao), lado.sigla, envio.id.trimmed());
+}
+
+QString faltaRegistro(const LadoLote &lado, const EnvioWeb &envio)
+{
+    return QStringLiteral("O %1 %2 não existe mais no banco de dados.")
+        .arg(lado.sigla, envio.id.trimmed());
+}
+
 void marcaEnviados(QSqlDatabase db, const LadoLote &lado, const EnvioWeb &envio)
 {
-    for (const auto &[op, codigo] : envio.enquadramentos) {
-        Consulta u(db,
-                   QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND ID_OPERACAO = "
-                                  ":op AND ID_ENQUADRAMENTO = :cod")
-                       .arg(lado.enquadramento, lado.chave));
-        u.bind(QStringLiteral(":id"), envio.id);
-        u.bind(QStringLiteral(":op"), op);
-        u.bind(QStringLiteral(":cod"), codigo);
-        u.executa();
-    }
-    for (const auto &[op, n] : envio.numeros) {
-        const QString sql = n.di ? QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND "
-                                                  "ID_OPERACAO = :op AND NR_DI = :nr")
-                                       .arg(lado.operacaoDI, lado.chave)
-                                 : QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND "
-                                                  "ID_OPERACAO = :op AND NR_RE = :nr")
-                                       .arg(lado.operacaoRE, lado.chave);
-        Consulta u(db, sql);
-        u.bind(QStringLiteral(":id"), envio.id);
-        u.bind(QStringLiteral(":op"), op);
-        u.bind(QStringLiteral(":nr"), n.numero);
-        u.executa();
-    }
+    for (const auto &[op, codigo] : envio.enquadramentos)
+        marcaEnviado(db, lado, Anexo::Enquadramento, envio.id, op, codigo);
+    for (const auto &[op, n] : envio.numeros)
+        marcaEnviado(db, lado, n.di ? Anexo::DI : Anexo::RE, envio.id, op, n.numero);
 }
 
 } // namespace
@@ -377,14 +370,7 @@ void gravaRegistroWeb(QSqlDatabase db,
 {
     const LadoLote &lado = *l.lado;
     Transacao t(db);
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET %2 = :nr, %3 = :data, ID_LOTE = NULL, ARQ_XML = NULL "
-                              "WHERE %4 = :id")
-                   .arg(lado.registro, lado.numero, lado.dataRegistro, lado.chave));
-    u.bind(QStringLiteral(":nr"), numero);
-    u.bind(QStringLiteral(":data"), momento.date());
-    u.bind(QStringLiteral(":id"), envio.id);
-    u.executa();
+    marcaRegistrado(db, lado, AlvoEstado::Registro, {envio.id}, numero, momento.date());
     marcaEnviados(db, lado, envio);
     gravaLogTabela(lado.sigla,
                    envio.id.trimmed(),
@@ -399,36 +385,10 @@ void gravaRetificacaoWeb(QSqlDatabase db,
 {
     const LadoLote &lado = *l.lado;
     Transacao t(db);
-    // One history row per record: a later rectification moves its moment.
-    Consulta h(db,
-               QStringLiteral("SELECT FIRST 1 DH_RETIF FROM %1 WHERE %2 = :id")
-                   .arg(l.tabelaRetificacao, lado.chave));
-    h.bind(QStringLiteral(":id"), envio.id);
-    h.executa();
-    const bool temHistorico = h.proximo();
-    Consulta g(db,
-               temHistorico ? QStringLiteral("UPDATE %1 SET DH_RETIF = :dh WHERE %2 = :id")
-                                  .arg(l.tabelaRetificacao, lado.chave)
-                            : QStringLiteral("INSERT INTO %1 (%2, DH_RETIF) VALUES (:id, :dh)")
-                                  .arg(l.tabelaRetificacao, lado.chave));
-    g.bind(QStringLiteral(":id"), envio.id);
-    g.bind(QStringLiteral(":dh"), momento);
-    g.executa();
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET RETIFICACAO = 1, DATA_RETIFICACAO = :data, "
-                              "ID_LOTE_RETIF = NULL, ARQ_XML_RETIF = NULL WHERE %2 = :id")
-                   .arg(lado.registro, lado.chave));
-    u.bind(QStringLiteral(":data"), momento.date());
-    u.bind(QStringLiteral(":id"), envio.id);
-    u.executa();
+    if (!marcaRetificado(db, lado, AlvoEstado::Registro, {envio.id}, momento))
+        throw Erro(faltaRegistro(lado, envio));
     marcaEnviados(db, lado, envio);
-    for (const QString &tabela : {lado.enquadramento, lado.operacaoDI, lado.operacaoRE}) {
-        Consulta x(db,
-                   QStringLiteral("UPDATE %1 SET EXCLUSAO = 1 WHERE %2 = :id AND EXCLUSAO = -1")
-                       .arg(tabela, lado.chave));
-        x.bind(QStringLiteral(":id"), envio.id);
-        x.executa();
-    }
+    confirmaExclusoes(db, lado, envio.id);
     gravaLogTabela(lado.sigla, envio.id.trimmed(), l.acaoRetificacao + dataCurta(momento));
     t.commit();
 }
@@ -485,25 +445,6 @@ LadoAditivoWeb montaLadoAditivo(bool venda)
     l.falhaRetificacaoSempre = venda;
     l.retificacaoLimpaLoteDaOperacao = venda;
     return l;
-}
-
-// Rows changed by a statement that must find its row: none means the row is gone.
-void exigeLinha(const Consulta &c, const QString &texto)
-{
-    if (c.linhasAfetadas() < 1)
-        throw Erro(texto);
-}
-
-QString faltaOperacao(const LadoLote &lado, const EnvioWeb &envio, int operacao)
-{
-    return QStringLiteral("A operação %1 do %2 %3 não existe mais no banco de dados.")
-        .arg(QString::number(operacao), lado.sigla, envio.id.trimmed());
-}
-
-QString faltaRegistro(const LadoLote &lado, const EnvioWeb &envio)
-{
-    return QStringLiteral("O %1 %2 não existe mais no banco de dados.")
-        .arg(lado.sigla, envio.id.trimmed());
 }
 
 } // namespace
@@ -633,24 +574,11 @@ void gravaAditivoWeb(QSqlDatabase db,
 {
     const LadoLote &lado = *l.registro->lado;
     Transacao t(db);
-    Consulta o(db,
-               QStringLiteral("UPDATE %1 SET NR_ADITIVO = :nr, DATA_ADITIVO = :data, "
-                              "ID_LOTE_ADITIVO = NULL, ARQ_XML_ADITIVO = NULL WHERE %2 = :id "
-                              "AND ID_OPERACAO = :op")
-                   .arg(lado.operacao, lado.chave));
-    o.bind(QStringLiteral(":nr"), numero.trimmed());
-    o.bind(QStringLiteral(":data"), momento.date());
-    o.bind(QStringLiteral(":id"), envio.id.trimmed());
-    o.bind(QStringLiteral(":op"), operacao);
-    o.executa();
-    exigeLinha(o, faltaOperacao(lado, envio, operacao));
-    Consulta r(db,
-               QStringLiteral("UPDATE %1 SET ID_LOTE_ADITIVO = NULL, ARQ_XML_ADITIVO = NULL "
-                              "WHERE %2 = :id")
-                   .arg(lado.registro, lado.chave));
-    r.bind(QStringLiteral(":id"), envio.id.trimmed());
-    r.executa();
-    exigeLinha(r, faltaRegistro(lado, envio));
+    if (!marcaRegistrado(
+            db, lado, AlvoEstado::Aditivo, {envio.id, operacao}, numero, momento.date()))
+        throw Erro(faltaOperacao(lado, envio, operacao));
+    if (!esvaziaLoteAditivoNoRegistro(db, lado, Movimento::Registro, envio.id))
+        throw Erro(faltaRegistro(lado, envio));
     marcaEnviados(db, lado, envio);
     gravaLogTabela(lado.sigla,
                    envio.id.trimmed(),
@@ -668,58 +596,17 @@ void gravaRetificacaoAditivoWeb(QSqlDatabase db,
     const LadoLote &lado = *l.registro->lado;
     const QString id = envio.id.trimmed();
     Transacao t(db);
-    Consulta o(db,
-               QStringLiteral("UPDATE %1 SET RETIF_ADITIVO = 1, DATA_RETIF_ADITIVO = :data%2 "
-                              "WHERE %3 = :id AND ID_OPERACAO = :op")
-                   .arg(lado.operacao,
-                        l.retificacaoLimpaLoteDaOperacao
-                            ? QStringLiteral(", ID_LOTE_ADITIVO_RETIF = NULL, "
-                                             "ARQ_XML_ADITIVO_RETIF = NULL")
-                            : QString(),
-                        lado.chave));
-    o.bind(QStringLiteral(":data"), momento.date());
-    o.bind(QStringLiteral(":id"), id);
-    o.bind(QStringLiteral(":op"), operacao);
-    o.executa();
-    exigeLinha(o, faltaOperacao(lado, envio, operacao));
-    // One history row per amendment: a later rectification moves the first row found.
-    Consulta h(db,
-               QStringLiteral("SELECT FIRST 1 DH_RETIF FROM %1 WHERE %2 = :id AND ID_OPERACAO = "
-                              ":op")
-                   .arg(lado.aditivoRetificacao, lado.chave));
-    h.bind(QStringLiteral(":id"), id);
-    h.bind(QStringLiteral(":op"), operacao);
-    h.executa();
-    const bool temHistorico = h.proximo();
-    Consulta g(db,
-               temHistorico
-                   ? QStringLiteral("UPDATE %1 SET DH_RETIF = :dh WHERE %2 = :id AND "
-                                    "ID_OPERACAO = :op ROWS 1")
-                         .arg(lado.aditivoRetificacao, lado.chave)
-                   : QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, DH_RETIF) VALUES (:id, :op, "
-                                    ":dh)")
-                         .arg(lado.aditivoRetificacao, lado.chave));
-    g.bind(QStringLiteral(":id"), id);
-    g.bind(QStringLiteral(":op"), operacao);
-    g.bind(QStringLiteral(":dh"), momento);
-    g.executa();
-    Consulta r(db,
-               QStringLiteral("UPDATE %1 SET ID_LOTE_ADITIVO_RETIF = NULL, ARQ_XML_ADITIVO_RETIF "
-                              "= NULL WHERE %2 = :id")
-                   .arg(lado.registro, lado.chave));
-    r.bind(QStringLiteral(":id"), id);
-    r.executa();
-    exigeLinha(r, faltaRegistro(lado, envio));
+    if (!marcaRetificado(db,
+                         lado,
+                         AlvoEstado::Aditivo,
+                         {id, operacao},
+                         momento,
+                         l.retificacaoLimpaLoteDaOperacao))
+        throw Erro(faltaOperacao(lado, envio, operacao));
+    if (!esvaziaLoteAditivoNoRegistro(db, lado, Movimento::Retificacao, id))
+        throw Erro(faltaRegistro(lado, envio));
     marcaEnviados(db, lado, envio);
-    for (const QString &tabela : {lado.enquadramento, lado.operacaoDI, lado.operacaoRE}) {
-        Consulta x(db,
-                   QStringLiteral("UPDATE %1 SET EXCLUSAO = 1 WHERE %2 = :id AND ID_OPERACAO = "
-                                  ":op AND EXCLUSAO = -1")
-                       .arg(tabela, lado.chave));
-        x.bind(QStringLiteral(":id"), id);
-        x.bind(QStringLiteral(":op"), operacao);
-        x.executa();
-    }
+    confirmaExclusoes(db, lado, id, operacao);
     gravaLogTabela(lado.sigla, id, l.acaoRetificacao + dataCurta(momento));
     t.commit();
 }

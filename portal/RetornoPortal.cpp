@@ -6,7 +6,7 @@
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 #include "portal/PortalPassos.h"
-#include "portal/RetornoImportacao.h"
+#include "batches/nucleo/RetornoImportacao.h"
 
 #include <optional>
 

@@ -46,6 +46,73 @@ QStringList copiaOperacao()
             QStringLiteral("CNPJ_EMPREGADOR")};
 }
 
+ColunasLote colunasLote(const QString &sufixo, const QString &momento, const QString &nomeLote)
+{
+    return {
+        QStringLiteral("ID_LOTE") + sufixo, QStringLiteral("ARQ_XML") + sufixo, momento, nomeLote};
+}
+
+// The record, its amendments and its payments (invoicings), alike on both sides but for the
+// table names and keys. r: RAS; p: RP.
+EstadoLinha estadoRegistro(const QString &r, const QString &numero, const QString &data)
+{
+    EstadoLinha e;
+    e.tabela = r;
+    e.chaves = {QStringLiteral("ID_") + r};
+    e.numero = numero;
+    e.dataNumero = data;
+    e.retificacao = QStringLiteral("RETIFICACAO");
+    e.dataRetificacao = QStringLiteral("DATA_RETIFICACAO");
+    e.loteRegistro = colunasLote({}, QStringLiteral("DH_XML"), QStringLiteral("LOTE"));
+    e.loteRetificacao = colunasLote(
+        QStringLiteral("_RETIF"), QStringLiteral("DH_XML_RETIF"), QStringLiteral("LOTE_RETIF"));
+    e.historico = r + QStringLiteral("_RETIFICACAO");
+    return e;
+}
+
+EstadoLinha estadoAditivo(const QString &r)
+{
+    EstadoLinha e;
+    e.tabela = r + QStringLiteral("_OPERACAO");
+    e.chaves = {QStringLiteral("ID_") + r, QStringLiteral("ID_OPERACAO")};
+    e.numero = QStringLiteral("NR_ADITIVO");
+    e.dataNumero = QStringLiteral("DATA_ADITIVO");
+    e.retificacao = QStringLiteral("RETIF_ADITIVO");
+    e.dataRetificacao = QStringLiteral("DATA_RETIF_ADITIVO");
+    e.loteRegistro = colunasLote(QStringLiteral("_ADITIVO"),
+                                 QStringLiteral("DH_XML_ADITIVO"),
+                                 QStringLiteral("LOTE_ADITIVO"));
+    e.loteRetificacao = colunasLote(QStringLiteral("_ADITIVO_RETIF"),
+                                    QStringLiteral("DH_XML_ADITIVO_RETIF"),
+                                    QStringLiteral("LOTE_ADITIVO_RETIF"));
+    e.historico = r + QStringLiteral("_ADITIVO_RETIFICACAO");
+    e.loteTambemNoRegistro = true;
+    return e;
+}
+
+EstadoLinha estadoPagamento(const QString &r, const QString &p)
+{
+    EstadoLinha e;
+    e.tabela = r + QLatin1Char('_') + p;
+    e.chaves = {QStringLiteral("ID_") + r, QStringLiteral("ID_") + p};
+    e.numero = QStringLiteral("NR_") + p;
+    e.dataNumero = QStringLiteral("DATA_") + p;
+    e.retificacao = QStringLiteral("RETIFICACAO");
+    e.dataRetificacao = QStringLiteral("DATA_RETIFICACAO");
+    e.cancelado = QStringLiteral("CANCELADO");
+    e.dataCancelamento = QStringLiteral("DATA_CANCELAMENTO");
+    const QString lote = QStringLiteral("LOTE_") + p;
+    e.loteRegistro = colunasLote({}, QStringLiteral("DH_XML"), lote);
+    e.loteRetificacao = colunasLote(QStringLiteral("_RETIF"),
+                                    QStringLiteral("DH_XML_RETIFICACAO"),
+                                    lote + QStringLiteral("_RETIF"));
+    e.loteCancelamento = colunasLote(QStringLiteral("_CANC"),
+                                     QStringLiteral("DH_XML_CANCELAMENTO"),
+                                     lote + QStringLiteral("_CANC"));
+    e.historico = e.tabela + QStringLiteral("_RETIFICACAO");
+    return e;
+}
+
 } // namespace
 
 const ParteLote &parteAdquirente()
@@ -127,6 +194,10 @@ const LadoLote &ladoRAS()
                                 QStringLiteral("ID_PAGTO"),
                                 QStringLiteral("VR_PAGO"),
                                 QStringLiteral("VR_PAGO_EXT")},
+        .estadoRegistro = estadoRegistro(
+            QStringLiteral("RAS"), QStringLiteral("NR_RAS"), QStringLiteral("DATA_REGISTRO_RAS")),
+        .estadoAditivo = estadoAditivo(QStringLiteral("RAS")),
+        .estadoPagamento = estadoPagamento(QStringLiteral("RAS"), QStringLiteral("RP")),
     };
     return l;
 }
@@ -186,6 +257,10 @@ const LadoLote &ladoRVS()
                                 QStringLiteral("ID_FATURA"),
                                 QStringLiteral("VR_FATURA"),
                                 QStringLiteral("VR_EXTERIOR")},
+        .estadoRegistro = estadoRegistro(
+            QStringLiteral("RVS"), QStringLiteral("NR_RVS"), QStringLiteral("DATA_REGISTRO_RVS")),
+        .estadoAditivo = estadoAditivo(QStringLiteral("RVS")),
+        .estadoPagamento = estadoPagamento(QStringLiteral("RVS"), QStringLiteral("RF")),
     };
     return l;
 }

@@ -24,6 +24,38 @@ struct ParteLote
 const ParteLote &parteAdquirente();
 const ParteLote &parteVendedor();
 
+// The columns that tie a row to a batch of one movement (registration, rectification or
+// cancellation): ID_LOTE_RETIF, ARQ_XML_RETIF, DH_XML_RETIF, and the batch table's name column
+// of that kind of batch (LOTE_RETIF).
+struct ColunasLote
+{
+    QString idLote;   // ID_LOTE_RETIF: the batch row's key
+    QString arquivo;  // ARQ_XML_RETIF: the XML file the row went out in
+    QString momento;  // DH_XML_RETIF: when that file was written
+    QString nomeLote; // LOTE_RETIF: the ZIP name column of the batch table
+    bool existe() const { return !idLote.isEmpty(); }
+};
+
+// Where the state of one kind of row is kept (records/nucleo/EstadoRegistro): the record, an
+// amendment (the operation row) or a payment (invoicing). Every name is a fixed column.
+struct EstadoLinha
+{
+    QString tabela;          // RAS, RAS_OPERACAO, RAS_RP
+    QStringList chaves;      // ID_RAS, then ID_OPERACAO or ID_RP
+    QString numero;          // NR_RAS, NR_ADITIVO, NR_RP: the registry number
+    QString dataNumero;      // DATA_REGISTRO_RAS, DATA_ADITIVO, DATA_RP
+    QString retificacao;     // RETIFICACAO, RETIF_ADITIVO: -1 waiting, 1 rectified
+    QString dataRetificacao; // DATA_RETIFICACAO, DATA_RETIF_ADITIVO
+    QString cancelado;       // CANCELADO (payments only): -1 waiting, 1 cancelled
+    QString dataCancelamento;
+    ColunasLote loteRegistro;
+    ColunasLote loteRetificacao;
+    ColunasLote loteCancelamento; // payments only
+    QString historico;            // RAS_RETIFICACAO: one row per rectified row, keyed as it
+    // An amendment's batch columns are kept on the record row as well (its ID_LOTE_ADITIVO...).
+    bool loteTambemNoRegistro = false;
+};
+
 struct LadoLote
 {
     bool venda = false;
@@ -80,6 +112,11 @@ struct LadoLote
     QStringList copiaEnquadramento;  // of each live classification
     QStringList copiaPagamento;      // of each live payment (invoicing)
     QStringList copiaDadosPagamento; // of each payment (invoice) row
+
+    // State changes: the record, an amendment (operation row), a payment (invoicing).
+    EstadoLinha estadoRegistro;
+    EstadoLinha estadoAditivo;
+    EstadoLinha estadoPagamento;
 };
 
 const LadoLote &ladoRAS();

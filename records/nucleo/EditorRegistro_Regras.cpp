@@ -4,6 +4,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 bool mantemCaixaReferencia(const QString &valorNoUpper)
 {
@@ -207,11 +208,5 @@ void marcaRetificacaoPagamento(QSqlDatabase db,
                                const QString &idRegistro,
                                const QString &idPagamento)
 {
-    Consulta r(db,
-               QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
-                              "ID_LOTE_RETIF = NULL, DH_XML_RETIFICACAO = NULL, "
-                              "ARQ_XML_RETIF = NULL WHERE %2 = :reg AND %3 = :pg")
-                   .arg(lado.pagamento, lado.chave, lado.chavePagamento));
-    r(QStringLiteral("reg"), idRegistro)(QStringLiteral("pg"), idPagamento);
-    r.executa();
+    marcaRetificacaoPendente(db, lado, AlvoEstado::Pagamento, {idRegistro, idPagamento});
 }

@@ -4,6 +4,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "records/nucleo/LinhasVivas.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 #include <QHash>
 #include <QSet>
@@ -241,13 +242,7 @@ CodigoEnquadramento confereCodigoEnquadramento(QSqlDatabase db,
 
 void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro)
 {
-    Consulta r(db,
-               QStringLiteral("UPDATE %1 SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL, "
-                              "ID_LOTE_RETIF = NULL, DH_XML_RETIF = NULL, "
-                              "ARQ_XML_RETIF = NULL WHERE %2 = :id")
-                   .arg(lado.registro, lado.chave));
-    r.bind(QStringLiteral("id"), idRegistro);
-    r.executa();
+    marcaRetificacaoPendente(db, lado, AlvoEstado::Registro, {idRegistro});
 }
 
 void marcaRetificacaoEnquadramento(QSqlDatabase db, const AlvoEnquadramento &alvo)

@@ -7,6 +7,7 @@
 #include "platform/Erros.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
 #include "records/nucleo/LinhasVivas.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 #include <QHash>
 
@@ -510,7 +511,7 @@ void EditorPagamentos::cancela()
     if (!r->registrado())
         throw Erro(erroNaoRegistrado(m_lado, r->id, m_ref));
     Transacao t(m_db);
-    executaNoPagamento(QStringLiteral("UPDATE %1 SET CANCELADO = -1").arg(m_lado.pagamento), r->id);
+    marcaCancelamentoPendente(m_db, m_lado, {m_ref, r->id});
     concluiAlteracao(t);
 }
 
@@ -536,9 +537,7 @@ void EditorPagamentos::desfazCancelamento()
     if (!r)
         return;
     Transacao t(m_db);
-    executaNoPagamento(QStringLiteral("UPDATE %1 SET CANCELADO = NULL, DATA_CANCELAMENTO = NULL")
-                           .arg(m_lado.pagamento),
-                       r->id);
+    desfazCancelamentoPendente(m_db, m_lado, {m_ref, r->id});
     concluiAlteracao(t);
 }
 

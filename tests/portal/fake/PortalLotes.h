@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portal/RetornoArquivo.h"
+#include "batches/nucleo/RetornoArquivo.h"
 #include "tests/portal/fake/PortalFalso.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // reports on gets its registry number and date, state and error text; the batch row gets the
 // state of the file's last entry. Widget-free: the caller shows progress and the summary.
 
-#include "portal/PedidoPortal.h"
-#include "portal/RetornoArquivo.h"
+#include "batches/nucleo/RetornoArquivo.h"
+#include "batches/nucleo/TipoLote.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "portal/RetornoArquivo.h"
+#include "batches/nucleo/RetornoArquivo.h"
 
 #include "app/funcoes/FuncoesTexto.h"
 #include "platform/Erros.h"

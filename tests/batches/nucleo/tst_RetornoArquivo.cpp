@@ -1,5 +1,5 @@
+#include "batches/nucleo/RetornoArquivo.h"
 #include "platform/Erros.h"
-#include "portal/RetornoArquivo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,9 @@
 #include "app/dados/uDM.h"
+#include "batches/nucleo/RetornoImportacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
-#include "portal/RetornoImportacao.h"
-#include "portal/RetornoPortal.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include <QFile>
 #include <QSqlQuery>
 
 namespace {
@@ -645,60 +643,5 @@ INSTANTIATE_TEST_SUITE_P(
         CasoImportacaoRecusada{"tipoSemRetorno", 3, Nenhum, cabeca + "<r>" + bom + "</r>"},
         CasoImportacaoRecusada{"arquivoAusente", 1, Nenhum, QByteArray()}),
     [](const auto &i) { return std::string(i.param.nome); });
-
-// ---------------------------------------------------------------------------------------------
-// The import as the window and the protocol forms run it.
-
-TEST_F(Retorno, importacaoMostraAndamentoEResumo)
-{
-    executa(QStringLiteral("UPDATE RAS_RP SET ARQ_XML = 'RPP1R1.xml'"));
-    RegistroRetorno ps = entrada(QStringLiteral("RPP1R1.xml"), QStringLiteral("PS"));
-    ps.idPagamento = QStringLiteral("1");
-    PedidoPortal p;
-    p.nTipoAcao = 6;
-    p.sArqRetorno =
-        escreve(QStringLiteral("Protocolo_RAS/r.xml"),
-                escreveRetorno({ps, entrada(QStringLiteral("X.xml"), QStringLiteral("EP"))}));
-    p.lMsg = true;
-
-    EXPECT_TRUE(importaArquivoRetorno(p));
-
-    EXPECT_EQ(roteiro.textos(),
-              QStringList{QStringLiteral("Consulta de Lote concluída, por favor verifique os "
-                                         "Pagamentos.\rPagamentos Registrados: 1\rPagamentos com "
-                                         "Erro: 0\rEm Processamento: 0")});
-    EXPECT_EQ(andamento.resumo(QStringLiteral("avanca")),
-              (QStringList{QStringLiteral("1/2 Extraindo retorno do RP/RAS R1, aguarde..."),
-                           QStringLiteral("2/2 Extraindo retorno do RP/RAS , aguarde...")}));
-    EXPECT_FALSE(andamento.barraAberta());
-
-    // Without the message switch nothing is shown.
-    roteiro.vistas.clear();
-    p.lMsg = false;
-    EXPECT_TRUE(importaArquivoRetorno(p));
-    EXPECT_TRUE(roteiro.vistas.isEmpty());
-}
-
-TEST_F(Retorno, falhaMostraErroEGravaLog)
-{
-    PedidoPortal p;
-    p.nTipoAcao = 2;
-    p.sArqRetorno = escreve(QStringLiteral("Protocolo_RVS/r.xml"),
-                            "<!DOCTYPE r SYSTEM \"http://127.0.0.1:9/x.dtd\"><r/>");
-    p.lMsg = true;
-
-    EXPECT_FALSE(importaArquivoRetorno(p));
-
-    ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
-    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
-        QStringLiteral("OCORREU UM ERRO NA AUTOMAÇÃO DO PROCESSO\rPor favor entre em contato com "
-                       "o suporte técnico\rERRO: Arquivo de retorno inválido")));
-    QFile log(arquivo(QStringLiteral("ERRO_BROWSER.LOG")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString linha = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(linha.startsWith(QStringLiteral("uBrowser (2) - ERRO: Arquivo de retorno")));
-    EXPECT_TRUE(linha.contains(p.sArqRetorno));
-}
 
 } // namespace

@@ -1,0 +1,135 @@
+#include "batches/nucleo/LinhaLote.h"
+
+#include "db/dataset/ExecutaSql.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QVariantList leValores(const QSqlQuery &q, int primeira, int quantas)
+{
+    QVariantList l;
+    for (int i = 0; i < quantas; ++i)
+        l.append(q.value(primeira + i));
+    return l;
+}
+
+QString semBrancosFinais(const QString &t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return t.left(n);
+}
+
+} // namespace
+
+std::optional<int> loteDoNome(QSqlDatabase db,
+                              const QString &tabelaLote,
+                              const QString &colunaLote,
+                              const QString &nome)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    preparaSql(q,
+               QStringLiteral("SELECT ID_LOTE FROM %1 WHERE %2 = :nome ORDER BY ID_LOTE")
+                   .arg(tabelaLote, colunaLote));
+    q.bindValue(QStringLiteral(":nome"), nome);
+    executaSql(q);
+    if (q.next())
+        return q.value(0).toInt();
+    return std::nullopt;
+}
+
+bool loteExiste(QSqlDatabase db, const QString &tabelaLote, int idLote)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    preparaSql(q, QStringLiteral("SELECT ID_LOTE FROM %1 WHERE ID_LOTE = :id").arg(tabelaLote));
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+    return q.next();
+}
+
+void gravaProtocoloLote(QSqlDatabase db,
+                        const QString &tabelaLote,
+                        int idLote,
+                        const QString &protocolo,
+                        const QString &status,
+                        const QDate &data)
+{
+    QSqlQuery q(db);
+    preparaSql(q,
+               QStringLiteral("UPDATE %1 SET PROTOCOLO = :protocolo, STATUS = :status, "
+                              "DATA_PROCESSAMENTO = :data WHERE ID_LOTE = :id")
+                   .arg(tabelaLote));
+    q.bindValue(QStringLiteral(":protocolo"), protocolo);
+    q.bindValue(QStringLiteral(":status"), status);
+    q.bindValue(QStringLiteral(":data"), data);
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+}
+
+void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status)
+{
+    const bool fechado = status == QLatin1String("PS") || status == QLatin1String("PR");
+    QSqlQuery q(db);
+    preparaSql(q,
+               QStringLiteral("UPDATE %1 SET STATUS = :status%2 WHERE ID_LOTE = :id")
+                   .arg(tabelaLote, fechado ? QStringLiteral(", LOTE_OK = -1") : QString()));
+    q.bindValue(QStringLiteral(":status"), status);
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+}
+
+QList<LinhaDoLote> linhasDoLote(QSqlDatabase db,
+                                const QString &tabela,
+                                const QStringList &chaves,
+                                const QStringList &colunasIdLote,
+                                const QStringList &colunas,
+                                int idLote)
+{
+    QStringList condicoes;
+    for (int i = 0; i < colunasIdLote.size(); ++i)
+        condicoes << QStringLiteral("%1 = :id%2").arg(colunasIdLote.at(i)).arg(i);
+    QStringList lidas = chaves;
+    lidas << colunas;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    preparaSql(q,
+               QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                   .arg(lidas.join(QStringLiteral(", ")),
+                        tabela,
+                        condicoes.join(QStringLiteral(" OR ")),
+                        chaves.join(QStringLiteral(", "))));
+    for (int i = 0; i < colunasIdLote.size(); ++i)
+        q.bindValue(QStringLiteral(":id%1").arg(i), idLote);
+    executaSql(q);
+    QList<LinhaDoLote> l;
+    const int n = int(chaves.size());
+    while (q.next())
+        l.append({leValores(q, 0, n), leValores(q, n, int(colunas.size()))});
+    return l;
+}
+
+QHash<QString, QVariantList> linhasPorArquivo(QSqlDatabase db,
+                                              const QString &tabela,
+                                              const QStringList &chaves,
+                                              const QString &colunaArquivo)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString lista = chaves.join(QStringLiteral(", "));
+    preparaSql(q,
+               QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL ORDER BY %1")
+                   .arg(lista, colunaArquivo, tabela));
+    executaSql(q);
+    QHash<QString, QVariantList> mapa;
+    const int n = int(chaves.size());
+    while (q.next()) {
+        const QString nome = semBrancosFinais(q.value(n).toString());
+        if (!mapa.contains(nome))
+            mapa.insert(nome, leValores(q, 0, n));
+    }
+    return mapa;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The batch rows (RAS_LOTE, RVS_LOTE) and the rows tied to them: what the portal's upload and
+// the return import read and write on a batch. The record rows' own states go through
+// records/nucleo/EstadoRegistro. Table and column names come from the fixed descriptors
+// (LadoLote, EstadoLinha, the portal's batch variants), never from input. Throws ErroBanco.
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// The first batch row (in ID_LOTE order) whose name column colunaLote holds nome.
+std::optional<int> loteDoNome(QSqlDatabase db,
+                              const QString &tabelaLote,
+                              const QString &colunaLote,
+                              const QString &nome);
+bool loteExiste(QSqlDatabase db, const QString &tabelaLote, int idLote);
+
+// The upload's result page: the protocol, the status and the day it was processed.
+void gravaProtocoloLote(QSqlDatabase db,
+                        const QString &tabelaLote,
+                        int idLote,
+                        const QString &protocolo,
+                        const QString &status,
+                        const QDate &data);
+// The status the return file gave the batch; a closed batch (PS, PR) is marked done
+// (LOTE_OK -1).
+void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status);
+
+// A row tied to a batch: its key values, then the values of the columns asked for.
+struct LinhaDoLote
+{
+    QVariantList chave;
+    QVariantList valores;
+};
+// The rows of tabela whose batch-number columns colunasIdLote (any of them) hold idLote, in
+// key order.
+QList<LinhaDoLote> linhasDoLote(QSqlDatabase db,
+                                const QString &tabela,
+                                const QStringList &chaves,
+                                const QStringList &colunasIdLote,
+                                const QStringList &colunas,
+                                int idLote);
+// The rows of tabela by the file name stamped in colunaArquivo: the first row (in key order)
+// of each name, trailing blanks ignored as the engine ignores them. One pass over the table:
+// the stamp has no index.
+QHash<QString, QVariantList> linhasPorArquivo(QSqlDatabase db,
+                                              const QString &tabela,
+                                              const QStringList &chaves,
+                                              const QString &colunaArquivo);

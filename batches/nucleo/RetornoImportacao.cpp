@@ -1,0 +1,270 @@
+#include "batches/nucleo/RetornoImportacao.h"
+
+#include "app/dados/LadoLote.h"
+#include "batches/nucleo/LinhaLote.h"
+#include "db/Transacao.h"
+#include "platform/Ambiente.h"
+#include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace {
+
+// Widths of the columns written (db/schema); a longer number is refused rather than cut.
+constexpr int LarguraNumeroAditivo = 3; // NR_ADITIVO
+constexpr int LarguraArquivo = 200;     // ARQ_XML... and the batch-name columns
+constexpr int LarguraErroLote = 2000;   // ERRO_LOTE
+
+// Where one batch variant's return entries go: the kind of row and the batch's movement give
+// every column (the row descriptors of LadoLote).
+struct Variante
+{
+    const LadoLote *lado = nullptr;
+    AlvoEstado alvo = AlvoEstado::Registro;
+    Movimento movimento = Movimento::Registro;
+    // Batch-number stamps, for a batch without ZIP name: the movement's, and for the
+    // rectification and cancellation of a record or payment the registration's too.
+    QStringList colunasIdLote;
+    int larguraNumero = 0;
+    bool limpaErroComNumero = true;
+    QString RegistroRetorno::*numero = nullptr; // the entry's number, tested and stored
+
+    const EstadoLinha &estado() const { return estadoLinha(*lado, alvo); }
+    const ColunasLote &lote() const { return colunasLote(estado(), movimento); }
+};
+
+TipoLote variantePropria(int nTipoAcao, TipoLote t)
+{
+    using enum TipoLote;
+    if (t == Nenhum)
+        return t;
+    const bool ok =
+        (nTipoAcao == 1 && (t == RetifRAS || t == AditivoRAS || t == RetifAditivoRAS)) ||
+        (nTipoAcao == 2 && (t == RetifRVS || t == AditivoRVS || t == RetifAditivoRVS)) ||
+        (nTipoAcao == 6 && (t == CancRP || t == RetifRP)) ||
+        (nTipoAcao == 8 && (t == CancRF || t == RetifRF));
+    if (!ok)
+        throw Erro(QStringLiteral("O tipo de lote informado não pertence à consulta (tipo %1)")
+                       .arg(nTipoAcao));
+    return t;
+}
+
+Variante variante(int nTipoAcao, TipoLote tipo)
+{
+    using enum TipoLote;
+    if (!tipoImportaRetorno(nTipoAcao))
+        throw Erro(QStringLiteral("Tipo de consulta sem arquivo de retorno: %1").arg(nTipoAcao));
+    tipo = variantePropria(nTipoAcao, tipo);
+    Variante v;
+    v.lado = (nTipoAcao == 1 || nTipoAcao == 6) ? &ladoRAS() : &ladoRVS();
+    if (nTipoAcao == 1 || nTipoAcao == 2) {
+        v.numero = nTipoAcao == 1 ? &RegistroRetorno::numeroRAS : &RegistroRetorno::numeroRVS;
+        if (tipo == AditivoRAS || tipo == AditivoRVS || tipo == RetifAditivoRAS ||
+            tipo == RetifAditivoRVS) {
+            // Amendments live on the operation rows, on both sides alike.
+            v.alvo = AlvoEstado::Aditivo;
+            if (tipo == RetifAditivoRAS || tipo == RetifAditivoRVS)
+                v.movimento = Movimento::Retificacao;
+            v.larguraNumero = LarguraNumeroAditivo;
+            v.limpaErroComNumero = false;
+            v.colunasIdLote = {v.lote().idLote};
+            return v;
+        }
+        v.alvo = AlvoEstado::Registro;
+        if (tipo == RetifRAS || tipo == RetifRVS)
+            v.movimento = Movimento::Retificacao;
+        v.larguraNumero = LarguraNumeroRegistro;
+    } else {
+        // Payments (6) and invoicings (8). The number tested is the one stored.
+        v.numero = nTipoAcao == 6 ? &RegistroRetorno::idPagamento : &RegistroRetorno::numeroRF;
+        v.alvo = AlvoEstado::Pagamento;
+        if (tipo == CancRP || tipo == CancRF)
+            v.movimento = Movimento::Cancelamento;
+        else if (tipo == RetifRP || tipo == RetifRF)
+            v.movimento = Movimento::Retificacao;
+        v.larguraNumero = LarguraNumeroPagamento;
+    }
+    v.colunasIdLote = {v.lote().idLote};
+    if (v.movimento != Movimento::Registro)
+        v.colunasIdLote << v.estado().loteRegistro.idLote;
+    return v;
+}
+
+using Chave = QVariantList;
+
+std::optional<int> linhaLote(QSqlDatabase db, const Variante &v, const QString &nome, int idLote)
+{
+    const QString &tabelaLote = v.lado->lote;
+    if (!nome.isEmpty() && nome.size() <= LarguraArquivo)
+        if (const std::optional<int> id = loteDoNome(db, tabelaLote, v.lote().nomeLote, nome))
+            return id;
+    if (idLote > 0 && loteExiste(db, tabelaLote, idLote))
+        return idLote;
+    return std::nullopt;
+}
+
+// The batch's file name without its folder; callers may write the folder with either separator.
+QString nomeSemPasta(const QString &caminho)
+{
+    const QString t = caminho.trimmed();
+    return t.mid(qMax(t.lastIndexOf(QLatin1Char('/')), t.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+QVariant textoNulo()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+} // namespace
+
+bool tipoImportaRetorno(int nTipoAcao)
+{
+    return nTipoAcao == 1 || nTipoAcao == 2 || nTipoAcao == 6 || nTipoAcao == 8;
+}
+
+ResultadoRetorno importaRetorno(QSqlDatabase db, const PedidoRetorno &pedido)
+{
+    return gravaRetorno(db, pedido, leArquivoRetorno(pedido.sArqRetorno));
+}
+
+ResultadoRetorno gravaRetorno(QSqlDatabase db,
+                              const PedidoRetorno &pedido,
+                              const QList<RegistroRetorno> &registros,
+                              const std::function<void(int, int, const QString &)> &andamento)
+{
+    const Variante v = variante(pedido.nTipoAcao, pedido.tipoLote);
+    const QString nomeLote = nomeSemPasta(pedido.sArq_Lote);
+    const QDate hoje = agora().date();
+    const int total = int(registros.size());
+
+    Transacao t(db);
+    const EstadoLinha &estado = v.estado();
+    const QHash<QString, Chave> porArquivo =
+        linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo);
+
+    // Which record each entry reports on. A batch whose protocol was typed in a registration
+    // form has no ZIP name and its records no file-name stamp: when the name finds nothing, the
+    // batch's one remaining record is the answer to the file's one remaining entry.
+    QList<std::optional<Chave>> alvos(total);
+    QList<int> semAlvo;
+    for (int i = 0; i < total; ++i) {
+        const QString &nome = registros.at(i).nomeArquivo;
+        const auto it =
+            nome.size() <= LarguraArquivo ? porArquivo.constFind(nome) : porArquivo.constEnd();
+        if (it != porArquivo.constEnd())
+            alvos[i] = it.value();
+        else
+            semAlvo.append(i);
+    }
+    if (nomeLote.isEmpty() && pedido.nID_Lote > 0 && semAlvo.size() == 1) {
+        QList<Chave> doLote;
+        for (const LinhaDoLote &l :
+             linhasDoLote(db, estado.tabela, estado.chaves, v.colunasIdLote, {}, pedido.nID_Lote))
+            doLote.append(l.chave);
+        doLote.removeIf([&](const Chave &c) {
+            return std::any_of(
+                alvos.cbegin(), alvos.cend(), [&](const auto &a) { return a && *a == c; });
+        });
+        if (doLote.size() == 1)
+            alvos[semAlvo.first()] = doLote.first();
+    }
+
+    ResultadoRetorno r;
+    QString estadoUltimo;
+    {
+        // One statement per combination of columns written, prepared once.
+        GravadorEstado gravador(db);
+        for (int i = 0; i < total; ++i) {
+            const RegistroRetorno &reg = registros.at(i);
+            const std::optional<Chave> &alvo = alvos.at(i);
+            if (andamento)
+                andamento(i + 1, total, alvo ? alvo->first().toString().trimmed() : QString());
+            if (!alvo) {
+                ++r.semRegistro;
+                estadoUltimo.clear();
+                continue;
+            }
+            MudancaEstado m;
+            const QString numero = reg.*(v.numero);
+            if (!numero.isEmpty()) {
+                if (numero.size() > v.larguraNumero)
+                    throw ErroArquivo(
+                        QStringLiteral("Arquivo de retorno inválido: número %1 com mais de %2 "
+                                       "dígitos para %3 (%4)")
+                            .arg(numero)
+                            .arg(v.larguraNumero)
+                            .arg(estado.numero, reg.nomeArquivo));
+                if (!reg.dataGeracao.isValid())
+                    throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: número sem "
+                                                     "DATAGERACAOPROTOCOLO (%1)")
+                                          .arg(reg.nomeArquivo));
+                m.numero = numero;
+                m.dataNumero = reg.dataGeracao;
+                if (v.limpaErroComNumero)
+                    m.erroLote = textoNulo();
+                ++r.registrados;
+            }
+            m.status = reg.status;
+            const bool concluido =
+                reg.status == QLatin1String("PS") || reg.status == QLatin1String("PR");
+            if (!concluido) {
+                if (reg.status == QLatin1String("EP")) {
+                    ++r.emProcessamento;
+                } else {
+                    // An entry without error list still replaces an earlier text.
+                    const QString texto = textoErroLote(reg).left(LarguraErroLote);
+                    m.erroLote = texto.isEmpty() ? textoNulo() : QVariant(texto);
+                    ++r.comErro;
+                }
+            }
+            if (reg.status == QLatin1String("PS") && v.movimento != Movimento::Registro) {
+                m.concluido = v.movimento;
+                m.dataConcluido = hoje;
+                m.erroLote = textoNulo();
+            }
+            gravador.aplica(estado, *alvo, m);
+            estadoUltimo = reg.status;
+        }
+    }
+
+    // The batch row follows the file's last entry. No row: the batch table stays untouched.
+    if (const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote)) {
+        if (!estadoUltimo.isEmpty())
+            gravaStatusLote(db, v.lado->lote, *idLote, estadoUltimo);
+        r.loteAtualizado = true;
+    }
+    t.commit();
+    return r;
+}
+
+QString tituloAndamentoRetorno(int nTipoAcao)
+{
+    switch (nTipoAcao) {
+    case 1:
+        return QStringLiteral("Extraindo retorno do RAS ");
+    case 2:
+        return QStringLiteral("Extraindo retorno do RVS ");
+    case 6:
+        return QStringLiteral("Extraindo retorno do RP/RAS ");
+    case 8:
+        return QStringLiteral("Extraindo retorno do RF/RVS ");
+    }
+    return {};
+}
+
+QString mensagemRetorno(int nTipoAcao, const ResultadoRetorno &r)
+{
+    QString processos = QStringLiteral("Processos");
+    if (nTipoAcao == 6)
+        processos = QStringLiteral("Pagamentos");
+    else if (nTipoAcao == 8)
+        processos = QStringLiteral("Faturamentos");
+    return QStringLiteral("Consulta de Lote concluída, por favor verifique os ") + processos +
+           QStringLiteral(".\r") + processos + QStringLiteral(" Registrados: ") +
+           QString::number(r.registrados) + QStringLiteral("\r") + processos +
+           QStringLiteral(" com Erro: ") + QString::number(r.comErro) + QStringLiteral("\r") +
+           QStringLiteral("Em Processamento: ") + QString::number(r.emProcessamento);
+}

@@ -1,0 +1,363 @@
+#include "records/nucleo/EstadoRegistro.h"
+
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "db/dataset/ExecutaSql.h"
+
+namespace {
+
+QVariant valorChave(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
+}
+
+// "ID_RAS = :k0 AND ID_OPERACAO = :k1" over the row kind's key columns.
+QString ondeChave(const EstadoLinha &e)
+{
+    QStringList c;
+    for (int i = 0; i < e.chaves.size(); ++i)
+        c << QStringLiteral("%1 = :k%2").arg(e.chaves.at(i)).arg(i);
+    return c.join(QStringLiteral(" AND "));
+}
+
+void bindChave(Consulta &c, const EstadoLinha &e, const ChaveEstado &chave)
+{
+    Q_ASSERT(chave.size() == e.chaves.size());
+    for (int i = 0; i < e.chaves.size(); ++i)
+        c.bind(QStringLiteral(":k%1").arg(i), valorChave(chave.value(i)));
+}
+
+QVariant nulo()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+} // namespace
+
+const EstadoLinha &estadoLinha(const LadoLote &lado, AlvoEstado alvo)
+{
+    switch (alvo) {
+    case AlvoEstado::Aditivo:
+        return lado.estadoAditivo;
+    case AlvoEstado::Pagamento:
+        return lado.estadoPagamento;
+    case AlvoEstado::Registro:
+        break;
+    }
+    return lado.estadoRegistro;
+}
+
+const ColunasLote &colunasLote(const EstadoLinha &estado, Movimento movimento)
+{
+    switch (movimento) {
+    case Movimento::Retificacao:
+        return estado.loteRetificacao;
+    case Movimento::Cancelamento:
+        return estado.loteCancelamento;
+    case Movimento::Registro:
+        break;
+    }
+    return estado.loteRegistro;
+}
+
+const EstadoLinha *estadoDaTabela(const QString &tabela)
+{
+    const QString t = tabela.trimmed().toUpper();
+    for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()})
+        for (const EstadoLinha *e :
+             {&lado->estadoRegistro, &lado->estadoAditivo, &lado->estadoPagamento})
+            if (e->tabela == t)
+                return e;
+    return nullptr;
+}
+
+GravadorEstado::GravadorEstado(QSqlDatabase db)
+    : m_db(db)
+{
+}
+
+int GravadorEstado::aplica(const EstadoLinha &e, const ChaveEstado &chave, const MudancaEstado &m)
+{
+    QStringList colunas;
+    QVariantList valores;
+    const auto poe = [&](const QString &coluna, const QVariant &valor) {
+        Q_ASSERT(!coluna.isEmpty());
+        colunas << coluna;
+        valores << valor;
+    };
+    if (!m.numero.isEmpty()) {
+        poe(e.numero, m.numero.trimmed());
+        poe(e.dataNumero, m.dataNumero);
+    }
+    if (m.concluido == Movimento::Retificacao) {
+        poe(e.retificacao, 1);
+        poe(e.dataRetificacao, m.dataConcluido);
+    } else if (m.concluido == Movimento::Cancelamento) {
+        poe(e.cancelado, 1);
+        poe(e.dataCancelamento, m.dataConcluido);
+    }
+    if (m.status)
+        poe(QStringLiteral("STATUS"), *m.status);
+    if (m.erroLote)
+        poe(QStringLiteral("ERRO_LOTE"), m.erroLote->isNull() ? nulo() : *m.erroLote);
+    if (m.saiDoLote) {
+        const ColunasLote &l = colunasLote(e, *m.saiDoLote);
+        poe(l.idLote, QVariant(QMetaType(QMetaType::Int)));
+        poe(l.arquivo, nulo());
+    }
+    if (colunas.isEmpty())
+        return 0;
+
+    QStringList sets;
+    for (const QString &c : std::as_const(colunas))
+        sets << c + QStringLiteral(" = ?");
+    QStringList onde;
+    for (const QString &c : e.chaves)
+        onde << c + QStringLiteral(" = ?");
+    // Every name comes from the fixed row descriptors.
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(e.tabela, sets.join(QStringLiteral(", ")), onde.join(QStringLiteral(" AND ")));
+    auto it = m_comandos.find(sql);
+    if (it == m_comandos.end()) {
+        it = m_comandos.insert(sql, QSqlQuery(m_db));
+        preparaSql(*it, sql);
+    }
+    QSqlQuery &q = *it;
+    int p = 0;
+    for (const QVariant &v : std::as_const(valores))
+        q.bindValue(p++, v);
+    Q_ASSERT(chave.size() == e.chaves.size());
+    for (const QVariant &k : chave)
+        q.bindValue(p++, valorChave(k));
+    executaSql(q);
+    return q.numRowsAffected();
+}
+
+namespace {
+
+// One change of one row in its own statement, joined to the caller's transaction.
+int aplicaUma(QSqlDatabase db,
+              const EstadoLinha &e,
+              const ChaveEstado &chave,
+              const MudancaEstado &m)
+{
+    GravadorEstado g(db);
+    return g.aplica(e, chave, m);
+}
+
+} // namespace
+
+bool marcaRegistrado(QSqlDatabase db,
+                     const LadoLote &lado,
+                     AlvoEstado alvo,
+                     const ChaveEstado &chave,
+                     const QString &numero,
+                     const QDate &data)
+{
+    MudancaEstado m;
+    m.numero = numero;
+    m.dataNumero = data;
+    m.saiDoLote = Movimento::Registro;
+    return aplicaUma(db, estadoLinha(lado, alvo), chave, m) > 0;
+}
+
+bool marcaRetificado(QSqlDatabase db,
+                     const LadoLote &lado,
+                     AlvoEstado alvo,
+                     const ChaveEstado &chave,
+                     const QDateTime &momento,
+                     bool esvaziaLote)
+{
+    MudancaEstado m;
+    m.concluido = Movimento::Retificacao;
+    m.dataConcluido = momento.date();
+    if (esvaziaLote)
+        m.saiDoLote = Movimento::Retificacao;
+    Transacao t(db);
+    // The row first: a row that is gone leaves no history behind.
+    if (aplicaUma(db, estadoLinha(lado, alvo), chave, m) == 0)
+        return false;
+    gravaHistoricoRetificacao(db, lado, alvo, chave, momento);
+    t.commit();
+    return true;
+}
+
+bool marcaCancelado(QSqlDatabase db,
+                    const LadoLote &lado,
+                    const ChaveEstado &chave,
+                    const QDate &data)
+{
+    MudancaEstado m;
+    m.concluido = Movimento::Cancelamento;
+    m.dataConcluido = data;
+    m.saiDoLote = Movimento::Cancelamento;
+    return aplicaUma(db, lado.estadoPagamento, chave, m) > 0;
+}
+
+namespace {
+
+bool atualiza(QSqlDatabase db,
+              const EstadoLinha &e,
+              const ChaveEstado &chave,
+              const QStringList &atribuicoes)
+{
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(e.tabela, atribuicoes.join(QStringLiteral(", ")), ondeChave(e)));
+    bindChave(u, e, chave);
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
+} // namespace
+
+bool marcaRetificacaoPendente(QSqlDatabase db,
+                              const LadoLote &lado,
+                              AlvoEstado alvo,
+                              const ChaveEstado &chave)
+{
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    const ColunasLote &l = e.loteRetificacao;
+    return atualiza(db,
+                    e,
+                    chave,
+                    {e.retificacao + QStringLiteral(" = -1"),
+                     e.dataRetificacao + QStringLiteral(" = NULL"),
+                     l.idLote + QStringLiteral(" = NULL"),
+                     l.momento + QStringLiteral(" = NULL"),
+                     l.arquivo + QStringLiteral(" = NULL")});
+}
+
+bool marcaCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave)
+{
+    const EstadoLinha &e = lado.estadoPagamento;
+    return atualiza(db, e, chave, {e.cancelado + QStringLiteral(" = -1")});
+}
+
+bool desfazCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave)
+{
+    const EstadoLinha &e = lado.estadoPagamento;
+    return atualiza(
+        db,
+        e,
+        chave,
+        {e.cancelado + QStringLiteral(" = NULL"), e.dataCancelamento + QStringLiteral(" = NULL")});
+}
+
+void gravaHistoricoRetificacao(QSqlDatabase db,
+                               const LadoLote &lado,
+                               AlvoEstado alvo,
+                               const ChaveEstado &chave,
+                               const QDateTime &momento)
+{
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    Transacao t(db);
+    // One history row per rectified row: a later rectification moves the first one found
+    // (older databases may hold several).
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET DH_RETIF = :dh WHERE %2 ROWS 1")
+                   .arg(e.historico, ondeChave(e)));
+    u.bind(QStringLiteral(":dh"), momento);
+    bindChave(u, e, chave);
+    u.executa();
+    if (u.linhasAfetadas() == 0) {
+        QStringList parametros;
+        for (int i = 0; i < e.chaves.size(); ++i)
+            parametros << QStringLiteral(":k%1").arg(i);
+        Consulta n(db,
+                   QStringLiteral("INSERT INTO %1 (%2, DH_RETIF) VALUES (%3, :dh)")
+                       .arg(e.historico,
+                            e.chaves.join(QStringLiteral(", ")),
+                            parametros.join(QStringLiteral(", "))));
+        n.bind(QStringLiteral(":dh"), momento);
+        bindChave(n, e, chave);
+        n.executa();
+    }
+    t.commit();
+}
+
+bool poeNoLote(QSqlDatabase db,
+               const LadoLote &lado,
+               AlvoEstado alvo,
+               const ChaveEstado &chave,
+               Movimento movimento,
+               int idLote,
+               const QString &arquivo,
+               const QDateTime &momento)
+{
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    const ColunasLote &l = colunasLote(e, movimento);
+    Q_ASSERT(l.existe());
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 = :lote, %3 = :arq, %4 = :dh WHERE %5")
+                   .arg(e.tabela, l.idLote, l.arquivo, l.momento, ondeChave(e)));
+    u.bind(QStringLiteral(":lote"), idLote);
+    u.bind(QStringLiteral(":arq"), arquivo);
+    u.bind(QStringLiteral(":dh"), momento);
+    bindChave(u, e, chave);
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
+bool esvaziaLoteAditivoNoRegistro(QSqlDatabase db,
+                                  const LadoLote &lado,
+                                  Movimento movimento,
+                                  const QVariant &registro)
+{
+    const ColunasLote &l = colunasLote(lado.estadoAditivo, movimento);
+    Q_ASSERT(lado.estadoAditivo.loteTambemNoRegistro && l.existe());
+    const EstadoLinha &r = lado.estadoRegistro;
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 = NULL, %3 = NULL WHERE %4")
+                   .arg(r.tabela, l.idLote, l.arquivo, ondeChave(r)));
+    bindChave(u, r, {registro});
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
+void marcaEnviado(QSqlDatabase db,
+                  const LadoLote &lado,
+                  Anexo anexo,
+                  const QVariant &registro,
+                  int operacao,
+                  const QString &codigo)
+{
+    QString tabela = lado.enquadramento;
+    QString coluna = QStringLiteral("ID_ENQUADRAMENTO");
+    if (anexo == Anexo::DI) {
+        tabela = lado.operacaoDI;
+        coluna = QStringLiteral("NR_DI");
+    } else if (anexo == Anexo::RE) {
+        tabela = lado.operacaoRE;
+        coluna = QStringLiteral("NR_RE");
+    }
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND ID_OPERACAO = :op "
+                              "AND %3 = :cod")
+                   .arg(tabela, lado.chave, coluna));
+    u.bind(QStringLiteral(":id"), valorChave(registro));
+    u.bind(QStringLiteral(":op"), operacao);
+    u.bind(QStringLiteral(":cod"), codigo);
+    u.executa();
+}
+
+void confirmaExclusoes(QSqlDatabase db,
+                       const LadoLote &lado,
+                       const QVariant &registro,
+                       std::optional<int> operacao)
+{
+    Transacao t(db);
+    for (const QString &tabela : {lado.enquadramento, lado.operacaoDI, lado.operacaoRE}) {
+        Consulta x(db,
+                   QStringLiteral("UPDATE %1 SET EXCLUSAO = 1 WHERE %2 = :id%3 AND EXCLUSAO = -1")
+                       .arg(tabela,
+                            lado.chave,
+                            operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString()));
+        x.bind(QStringLiteral(":id"), valorChave(registro));
+        if (operacao)
+            x.bind(QStringLiteral(":op"), *operacao);
+        x.executa();
+    }
+    t.commit();
+}

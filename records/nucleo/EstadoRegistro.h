@@ -1,0 +1,151 @@
+#pragma once
+
+// The state changes of the registry records, written once for both sides over LadoLote: a
+// record, an amendment (an operation added to a registered record) or a payment (invoicing)
+// registered, rectified or cancelled, put in a batch or taken out of it, the batch's status
+// and error text, the rows sent to the registry and the removals it confirmed, and the one
+// history row of each rectification. Nothing else writes these columns.
+//
+// Each function takes the open connection. The writes of one call are one transaction, joined
+// to the caller's when one is open (Transacao): a write-back with its audit row stays one.
+// Throws ErroBanco.
+
+#include "app/dados/LadoLote.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The kind of row a state belongs to.
+enum class AlvoEstado {
+    Registro,  // the RAS (RVS)
+    Aditivo,   // an amendment: its operation row
+    Pagamento, // an RP (RF)
+};
+
+// What a batch (or a direct send) does to a row.
+enum class Movimento {
+    Registro,
+    Retificacao,
+    Cancelamento, // payments only
+};
+
+const EstadoLinha &estadoLinha(const LadoLote &lado, AlvoEstado alvo);
+// The batch columns of a movement; empty (existe() false) where the row has none.
+const ColunasLote &colunasLote(const EstadoLinha &estado, Movimento movimento);
+// The kind of row kept in `tabela` (RAS, RVS_OPERACAO, RAS_RP, ...); null for other tables.
+const EstadoLinha *estadoDaTabela(const QString &tabela);
+
+// The row's key values in the order of EstadoLinha::chaves. Texts are bound trimmed.
+using ChaveEstado = QVariantList;
+
+// One change of one row, written in one statement; what is left unset stays as it is.
+struct MudancaEstado
+{
+    QString numero; // the registry (amendment) number, with dataNumero; empty: unchanged
+    QDate dataNumero;
+    // Retificacao: the rectified mark 1 with dataConcluido; Cancelamento: the cancelled mark.
+    std::optional<Movimento> concluido;
+    QDate dataConcluido;
+    // The movement's batch columns (ID_LOTE..., ARQ_XML...) emptied: sent without that batch.
+    std::optional<Movimento> saiDoLote;
+    std::optional<QString> status;    // the batch's STATUS for the row
+    std::optional<QVariant> erroLote; // ERRO_LOTE; a null value empties it
+};
+
+// Applies changes, preparing each distinct statement once: an import of thousands of rows
+// reuses a handful of statements. Destroy it before the transaction it ran in commits.
+class GravadorEstado
+{
+public:
+    explicit GravadorEstado(QSqlDatabase db);
+    // The number of rows changed: 0 when the row is gone.
+    int aplica(const EstadoLinha &estado, const ChaveEstado &chave, const MudancaEstado &mudanca);
+
+private:
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_comandos;
+};
+
+// Registered by the registry: the number and its date, and the registration batch columns
+// emptied. False (nothing written) when the row is gone.
+bool marcaRegistrado(QSqlDatabase db,
+                     const LadoLote &lado,
+                     AlvoEstado alvo,
+                     const ChaveEstado &chave,
+                     const QString &numero,
+                     const QDate &data);
+// Rectified: the mark 1 with the day of momento, the rectification batch columns emptied
+// (unless esvaziaLote is false) and the row's one history row at momento. False (nothing
+// written) when the row is gone.
+bool marcaRetificado(QSqlDatabase db,
+                     const LadoLote &lado,
+                     AlvoEstado alvo,
+                     const ChaveEstado &chave,
+                     const QDateTime &momento,
+                     bool esvaziaLote = true);
+// Cancelled (a payment): the mark 1 with its date and the cancellation batch columns emptied.
+// False (nothing written) when the row is gone.
+bool marcaCancelado(QSqlDatabase db,
+                    const LadoLote &lado,
+                    const ChaveEstado &chave,
+                    const QDate &data);
+// Waiting for rectification (a registered row changed): the mark -1, its date emptied, and the
+// row out of any rectification batch (the batch key, file and moment emptied). False when the
+// row is gone.
+bool marcaRetificacaoPendente(QSqlDatabase db,
+                              const LadoLote &lado,
+                              AlvoEstado alvo,
+                              const ChaveEstado &chave);
+// Waiting for cancellation (a payment): the mark -1. Undone: the mark and its date emptied.
+bool marcaCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave);
+bool desfazCancelamentoPendente(QSqlDatabase db, const LadoLote &lado, const ChaveEstado &chave);
+// The one history row of a rectified row: the first one found moved to momento, or added.
+void gravaHistoricoRetificacao(QSqlDatabase db,
+                               const LadoLote &lado,
+                               AlvoEstado alvo,
+                               const ChaveEstado &chave,
+                               const QDateTime &momento);
+
+// Put in a batch: the movement's batch key, the XML file and the moment it was written.
+// False when the row is gone.
+bool poeNoLote(QSqlDatabase db,
+               const LadoLote &lado,
+               AlvoEstado alvo,
+               const ChaveEstado &chave,
+               Movimento movimento,
+               int idLote,
+               const QString &arquivo,
+               const QDateTime &momento);
+// An amendment's batch columns of the movement kept on the record row, emptied. False when
+// the record is gone.
+bool esvaziaLoteAditivoNoRegistro(QSqlDatabase db,
+                                  const LadoLote &lado,
+                                  Movimento movimento,
+                                  const QVariant &registro);
+
+// The rows of an operation that the registry keeps a copy of.
+enum class Anexo {
+    Enquadramento, // by ID_ENQUADRAMENTO
+    DI,            // by NR_DI
+    RE,            // by NR_RE
+};
+// The row typed into the registry: ENVIADO -1.
+void marcaEnviado(QSqlDatabase db,
+                  const LadoLote &lado,
+                  Anexo anexo,
+                  const QVariant &registro,
+                  int operacao,
+                  const QString &codigo);
+// The removals the registry took: the rows waiting for removal (EXCLUSAO -1) of the record, or
+// of one operation only, marked removed (1).
+void confirmaExclusoes(QSqlDatabase db,
+                       const LadoLote &lado,
+                       const QVariant &registro,
+                       std::optional<int> operacao = std::nullopt);
