@@ -50,3 +50,10 @@ const MetodosPortal &metodosPortal()
     };
     return metodos;
 }
+
+// The module's entry point, found by name once the launcher has loaded the module.
+extern "C" Q_DECL_EXPORT const MetodosPortal *praventumPortal()
+{
+    iniciaPortal();
+    return &metodosPortal();
+}

@@ -6,7 +6,8 @@
 // portal (iniciaPortal) and hands back the window's launch methods (metodosPortal); the
 // launcher calls nothing else of the module.
 
-// The module's file, beside the executable, and its entry point (extern "C").
+// The module's file, beside the executable, and its entry point (extern "C", defined in
+// Lancador_Modulo.cpp: the module is the portal's objects and nothing else).
 inline constexpr char ArquivoModuloPortal[] = "libpraventum_portal.so";
 inline constexpr char EntradaModuloPortal[] = "praventumPortal";
 

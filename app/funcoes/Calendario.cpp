@@ -1,7 +1,5 @@
 #include "app/funcoes/Calendario.h"
 
-#include <QComboBox>
-
 QDate UltimoDiaUtil(bool diasUteis, const QDate &data)
 {
     if (!data.isValid())
@@ -83,12 +81,4 @@ QString DataTexto(const QDate &data)
     if (!data.isValid() || data == QDate(1899, 12, 30))
         return {};
     return data.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-void EncheComboAno(QComboBox *combo)
-{
-    if (!combo)
-        return;
-    for (int ano = QDate::currentDate().year(); ano >= 1900; --ano)
-        combo->addItem(QString::number(ano));
 }
