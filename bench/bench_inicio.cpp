@@ -1,7 +1,8 @@
 // Start-up as the user sees it: launch -> login window on screen, and login (password check
 // included) -> main window on screen. Each run is a fresh process started the way the program
 // is, linked with the same libraries, on a prepared program folder. Prints milliseconds (median
-// of several runs). Run: ./bin/bench_inicio
+// of several runs). The portal's web engine must not be loaded by then: a run that finds it
+// mapped fails. Run: ./bin/bench_inicio
 #include "acquisition/uDM2.h"
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
@@ -17,6 +18,7 @@
 #include "sales/uDM3.h"
 
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
@@ -77,6 +79,12 @@ void preparaPasta()
     fechaConexao(QStringLiteral("prepara"));
 }
 
+bool motorWebCarregado()
+{
+    QFile mapa(QStringLiteral("/proc/self/maps"));
+    return mapa.open(QIODevice::ReadOnly) && mapa.readAll().contains("libQt6WebEngineCore");
+}
+
 // One start, as the program's own entry does it, with the login typed in at once.
 int filho(int argc, char **argv)
 {
@@ -112,6 +120,10 @@ int filho(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&principal))
         return 1;
     const qint64 tPrincipal = agora();
+    if (motorWebCarregado()) {
+        std::fprintf(stderr, "o motor web foi carregado no início\n");
+        return 1;
+    }
     std::printf("%lld %lld %lld %lld %lld %lld %lld\n",
                 tLogin,
                 tEntrar,

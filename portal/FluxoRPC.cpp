@@ -324,12 +324,6 @@ void registraFluxoRPC()
     registraFluxo(TipoAcaoRPC, fluxoRPC());
 }
 
-void garanteFluxoRPC()
-{
-    static const bool registrado = (registraFluxoRPC(), true);
-    (void)registrado;
-}
-
 // ---- what is typed ----
 
 QString posicaoNBSPortal(const QString &nbs)

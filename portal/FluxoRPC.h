@@ -17,9 +17,8 @@ class TfrmBrowser10;
 
 inline constexpr int TipoAcaoRPC = 9;
 
-// Registered once; registering again puts it back as it was.
+// A flow family: the portal's start registers it; registering again puts it back as it was.
 void registraFluxoRPC();
-void garanteFluxoRPC();
 
 // ---- what is typed (widget-free) ----
 

@@ -406,9 +406,3 @@ void registraFluxosFaturamento()
     for (int k : {12, 13, 20, 21, 22, 23})
         registraFluxo(k, fluxoFaturamentoDo(k));
 }
-
-void garanteFluxosFaturamento()
-{
-    static const bool registrados = (registraFluxosFaturamento(), true);
-    (void)registrados;
-}

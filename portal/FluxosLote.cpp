@@ -268,12 +268,6 @@ void registraFluxosLote()
         registraFluxo(k, fluxoConsulta(k));
 }
 
-void garanteFluxosLote()
-{
-    static const bool registrados = (registraFluxosLote(), true);
-    (void)registrados;
-}
-
 bool importaRetornoDaJanela(TfrmBrowser10 &janela)
 {
     const bool importou = importaArquivoRetorno(janela.pedido(), janela.pedido().nID_Lote);

@@ -1072,9 +1072,3 @@ void registraFluxosRegistro()
     for (int k : {16, 17, 18, 19})
         registraFluxo(k, fluxoAditivo(k));
 }
-
-void garanteFluxosRegistro()
-{
-    static const bool registrados = (registraFluxosRegistro(), true);
-    (void)registrados;
-}

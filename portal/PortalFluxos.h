@@ -49,8 +49,12 @@ struct FluxoPortal
     QMap<TimerPortal, AcaoPortal> timers;
 };
 
-// Each flow registers its kinds here when it is added to the program; a kind without a flow
-// loads the logon page and does nothing more. Returns the flow the kind had before.
+// Each flow registers its kinds here when the portal starts; a kind without a flow loads the
+// logon page and does nothing more. Returns the flow the kind had before.
 std::optional<FluxoPortal> registraFluxo(int nTipoAcao, const FluxoPortal &fluxo);
+// A flow family (the batch flows, the record flows, ...): a function of the family's unit that
+// registers its kinds. The families are listed once, in the portal's start (iniciaPortal,
+// Lancador_Modulo.cpp); the window names none of them.
+using FamiliaFluxos = void (*)();
 void restauraFluxo(int nTipoAcao, const std::optional<FluxoPortal> &anterior);
 const FluxoPortal *fluxoPortal(int nTipoAcao);

@@ -8,10 +8,7 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
-#include "portal/FluxoRPC.h"
-#include "portal/FluxosFaturamento.h"
 #include "portal/FluxosLote.h"
-#include "portal/FluxosRegistro.h"
 #include "portal/LotePortal.h"
 #include "portal/PaginaScripts.h"
 #include "portal/PortalDialogos.h"
@@ -96,10 +93,6 @@ TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEn
     , m_pedido(pedido)
 {
     ui->setupUi(this);
-    garanteFluxosLote();
-    garanteFluxoRPC();
-    garanteFluxosRegistro();
-    garanteFluxosFaturamento();
     m_manualPermitido = manualPermitido(compilacaoDeTeste(), sessao().sPermissoes);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);

@@ -1,7 +1,7 @@
 #include "tests/portal/TestePortal.h"
 
 #include "app/dados/Sessao.h"
-#include "portal/FluxosLote.h"
+#include "portal/Lancador_Modulo.h"
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"
 
@@ -29,7 +29,7 @@ template<class Base> PortalFalso &TestePortalDe<Base>::portal()
 template<class Base> void TestePortalDe<Base>::SetUp()
 {
     Base::SetUp();
-    garanteFluxosLote();
+    iniciaPortal(); // every flow family, as the module registers them when loaded
     this->escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
     portal().reinicia();
     sessao().sHostLogon = portal().hostLogon();

@@ -3,7 +3,6 @@
 #include "app/dados/Sessao.h"
 #include "db/dataset/DataSet.h"
 #include "portal/FaturamentoPortal.h"
-#include "portal/FluxosFaturamento.h"
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"
 #include "tests/portal/fake/PortalFaturamento.h"
@@ -133,7 +132,6 @@ protected:
     // The kind's confirmation step runs after acao: what happens to the database meanwhile.
     void antesDaConfirmacao(int tipo, const std::function<void()> &acao)
     {
-        garanteFluxosFaturamento();
         FluxoPortal f = *fluxoPortal(tipo);
         const int passo = cancelamentoFaturamento(tipo) ? 4 : 7;
         const AcaoPortal original = f.passos.value(passo);
