@@ -1,5 +1,7 @@
 #include "app/funcoes/Calendario.h"
 
+#include "platform/Ambiente.h"
+
 #include <QComboBox>
 
 QDate UltimoDiaUtil(bool diasUteis, const QDate &data)
@@ -89,6 +91,6 @@ void EncheComboAno(QComboBox *combo)
 {
     if (!combo)
         return;
-    for (int ano = QDate::currentDate().year(); ano >= 1900; --ano)
+    for (int ano = agora().date().year(); ano >= 1900; --ano)
         combo->addItem(QString::number(ano));
 }

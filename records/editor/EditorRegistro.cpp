@@ -4,13 +4,13 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
 #include "app/funcoes/Logs.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/uPesquisaX.h"
 #include "db/Transacao.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -68,7 +68,7 @@ QVariant textoOuNulo(const QString &t)
 
 QSqlDatabase EditorRegistro::banco() const
 {
-    return DM().sqlCon.banco();
+    return bancoConectado();
 }
 
 QString EditorRegistro::nome(const char *prefixo, const char *sufixo) const
@@ -84,8 +84,7 @@ EditorRegistro::EditorRegistro(const LadoLote &lado,
     , m_lado(lado)
     , m_perfil(perfil)
     , m_retificacao(modoRetificacao == 1)
-    , m_mantemCaixa(mantemCaixaReferencia(LeIni(
-          QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
     , m_cdsReg(QStringLiteral("cds") + lado.sigla)
     , m_cdsOp(QStringLiteral("cds") + lado.sigla + QStringLiteral("_Operacao"))
 {
@@ -649,7 +648,7 @@ void EditorRegistro::incluir()
     QString ref;
     if (!executaComAviso(QStringLiteral("GERAR A REFERÊNCIA DO ") + m_lado.sigla,
                          m_perfil.unidade,
-                         [&] { ref = novaReferencia(banco(), m_lado, QDate::currentDate()); }))
+                         [&] { ref = novaReferencia(banco(), m_lado, agora().date()); }))
         return;
     m_carregando = true;
     edID->setText(ref);
@@ -1347,10 +1346,8 @@ void EditorRegistro::confereValor()
 
 void EditorRegistro::confereDataInicio()
 {
-    const bool limita = limitaDataPagamento(
-        LeIni(QStringLiteral("PRAVENTO.INI"), m_lado.sigla, QStringLiteral("LIMDTPG")));
-    const QString aviso =
-        avisoDataInicio(DataDaCaixa(dbeData_Inicio), QDate::currentDate(), limita);
+    const bool limita = Ajustes::limitaDataPagamento(m_lado.sigla);
+    const QString aviso = avisoDataInicio(DataDaCaixa(dbeData_Inicio), agora().date(), limita);
     AvisaNoCampo(aviso, dbeData_Inicio);
 }
 

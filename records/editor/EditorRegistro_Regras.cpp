@@ -5,11 +5,6 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 
-bool mantemCaixaReferencia(const QString &valorNoUpper)
-{
-    return valorNoUpper.trimmed() == QLatin1String("TRUE");
-}
-
 QString referenciaDigitada(const QString &texto, bool mantemCaixa)
 {
     const QString t = texto.trimmed();
@@ -109,11 +104,6 @@ std::optional<ServicoModelo> leServicoModelo(QSqlDatabase db, const QString &cod
     }
     m.modo = c.valor(5).toInt();
     return m;
-}
-
-bool limitaDataPagamento(const QString &valorLimdtpg)
-{
-    return valorLimdtpg.trimmed().toUpper() == QLatin1String("TRUE");
 }
 
 QString avisoDataInicio(const QDate &inicio, const QDate &hoje, bool limita)
