@@ -1,7 +1,7 @@
 #include "acquisition/RAS_Dados_Regras.h"
 
 #include "app/dados/LadoLote.h"
-#include "records/dados/DadosRegistro.h"
+#include "records/nucleo/DadosRegistro.h"
 
 QString avisoCarga(CargaRAS c, const QString &referencia)
 {

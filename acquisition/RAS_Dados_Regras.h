@@ -3,7 +3,7 @@
 // Decisions of the RAS editor's header that need no window: the record editors' rules
 // (records/editor/EditorRegistro_Regras.h) with the RAS side filled in.
 
-#include "records/editor/EditorRegistro_Regras.h"
+#include "records/nucleo/EditorRegistro_Regras.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #include "acquisition/uDM2.h"
 
 #include "app/funcoes/Chaves.h"
-#include "records/dados/DadosRegistro.h"
 #include "records/eventos/Eventos.h"
+#include "records/nucleo/DadosRegistro.h"
 
 namespace {
 TDM2 *g_instancia = nullptr;

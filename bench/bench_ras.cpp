@@ -10,7 +10,7 @@
 #include "app/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
-#include "records/dados/DadosRegistro.h"
+#include "records/nucleo/DadosRegistro.h"
 #include "sales/rvs/uRVS_Dados.h"
 #include "sales/uDM3.h"
 

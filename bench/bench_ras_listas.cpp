@@ -9,10 +9,10 @@
 #include "app/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
-#include "records/dados/DadosRegistro.h"
-#include "records/listas/Duplicacao.h"
-#include "records/listas/ExclusaoMassa.h"
-#include "records/listas/MovimentoArquivo.h"
+#include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/Duplicacao.h"
+#include "records/nucleo/ExclusaoMassa.h"
+#include "records/nucleo/MovimentoArquivo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

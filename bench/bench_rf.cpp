@@ -6,8 +6,8 @@
 // Run: ./bin/bench_rf
 #include "app/dados/uDM.h"
 #include "bench/ApoioBench.h"
-#include "records/dados/DadosRegistro.h"
-#include "records/pagamentos/Pagamentos_Regras.h"
+#include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/Pagamentos_Regras.h"
 #include "sales/rf/uRVS_RF_Dados.h"
 #include "sales/uDM3.h"
 

@@ -4,7 +4,7 @@
 // Run: ./bin/bench_rvs
 #include "app/dados/uDM.h"
 #include "bench/ApoioBench.h"
-#include "records/dados/DadosRegistro.h"
+#include "records/nucleo/DadosRegistro.h"
 #include "sales/uDM3.h"
 
 #include <QCoreApplication>

@@ -46,28 +46,10 @@ public:
     static QString tituloPadrao() { return QStringLiteral("Praventum"); }
 };
 
-// The service of the Ambiente; MensagensJanela when none is set.
+// The service of the Ambiente. With none set, the program's window implementation when the
+// shell has put one in place (definePadraoMensagens), otherwise a silent one: every text goes to
+// the log output and every question takes its default answer.
 Mensagens &mensagens();
 
-// Default implementation on Qt's standard dialogs.
-class MensagensJanela : public Mensagens
-{
-public:
-    void informacao(const QString &texto, const QString &titulo) override;
-    void aviso(const QString &texto, const QString &titulo) override;
-    void erro(const QString &texto, const QString &titulo) override;
-    Resposta pergunta(const QString &texto,
-                      Resposta padrao,
-                      const QString &titulo,
-                      bool comCancelar) override;
-    int mensagem(const QString &titulo,
-                 const QString &texto,
-                 const QStringList &botoes,
-                 const QString &imagem) override;
-    bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
-    QString
-    abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
-    QString
-    salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) override;
-    QString escolhePasta(const QString &titulo, const QString &inicial) override;
-};
+// The implementation used when the Ambiente has none; null puts the silent one back.
+void definePadraoMensagens(Mensagens *padrao);

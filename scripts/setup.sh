@@ -19,7 +19,7 @@ pacotes=(
     libzip-dev libxlsxwriter-dev libfreexl-dev libshp-dev libssl-dev openssl
     libgtest-dev libgmock-dev googletest libcpp-httplib-dev
     xvfb xauth fonts-dejavu-core
-    clang clang-format libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev python3
 )
 faltando=()
 for p in "${pacotes[@]}"; do
@@ -49,6 +49,9 @@ test)
     # one new/delete size check inside its own library, which is switched off as well.
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DPRAVENTUM_WERROR="$werror" -DPRAVENTUM_SANITIZE=ON -DPRAVENTUM_BENCH=OFF
+    # Every #include must be of the file's own target or of one it links (the configure step
+    # has already refused a core library that reaches Qt Widgets).
+    python3 scripts/checa_includes.py build-test
     cmake --build build-test -j "$jobs"
     # The readers of outside input under libFuzzer, a bounded run each.
     FUZZ_JOBS="$jobs" FUZZ_TEMPO="${FUZZ_TEMPO:-20}" bash scripts/fuzz.sh

@@ -1,9 +1,5 @@
 #include "app/funcoes/Calendario.h"
 
-#include "platform/Ambiente.h"
-
-#include <QComboBox>
-
 QDate UltimoDiaUtil(bool diasUteis, const QDate &data)
 {
     if (!data.isValid())
@@ -85,12 +81,4 @@ QString DataTexto(const QDate &data)
     if (!data.isValid() || data == QDate(1899, 12, 30))
         return {};
     return data.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-void EncheComboAno(QComboBox *combo)
-{
-    if (!combo)
-        return;
-    for (int ano = agora().date().year(); ano >= 1900; --ano)
-        combo->addItem(QString::number(ano));
 }

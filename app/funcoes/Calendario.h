@@ -6,8 +6,6 @@
 #include <QDate>
 #include <QString>
 
-class QComboBox;
-
 // The last day of the date's month; with diasUteis, moved back to the month's last working day.
 QDate UltimoDiaUtil(bool diasUteis, const QDate &data);
 // The first day of the date's month (the flag has no effect; callers pass it clear).
@@ -23,5 +21,3 @@ bool Feriado(const QDate &data);
 QDate Pascoa(int ano);
 // dd/mm/yyyy, or empty text for an empty date (null, invalid, or the zero date 30/12/1899).
 QString DataTexto(const QDate &data);
-// Appends the years from the current one down to 1900 (existing items stay).
-void EncheComboAno(QComboBox *combo);

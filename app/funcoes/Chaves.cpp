@@ -6,7 +6,6 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 
-#include <QComboBox>
 #include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -405,10 +404,4 @@ QString RetTxtModoPrestacao(int nIndex)
 {
     const QStringList t = textosModoPrestacao();
     return nIndex >= 1 && nIndex <= t.size() ? t[nIndex - 1] : QString();
-}
-
-void EncheComboModoPrestacao(QComboBox *xCombo)
-{
-    if (xCombo)
-        xCombo->addItems(textosModoPrestacao());
 }

@@ -16,7 +16,6 @@
 
 class ClientDataSet;
 class ErroBanco;
-class QComboBox;
 
 // Equalities that limit GeraCod to some rows, e.g. {{"ID_RAS", "RAS000001/24"}}. Column names
 // come from the caller's code; values are bound exactly as given (never upper-cased).
@@ -79,5 +78,3 @@ void registraDataSetValidaReg(const QString &sTipoReg, ClientDataSet *ds);
 // Modes of supply, MODO_PRESTACAO 1..4; combo item i stands for mode i + 1.
 QStringList textosModoPrestacao();
 QString RetTxtModoPrestacao(int nIndex);
-// Appends the four texts to the combo's items (existing items stay).
-void EncheComboModoPrestacao(QComboBox *xCombo);

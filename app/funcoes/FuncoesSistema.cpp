@@ -3,7 +3,7 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QVersionNumber>
-#include <QWidget>
 
 #include <cerrno>
 #include <pwd.h>
@@ -89,16 +88,6 @@ int ApagaArquivos(const QString &mascara, const QString &pasta)
         if (QFile::remove(fi.absoluteFilePath()))
             ++apagados;
     return apagados;
-}
-
-QWidget *AchaJanela(const QString &texto)
-{
-    const QString procurado = texto.toUpper();
-    const QWidgetList janelas = QApplication::topLevelWidgets();
-    for (QWidget *w : janelas)
-        if (w->windowTitle().left(255).toUpper().contains(procurado))
-            return w;
-    return nullptr;
 }
 
 ResultadoExecucao

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 // Version of a file as major.minor.release.build, each part in decimal cut to its first two
 // digits. An empty path (or the running executable) gives the program's own version, taken
 // from the build; other files carry no version on this platform and give empty text.
@@ -32,9 +30,6 @@ QString NomeComputador();
 // leading "\" or "/" of the mask is dropped. Files that cannot be deleted stay, silently.
 // Returns how many were deleted.
 int ApagaArquivos(const QString &mascara, const QString &pasta);
-// The first top-level window of the program whose caption, upper-cased, contains the text
-// upper-cased; null when none.
-QWidget *AchaJanela(const QString &texto);
 
 // Outcome of ExecutaEsperando.
 struct ResultadoExecucao

@@ -1,5 +1,6 @@
 #include "app/janelas/FuncoesForm.h"
 
+#include "app/funcoes/Chaves.h"
 #include "app/funcoes/FuncoesTexto.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
@@ -430,4 +431,28 @@ bool TeclaDeBotoes(const QKeyEvent *evento, QPushButton *incluir, QPushButton *e
         return false;
     b->click(); // does nothing on a disabled button
     return true;
+}
+
+void EncheComboAno(QComboBox *combo)
+{
+    if (!combo)
+        return;
+    for (int ano = agora().date().year(); ano >= 1900; --ano)
+        combo->addItem(QString::number(ano));
+}
+
+void EncheComboModoPrestacao(QComboBox *xCombo)
+{
+    if (xCombo)
+        xCombo->addItems(textosModoPrestacao());
+}
+
+QWidget *AchaJanela(const QString &texto)
+{
+    const QString procurado = texto.toUpper();
+    const QWidgetList janelas = QApplication::topLevelWidgets();
+    for (QWidget *w : janelas)
+        if (w->windowTitle().left(255).toUpper().contains(procurado))
+            return w;
+    return nullptr;
 }

@@ -104,3 +104,11 @@ inline const QString TextoPadraoStatus = QStringLiteral("Dravo Informática LTDA
 void MostraStatus(const QString &texto);
 // Puts the maker's name back, as every task form does when it closes.
 void RestauraPainelStatus();
+
+// Appends the years from the current one down to 1900 (existing items stay).
+void EncheComboAno(QComboBox *combo);
+// Appends the four texts to the combo's items (existing items stay).
+void EncheComboModoPrestacao(QComboBox *xCombo);
+// The first top-level window of the program whose caption, upper-cased, contains the text
+// upper-cased; null when none.
+QWidget *AchaJanela(const QString &texto);

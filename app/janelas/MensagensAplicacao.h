@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Mensagens.h"
+#include "app/janelas/MensagensJanela.h"
 
 // The message service of the running program: the standard boxes, with the system's "\r" line
 // breaks shown as such, and the four-button box on TfrmMensagens. The main program puts it into

@@ -181,5 +181,6 @@ void ligaServicosPadrao()
     static MensagensAplicacao janelas;
     static ProgressoJanela progressoJanela;
     ambiente().mensagens = &janelas;
+    definePadraoMensagens(&janelas);
     ambiente().progresso = &progressoJanela;
 }

@@ -5,7 +5,7 @@
 // DI/RE numbers. The side forms (TfrmRAS_Aditivo, TfrmRVS_Aditivo) only name the side; the
 // decisions are in Aditivo_Regras.
 
-#include "records/aditivo/Aditivo_Regras.h"
+#include "records/nucleo/Aditivo_Regras.h"
 
 #include <QWidget>
 

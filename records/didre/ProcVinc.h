@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/didre/ProcVinc_Regras.h"
+#include "records/nucleo/ProcVinc_Regras.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 // Exclusão". One widget for the RAS and RVS editors and their amendment editors; the decisions
 // are in Enquadramento_Regras.
 
-#include "records/enquadramento/Enquadramento_Regras.h"
+#include "records/nucleo/Enquadramento_Regras.h"
 
 #include <QGroupBox>
 

@@ -6,7 +6,7 @@
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
-#include "records/eventos/Eventos_Regras.h"
+#include "records/nucleo/Eventos_Regras.h"
 
 #include <QLineEdit>
 #include <QMetaObject>

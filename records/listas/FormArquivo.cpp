@@ -7,7 +7,7 @@
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 #include "records/listas/FormExclusao.h"
-#include "records/listas/ListaMarcada_Regras.h"
+#include "records/nucleo/ListaMarcada_Regras.h"
 
 namespace {
 FormListaMarcada::Configuracao

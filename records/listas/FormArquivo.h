@@ -6,7 +6,7 @@
 
 #include "app/dados/LadoLote.h"
 #include "records/listas/ListaMarcada.h"
-#include "records/listas/MovimentoArquivo.h"
+#include "records/nucleo/MovimentoArquivo.h"
 
 class FormArquivo : public FormListaMarcada
 {

@@ -10,8 +10,8 @@
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
-#include "records/listas/Duplicacao.h"
-#include "records/listas/ListaMarcada_Regras.h"
+#include "records/nucleo/Duplicacao.h"
+#include "records/nucleo/ListaMarcada_Regras.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -4,9 +4,9 @@
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
-#include "records/dados/DadosRegistro.h"
-#include "records/listas/ExclusaoMassa.h"
-#include "records/listas/ListaMarcada_Regras.h"
+#include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/ExclusaoMassa.h"
+#include "records/nucleo/ListaMarcada_Regras.h"
 
 QList<FormListaMarcada::Coluna> colunasListaRegistro(const LadoLote &lado)
 {

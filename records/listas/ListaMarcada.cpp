@@ -4,8 +4,8 @@
 #include "app/dados/uDM.h"
 #include "app/janelas/FuncoesForm.h"
 #include "platform/Mensagens.h"
-#include "records/listas/ListaMarcada_Regras.h"
 #include "records/listas/PermissaoVigente.h"
+#include "records/nucleo/ListaMarcada_Regras.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

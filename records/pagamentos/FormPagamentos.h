@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/pagamentos/Pagamentos_Regras.h"
+#include "records/nucleo/Pagamentos_Regras.h"
 
 #include <QWidget>
 

@@ -11,7 +11,7 @@
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
-#include "records/prazos/Prazos.h"
+#include "records/nucleo/Prazos.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

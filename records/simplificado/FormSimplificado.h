@@ -4,7 +4,7 @@
 // RAS and RVS forms (TfrmRAS_Simplificado, TfrmRVS_Simplificado) are this window with their
 // side; the decisions are in Simplificado_Regras.
 
-#include "records/simplificado/Simplificado_Regras.h"
+#include "records/nucleo/Simplificado_Regras.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "sales/rf/uRVS_RF_Dados.h"
 
 #include "platform/Ambiente.h"
-#include "records/dados/DadosRegistro.h"
+#include "records/nucleo/DadosRegistro.h"
 
 namespace {
 

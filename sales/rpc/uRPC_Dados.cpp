@@ -17,7 +17,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
-#include "records/editor/CodigosRegistro.h"
+#include "records/codigos/CodigosRegistro.h"
 #include "registers/base/FormCadastro.h"
 #include "sales/rpc/RPC_Dados_Regras.h"
 #include "sales/uDM3.h"

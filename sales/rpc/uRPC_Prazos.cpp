@@ -8,7 +8,7 @@
 #include "platform/Ajustes.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
-#include "records/prazos/Prazos.h"
+#include "records/nucleo/Prazos.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/funcoes/uFunctionsX.h"
 #include "platform/Decimal.h"
-#include "records/dados/DadosRegistro.h"
+#include "records/nucleo/DadosRegistro.h"
 #include "sales/uDM3.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -1,4 +1,5 @@
 #include "app/funcoes/Calendario.h"
+#include "app/janelas/FuncoesForm.h"
 #include "platform/Ambiente.h"
 #include "tests/testsupport/Impressao.h"
 

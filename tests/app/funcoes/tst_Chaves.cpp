@@ -1,5 +1,6 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
+#include "app/janelas/FuncoesForm.h"
 #include "db/Banco.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"

@@ -1,4 +1,5 @@
 #include "app/funcoes/FuncoesSistema.h"
+#include "app/janelas/FuncoesForm.h"
 #include "platform/Erros.h"
 #include "tests/testsupport/TestePasta.h"
 

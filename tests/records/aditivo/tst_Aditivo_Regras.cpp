@@ -1,4 +1,4 @@
-#include "records/aditivo/Aditivo_Regras.h"
+#include "records/nucleo/Aditivo_Regras.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/dados/LadoLote.h"
 #include "app/dados/uDM.h"
-#include "records/didre/ProcVinc_Regras.h"
+#include "records/nucleo/ProcVinc_Regras.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "platform/Erros.h"
-#include "records/didre/ProcVinc_Regras.h"
+#include "records/nucleo/ProcVinc_Regras.h"
 #include "tests/records/didre/Fixture.h"
 #include "tests/testsupport/Impressao.h"
 

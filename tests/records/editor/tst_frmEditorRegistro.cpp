@@ -7,10 +7,10 @@
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "platform/Ambiente.h"
 #include "platform/Decimal.h"
-#include "records/dados/DadosRegistro.h"
 #include "records/didre/ProcVinc.h"
-#include "records/editor/EditorRegistro_Regras.h"
 #include "records/enquadramento/PainelEnquadramento.h"
+#include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/EditorRegistro_Regras.h"
 #include "sales/rvs/uRVS_Dados.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

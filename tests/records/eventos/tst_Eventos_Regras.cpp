@@ -1,4 +1,4 @@
-#include "records/eventos/Eventos_Regras.h"
+#include "records/nucleo/Eventos_Regras.h"
 
 #include <gtest/gtest.h>
 

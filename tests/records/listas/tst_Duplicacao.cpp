@@ -2,7 +2,7 @@
 #include "app/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
-#include "records/listas/Duplicacao.h"
+#include "records/nucleo/Duplicacao.h"
 #include "tests/records/listas/Arvore.h"
 #include "tests/records/listas/Lados.h"
 #include "tests/testsupport_banco/TesteBanco.h"

@@ -4,8 +4,8 @@
 #include "app/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
-#include "records/dados/DadosRegistro.h"
-#include "records/pagamentos/Pagamentos_Regras.h"
+#include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/Pagamentos_Regras.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "app/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
-#include "records/pagamentos/Pagamentos_Regras.h"
+#include "records/nucleo/Pagamentos_Regras.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -1,6 +1,6 @@
 #include "app/dados/LadoLote.h"
 #include "app/dados/uDM.h"
-#include "records/prazos/Prazos.h"
+#include "records/nucleo/Prazos.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -1,0 +1,99 @@
+#include "app/janelas/MensagensJanela.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QWidget *janelaAtiva()
+{
+    return QApplication::activeWindow();
+}
+} // namespace
+
+void MensagensJanela::informacao(const QString &texto, const QString &titulo)
+{
+    QMessageBox::information(janelaAtiva(), titulo, texto);
+}
+
+void MensagensJanela::aviso(const QString &texto, const QString &titulo)
+{
+    QMessageBox::warning(janelaAtiva(), titulo, texto);
+}
+
+void MensagensJanela::erro(const QString &texto, const QString &titulo)
+{
+    QMessageBox::critical(janelaAtiva(), titulo, texto);
+}
+
+Mensagens::Resposta MensagensJanela::pergunta(const QString &texto,
+                                              Resposta padrao,
+                                              const QString &titulo,
+                                              bool comCancelar)
+{
+    QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, janelaAtiva());
+    QPushButton *sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton *nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    QPushButton *cancelar =
+        comCancelar ? box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(padrao == Resposta::Sim   ? sim
+                         : padrao == Resposta::Nao ? nao
+                                                   : (cancelar ? cancelar : nao));
+    box.setEscapeButton(cancelar ? cancelar : nao);
+    box.exec();
+    if (box.clickedButton() == sim)
+        return Resposta::Sim;
+    if (cancelar && box.clickedButton() == cancelar)
+        return Resposta::Cancelar;
+    return Resposta::Nao;
+}
+
+int MensagensJanela::mensagem(const QString &titulo,
+                              const QString &texto,
+                              const QStringList &botoes,
+                              const QString &)
+{
+    QMessageBox box(
+        QMessageBox::Information, titulo, texto.trimmed(), QMessageBox::NoButton, janelaAtiva());
+    QList<QPushButton *> lista;
+    for (int i = 0; i < 4 && i < botoes.size(); ++i) {
+        if (botoes[i].isEmpty())
+            break;
+        lista << box.addButton(botoes[i], QMessageBox::ActionRole);
+    }
+    box.exec();
+    const int i = lista.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return i < 0 ? 3 : i;
+}
+
+bool MensagensJanela::entrada(const QString &titulo,
+                              const QString &rotulo,
+                              QString &valor,
+                              bool senha)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(
+        janelaAtiva(), titulo, rotulo, senha ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
+    if (ok)
+        valor = v;
+    return ok;
+}
+
+QString
+MensagensJanela::abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
+{
+    return QFileDialog::getOpenFileName(janelaAtiva(), titulo, pasta, filtro);
+}
+
+QString
+MensagensJanela::salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro)
+{
+    return QFileDialog::getSaveFileName(janelaAtiva(), titulo, inicial, filtro);
+}
+
+QString MensagensJanela::escolhePasta(const QString &titulo, const QString &inicial)
+{
+    return QFileDialog::getExistingDirectory(janelaAtiva(), titulo, inicial);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Mensagens.h"
+
+// The program's messages on Qt's standard dialogs.
+class MensagensJanela : public Mensagens
+{
+public:
+    void informacao(const QString &texto, const QString &titulo) override;
+    void aviso(const QString &texto, const QString &titulo) override;
+    void erro(const QString &texto, const QString &titulo) override;
+    Resposta pergunta(const QString &texto,
+                      Resposta padrao,
+                      const QString &titulo,
+                      bool comCancelar) override;
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override;
+    bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
+    QString
+    abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
+    QString
+    salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) override;
+    QString escolhePasta(const QString &titulo, const QString &inicial) override;
+};

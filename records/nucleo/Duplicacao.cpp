@@ -1,0 +1,227 @@
+#include "records/nucleo/Duplicacao.h"
+
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
+#include "records/nucleo/DadosRegistro.h"
+
+#include <QRandomGenerator>
+
+QString chavePagamentoDuplicado(const QDate &hoje, quint32 numero)
+{
+    return hoje.toString(QStringLiteral("yyMMdd")) + QString::number(numero);
+}
+
+QString novaChavePagamentoDuplicado(QSqlDatabase db,
+                                    const LadoLote &lado,
+                                    const QDate &hoje,
+                                    const std::function<quint32()> &sorteio,
+                                    int limite)
+{
+    Consulta c(
+        db,
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(lado.pagamento, lado.chavePagamento));
+    for (int i = 0; i < limite; ++i) {
+        const quint32 n = sorteio ? sorteio() % 9999 : QRandomGenerator::global()->bounded(9999u);
+        const QString chave = chavePagamentoDuplicado(hoje, n);
+        c.bind(QStringLiteral("k"), chave);
+        if (c.escalar().isNull())
+            return chave;
+    }
+    throw Erro(QStringLiteral("Nenhuma chave livre para o %1 copiado após %2 tentativas")
+                   .arg(lado.siglaPagamento)
+                   .arg(limite));
+}
+
+bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id)
+{
+    Consulta c(db,
+               QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id").arg(lado.registro, lado.chave));
+    c.bind(QStringLiteral("id"), id.trimmed());
+    return !c.escalar().isNull();
+}
+
+namespace {
+
+// INSERT INTO tabela (chave, extras..., colunas...) SELECT :destino, :extras..., colunas FROM
+// tabela WHERE chave = :origem AND condicao. Column names come from the side's fixed lists.
+void copia(QSqlDatabase db,
+           const QString &tabela,
+           const QString &chave,
+           const QStringList &colunas,
+           const QString &origem,
+           const QString &destino,
+           const QString &condicao = {},
+           const QList<QPair<QString, QVariant>> &fixos = {})
+{
+    QStringList alvo{chave};
+    QStringList fonte{QStringLiteral(":destino")};
+    for (const auto &f : fixos) {
+        alvo << f.first;
+        fonte << ':' + f.first;
+    }
+    alvo << colunas;
+    fonte << colunas;
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = :origem")
+            .arg(tabela, alvo.join(QStringLiteral(", ")), fonte.join(QStringLiteral(", ")), chave);
+    if (!condicao.isEmpty())
+        sql += QStringLiteral(" AND ") + condicao;
+    Consulta c(db, sql);
+    c.bind(QStringLiteral("destino"), destino);
+    c.bind(QStringLiteral("origem"), origem);
+    for (const auto &f : fixos)
+        c.bind(f.first, f.second);
+    c.executa();
+}
+
+} // namespace
+
+ResultadoDuplicacao
+duplicaRegistro(QSqlDatabase db, const LadoLote &lado, const PedidoDuplicacao &p)
+{
+    const QString origem = p.origem.trimmed();
+    const QString destino = p.destino.trimmed();
+    if (destino.isEmpty())
+        return ResultadoDuplicacao::DestinoVazio; // no record without a reference
+    const auto etapa = [&](int n, const QString &texto) {
+        if (p.etapa)
+            p.etapa(n, texto + QStringLiteral(" - ") + QString::number(n * 20) + '%');
+    };
+
+    Transacao t(db);
+    if (!registroExiste(db, lado, origem))
+        return ResultadoDuplicacao::OrigemAusente;
+    if (registroExiste(db, lado, destino))
+        return ResultadoDuplicacao::DestinoExistente;
+
+    etapa(1, QStringLiteral("Duplicando Dados Gerais do ") + lado.sigla);
+    copia(db, lado.registro, lado.chave, lado.copiaRegistro, origem, destino);
+    etapa(2, QStringLiteral("Duplicando Operações do ") + lado.sigla);
+    copia(db, lado.operacao, lado.chave, lado.copiaOperacao, origem, destino);
+    etapa(3, QStringLiteral("Duplicando Enquadramentos das Operações"));
+    copia(db,
+          lado.enquadramento,
+          lado.chave,
+          lado.copiaEnquadramento,
+          origem,
+          destino,
+          QStringLiteral("(EXCLUSAO IS NULL OR (EXCLUSAO <> -1 AND EXCLUSAO <> 1))"));
+
+    if (p.comPagamentos) {
+        etapa(4, QStringLiteral("Duplicando Dados Gerais dos ") + lado.siglaPagamento + 's');
+        QStringList vivos;
+        {
+            Consulta c(db,
+                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id AND (CANCELADO IS NULL "
+                                      "OR (CANCELADO <> -1 AND CANCELADO <> 1)) ORDER BY %1")
+                           .arg(lado.chavePagamento, lado.pagamento, lado.chave));
+            c.bind(QStringLiteral("id"), origem);
+            c.executa();
+            while (c.proximo())
+                vivos << c.valor(0).toString();
+        }
+        for (const QString &chaveOrigem : std::as_const(vivos)) {
+            const QString nova =
+                novaChavePagamentoDuplicado(db, lado, p.hoje, p.sorteio, p.limiteSorteios);
+            const QString doPagamento =
+                QStringLiteral("%1 = :pagamentoOrigem").arg(lado.chavePagamento);
+            // The payment and its rows each come from the one source payment.
+            const auto copiaDoPagamento = [&](const QString &tabela, const QStringList &colunas) {
+                QStringList alvo{lado.chave, lado.chavePagamento};
+                alvo << colunas;
+                QStringList fonte{QStringLiteral(":destino"), QStringLiteral(":nova")};
+                fonte << colunas;
+                Consulta c(db,
+                           QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = "
+                                          ":origem AND %5")
+                               .arg(tabela,
+                                    alvo.join(QStringLiteral(", ")),
+                                    fonte.join(QStringLiteral(", ")),
+                                    lado.chave,
+                                    doPagamento));
+                c.bind(QStringLiteral("destino"), destino);
+                c.bind(QStringLiteral("nova"), nova);
+                c.bind(QStringLiteral("origem"), origem);
+                c.bind(QStringLiteral("pagamentoOrigem"), chaveOrigem);
+                c.executa();
+            };
+            copiaDoPagamento(lado.pagamento, lado.copiaPagamento);
+            copiaDoPagamento(lado.dadosPagamento, lado.copiaDadosPagamento);
+        }
+        etapa(5,
+              (lado.venda ? QStringLiteral("Duplicando Faturamentos dos ")
+                          : QStringLiteral("Duplicando Pagamentos dos ")) +
+                  lado.siglaPagamento + 's');
+        // The copy's paid (invoiced) value comes from the rows copied; without a payment
+        // copied it stays empty, as the source's is not carried.
+        if (!vivos.isEmpty()) {
+            if (p.recalculaPagamentos)
+                p.recalculaPagamentos(db, destino);
+            else
+                gravaValorPagamentos(db, lado, destino);
+        }
+    } else {
+        etapa(5, QStringLiteral("Concluindo Duplicação"));
+    }
+    t.commit();
+    return ResultadoDuplicacao::Duplicado;
+}
+
+namespace {
+QString codigoNome(QSqlDatabase db, const QVariant &codigo)
+{
+    if (codigo.isNull())
+        return {};
+    Consulta c(db,
+               QStringLiteral("SELECT ID_ADQ_VEND, NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
+    c.bind(QStringLiteral("id"), codigo);
+    c.executa();
+    if (!c.proximo())
+        return {};
+    return c.valor(0).toString().trimmed() + QStringLiteral(" - ") +
+           c.valor(1).toString().trimmed();
+}
+} // namespace
+
+FonteDuplicacao leFonteDuplicacao(QSqlDatabase db, const LadoLote &lado, const QString &id)
+{
+    FonteDuplicacao f;
+    Consulta c(db,
+               QStringLiteral("SELECT REFERENCIA, DOCUMENTO, %1, %2, %3, ID_MOEDA, VR_TOTAL, %4 "
+                              "FROM %5 WHERE %6 = :id")
+                   .arg(lado.numero,
+                        lado.parte.coluna,
+                        lado.contraparte.coluna,
+                        lado.valorPagamentos,
+                        lado.registro,
+                        lado.chave));
+    c.bind(QStringLiteral("id"), id.trimmed());
+    c.executa();
+    if (!c.proximo())
+        return f;
+    f.existe = true;
+    f.referencia = c.valor(0).toString();
+    f.documento = c.valor(1).toString();
+    f.numero = c.valor(2).toString();
+    const QVariant parte = c.valor(3);
+    const QVariant contraparte = c.valor(4);
+    const QString moeda = c.valor(5).toString().trimmed();
+    f.total = c.valor(6);
+    f.pago = c.valor(7);
+    f.parte = codigoNome(db, parte);
+    f.contraparte = contraparte == parte ? f.parte : codigoNome(db, contraparte);
+    if (!moeda.isEmpty()) {
+        Consulta m(
+            db,
+            QStringLiteral("SELECT ID_MOEDA, DESCRICAO, SIMBOLO FROM MOEDA WHERE ID_MOEDA = :m"));
+        m.bind(QStringLiteral("m"), moeda);
+        m.executa();
+        if (m.proximo()) {
+            f.moeda = m.valor(0).toString().trimmed() + QStringLiteral(" - ") +
+                      m.valor(1).toString().trimmed();
+            f.simbolo = m.valor(2).toString().trimmed();
+        }
+    }
+    return f;
+}

@@ -1,0 +1,101 @@
+#include "records/nucleo/ListaMarcada_Regras.h"
+
+#include <algorithm>
+
+int contaMarcadas(const ClientDataSet &lista, const QString &coluna)
+{
+    const int c = lista.indiceCampo(coluna);
+    if (c < 0)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < lista.recordCount(); ++i)
+        n += lista.valorEm(i, c).toBool() ? 1 : 0;
+    return n;
+}
+
+void marcaTodas(ClientDataSet &lista, const QString &coluna, bool marca)
+{
+    const int c = lista.indiceCampo(coluna);
+    if (c < 0 || !lista.ativo())
+        return;
+    for (int i = 0; i < lista.recordCount(); ++i) {
+        if (lista.valorEm(i, c).toBool() == marca)
+            continue;
+        lista.setLinha(i);
+        lista.edit();
+        lista.setValor(coluna, marca);
+        lista.post();
+    }
+    lista.first();
+}
+
+bool alternaMarca(ClientDataSet &lista, int linha, const QString &coluna)
+{
+    if (linha < 0 || linha >= lista.recordCount())
+        return false;
+    lista.setLinha(linha);
+    const bool nova = !lista.valor(coluna).toBool();
+    lista.edit();
+    lista.setValor(coluna, nova);
+    lista.post();
+    return nova;
+}
+
+void ordenaLista(ClientDataSet &lista, const QStringList &colunas)
+{
+    if (!lista.ativo() || lista.recordCount() < 2)
+        return;
+    const int n = lista.fieldCount();
+    QList<QVariantList> linhas;
+    linhas.reserve(lista.recordCount());
+    for (int i = 0; i < lista.recordCount(); ++i) {
+        QVariantList l;
+        l.reserve(n);
+        for (int c = 0; c < n; ++c)
+            l << lista.valorEm(i, c);
+        linhas << l;
+    }
+    QList<int> indices;
+    for (const QString &c : colunas)
+        if (const int i = lista.indiceCampo(c); i >= 0)
+            indices << i;
+    std::stable_sort(
+        linhas.begin(), linhas.end(), [&](const QVariantList &a, const QVariantList &b) {
+            for (int i : std::as_const(indices)) {
+                const int r = QString::compare(a[i].toString(), b[i].toString());
+                if (r != 0)
+                    return r < 0;
+            }
+            return false;
+        });
+    const QStringList nomes = lista.nomesCampos();
+    lista.criaDataSet();
+    for (const QVariantList &l : std::as_const(linhas)) {
+        lista.append();
+        for (int c = 0; c < n; ++c)
+            lista.setValor(nomes[c], l[c]);
+        lista.post();
+    }
+    lista.first();
+}
+
+QStringList valoresMarcados(const ClientDataSet &lista, const QString &coluna, const QString &marca)
+{
+    const int c = lista.indiceCampo(coluna);
+    const int m = lista.indiceCampo(marca);
+    QStringList r;
+    if (c < 0 || m < 0)
+        return r;
+    for (int i = 0; i < lista.recordCount(); ++i)
+        if (lista.valorEm(i, m).toBool())
+            r << lista.valorEm(i, c).toString();
+    return r;
+}
+
+QString comBarra(const QString &numero, int digitosAntes)
+{
+    const QString t = numero.trimmed();
+    if (t.size() <= digitosAntes || t.contains('/'))
+        return t;
+    return t.left(digitosAntes) + '/' + t.mid(digitosAntes);
+}

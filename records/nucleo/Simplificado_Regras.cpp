@@ -1,0 +1,267 @@
+#include "records/nucleo/Simplificado_Regras.h"
+
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Decimal.h"
+#include "platform/Erros.h"
+#include "records/nucleo/Enquadramento_Regras.h"
+
+namespace {
+
+constexpr int kOperacao = 1;
+// Mode of supply 3: commercial presence in Brazil, never on an acquisition.
+constexpr int kModoPresencaComercial = 3;
+
+QString texto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QVariant textoOuNulo(const QString &t)
+{
+    return t.trimmed().isEmpty() ? QVariant() : QVariant(t);
+}
+
+// Party codes are integers; a field holding anything else stores none.
+QVariant inteiroOuNulo(const QString &t)
+{
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QVariant dataOuNula(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+std::optional<qint64> centavos(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const std::optional<qint64> c = decimalDoValor(v, 2);
+    if (!c)
+        throw ErroBanco(QStringLiteral("Valor inválido: %1").arg(v.toString()));
+    return c;
+}
+
+QVariant valorOuNulo(const std::optional<qint64> &v)
+{
+    return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
+}
+
+} // namespace
+
+QString unidadeSimplificado(const LadoLote &lado)
+{
+    return QStringLiteral("u") + lado.sigla + QStringLiteral("_Simplificado");
+}
+
+LeituraSimplificado leSimplificado(QSqlDatabase db, const LadoLote &lado, const QString &id)
+{
+    LeituraSimplificado l;
+    l.dados.id = id;
+    if (id.trimmed().isEmpty())
+        return l;
+    Consulta r(db,
+               QStringLiteral("SELECT REFERENCIA, DOCUMENTO, OBSERVACOES, ID_ADQUIRENTE, "
+                              "ID_VENDEDOR, ID_MOEDA, %1, %2 FROM %3 WHERE %4 = :id")
+                   .arg(lado.simplificado, lado.numero, lado.registro, lado.chave));
+    r.bind(QStringLiteral("id"), id);
+    r.executa();
+    if (!r.proximo())
+        return l;
+    l.encontrado = true;
+    DadosSimplificado &d = l.dados;
+    d.referencia = texto(r.valor(0));
+    d.documento = texto(r.valor(1));
+    d.observacoes = texto(r.valor(2));
+    d.adquirente = texto(r.valor(3));
+    d.vendedor = texto(r.valor(4));
+    d.moeda = texto(r.valor(5)).trimmed();
+    l.simplificado = !r.valor(6).isNull() && r.valor(6).toInt() == -1;
+    l.numero = texto(r.valor(7)).trimmed();
+
+    Consulta o(db,
+               QStringLiteral("SELECT ID_SERVICO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
+                              "DATA_CONCLUSAO, VALOR FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
+                   .arg(lado.operacao, lado.chave));
+    o.bind(QStringLiteral("id"), id);
+    o.bind(QStringLiteral("op"), kOperacao);
+    o.executa();
+    if (o.proximo()) {
+        l.temOperacao = true;
+        d.servico = texto(o.valor(0)).trimmed();
+        d.nbs = texto(o.valor(1)).trimmed();
+        d.pais = texto(o.valor(2)).trimmed();
+        d.modo = o.valor(3).toInt();
+        d.inicio = o.valor(4).toDate();
+        d.conclusao = o.valor(5).toDate();
+        d.valor = centavos(o.valor(6));
+    }
+    return l;
+}
+
+CargaSimplificado decideCargaSimplificado(const QString &referencia, const LeituraSimplificado &l)
+{
+    // The record editors' load decision in inclusion mode, asking before a new record; a record
+    // of the full editor is refused before its registration is looked at.
+    switch (decideCarga(referencia, false, l.encontrado, l.numero, false)) {
+    case CargaRegistro::Reinicia:
+        return CargaSimplificado::Reinicia;
+    case CargaRegistro::PerguntaInclusao:
+        return CargaSimplificado::PerguntaInclusao;
+    case CargaRegistro::JaRegistrada:
+        // A registered record is changed only through rectification, which this editor lacks.
+        return l.simplificado ? CargaSimplificado::JaRegistrado
+                              : CargaSimplificado::NaoSimplificado;
+    default:
+        return l.simplificado ? CargaSimplificado::Carrega : CargaSimplificado::NaoSimplificado;
+    }
+}
+
+QString textoCargaSimplificado(const LadoLote &lado, CargaSimplificado c, const QString &referencia)
+{
+    switch (c) {
+    case CargaSimplificado::PerguntaInclusao:
+        return lado.sigla + QStringLiteral(" não encontrado!\rDeseja incluir?");
+    case CargaSimplificado::NaoSimplificado:
+        return lado.sigla + QStringLiteral(" ") + referencia + QStringLiteral(" não é um ") +
+               lado.sigla + QStringLiteral(" Simplificado!\rPor favor altere este ") + lado.sigla +
+               QStringLiteral(" através do Menu ") + lado.sigla +
+               QStringLiteral(" -> Inclusão / Alteração");
+    case CargaSimplificado::JaRegistrado:
+        return avisoCarga(lado, CargaRegistro::JaRegistrada, referencia);
+    default:
+        return {};
+    }
+}
+
+TotaisRegistro gravaSimplificado(QSqlDatabase db, const LadoLote &lado, const DadosSimplificado &d)
+{
+    if (d.id.trimmed().isEmpty())
+        throw Erro(QStringLiteral("Referência vazia."));
+    Transacao t(db);
+    const auto bindRegistro = [&](Consulta &c) {
+        c.bind(QStringLiteral("id"), d.id);
+        c.bind(QStringLiteral("ref"), textoOuNulo(d.referencia));
+        c.bind(QStringLiteral("doc"), textoOuNulo(d.documento));
+        c.bind(QStringLiteral("obs"), textoOuNulo(d.observacoes));
+        c.bind(QStringLiteral("adq"), inteiroOuNulo(d.adquirente));
+        c.bind(QStringLiteral("vend"), inteiroOuNulo(d.vendedor));
+        c.bind(QStringLiteral("moeda"), textoOuNulo(d.moeda.trimmed()));
+    };
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET REFERENCIA = :ref, DOCUMENTO = :doc, "
+                              "OBSERVACOES = :obs, ID_ADQUIRENTE = :adq, ID_VENDEDOR = :vend, "
+                              "ID_MOEDA = :moeda WHERE %2 = :id")
+                   .arg(lado.registro, lado.chave));
+    bindRegistro(u);
+    u.executa();
+    if (u.linhasAfetadas() == 0) {
+        Consulta i(db,
+                   QStringLiteral("INSERT INTO %1 (%2, %3, REFERENCIA, DOCUMENTO, OBSERVACOES, "
+                                  "ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA) "
+                                  "VALUES (:id, -1, :ref, :doc, :obs, :adq, :vend, :moeda)")
+                       .arg(lado.registro, lado.chave, lado.simplificado));
+        bindRegistro(i);
+        i.executa();
+    }
+
+    const auto bindOperacao = [&](Consulta &c) {
+        c.bind(QStringLiteral("id"), d.id);
+        c.bind(QStringLiteral("op"), kOperacao);
+        c.bind(QStringLiteral("serv"), textoOuNulo(d.servico.trimmed()));
+        c.bind(QStringLiteral("nbs"), textoOuNulo(d.nbs.trimmed()));
+        c.bind(QStringLiteral("pais"), textoOuNulo(d.pais.trimmed()));
+        c.bind(QStringLiteral("modo"), d.modo > 0 ? QVariant(d.modo) : QVariant());
+        c.bind(QStringLiteral("ini"), dataOuNula(d.inicio));
+        c.bind(QStringLiteral("fim"), dataOuNula(d.conclusao));
+        c.bind(QStringLiteral("valor"), valorOuNulo(d.valor));
+    };
+    Consulta uo(db,
+                QStringLiteral("UPDATE %1 SET ID_SERVICO = :serv, ID_NBS = :nbs, ID_PAIS = :pais, "
+                               "MODO_PRESTACAO = :modo, DATA_INICIO = :ini, "
+                               "DATA_CONCLUSAO = :fim, VALOR = :valor "
+                               "WHERE %2 = :id AND ID_OPERACAO = :op")
+                    .arg(lado.operacao, lado.chave));
+    bindOperacao(uo);
+    uo.executa();
+    if (uo.linhasAfetadas() == 0) {
+        Consulta io(db,
+                    QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_SERVICO, ID_NBS, ID_PAIS, "
+                                   "MODO_PRESTACAO, DATA_INICIO, DATA_CONCLUSAO, VALOR) "
+                                   "VALUES (:id, :op, :serv, :nbs, :pais, :modo, :ini, :fim, "
+                                   ":valor)")
+                        .arg(lado.operacao, lado.chave));
+        bindOperacao(io);
+        io.executa();
+    }
+    const TotaisRegistro totais = gravaTotais(db, lado, d.id);
+    t.commit();
+    return totais;
+}
+
+QString recusaModelo(const LadoLote &lado, const ModeloServico &m)
+{
+    if (!lado.venda && m.modo == kModoPresencaComercial)
+        return QStringLiteral("O Serviço ") + m.codigo +
+               QStringLiteral(" tem Modo de Prestação \"Presença Comercial no Brasil\",\r") +
+               QStringLiteral("que não é permitido em um RAS!");
+    return {};
+}
+
+void aplicaModelo(DadosSimplificado &d, const ModeloServico &m)
+{
+    d.servico = m.codigo;
+    d.nbs = m.nbs;
+    d.pais = m.pais;
+    d.valor = m.valor;
+    d.modo = m.modo;
+    d.moeda = m.moeda;
+}
+
+QStringList importaModelo(QSqlDatabase db, const LadoLote &lado, const DadosSimplificado &d)
+{
+    Transacao t(db);
+    gravaSimplificado(db, lado, d); // the parents first: the classifications refer to them
+    const AlvoEnquadramento alvo{.lado = &lado, .registro = d.id, .operacao = kOperacao};
+    const QStringList codigos = substituiPeloServico(db, alvo, d.servico);
+    t.commit();
+    return codigos;
+}
+
+void excluiSimplificado(QSqlDatabase db, const LadoLote &lado, const QString &id)
+{
+    Transacao t(db);
+    Consulta c(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(lado.registro, lado.chave));
+    c.bind(QStringLiteral("id"), id);
+    c.executa();
+    t.commit();
+}
+
+QString avisoInicioSimplificado(const QDate &inicio, const QDate &hoje)
+{
+    return avisoDataInicio(inicio, hoje, true);
+}
+
+QString avisoConclusaoSimplificado(const QDate &inicio, const QDate &conclusao)
+{
+    return avisoDataConclusao(inicio, conclusao);
+}
+
+bool limpaServicoRecusado(const LadoLote &lado)
+{
+    return !lado.venda;
+}
+
+std::optional<QString> nomeParteSimplificado(QSqlDatabase db, const QString &codigo)
+{
+    const std::optional<Parte> p = leParte(db, codigo);
+    return p ? std::optional<QString>(p->nome) : std::nullopt;
+}
+
+std::optional<MoedaSimplificado> leMoedaSimplificado(QSqlDatabase db, const QString &codigo)
+{
+    return leMoeda(db, codigo);
+}
