@@ -71,13 +71,12 @@ QString pastaQuilom()
     const QString ini = QDir(DiretorioWindows()).filePath(QStringLiteral("DRAVO.INI"));
     if (!QFileInfo::exists(ini))
         throw Erro(QStringLiteral("Arquivo DRAVO.INI não encontrado!"));
-    const QString caminho = LeIniWindows(
-        QStringLiteral("DRAVO.INI"), QStringLiteral("QUILOM"), QStringLiteral("CAMINHO"));
-    if (caminho.trimmed().isEmpty())
+    const QString caminho = caminhoQuilom();
+    if (caminho.isEmpty())
         throw Erro(QStringLiteral("Pasta do QUILOM não informada em DRAVO.INI!"));
     const QString pasta = pastaLocalDoWindows(caminho);
     if (!QFileInfo(pasta).isDir())
-        throw Erro(QStringLiteral("Pasta do QUILOM não encontrada: ") + caminho.trimmed());
+        throw Erro(QStringLiteral("Pasta do QUILOM não encontrada: ") + caminho);
     return pasta;
 }
 

@@ -61,4 +61,30 @@ int timerBrowser()
     return ok && v > 0 ? v : 4000;
 }
 
+bool mantemCaixaReferencia()
+{
+    return le(QStringLiteral("GERAL"), QStringLiteral("NO_UPPER")).trimmed() ==
+           QLatin1String("TRUE");
+}
+
+bool limitaDataPagamento(const QString &lado)
+{
+    return chave(lado, QStringLiteral("LIMDTPG"));
+}
+
+bool copiaDocumento(const QString &ladoPagamento)
+{
+    return chave(ladoPagamento, QStringLiteral("COPIADOCTO"));
+}
+
+bool semEstadoNoEndereco()
+{
+    return chave(QStringLiteral("GERAL"), QStringLiteral("EXSEMESTADO"));
+}
+
+bool operadorGestor()
+{
+    return chave(QStringLiteral("GERAL"), QStringLiteral("OPER_GEST"));
+}
+
 } // namespace Ajustes

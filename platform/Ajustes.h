@@ -24,4 +24,18 @@ QString roleBanco();    // BANCO/Role, default empty
 
 int timerBrowser(); // BROWSER/TIMER, default 4000 ms
 
+// Switches the forms and flows read. Missing keys are off.
+// GERAL/NO_UPPER: reference fields keep the case typed. On only for "TRUE" after trimming,
+// compared as written (not upper-cased, unlike the other switches); otherwise they upper-case it.
+bool mantemCaixaReferencia();
+// <side>/LIMDTPG (side "RAS" or "RVS"): a payment date or an operation's start may not lie after
+// today.
+bool limitaDataPagamento(const QString &lado);
+// <payment side>/COPIADOCTO (side "RP" or "RF"): a new payment copies the record's document.
+bool copiaDocumento(const QString &ladoPagamento);
+// GERAL/EXSEMESTADO: addresses abroad carry no state (UF).
+bool semEstadoNoEndereco();
+// GERAL/OPER_GEST: the operator/manager registers and commissions are in use.
+bool operadorGestor();
+
 } // namespace Ajustes

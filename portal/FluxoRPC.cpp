@@ -15,14 +15,6 @@
 
 namespace {
 
-QSqlDatabase banco()
-{
-    TDM *dm = TDM::instancia();
-    if (!dm || !dm->sqlCon.conectado())
-        throw ErroBanco(QStringLiteral("Banco de dados não conectado"));
-    return dm->sqlCon.banco();
-}
-
 QString texto(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -110,7 +102,7 @@ void passoNovoRPC(TfrmBrowser10 &j)
 
 CabecalhoRPC cabecalho(const TfrmBrowser10 &j)
 {
-    const std::optional<CabecalhoRPC> c = leCabecalhoRPC(banco(), j.pedido().sID_Registro);
+    const std::optional<CabecalhoRPC> c = leCabecalhoRPC(bancoConectado(), j.pedido().sID_Registro);
     if (!c)
         throw Erro(QStringLiteral("RPC %1 não encontrado").arg(j.pedido().sID_Registro.trimmed()));
     return *c;
@@ -150,7 +142,7 @@ void passoDados(TfrmBrowser10 &j)
         QStringLiteral("input"), QStringLiteral("rpcVO.receitaTotalFormatada"), c.receita, false);
     EstadoRPC &r = j.estado().rpc;
     r = EstadoRPC{};
-    r.operacoes = leOperacoesRPC(banco(), c.id);
+    r.operacoes = leOperacoesRPC(bancoConectado(), c.id);
     if (!r.operacoes.isEmpty()) {
         r.nOperacaoRPC = 1;
         respondeOperacao(j, r.operacoes.first());
@@ -470,7 +462,7 @@ bool TfrmBrowser10::janelaAntigaDoArgumento(const QStringList &argumentos)
 
 void TfrmBrowser10::EnviarRPC(const QString &sID_RPC, bool janelaAntiga)
 {
-    const std::optional<CabecalhoRPC> c = leCabecalhoRPC(banco(), sID_RPC);
+    const std::optional<CabecalhoRPC> c = leCabecalhoRPC(bancoConectado(), sID_RPC);
     if (!c)
         return;
     if (!c->vendedorEncontrado) {

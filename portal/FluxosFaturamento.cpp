@@ -22,14 +22,6 @@ struct EstadoFaturamento
 
 namespace {
 
-QSqlDatabase banco()
-{
-    TDM *dm = TDM::instancia();
-    if (!dm || !dm->sqlCon.conectado())
-        throw ErroBanco(QStringLiteral("Banco de dados não conectado"));
-    return dm->sqlCon.banco();
-}
-
 int tipo(const TfrmBrowser10 &j)
 {
     return j.pedido().nTipoAcao;
@@ -64,8 +56,8 @@ Faturamento &faturaDa(TfrmBrowser10 &j)
 {
     EstadoFaturamento &e = estadoDa(j);
     if (!e.carregado) {
-        std::optional<Faturamento> f =
-            carregaFaturamento(banco(), ladoDa(j), j.pedido().sID_Registro, j.pedido().sID_RP_RF);
+        std::optional<Faturamento> f = carregaFaturamento(
+            bancoConectado(), ladoDa(j), j.pedido().sID_Registro, j.pedido().sID_RP_RF);
         if (!f)
             throw Erro(nomeFatura(j) + QStringLiteral(" não foi encontrado."));
         e.fatura = *f;
@@ -100,8 +92,8 @@ bool podeEnviar(TfrmBrowser10 &j)
     EstadoFaturamento &e = estadoDa(j);
     const QString nome = nomeFatura(j);
     if (!e.carregado) {
-        const std::optional<Faturamento> f =
-            carregaFaturamento(banco(), ladoDa(j), j.pedido().sID_Registro, j.pedido().sID_RP_RF);
+        const std::optional<Faturamento> f = carregaFaturamento(
+            bancoConectado(), ladoDa(j), j.pedido().sID_Registro, j.pedido().sID_RP_RF);
         if (!f) {
             encerraComMensagem(j, nome + QStringLiteral(" não foi encontrado."), true);
             return false;
@@ -320,13 +312,13 @@ Desfecho gravaDesfecho(TfrmBrowser10 &j, bool textoSucesso, const QStringList &t
                            .arg(l.lado->siglaPagamento);
         else if (c.zerado())
             d.motivo.clear(); // the portal's own refusal: its message as it is
-        else if (gravaRegistroFaturamento(banco(), l, idRegistro, id, c.numero, momento))
+        else if (gravaRegistroFaturamento(bancoConectado(), l, idRegistro, id, c.numero, momento))
             d.sucesso = true;
         else
             d.motivo = sumiu;
     } else if (retificacaoFaturamento(k)
-                   ? gravaRetificacaoFaturamento(banco(), l, idRegistro, id, momento)
-                   : gravaCancelamentoFaturamento(banco(), l, idRegistro, id, momento)) {
+                   ? gravaRetificacaoFaturamento(bancoConectado(), l, idRegistro, id, momento)
+                   : gravaCancelamentoFaturamento(bancoConectado(), l, idRegistro, id, momento)) {
         d.sucesso = true;
     } else {
         d.motivo = sumiu;

@@ -3,6 +3,7 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/Logs.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
@@ -30,14 +31,6 @@ const VarianteLote &varianteDa(const TfrmBrowser10 &j)
     return *v;
 }
 
-QSqlDatabase banco()
-{
-    TDM *dm = TDM::instancia();
-    if (!dm || !dm->sqlCon.conectado())
-        throw ErroBanco(QStringLiteral("Banco de dados não conectado"));
-    return dm->sqlCon.banco();
-}
-
 void passoDeclarante(TfrmBrowser10 &j)
 {
     j.guardaDocumento();
@@ -62,7 +55,7 @@ void passoDadosCadastrais(TfrmBrowser10 &j)
         throw Erro(QStringLiteral("O portal pediu novamente os dados cadastrais do declarante "
                                   "%1. Verifique o cadastro no portal e envie o lote outra vez.")
                        .arg(j.pedido().sAdq_Lote));
-    Consulta c(banco(),
+    Consulta c(bancoConectado(),
                QStringLiteral("SELECT ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, CIDADE, UF, "
                               "TELEFONE, EMAIL FROM ADQ_VEND WHERE CNPJ_CPF = :cnpj "
                               "ORDER BY ID_ADQ_VEND"));
@@ -126,13 +119,13 @@ void concluiCaptura(TfrmBrowser10 &j, const VarianteLote &v, const PaginaLida &l
     if (status.isEmpty())
         faltas << QStringLiteral("o status do lote na página do portal");
     if (faltas.isEmpty()) {
-        const ResultadoCaptura r = gravaCaptura(banco(),
+        const ResultadoCaptura r = gravaCaptura(bancoConectado(),
                                                 v,
                                                 j.pedido().sArq_Lote,
                                                 protocolo,
                                                 status,
                                                 lida.elementos,
-                                                QDate::currentDate());
+                                                agora().date());
         if (!r.loteEncontrado)
             faltas << QStringLiteral("o lote %1 em %2.%3")
                           .arg(QFileInfo(QString(j.pedido().sArq_Lote)

@@ -3,6 +3,7 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/Logs.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -40,14 +41,6 @@ namespace {
 
 constexpr int MaximoRecusas = 3;
 constexpr int MaximoExclusoes = 500;
-
-QSqlDatabase banco()
-{
-    TDM *dm = TDM::instancia();
-    if (!dm || !dm->sqlCon.conectado())
-        throw ErroBanco(QStringLiteral("Banco de dados não conectado"));
-    return dm->sqlCon.banco();
-}
 
 bool retificacao(const TfrmBrowser10 &j)
 {
@@ -88,7 +81,7 @@ RegistroWeb &registroDa(TfrmBrowser10 &j)
         bool ok = false;
         const int operacao = j.pedido().sID_Operacao.trimmed().toInt(&ok);
         const std::optional<AditivoWeb> a =
-            ok ? carregaAditivoWeb(banco(), ladoDa(j), j.pedido().sID_Registro, operacao)
+            ok ? carregaAditivoWeb(bancoConectado(), ladoDa(j), j.pedido().sID_Registro, operacao)
                : std::nullopt;
         e.aditivoAchado = a.has_value();
         if (a) {
@@ -99,7 +92,7 @@ RegistroWeb &registroDa(TfrmBrowser10 &j)
         e.carregado = true;
     }
     if (!e.carregado) {
-        e.registro = carregaRegistroWeb(banco(), ladoDa(j), j.pedido().sID_Registro);
+        e.registro = carregaRegistroWeb(bancoConectado(), ladoDa(j), j.pedido().sID_Registro);
         e.envio.id = e.registro.id;
         e.carregado = true;
     }
@@ -152,7 +145,7 @@ void passoDeclarante(TfrmBrowser10 &j)
 void formularioParte(TfrmBrowser10 &j)
 {
     const RegistroWeb &r = registroDa(j);
-    j.pedido().sEnderecoParte = enderecoParteExterior(r.parte, semEstadoNoEndereco());
+    j.pedido().sEnderecoParte = enderecoParteExterior(r.parte, Ajustes::semEstadoNoEndereco());
     j.InputValue(
         QStringLiteral("input"), QStringLiteral("registroVO.nmAdquirente"), r.parte.nome, false);
     j.InputValue(QStringLiteral("input"),
@@ -184,7 +177,7 @@ void formularioCadastro(TfrmBrowser10 &j)
             QStringLiteral("O portal pediu novamente os dados cadastrais do declarante "
                            "%1. Verifique o cadastro no portal e envie o registro outra vez.")
                 .arg(declarante(j)));
-    Consulta c(banco(),
+    Consulta c(bancoConectado(),
                QStringLiteral("SELECT ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, CIDADE, UF, "
                               "TELEFONE, EMAIL FROM ADQ_VEND WHERE CNPJ_CPF = :cnpj "
                               "ORDER BY ID_ADQ_VEND"));
@@ -763,9 +756,9 @@ void concluiConfirmacao(TfrmBrowser10 &j, bool sucesso, const QList<ElementoPagi
     }
     if (sucesso) {
         if (retificacao(j))
-            gravaRetificacaoWeb(banco(), l, e.envio, momento);
+            gravaRetificacaoWeb(bancoConectado(), l, e.envio, momento);
         else
-            gravaRegistroWeb(banco(), l, e.envio, numero, momento);
+            gravaRegistroWeb(bancoConectado(), l, e.envio, numero, momento);
     } else {
         GravaLogTabela(l.lado->sigla,
                        id.trimmed(),
@@ -911,9 +904,9 @@ void concluiAditivo(TfrmBrowser10 &j, bool temAviso, const QList<ElementoPagina>
             if (!ok)
                 throw Erro(QStringLiteral("Operação do aditivo inválida"));
             if (ret)
-                gravaRetificacaoAditivoWeb(banco(), l, e.envio, operacao, momento);
+                gravaRetificacaoAditivoWeb(bancoConectado(), l, e.envio, operacao, momento);
             else
-                gravaAditivoWeb(banco(), l, e.envio, operacao, c.numero, momento);
+                gravaAditivoWeb(bancoConectado(), l, e.envio, operacao, c.numero, momento);
         } catch (const std::exception &x) {
             // Nothing was kept: the registry took it, the record does not say so.
             c.sucesso = false;

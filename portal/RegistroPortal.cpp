@@ -2,9 +2,9 @@
 
 #include "app/funcoes/FuncoesTexto.h"
 #include "app/funcoes/Logs.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ajustes.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/LinhasVivas.h"
@@ -242,15 +242,6 @@ QString enderecoParteExterior(const ParteWeb &p, bool semEstado)
     if (!p.cidade.trimmed().isEmpty() && !semEstado)
         junta(QStringLiteral(" / "), p.uf);
     return e;
-}
-
-bool semEstadoNoEndereco()
-{
-    return LeIni(QStringLiteral("PRAVENTO.INI"),
-                 QStringLiteral("GERAL"),
-                 QStringLiteral("EXSEMESTADO"))
-               .trimmed()
-               .toUpper() == QLatin1String("TRUE");
 }
 
 QString dataPortal(const QDate &d)

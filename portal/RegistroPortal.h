@@ -112,8 +112,6 @@ RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &lado, con
 // and " / " state, each only when not empty; the state is left out without a city or when
 // semEstado. Empty without a street.
 QString enderecoParteExterior(const ParteWeb &p, bool semEstado);
-// GERAL/EXSEMESTADO of PRAVENTO.INI, trimmed, is "TRUE" in any case.
-bool semEstadoNoEndereco();
 QString dataPortal(const QDate &d);       // dd/MM/yyyy
 QString valorPortal(qint64 centavos);     // 1.234,56
 QString nbsPortal(const QString &nbs);    // 1.0101.11.00

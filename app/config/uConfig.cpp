@@ -563,8 +563,7 @@ void TfrmConfig::closeEvent(QCloseEvent *e)
         temComissao = false;
     }
     const std::function<void()> abreComissao = ambiente().abreConfigComissao;
-    if (Ajustes::chave(QStringLiteral("GERAL"), QStringLiteral("OPER_GEST")) && temComissao &&
-        abreComissao && !g_comissaoAberta) {
+    if (Ajustes::operadorGestor() && temComissao && abreComissao && !g_comissaoAberta) {
         // The commission values are edited on the same row, with this form hidden meanwhile.
         hide();
         g_comissaoAberta = true;

@@ -75,6 +75,13 @@ TDM &DM()
     return *g_dm;
 }
 
+QSqlDatabase bancoConectado()
+{
+    if (!g_dm || !g_dm->sqlCon.conectado())
+        throw ErroBanco(QStringLiteral("Banco de dados não conectado"));
+    return g_dm->sqlCon.banco();
+}
+
 void TDM::liga(SqlDataSet &sql,
                ClientDataSet &cds,
                DataSource &ds,

@@ -74,6 +74,11 @@ void ligaCadeia(SqlDataSet &sql,
 
 TDM &DM();
 
+// The program connection, open. Throws ErroBanco ("Banco de dados não conectado") when there is
+// no data module or its connection is closed, so a form or flow fails with that text before it
+// runs any statement.
+QSqlDatabase bancoConectado();
+
 // Opens the program connection on the given database. When it is the default database of the
 // program folder and the file does not exist yet, it is created from the schema first.
 void conectaBanco(Conexao &con, const QString &database);

@@ -41,12 +41,6 @@ void paraEdit(QDateEdit *e, const QDate &d)
     e->setDate(d.isValid() ? d : dataVazia);
 }
 
-QSqlDatabase bancoPrograma()
-{
-    TDM *dm = TDM::instancia();
-    return dm ? dm->sqlCon.banco() : QSqlDatabase();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -331,7 +325,7 @@ void TfrmFiltrarSelecao::saiCodigo()
     QString nome;
     if (!codigo.isEmpty() && codigoParte(codigo, nullptr)) {
         try {
-            nome = nomeParte(bancoPrograma(), codigo);
+            nome = nomeParte(bancoConectado(), codigo);
         } catch (const std::exception &e) {
             mensagens().erro(QString::fromUtf8(e.what()));
         }
@@ -413,10 +407,11 @@ bool TfrmFiltrarSelecao::btnSelecionarClick()
     }
     try {
         CursorEspera cursor;
-        const QSqlDatabase db = bancoPrograma();
         if (listaBaixa(m_tipo)) {
+            // The list is already in memory: it is filtered without the database.
             filtraEmMemoria(m_tipo, f, *m_lista);
         } else {
+            const QSqlDatabase db = bancoConectado();
             const bool rotulos = listaExclusaoOuArquivo(m_tipo);
             if (rotulos)
                 m_host->escreveRotulos({});

@@ -94,3 +94,10 @@ QString LeIniWindows(const QString &arquivo, const QString &secao, const QString
     }
     return IniArquivo(caminho).le(secao, chave);
 }
+
+QString caminhoQuilom()
+{
+    return LeIniWindows(
+               QStringLiteral("DRAVO.INI"), QStringLiteral("QUILOM"), QStringLiteral("CAMINHO"))
+        .trimmed();
+}

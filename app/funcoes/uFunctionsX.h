@@ -29,3 +29,5 @@ void GravaIni(const QString &arquivo,
 // The maker's INI (read only). Looked for in the Windows folder of the Wine prefix
 // ($WINEPREFIX, default ~/.wine), then in the user's virtual store there.
 QString LeIniWindows(const QString &arquivo, const QString &secao, const QString &chave);
+// DRAVO.INI QUILOM/CAMINHO: the QUILOM folder as a Windows path, trimmed; empty when not set.
+QString caminhoQuilom();

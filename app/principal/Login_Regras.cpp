@@ -11,6 +11,7 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ajustes.h"
+#include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "platform/IniArquivo.h"
 #include "platform/Mensagens.h"
@@ -192,10 +193,9 @@ public:
     }
     void linha(const QString &texto)
     {
-        const QByteArray bytes =
-            (QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-             QStringLiteral(" - ") + texto + QStringLiteral("\r\n"))
-                .toUtf8();
+        const QByteArray bytes = (agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                                  QStringLiteral(" - ") + texto + QStringLiteral("\r\n"))
+                                     .toUtf8();
         if (m_arquivo.write(bytes) != bytes.size() || !m_arquivo.flush())
             throw ErroArquivo(QStringLiteral("Não foi possível gravar %1: %2")
                                   .arg(m_arquivo.fileName(), m_arquivo.errorString()));

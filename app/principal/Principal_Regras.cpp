@@ -77,7 +77,7 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
                        {QStringLiteral("ID_PAIS"), 3}};
 
     const QString geral = QStringLiteral("GERAL");
-    if (Ajustes::chave(geral, QStringLiteral("OPER_GEST")) &&
+    if (Ajustes::operadorGestor() &&
         ExisteTabela(dm.sqlCon.banco(), QStringLiteral("OPERADOR_GESTOR"))) {
         for (const char *n : {"OperadorGestor1",
                               "BaixadeFaturamento1",

@@ -232,10 +232,7 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
     AmbienteInicio amb;
     amb.argumentos = argumentos;
     amb.nomeComputador = nomeDoComputador();
-    amb.caminhoQuilom = LeIniWindows(QStringLiteral("DRAVO.INI"),
-                                     QStringLiteral("QUILOM"),
-                                     QStringLiteral("CAMINHO"))
-                            .trimmed();
+    amb.caminhoQuilom = caminhoQuilom();
     amb.checaLoteOrfao = ganchosPrincipal().checaLoteOrfao;
     iniciaPrincipal(DM(), m_estado, amb);
     m_estado.aplicaLancadores();

@@ -4,11 +4,11 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
 #include "app/funcoes/Logs.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -42,11 +42,6 @@ const QString kDeletar = QStringLiteral("DELETAR O REGISTRO NA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 const QColor kVerde(0x00, 0x80, 0x00);
 
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
 QString textoValor(const std::optional<qint64> &v)
 {
     return v ? formataDinheiro(formataDecimal(*v, 2)) : QString();
@@ -60,8 +55,7 @@ FormAditivo::FormAditivo(const LadoLote &lado, int modoRetificacao, QWidget *par
     : QWidget(parent)
     , m_lado(lado)
     , m_retificacao(modoRetificacao == 1)
-    , m_mantemCaixa(mantemCaixaReferencia(LeIni(
-          QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
 {
     setWindowTitle(QLatin1Char(' ') + lado.sigla + QStringLiteral(" - Aditivo"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -361,8 +355,9 @@ void FormAditivo::carrega()
     if (m_registro.encontrado && ref == m_registro.chave)
         return; // the record shown
     RegistroAditivo r;
-    if (!ref.isEmpty() &&
-        !executaComAviso(kLer, unidade(), [&] { r = leRegistroAditivo(banco(), m_lado, ref); }))
+    if (!ref.isEmpty() && !executaComAviso(kLer, unidade(), [&] {
+            r = leRegistroAditivo(bancoConectado(), m_lado, ref);
+        }))
         return;
     const TextosAditivo textos = textosAditivo(m_lado, ref);
     switch (decideCargaAditivo(ref, r)) {
@@ -397,8 +392,9 @@ void FormAditivo::carrega()
 void FormAditivo::recarregaOperacoes(int selecionar)
 {
     QList<OperacaoAditivo> ops;
-    if (!executaComAviso(
-            kLer, unidade(), [&] { ops = operacoesRegistro(banco(), m_lado, m_registro.chave); }))
+    if (!executaComAviso(kLer, unidade(), [&] {
+            ops = operacoesRegistro(bancoConectado(), m_lado, m_registro.chave);
+        }))
         return;
     m_mostrando = true;
     m_operacoes = ops;
@@ -483,7 +479,8 @@ void FormAditivo::ChecaOperacao()
     m_nbsBloqueada = false;
     if (!numero.isEmpty())
         executaComAviso(kLer, unidade(), [&] {
-            m_nbsBloqueada = moedaTravada(banco(), m_lado, m_registro.chave, numero.toInt());
+            m_nbsBloqueada =
+                moedaTravada(bancoConectado(), m_lado, m_registro.chave, numero.toInt());
         });
     dbeID_NBS->setEnabled(!m_nbsBloqueada);
     btnPesquisa_NBS->setEnabled(!m_nbsBloqueada);
@@ -519,7 +516,8 @@ void FormAditivo::mostraOperacao(const OperacaoAditivo *op)
         paisSaida();
         if (!o.servico.isEmpty()) {
             std::optional<ServicoModelo> m;
-            executaComAviso(kLer, unidade(), [&] { m = leServicoModelo(banco(), o.servico); });
+            executaComAviso(
+                kLer, unidade(), [&] { m = leServicoModelo(bancoConectado(), o.servico); });
             edServico->setText(m ? m->descricao : QStringLiteral("<Serviço não encontrado>"));
         }
     } else {
@@ -564,7 +562,7 @@ void FormAditivo::incluirOperacao()
         return;
     int numero = 0;
     if (!executaComAviso(kGravar, unidade(), [&] {
-            numero = proximaOperacao(banco(), m_lado, m_registro.chave);
+            numero = proximaOperacao(bancoConectado(), m_lado, m_registro.chave);
         }))
         return;
     m_nova = true;
@@ -617,7 +615,7 @@ bool FormAditivo::salvarOperacao()
     const QString ref = m_registro.chave;
     ResultadoAditivo r;
     if (!executaComAviso(kGravar, unidade(), [&] {
-            r = gravaOperacaoAditivo(banco(), m_lado, ref, o, m_nova, m_retificacao);
+            r = gravaOperacaoAditivo(bancoConectado(), m_lado, ref, o, m_nova, m_retificacao);
         }))
         return false;
     if (r.situacao == GravacaoAditivo::Recusada) {
@@ -653,7 +651,7 @@ void FormAditivo::excluirOperacao()
         return;
     }
     if (!executaComAviso(kExcluir, unidade(), [&] {
-            excluiOperacaoAditivo(banco(), m_lado, ref, numero.toInt());
+            excluiOperacaoAditivo(bancoConectado(), m_lado, ref, numero.toInt());
         }))
         return;
     m_modificado = false;
@@ -695,7 +693,8 @@ void FormAditivo::restauraServico()
     dbeID_Servico->setText(m_servicoAnterior);
     std::optional<ServicoModelo> m;
     if (!m_servicoAnterior.isEmpty())
-        executaComAviso(kLer, unidade(), [&] { m = leServicoModelo(banco(), m_servicoAnterior); });
+        executaComAviso(
+            kLer, unidade(), [&] { m = leServicoModelo(bancoConectado(), m_servicoAnterior); });
     edServico->setText(m                             ? m->descricao
                        : m_servicoAnterior.isEmpty() ? QString()
                                                      : QStringLiteral("<Serviço não encontrado>"));
@@ -716,7 +715,8 @@ void FormAditivo::servicoSaida()
         return;
     }
     std::optional<ServicoModelo> modelo;
-    if (!executaComAviso(kLer, unidade(), [&] { modelo = leServicoModelo(banco(), codigo); }))
+    if (!executaComAviso(
+            kLer, unidade(), [&] { modelo = leServicoModelo(bancoConectado(), codigo); }))
         return;
     if (!modelo) {
         edServico->setText(QStringLiteral("<Serviço não encontrado>"));
@@ -754,7 +754,8 @@ void FormAditivo::servicoSaida()
                                  .operacao = m_idAtual,
                                  .retificacao = m_retificacao,
                                  .aditivo = true};
-    executaComAviso(kDeletar, unidade(), [&] { substituiPeloServico(banco(), alvo, codigo); });
+    executaComAviso(
+        kDeletar, unidade(), [&] { substituiPeloServico(bancoConectado(), alvo, codigo); });
     m_servicoAnterior = codigo;
     AtualizaEnquad();
 }

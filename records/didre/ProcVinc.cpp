@@ -27,11 +27,6 @@ namespace {
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
 
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
 QString digitosDe(const QLineEdit *e)
 {
     QString r;
@@ -142,7 +137,7 @@ void ProcVinc::carrega(Painel &p, const QString &selecionar)
 {
     QList<NumeroVinc> linhas;
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), unidade(), [&] {
-            linhas = listaVinc(banco(), m_pedido, p.tipo);
+            linhas = listaVinc(bancoConectado(), m_pedido, p.tipo);
         }))
         return;
     p.linhas = linhas;
@@ -222,7 +217,7 @@ bool ProcVinc::salvar(TipoVinc tipo)
         return false;
     const QString anterior = p.novo ? QString() : p.atual;
     if (!executaComAviso(
-            kGravar, unidade(), [&] { gravaVinc(banco(), m_pedido, tipo, anterior, n); }))
+            kGravar, unidade(), [&] { gravaVinc(bancoConectado(), m_pedido, tipo, anterior, n); }))
         return false; // the typed number stays for another try
     carrega(p, n);
     MostraStatus(textosVinc(tipo).gravados);
@@ -244,7 +239,8 @@ void ProcVinc::excluir(TipoVinc tipo)
         carrega(p);
         return;
     }
-    if (!executaComAviso(kExcluir, unidade(), [&] { excluiVinc(banco(), m_pedido, tipo, n); }))
+    if (!executaComAviso(
+            kExcluir, unidade(), [&] { excluiVinc(bancoConectado(), m_pedido, tipo, n); }))
         return;
     GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
                     t.logExclusao + QString::number(m_pedido.operacao) + QStringLiteral(": ") + n);

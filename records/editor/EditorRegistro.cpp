@@ -4,12 +4,12 @@
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
 #include "app/funcoes/Logs.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/uPesquisaX.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -56,7 +56,7 @@ QString textoDe(ClientDataSet &cds, const char *coluna)
 
 QSqlDatabase EditorRegistro::banco() const
 {
-    return DM().sqlCon.banco();
+    return bancoConectado();
 }
 
 QString EditorRegistro::nome(const char *prefixo, const char *sufixo) const
@@ -72,8 +72,7 @@ EditorRegistro::EditorRegistro(const LadoLote &lado,
     , m_lado(lado)
     , m_perfil(perfil)
     , m_retificacao(modoRetificacao == 1)
-    , m_mantemCaixa(mantemCaixaReferencia(LeIni(
-          QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
     , m_cdsReg(QStringLiteral("cds") + lado.sigla)
 {
     setObjectName(nome("frm", "_Dados"));
@@ -658,7 +657,7 @@ void EditorRegistro::incluir()
     QString ref;
     if (!executaComAviso(QStringLiteral("GERAR A REFERÊNCIA DO ") + m_lado.sigla,
                          m_perfil.unidade,
-                         [&] { ref = novaReferencia(banco(), m_lado, QDate::currentDate()); }))
+                         [&] { ref = novaReferencia(banco(), m_lado, agora().date()); }))
         return;
     m_carregando = true;
     edID->setText(ref);

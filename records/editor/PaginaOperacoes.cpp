@@ -4,6 +4,7 @@
 #include "app/funcoes/Logs.h"
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -716,10 +717,8 @@ void PaginaOperacoes::confereValor()
 
 void PaginaOperacoes::confereDataInicio()
 {
-    const bool limita = limitaDataPagamento(
-        LeIni(QStringLiteral("PRAVENTO.INI"), m_lado.sigla, QStringLiteral("LIMDTPG")));
-    const QString aviso =
-        avisoDataInicio(DataDaCaixa(dbeData_Inicio), QDate::currentDate(), limita);
+    const bool limita = Ajustes::limitaDataPagamento(m_lado.sigla);
+    const QString aviso = avisoDataInicio(DataDaCaixa(dbeData_Inicio), agora().date(), limita);
     AvisaNoCampo(aviso, dbeData_Inicio);
 }
 

@@ -28,11 +28,6 @@
 
 namespace {
 
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
 
@@ -325,7 +320,7 @@ void PainelEnquadramento::mostraLinha(int linha)
         dbeNR_RC->setText(l.nrRc);
         CodigoEnquadramento c;
         executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), m_config.unidade, [&] {
-            c = confereCodigoEnquadramento(banco(), esquema(), l.codigo);
+            c = confereCodigoEnquadramento(bancoConectado(), esquema(), l.codigo);
         });
         dbeNR_RC->setEnabled(rcEditavel(c.indicadorRC));
     }
@@ -344,7 +339,7 @@ void PainelEnquadramento::AtualizaEnquad()
     ListaEnquadramentos lista;
     const bool ok = executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
                                     m_config.unidade,
-                                    [&] { lista = listaEnquadramentos(banco(), alvo()); });
+                                    [&] { lista = listaEnquadramentos(bancoConectado(), alvo()); });
     for (const QString &e : std::as_const(lista.errosExclusao))
         mensagens().erro(
             textoSuporte(QStringLiteral("AO ATUALIZAR O ENQUADRAMENTO DO ") + esquema().sigla, e));
@@ -391,7 +386,7 @@ bool PainelEnquadramento::confereCodigo()
     }
     CodigoEnquadramento c;
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), m_config.unidade, [&] {
-            c = confereCodigoEnquadramento(banco(), esquema(), codigo);
+            c = confereCodigoEnquadramento(bancoConectado(), esquema(), codigo);
         }))
         return false;
     edEnquadramento->setText(c.descricao);
@@ -468,7 +463,7 @@ bool PainelEnquadramento::salvar()
     const LinhaEnquadramento *listada = linha >= 0 ? &m_modelo->linhas[linha] : nullptr;
     GravacaoEnquadramento g{};
     const bool ok = executaComAviso(kGravar, m_config.unidade, [&] {
-        g = gravaEnquadramento(banco(), alvo(), codigo, rc, listada);
+        g = gravaEnquadramento(bancoConectado(), alvo(), codigo, rc, listada);
     });
     if (!ok)
         return false;
@@ -514,8 +509,9 @@ void PainelEnquadramento::excluir()
                                  QStringLiteral("\r") + QStringLiteral("Confirma Exclusão?"),
                              Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
-    if (!executaComAviso(
-            kExcluir, m_config.unidade, [&] { excluiEnquadramento(banco(), alvo(), codigo); }))
+    if (!executaComAviso(kExcluir, m_config.unidade, [&] {
+            excluiEnquadramento(bancoConectado(), alvo(), codigo);
+        }))
         return;
     m_sincroniza = false;
     if (marcaExclusoes()) {

@@ -2,10 +2,10 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/uPesquisaX.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
@@ -37,9 +37,7 @@ FormDuplicacao::FormDuplicacao(const LadoLote &lado, const QString &unidade, QWi
     : QWidget(parent, Qt::Window)
     , m_lado(lado)
     , m_unidade(unidade)
-    , m_mantemCaixa(
-          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
-              .trimmed() == QLatin1String("TRUE"))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
 {
     setObjectName(QStringLiteral("frm") + lado.sigla + QStringLiteral("_Duplicar"));
     setWindowTitle(QStringLiteral(" Duplicação de ") + lado.sigla);

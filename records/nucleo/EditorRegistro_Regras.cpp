@@ -6,11 +6,6 @@
 #include "platform/Erros.h"
 #include "records/nucleo/EstadoRegistro.h"
 
-bool mantemCaixaReferencia(const QString &valorNoUpper)
-{
-    return valorNoUpper.trimmed() == QLatin1String("TRUE");
-}
-
 QString referenciaDigitada(const QString &texto, bool mantemCaixa)
 {
     const QString t = texto.trimmed();
@@ -110,11 +105,6 @@ std::optional<ServicoModelo> leServicoModelo(QSqlDatabase db, const QString &cod
     }
     m.modo = c.valor(5).toInt();
     return m;
-}
-
-bool limitaDataPagamento(const QString &valorLimdtpg)
-{
-    return valorLimdtpg.trimmed().toUpper() == QLatin1String("TRUE");
 }
 
 QString avisoDataInicio(const QDate &inicio, const QDate &hoje, bool limita)

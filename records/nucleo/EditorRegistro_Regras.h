@@ -12,10 +12,8 @@
 
 #include <optional>
 
-// GERAL/NO_UPPER: "TRUE" after trimming (not upper-cased) keeps the case typed in reference
-// fields; anything else, absent included, upper-cases them.
-bool mantemCaixaReferencia(const QString &valorNoUpper);
-// The reference as the field takes it: trimmed, upper-cased unless the case is kept.
+// The reference as the field takes it: trimmed, upper-cased unless the case is kept
+// (Ajustes::mantemCaixaReferencia).
 QString referenciaDigitada(const QString &texto, bool mantemCaixa);
 
 // What loading a typed reference leads to.
@@ -68,8 +66,7 @@ struct ServicoModelo
 std::optional<ServicoModelo> leServicoModelo(QSqlDatabase db, const QString &codigo);
 
 // Date checks when an operation's dates are left; empty when the date is accepted. The start
-// may not lie after today only while <side>/LIMDTPG is "TRUE" (trimmed, upper-cased).
-bool limitaDataPagamento(const QString &valorLimdtpg);
+// may not lie after today only while the side limits it (Ajustes::limitaDataPagamento).
 QString avisoDataInicio(const QDate &inicio, const QDate &hoje, bool limita);
 QString avisoDataConclusao(const QDate &inicio, const QDate &conclusao);
 

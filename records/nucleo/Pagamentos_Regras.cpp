@@ -128,11 +128,6 @@ QString statusLinha(
            nomePagamento(lado, id, ref) + ' ' + fim;
 }
 
-bool chaveIniLigada(const QString &valor)
-{
-    return valor.trimmed().toUpper() == QLatin1String("TRUE");
-}
-
 bool dataPagamentoFutura(const QDate &data, const QDate &hoje, bool limita)
 {
     return limita && data.isValid() && data > hoje;

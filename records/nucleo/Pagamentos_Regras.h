@@ -55,8 +55,6 @@ perguntaExcluirLinha(const LadoLote &lado, int numero, const QString &id, const 
 QString statusLinha(
     const LadoLote &lado, int numero, const QString &id, const QString &ref, const QString &fim);
 
-// INI switches: "TRUE" after trimming and upper-casing.
-bool chaveIniLigada(const QString &valor);
 // The payment date may not lie after today while the switch is on; an empty date passes.
 bool dataPagamentoFutura(const QDate &data, const QDate &hoje, bool limita);
 

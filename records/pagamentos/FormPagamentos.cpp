@@ -2,12 +2,12 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/uPesquisaX.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -85,9 +85,7 @@ FormPagamentos::FormPagamentos(const LadoLote &lado,
     , m_lado(lado)
     , m_tela(tela)
     , m_textos(textosPagamento(lado))
-    , m_mantemCaixa(
-          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
-              .trimmed() == QLatin1String("TRUE"))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
     , m_editor(lado, modoRetificacao == 1, std::move(servicos), DM().sqlCon.banco())
 {
     setObjectName(tela.nomeForm);
@@ -759,9 +757,7 @@ void FormPagamentos::incluirPagamento()
 {
     if (!m_editor.carregado() || retificacao())
         return;
-    const bool copia = chaveIniLigada(LeIni(QStringLiteral("PRAVENTO.INI"),
-                                            m_textos.secaoCopiaDocumento,
-                                            QStringLiteral("COPIADOCTO")));
+    const bool copia = Ajustes::copiaDocumento(m_textos.secaoCopiaDocumento);
     if (!executaComAviso(kGravar, m_textos.unidade, [&] { m_editor.incluiPagamento(copia); }))
         return;
     mostraPagamentos();
@@ -877,8 +873,7 @@ void FormPagamentos::desfazerCancelamento()
 
 void FormPagamentos::confereData()
 {
-    const bool limita = chaveIniLigada(
-        LeIni(QStringLiteral("PRAVENTO.INI"), m_textos.secaoLimiteData, QStringLiteral("LIMDTPG")));
+    const bool limita = Ajustes::limitaDataPagamento(m_textos.secaoLimiteData);
     const std::optional<QDate> data = leData(dtData);
     if (data && dataPagamentoFutura(*data, agora().date(), limita)) {
         mensagens().aviso(m_textos.dataFutura);

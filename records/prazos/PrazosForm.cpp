@@ -4,10 +4,10 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Calendario.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/uPesquisaX.h"
+#include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
@@ -55,9 +55,7 @@ QString textoPrazo(const Prazo &p)
 FormPrazos::FormPrazos(const LadoLote &lado, QWidget *parent)
     : QWidget(parent)
     , m_lado(lado)
-    , m_mantemCaixa(
-          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
-              .trimmed() == QLatin1String("TRUE"))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
 {
     setObjectName(QStringLiteral("frm") + lado.sigla + QStringLiteral("_Prazos"));
     setWindowTitle(QStringLiteral(" Verificar Prazos - ") + lado.sigla);

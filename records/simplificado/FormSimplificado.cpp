@@ -3,10 +3,10 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Logs.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
+#include "platform/Ajustes.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Mensagens.h"
@@ -37,19 +37,13 @@ const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
 } // namespace
 
 FormSimplificado::FormSimplificado(const LadoLote &lado, const QString &titulo, QWidget *parent)
     : QWidget(parent)
     , m_lado(lado)
     , m_unidade(unidadeSimplificado(lado))
-    , m_mantemCaixa(mantemCaixaReferencia(LeIni(
-          QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
 {
     setObjectName(QStringLiteral("frm") + lado.sigla + QStringLiteral("_Simplificado"));
     setWindowTitle(titulo);
@@ -374,7 +368,8 @@ void FormSimplificado::carrega()
         return;
     }
     LeituraSimplificado l;
-    if (!executaComAviso(kLer, m_unidade, [&] { l = leSimplificado(banco(), m_lado, ref); })) {
+    if (!executaComAviso(
+            kLer, m_unidade, [&] { l = leSimplificado(bancoConectado(), m_lado, ref); })) {
         reinicia();
         return;
     }
@@ -479,8 +474,9 @@ void FormSimplificado::parteSaida()
 {
     const bool adquirente = campoParte(true) == dbeID_Adquirente;
     std::optional<QString> nome;
-    executaComAviso(
-        kLer, m_unidade, [&] { nome = nomeParteSimplificado(banco(), campoParte(true)->text()); });
+    executaComAviso(kLer, m_unidade, [&] {
+        nome = nomeParteSimplificado(bancoConectado(), campoParte(true)->text());
+    });
     (adquirente ? edAdquirente : edVendedor)
         ->setText(nome ? *nome
                        : (adquirente ? QStringLiteral("<Adquirente não encontrado>")
@@ -491,8 +487,9 @@ void FormSimplificado::contraparteSaida()
 {
     const bool adquirente = campoParte(false) == dbeID_Adquirente;
     std::optional<QString> nome;
-    executaComAviso(
-        kLer, m_unidade, [&] { nome = nomeParteSimplificado(banco(), campoParte(false)->text()); });
+    executaComAviso(kLer, m_unidade, [&] {
+        nome = nomeParteSimplificado(bancoConectado(), campoParte(false)->text());
+    });
     (adquirente ? edAdquirente : edVendedor)
         ->setText(nome ? *nome
                        : (adquirente ? QStringLiteral("<Adquirente não encontrado>")
@@ -503,7 +500,7 @@ void FormSimplificado::moedaSaida()
 {
     std::optional<MoedaSimplificado> m;
     executaComAviso(
-        kLer, m_unidade, [&] { m = leMoedaSimplificado(banco(), dbeID_Moeda->text()); });
+        kLer, m_unidade, [&] { m = leMoedaSimplificado(bancoConectado(), dbeID_Moeda->text()); });
     if (!m) {
         edMoeda->setText(QStringLiteral("<Moeda não encontrada>"));
         return;
@@ -524,7 +521,7 @@ void FormSimplificado::mostraServico(const QString &codigo)
         return;
     }
     std::optional<ModeloServico> m;
-    executaComAviso(kLer, m_unidade, [&] { m = leModeloServico(banco(), codigo); });
+    executaComAviso(kLer, m_unidade, [&] { m = leModeloServico(bancoConectado(), codigo); });
     edServico->setText(m ? m->descricao : QStringLiteral("<Serviço não encontrado>"));
 }
 
@@ -560,7 +557,7 @@ void FormSimplificado::servicoSaida()
     const QString p = m_servicoAnterior;
     if (!s.isEmpty() && s != p && m_ofereceServico) {
         std::optional<ModeloServico> m;
-        if (!executaComAviso(kLer, m_unidade, [&] { m = leModeloServico(banco(), s); }))
+        if (!executaComAviso(kLer, m_unidade, [&] { m = leModeloServico(bancoConectado(), s); }))
             return;
         if (!m) {
             edServico->setText(QStringLiteral("<Serviço não encontrado>"));
@@ -603,7 +600,7 @@ void FormSimplificado::importa(const ModeloServico &m)
     aplicaModelo(d, m);
     // The record, its operation and the classifications are stored together: a failure leaves
     // the stored rows, old classifications included, as they were.
-    if (!executaComAviso(kGravar, m_unidade, [&] { importaModelo(banco(), m_lado, d); })) {
+    if (!executaComAviso(kGravar, m_unidade, [&] { importaModelo(bancoConectado(), m_lado, d); })) {
         recusaServico();
         return;
     }
@@ -631,7 +628,8 @@ bool FormSimplificado::salvar()
     const std::optional<DadosSimplificado> d = leTela();
     if (!d)
         return false;
-    if (!executaComAviso(kGravar, m_unidade, [&] { gravaSimplificado(banco(), m_lado, *d); }))
+    if (!executaComAviso(
+            kGravar, m_unidade, [&] { gravaSimplificado(bancoConectado(), m_lado, *d); }))
         return false;
     m_dados = *d;
     m_registroGravado = true;
@@ -653,7 +651,8 @@ void FormSimplificado::excluir()
                              Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (m_registroGravado) {
-        if (!executaComAviso(kExcluir, m_unidade, [&] { excluiSimplificado(banco(), m_lado, id); }))
+        if (!executaComAviso(
+                kExcluir, m_unidade, [&] { excluiSimplificado(bancoConectado(), m_lado, id); }))
             return;
         const QString acao =
             QStringLiteral("Exclusão de ") + m_lado.sigla + QStringLiteral(" Simplificado");

@@ -29,11 +29,6 @@ namespace {
 const QString unidade = QStringLiteral("uGrupo_Clientes");
 const QString naoEncontrado = QStringLiteral("<Cliente não encontrado>");
 
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
 QTableWidgetItem *celulaFixa(const QString &texto)
 {
     auto *i = new QTableWidgetItem(texto);
@@ -215,12 +210,12 @@ void TfrmGrupo_Clientes::carregaPrincipal()
     const bool ok = executaComAviso(QStringLiteral("ABRIR A TABELA"), unidade, [&] {
         if (!codigo)
             return;
-        cliente = leCliente(banco(), *codigo);
+        cliente = leCliente(bancoConectado(), *codigo);
         if (!cliente)
             return;
-        grupo = grupoDoMembro(banco(), *codigo);
+        grupo = grupoDoMembro(bancoConectado(), *codigo);
         if (!grupo)
-            lista = membrosGrupo(banco(), *codigo);
+            lista = membrosGrupo(bancoConectado(), *codigo);
     });
     if (!ok || !cliente) {
         const QString texto = edID_ClientePrincipal->text();
@@ -288,8 +283,8 @@ void TfrmGrupo_Clientes::confereLinha(int linha)
     if (!executaComAviso(QStringLiteral("ABRIR A TABELA"), unidade, [&] {
             if (!codigo)
                 return;
-            recusa = confereMembro(banco(), *m_principal, *codigo, codigosExceto(linha));
-            cliente = leCliente(banco(), *codigo);
+            recusa = confereMembro(bancoConectado(), *m_principal, *codigo, codigosExceto(linha));
+            cliente = leCliente(bancoConectado(), *codigo);
         }))
         return;
     m_alterado = true;
@@ -326,7 +321,7 @@ void TfrmGrupo_Clientes::pesquisaMembro()
     std::optional<ClienteGrupo> cliente;
     if (!executaComAviso(QStringLiteral("ABRIR A TABELA"),
                          unidade,
-                         [&] { cliente = leCliente(banco(), *codigo); }) ||
+                         [&] { cliente = leCliente(bancoConectado(), *codigo); }) ||
         !cliente)
         return;
     // Checked with the rest of the list when saved.
@@ -350,7 +345,7 @@ bool TfrmGrupo_Clientes::btnSalvarClick()
             }
     ResultadoGrupo r;
     if (!executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"), unidade, [&] {
-            r = gravaGrupo(banco(), *m_principal, codigos);
+            r = gravaGrupo(bancoConectado(), *m_principal, codigos);
         }))
         return false;
     if (!r.gravado) {

@@ -218,7 +218,7 @@ void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QVariant &cod
 
 bool abreDadosAuxiliares(QSqlDatabase db, const QVariant &codigo)
 {
-    if (codigo.isNull() || !Ajustes::chave(QStringLiteral("GERAL"), QStringLiteral("OPER_GEST")))
+    if (codigo.isNull() || !Ajustes::operadorGestor())
         return false;
     if (!ExisteTabela(db, QStringLiteral("OPERADOR_GESTOR")) ||
         !colunasTabela(db, QStringLiteral("ADQ_VEND")).contains(QLatin1String("OPERADOR")))

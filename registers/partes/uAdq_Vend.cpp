@@ -579,9 +579,7 @@ void TfrmAdq_Vend::antesDeGravar(ClientDataSet &cds)
     cds.setValor(QStringLiteral("TIPO_EMPRESA"), cbTipoEmpresa->currentIndex());
     cds.setValor(QStringLiteral("NACIONALIDADE"), cbNacionalidade->currentIndex());
     cds.setValor(QStringLiteral("MOTIVO_NIF"), rgMotivoNIF->checkedId());
-    const QString uf = Ajustes::chave(QStringLiteral("GERAL"), QStringLiteral("EXSEMESTADO"))
-                           ? QString()
-                           : cbUF->currentText().trimmed();
+    const QString uf = Ajustes::semEstadoNoEndereco() ? QString() : cbUF->currentText().trimmed();
     cds.setValor(QStringLiteral("UF"), uf.isEmpty() ? QVariant() : QVariant(uf));
 }
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
 PedidoPesquisa pedido(const QString &tabela,
                       const QString &chave,
                       QList<OpcaoPesquisa> opcoes,
@@ -31,7 +26,7 @@ PedidoPesquisa pedido(const QString &tabela,
 
 bool temLogServico(const QString &servico)
 {
-    Consulta c(banco(),
+    Consulta c(bancoConectado(),
                QStringLiteral("SELECT COUNT(*) FROM LOG WHERE TIPO_PROC = 'SERVICO' "
                               "AND ID_PROC = :id"));
     c.bind(QStringLiteral("id"), servico.trimmed());
@@ -116,7 +111,7 @@ QVariant descricaoCodigo(DescricaoServico tabela, const QString &codigo)
         sql = QStringLiteral("SELECT DESCRICAO FROM MOEDA WHERE ID_MOEDA = :c");
         break;
     }
-    Consulta c(banco(), sql);
+    Consulta c(bancoConectado(), sql);
     c.bind(QStringLiteral("c"), codigo.trimmed());
     c.executa();
     if (!c.proximo())
@@ -168,7 +163,7 @@ QVariant valorServicoDigitado(const QString &texto)
 ChecagemEnquad checaEnquadramento(const QString &codigo)
 {
     const QString c = codigo.trimmed();
-    Consulta q(banco(),
+    Consulta q(bancoConectado(),
                QStringLiteral("SELECT DESCRICAO, MOD_AQUISICAO FROM ENQUADRAMENTO "
                               "WHERE ID_ENQUADRAMENTO = :c"));
     q.bind(QStringLiteral("c"), c);
@@ -191,7 +186,7 @@ QList<EnquadServico> enquadramentosDoServico(const QString &servico)
     if (servico.trimmed().isEmpty())
         return r;
     // Links to classifications that no longer exist are not listed.
-    Consulta q(banco(),
+    Consulta q(bancoConectado(),
                QStringLiteral("SELECT E.ID_ENQUADRAMENTO, E.DESCRICAO FROM SERVICO_ENQUAD S "
                               "JOIN ENQUADRAMENTO E "
                               "ON UPPER(E.ID_ENQUADRAMENTO) = UPPER(S.ID_ENQUADRAMENTO) "
@@ -207,7 +202,7 @@ void gravaEnquadramentoServico(const QString &servico, const QString &enquad)
 {
     const QString acao = temLogServico(servico) ? QStringLiteral("Alteração de Enquadramento: ")
                                                 : QStringLiteral("Inclusão de Enquadramento: ");
-    Consulta q(banco(),
+    Consulta q(bancoConectado(),
                QStringLiteral("INSERT INTO SERVICO_ENQUAD (ID_SERVICO, ID_ENQUADRAMENTO) "
                               "VALUES (:s, :e)"));
     q.bind(QStringLiteral("s"), servico);
@@ -218,7 +213,7 @@ void gravaEnquadramentoServico(const QString &servico, const QString &enquad)
 
 void excluiEnquadramentoServico(const QString &servico, const QString &enquad)
 {
-    Consulta q(banco(),
+    Consulta q(bancoConectado(),
                QStringLiteral("DELETE FROM SERVICO_ENQUAD WHERE ID_SERVICO = :s "
                               "AND ID_ENQUADRAMENTO = :e"));
     q.bind(QStringLiteral("s"), servico);

@@ -23,11 +23,6 @@ namespace {
 
 const QString unidade = QStringLiteral("uPerfis");
 
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
 } // namespace
 
 TfrmPerfis::TfrmPerfis(QWidget *parent)
@@ -93,7 +88,7 @@ void TfrmPerfis::mostra()
     m_opcoes.clear();
     m_alterado = false;
     try {
-        m_opcoes = carregaOpcoes(banco());
+        m_opcoes = carregaOpcoes(bancoConectado());
     } catch (const Abortar &) {
     } catch (const std::exception &e) {
         const QString erro = textoErro(e).trimmed();
@@ -102,7 +97,7 @@ void TfrmPerfis::mostra()
     }
     QStringList perfis;
     executaComAviso(QStringLiteral("ABRIR A TABELA DE PERFIS"), unidade, [&] {
-        perfis = nomesPerfis(banco());
+        perfis = nomesPerfis(bancoConectado());
     });
     cbPerfis->clear();
     cbPerfis->addItems(perfis);
@@ -127,7 +122,7 @@ void TfrmPerfis::CarregaPermissao()
     const QString nome = cbPerfis->currentText();
     bool achou = false;
     executaComAviso(QStringLiteral("ABRIR A TABELA DE PERFIS"), unidade, [&] {
-        achou = ::CarregaPermissao(banco(), nome, m_opcoes);
+        achou = ::CarregaPermissao(bancoConectado(), nome, m_opcoes);
     });
     if (achou) {
         m_alterado = false;
@@ -213,7 +208,7 @@ void TfrmPerfis::btnIncluirClick()
     nome = nome.trimmed().toUpper();
     ResultadoPerfil r = ResultadoPerfil::NomeVazio;
     if (!executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"), unidade, [&] {
-            r = criaPerfil(banco(), nome);
+            r = criaPerfil(bancoConectado(), nome);
         }))
         return;
     if (r == ResultadoPerfil::JaExiste) {
@@ -234,7 +229,7 @@ bool TfrmPerfis::btnSalvarClick()
         return false;
     ResultadoPerfil r = ResultadoPerfil::NaoExiste;
     if (!executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"), unidade, [&] {
-            r = gravaPermissoes(banco(), nome, m_opcoes);
+            r = gravaPermissoes(bancoConectado(), nome, m_opcoes);
         }))
         return false;
     if (r != ResultadoPerfil::Feito)
@@ -255,7 +250,7 @@ void TfrmPerfis::btnExcluirClick()
         return;
     ResultadoPerfil r = ResultadoPerfil::NaoExiste;
     if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), unidade, [&] {
-            r = excluiPerfil(banco(), nome);
+            r = excluiPerfil(bancoConectado(), nome);
         }))
         return;
     mostra();

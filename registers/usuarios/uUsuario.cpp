@@ -16,15 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
-
-} // namespace
-
 TfrmUsuario::TfrmUsuario(QWidget *parent)
     : FormCadastro(definicaoUsuario(), parent)
     , dbeID_Usuario(criaCampo(this, "dbeID_Usuario", 8))
@@ -106,7 +97,7 @@ int TfrmUsuario::AchaID_Perfil(const QString &sPerfil) const
 void TfrmUsuario::carregaPerfis()
 {
     executaComAviso(QStringLiteral("ABRIR A TABELA DE PERFIS"), QStringLiteral("uUsuario"), [this] {
-        m_perfis = listaPerfis(banco());
+        m_perfis = listaPerfis(bancoConectado());
     });
     cbPerfil->clear();
     for (const EntradaPerfil &e : std::as_const(m_perfis))
@@ -178,7 +169,7 @@ bool TfrmUsuario::btnSalvarClick()
     ResultadoUsuario r = ResultadoUsuario::Gravado;
     if (!executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"),
                          QStringLiteral("uUsuario"),
-                         [&] { r = gravaUsuario(banco(), d); })) {
+                         [&] { r = gravaUsuario(bancoConectado(), d); })) {
         UltimaChaveGravada = QVariant();
         return false;
     }
@@ -216,7 +207,7 @@ void TfrmUsuario::btnExcluirClick()
     ResultadoUsuario r = ResultadoUsuario::Gravado;
     if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"),
                          QStringLiteral("uUsuario"),
-                         [&] { r = excluiUsuario(banco(), id, login); }))
+                         [&] { r = excluiUsuario(bancoConectado(), id, login); }))
         return;
     if (r != ResultadoUsuario::Gravado) {
         mensagens().erro(textoRecusaUsuario(r, login));

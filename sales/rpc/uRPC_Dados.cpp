@@ -12,6 +12,7 @@
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ajustes.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
@@ -45,11 +46,6 @@ const QString kUnidade = QStringLiteral("uRPC_Dados");
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
 const QString kLiberados = QStringLiteral("dbeID_RPC;btnPesquisa_RPC;btnIncluir_RPC;btnSair_RPC;");
-
-QSqlDatabase banco()
-{
-    return DM().sqlCon.banco();
-}
 
 QString textoDinheiro(const std::optional<qint64> &centavos)
 {
@@ -91,9 +87,7 @@ QString pesquisa(const QString &tabela,
 TfrmRPC_Dados::TfrmRPC_Dados(int modoRetificacao, QWidget *parent)
     : QWidget(parent)
     , m_retificacao(modoRetificacao == 1)
-    , m_mantemCaixa(
-          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
-              .trimmed() == QLatin1String("TRUE"))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
 {
     setObjectName(QStringLiteral("frmRPC_Dados"));
     setWindowTitle(QStringLiteral(" Dados do RPC"));
@@ -437,7 +431,7 @@ void TfrmRPC_Dados::carrega()
     std::optional<RegistroRPC> r;
     if (!ref.isEmpty() && !executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
                                            kUnidade,
-                                           [&] { r = leRPC(banco(), ref); }))
+                                           [&] { r = leRPC(bancoConectado(), ref); }))
         return;
     const CargaRPC c = decideCargaRPC(ref, m_retificacao, r.has_value(), r ? r->nrRpc : QString());
     m_carregando = true;
@@ -525,8 +519,9 @@ bool TfrmRPC_Dados::salvar()
     if (m_ref.isEmpty())
         return false;
     QString acao;
-    if (!executaComAviso(
-            kGravar, kUnidade, [&] { acao = gravaRPC(banco(), leTela(), m_novo, m_retificacao); }))
+    if (!executaComAviso(kGravar, kUnidade, [&] {
+            acao = gravaRPC(bancoConectado(), leTela(), m_novo, m_retificacao);
+        }))
         return false;
     m_novo = false;
     m_modificado = false;
@@ -547,7 +542,7 @@ void TfrmRPC_Dados::cancelar()
                              Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!executaComAviso(
-            QStringLiteral("CANCELAR O RPC"), kUnidade, [&] { cancelaRPC(banco(), ref); }))
+            QStringLiteral("CANCELAR O RPC"), kUnidade, [&] { cancelaRPC(bancoConectado(), ref); }))
         return;
     // Reloaded as stored: the labels of both pages say so, pending edits are gone.
     m_modificado = false;
@@ -570,7 +565,7 @@ void TfrmRPC_Dados::excluir()
     if (!m_novo && !executaComAviso(kExcluir, kUnidade, [&] {
             m_dm3->cdsRPC_Operacao.cancel();
             FechaTabela(m_dm3->cdsRPC_Operacao, m_dm3->sqlDsRPC_Operacao);
-            excluiRPC(banco(), ref);
+            excluiRPC(bancoConectado(), ref);
         }))
         return;
     GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"), QStringLiteral("Exclusão de RPC:") + ref);
@@ -584,7 +579,7 @@ void TfrmRPC_Dados::atualizaVendedor()
 {
     std::optional<QString> nome;
     executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
-        nome = nomeParteRPC(banco(), dbeID_Vendedor->text());
+        nome = nomeParteRPC(bancoConectado(), dbeID_Vendedor->text());
     });
     edVendedor->setText(nome ? *nome : QStringLiteral("<Vendedor não encontrado>"));
 }
@@ -593,7 +588,7 @@ void TfrmRPC_Dados::atualizaPresenca()
 {
     std::optional<QString> nome;
     executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
-        nome = nomeParteRPC(banco(), dbeID_Presenca->text());
+        nome = nomeParteRPC(bancoConectado(), dbeID_Presenca->text());
     });
     edPresenca->setText(nome ? *nome : QStringLiteral("<Presença Comercial não encontrada>"));
 }
@@ -774,7 +769,7 @@ void TfrmRPC_Dados::incluirOperacao()
     int numero = 0;
     // A refusal of the sale-side rules stops the include silently.
     if (!executaComAviso(kGravar, kUnidade, [&] {
-            numero = proximaOperacaoRPC(banco(), m_ref);
+            numero = proximaOperacaoRPC(bancoConectado(), m_ref);
             cds.insert();
             cds.setValor(QStringLiteral("ID_RPC"), m_ref);
             cds.setValor(QStringLiteral("ID_OPERACAO"), numero);
@@ -804,9 +799,9 @@ bool TfrmRPC_Dados::salvarOperacao()
     if (!executaComAviso(kGravar, kUnidade, [&] {
             const std::optional<qint64> valor = leValor(dbeVr_Fatura, 2);
             const QString nbs = soDigitos(dbeID_NBS->text());
-            Transacao t(banco());
+            Transacao t(bancoConectado());
             if (m_retificacao)
-                marcaRetificacaoRPC(banco(), m_ref);
+                marcaRetificacaoRPC(bancoConectado(), m_ref);
             if (cds.estado() == ClientDataSet::Estado::Navegando)
                 cds.edit();
             cds.setValor(QStringLiteral("ID_NBS"), nbs.isEmpty() ? QVariant() : QVariant(nbs));
@@ -867,7 +862,7 @@ void TfrmRPC_Dados::atualizaNBS()
 {
     std::optional<QString> d;
     executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
-        d = descricaoNBS(banco(), soDigitos(dbeID_NBS->text()));
+        d = descricaoNBS(bancoConectado(), soDigitos(dbeID_NBS->text()));
     });
     edNBS->setText(d ? *d : QStringLiteral("<NBS não encontrada>"));
 }

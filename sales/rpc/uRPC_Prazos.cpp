@@ -3,9 +3,9 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Calendario.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
+#include "platform/Ajustes.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 #include "records/nucleo/Prazos.h"
@@ -19,9 +19,7 @@
 
 TfrmRPC_Prazos::TfrmRPC_Prazos(QWidget *parent)
     : QWidget(parent)
-    , m_mantemCaixa(
-          LeIni(QStringLiteral("PRAVENTO.INI"), QStringLiteral("GERAL"), QStringLiteral("NO_UPPER"))
-              .trimmed() == QLatin1String("TRUE"))
+    , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
 {
     setObjectName(QStringLiteral("frmRPC_Prazos"));
     setWindowTitle(QStringLiteral(" Verificar Prazos - RPC"));

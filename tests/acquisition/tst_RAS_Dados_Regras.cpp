@@ -53,9 +53,6 @@ TEST(Carga, avisos)
 
 TEST(Referencia, caixaPorNoUpper)
 {
-    EXPECT_TRUE(mantemCaixaReferencia(" TRUE "));
-    EXPECT_FALSE(mantemCaixaReferencia("true")); // compared as written, not upper-cased
-    EXPECT_FALSE(mantemCaixaReferencia(""));
     EXPECT_EQ(referenciaDigitada(" ras1 ", true), "ras1");
     EXPECT_EQ(referenciaDigitada(" ras1 ", false), "RAS1");
 }
@@ -63,8 +60,6 @@ TEST(Referencia, caixaPorNoUpper)
 TEST(Datas, inicioNoFuturoSoComLimiteEConclusaoAntesDoInicio)
 {
     const QDate hoje(2026, 12, 13);
-    EXPECT_TRUE(limitaDataPagamento(" true "));
-    EXPECT_FALSE(limitaDataPagamento(""));
     EXPECT_EQ(avisoDataInicio(hoje.addDays(1), hoje, true),
               "Data de Início deve ser MENOR ou IGUAL à data de hoje!");
     EXPECT_EQ(avisoDataInicio(hoje, hoje, true), "");

@@ -23,6 +23,27 @@ TEST_F(CriacaoBanco, bancoPadraoAusenteECriadoComVersao)
     dm.sqlCon.fecha();
 }
 
+// The program connection is handed out only while a data module holds it open.
+TEST_F(CriacaoBanco, bancoConectadoSoComAConexaoAberta)
+{
+    EXPECT_THROW(bancoConectado(), ErroBanco); // no data module
+    TDM dm;
+    EXPECT_THROW(bancoConectado(), ErroBanco); // not connected yet
+    conectaBanco(dm.sqlCon, arquivo("PRAVENTO.FDB"));
+    {
+        const QSqlDatabase db = bancoConectado();
+        EXPECT_TRUE(db.isOpen());
+        EXPECT_EQ(db.connectionName(), dm.sqlCon.nome());
+    }
+    dm.sqlCon.fecha();
+    try {
+        bancoConectado();
+        FAIL() << "closed connection handed out";
+    } catch (const ErroBanco &e) {
+        EXPECT_EQ(e.texto(), "Banco de dados não conectado");
+    }
+}
+
 TEST_F(CriacaoBanco, outroCaminhoAusenteNaoECriado)
 {
     TDM dm;

@@ -1,5 +1,6 @@
 #include "app/funcoes/Calendario.h"
 #include "app/janelas/FuncoesForm.h"
+#include "platform/Ambiente.h"
 #include "tests/testsupport/Impressao.h"
 
 #include <QComboBox>
@@ -156,5 +157,38 @@ TEST(EncheComboAno, doAnoAtualAte1900SemApagar)
     EXPECT_EQ(combo.itemText(1), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(combo.itemText(combo.count() - 1), QStringLiteral("1900"));
 }
+
+// The current year is the environment's clock, whatever the machine's date.
+struct CasoAnoRelogio
+{
+    const char *nome;
+    int ano;
+};
+
+class EncheComboAnoRelogio : public testing::TestWithParam<CasoAnoRelogio>
+{
+protected:
+    RestauraAmbiente m_ambiente;
+};
+
+TEST_P(EncheComboAnoRelogio, comecaNoAnoDoRelogio)
+{
+    const int ano = GetParam().ano;
+    ambiente().relogio = [ano] {
+        return QDateTime(QDate(ano, 6, 15), QTime(9, 30));
+    };
+    QComboBox combo;
+    EncheComboAno(&combo);
+    ASSERT_EQ(combo.count(), ano - 1900 + 1);
+    EXPECT_EQ(combo.itemText(0), QString::number(ano));
+    EXPECT_EQ(combo.itemText(combo.count() - 1), QStringLiteral("1900"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         EncheComboAnoRelogio,
+                         testing::Values(CasoAnoRelogio{"futuro", 2071},
+                                         CasoAnoRelogio{"passado", 1999},
+                                         CasoAnoRelogio{"so1900", 1900}),
+                         [](const auto &i) { return i.param.nome; });
 
 } // namespace

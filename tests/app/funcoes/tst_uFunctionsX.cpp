@@ -29,6 +29,7 @@ TEST_F(FuncoesIni, iniDoFabricanteNaPastaWindowsOuNoVirtualStore)
     qputenv("WINEPREFIX", prefixo.path().toLocal8Bit());
     qputenv("USER", "operador");
     EXPECT_EQ(LeIniWindows("DRAVO.INI", "QUILOM", "CAMINHO"), "");
+    EXPECT_EQ(caminhoQuilom(), "");
 
     const QString virtualStore =
         prefixo.filePath("drive_c/users/operador/AppData/Local/VirtualStore/Windows");
@@ -45,6 +46,7 @@ TEST_F(FuncoesIni, iniDoFabricanteNaPastaWindowsOuNoVirtualStore)
     w.write("[QUILOM]\nCAMINHO=D:\\Q\\\n");
     w.close();
     EXPECT_EQ(LeIniWindows("DRAVO.INI", "QUILOM", "CAMINHO"), "D:\\Q\\");
+    EXPECT_EQ(caminhoQuilom(), "D:\\Q\\");
     qunsetenv("WINEPREFIX");
 }
 

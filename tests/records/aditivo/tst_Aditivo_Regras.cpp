@@ -67,11 +67,4 @@ TEST(CargaAditivo, soRegistroRegistradoCarrega)
     EXPECT_EQ(decideCargaAditivo(QStringLiteral("R1"), r), CargaAditivo::Carrega);
 }
 
-TEST(MantemCaixa, soTrueAparado)
-{
-    EXPECT_TRUE(mantemCaixaReferencia(QStringLiteral(" TRUE ")));
-    EXPECT_FALSE(mantemCaixaReferencia(QStringLiteral("true")));
-    EXPECT_FALSE(mantemCaixaReferencia(QString()));
-}
-
 } // namespace

@@ -657,6 +657,52 @@ TEST_P(Editor, doisEditoresNoMesmoRegistro)
     g->close();
 }
 
+// "Today" in the editor is the environment's clock: it gives the year of a new automatic
+// reference (so a reference typed ahead for that year is skipped) and, with <side>/LIMDTPG on,
+// decides whether an operation's start lies after today.
+TEST_P(Editor, hojeEhORelogioDoAmbiente)
+{
+    struct CasoRelogio
+    {
+        const char *nome;
+        QDate hoje;
+        const char *inicio;     // typed in the operation's start
+        const char *referencia; // what "&Incluir" gives, after the side's acronym
+        bool avisaInicio;
+    };
+    const CasoRelogio casos[] = {
+        {"inicioAmanha", QDate(2031, 3, 1), "02/03/2031", "000002/31", true},
+        {"inicioHoje", QDate(2031, 3, 2), "02/03/2031", "000002/31", false},
+        {"anoAnterior", QDate(2030, 12, 31), "01/01/2031", "000001/30", true},
+        {"inicioOntem", QDate(2032, 1, 1), "31/12/2031", "000001/32", false},
+    };
+    const QString aviso = "Data de Início deve ser MENOR ou IGUAL à data de hoje!";
+    GravaIni("PRAVENTO.INI", lado().sigla, "LIMDTPG", "TRUE");
+    exec("INSERT INTO {R} ({K}) VALUES ('{R}000001/31')");
+    for (const CasoRelogio &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ambiente().relogio = [h = c.hoje] {
+            return QDateTime(h, QTime(23, 59));
+        };
+        roteiro.vistas.clear();
+        EditorRegistro *f = abre(0);
+        f->show();
+        auto *inicio = campo<QLineEdit>(f, "dbeData_Inicio");
+        inicio->setText(c.inicio);
+        emit inicio->editingFinished();
+        EXPECT_EQ(roteiro.viu(aviso), c.avisaInicio);
+
+        exec("UPDATE CONFIG SET {R}_REFAUTO = -1, {R}_ULTREG = 0");
+        f->incluir();
+        const QString ref = lado().sigla + c.referencia;
+        EXPECT_EQ(campo<QLineEdit>(f, n("edID_"))->text(), ref);
+        ASSERT_TRUE(f->salvar());
+        EXPECT_EQ(contaLinhas(lado().registro, lado().chave + " = '" + ref + "'"), 1);
+        f->close();
+        executa(sql(lado(), "DELETE FROM {R} WHERE {K} = '" + ref + "'"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, Editor, testing::Values(false, true), nomeLado);
 
 } // namespace

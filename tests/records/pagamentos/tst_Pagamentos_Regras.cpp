@@ -83,9 +83,6 @@ TEST(RegrasPagamento, corDataEChave)
     EXPECT_FALSE(dataPagamentoFutura(hoje, hoje, true));
     EXPECT_FALSE(dataPagamentoFutura(QDate(), hoje, true));
     EXPECT_FALSE(dataPagamentoFutura(hoje.addDays(1), hoje, false));
-    EXPECT_TRUE(chaveIniLigada(" true "));
-    EXPECT_FALSE(chaveIniLigada("FALSE"));
-    EXPECT_FALSE(chaveIniLigada(""));
 }
 
 // The editor core over a record with two operations (1000.00 and 50.00), on either side:
