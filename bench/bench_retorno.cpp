@@ -3,11 +3,11 @@
 // the same rows with the same values (keys known, no file) and one commit per row (measured on a
 // slice and scaled). Each run starts from the unanswered rows; best of three. Prints
 // milliseconds. Run: ./bin/bench_retorno
+#include "batches/nucleo/RetornoArquivo.h"
+#include "batches/nucleo/RetornoImportacao.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
-#include "batches/nucleo/RetornoArquivo.h"
-#include "batches/nucleo/RetornoImportacao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

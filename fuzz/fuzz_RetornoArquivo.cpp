@@ -2,8 +2,8 @@
 // returns holds only what the import may write: numbers of digits within their widths, texts
 // within the column width, known state codes, valid dates; and it writes back to a file that
 // reads the same.
-#include "platform/Erros.h"
 #include "batches/nucleo/RetornoArquivo.h"
+#include "platform/Erros.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include "platform/Ajustes.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
-#include "records/nucleo/LinhasVivas.h"
 #include "records/nucleo/EstadoRegistro.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
 #include "portal/RetornoPortal.h"
 
 #include "app/dados/uDM.h"
+#include "batches/nucleo/RetornoImportacao.h"
 #include "platform/Erros.h"
 #include "platform/LogArquivo.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 #include "portal/PortalPassos.h"
-#include "batches/nucleo/RetornoImportacao.h"
 
 #include <optional>
 

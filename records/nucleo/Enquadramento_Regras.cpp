@@ -3,8 +3,8 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
-#include "records/nucleo/LinhasVivas.h"
 #include "records/nucleo/EstadoRegistro.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,29 +4,12 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ExecutaSql.h"
+#include "db/dataset/ValoresCampo.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Enquadramento_Regras.h"
 
 namespace {
-
-QString texto(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-QVariant textoOuNulo(const QString &t)
-{
-    return t.trimmed().isEmpty() ? QVariant() : QVariant(t);
-}
-
-// Party codes are integers; a field holding anything else stores none.
-QVariant inteiroOuNulo(const QString &t)
-{
-    bool ok = false;
-    const int v = t.trimmed().toInt(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
 
 QVariant opcional(const std::optional<int> &v)
 {
@@ -262,14 +245,14 @@ LinhaLida linhaDe(const Consulta &c)
 RegistroDados registroDaLinha(const LadoLote &lado, const LinhaLida &coluna)
 {
     RegistroDados d;
-    d.id = texto(coluna(lado.chave));
-    d.referencia = texto(coluna(QStringLiteral("REFERENCIA")));
-    d.parte = texto(coluna(lado.parte.coluna));
-    d.contraparte = texto(coluna(lado.contraparte.coluna));
-    d.moeda = texto(coluna(QStringLiteral("ID_MOEDA")));
-    d.documento = texto(coluna(QStringLiteral("DOCUMENTO")));
-    d.observacoes = texto(coluna(QStringLiteral("OBSERVACOES")));
-    d.obsInterna = texto(coluna(QStringLiteral("OBS_INTERNA")));
+    d.id = textoDoValor(coluna(lado.chave));
+    d.referencia = textoDoValor(coluna(QStringLiteral("REFERENCIA")));
+    d.parte = textoDoValor(coluna(lado.parte.coluna));
+    d.contraparte = textoDoValor(coluna(lado.contraparte.coluna));
+    d.moeda = textoDoValor(coluna(QStringLiteral("ID_MOEDA")));
+    d.documento = textoDoValor(coluna(QStringLiteral("DOCUMENTO")));
+    d.observacoes = textoDoValor(coluna(QStringLiteral("OBSERVACOES")));
+    d.obsInterna = textoDoValor(coluna(QStringLiteral("OBS_INTERNA")));
     d.vinculoEmpresa = inteiroLido(coluna(QStringLiteral("VINCULO_EMPRESA")));
     return d;
 }
@@ -335,9 +318,9 @@ OperacaoDados operacaoDaLinha(const LinhaLida &coluna)
 {
     OperacaoDados d;
     d.numero = coluna(QStringLiteral("ID_OPERACAO")).toInt();
-    d.servico = texto(coluna(QStringLiteral("ID_SERVICO")));
-    d.nbs = texto(coluna(QStringLiteral("ID_NBS")));
-    d.pais = texto(coluna(QStringLiteral("ID_PAIS")));
+    d.servico = textoDoValor(coluna(QStringLiteral("ID_SERVICO")));
+    d.nbs = textoDoValor(coluna(QStringLiteral("ID_NBS")));
+    d.pais = textoDoValor(coluna(QStringLiteral("ID_PAIS")));
     d.modo = inteiroLido(coluna(QStringLiteral("MODO_PRESTACAO")));
     d.inicio = coluna(QStringLiteral("DATA_INICIO")).toDate();
     d.conclusao = coluna(QStringLiteral("DATA_CONCLUSAO")).toDate();
@@ -347,7 +330,7 @@ OperacaoDados operacaoDaLinha(const LinhaLida &coluna)
         if (!d.valor)
             throw ErroBanco(QStringLiteral("Valor inválido: %1").arg(valor.toString()));
     }
-    d.cnpjEmpregador = texto(coluna(QStringLiteral("CNPJ_EMPREGADOR")));
+    d.cnpjEmpregador = textoDoValor(coluna(QStringLiteral("CNPJ_EMPREGADOR")));
     d.empregadorExcluido = coluna(QStringLiteral("EXCL_EMPREGADOR")).toInt() == -1;
     return d;
 }

@@ -3,11 +3,12 @@
 #include "app/funcoes/Chaves.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "db/dataset/ValoresCampo.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
-#include "records/nucleo/LinhasVivas.h"
 #include "records/nucleo/EstadoRegistro.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <QHash>
 
@@ -154,11 +155,6 @@ CorPagamento corPagamento(const RegistroPagamento &r)
 // ---- the editor ------------------------------------------------------------------------------
 
 namespace {
-
-QVariant textoOuNulo(const QString &t)
-{
-    return t.trimmed().isEmpty() ? QVariant() : QVariant(t);
-}
 
 QVariant centavosOuNulo(const std::optional<qint64> &v)
 {

@@ -2,6 +2,7 @@
 
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "db/dataset/ValoresCampo.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Enquadramento_Regras.h"
@@ -11,24 +12,6 @@ namespace {
 constexpr int kOperacao = 1;
 // Mode of supply 3: commercial presence in Brazil, never on an acquisition.
 constexpr int kModoPresencaComercial = 3;
-
-QString texto(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-QVariant textoOuNulo(const QString &t)
-{
-    return t.trimmed().isEmpty() ? QVariant() : QVariant(t);
-}
-
-// Party codes are integers; a field holding anything else stores none.
-QVariant inteiroOuNulo(const QString &t)
-{
-    bool ok = false;
-    const int v = t.trimmed().toInt(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
 
 QVariant dataOuNula(const QDate &d)
 {
@@ -73,14 +56,14 @@ LeituraSimplificado leSimplificado(QSqlDatabase db, const LadoLote &lado, const 
         return l;
     l.encontrado = true;
     DadosSimplificado &d = l.dados;
-    d.referencia = texto(r.valor(0));
-    d.documento = texto(r.valor(1));
-    d.observacoes = texto(r.valor(2));
-    d.adquirente = texto(r.valor(3));
-    d.vendedor = texto(r.valor(4));
-    d.moeda = texto(r.valor(5)).trimmed();
+    d.referencia = textoDoValor(r.valor(0));
+    d.documento = textoDoValor(r.valor(1));
+    d.observacoes = textoDoValor(r.valor(2));
+    d.adquirente = textoDoValor(r.valor(3));
+    d.vendedor = textoDoValor(r.valor(4));
+    d.moeda = textoDoValor(r.valor(5)).trimmed();
     l.simplificado = !r.valor(6).isNull() && r.valor(6).toInt() == -1;
-    l.numero = texto(r.valor(7)).trimmed();
+    l.numero = textoDoValor(r.valor(7)).trimmed();
 
     Consulta o(db,
                QStringLiteral("SELECT ID_SERVICO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
@@ -91,9 +74,9 @@ LeituraSimplificado leSimplificado(QSqlDatabase db, const LadoLote &lado, const 
     o.executa();
     if (o.proximo()) {
         l.temOperacao = true;
-        d.servico = texto(o.valor(0)).trimmed();
-        d.nbs = texto(o.valor(1)).trimmed();
-        d.pais = texto(o.valor(2)).trimmed();
+        d.servico = textoDoValor(o.valor(0)).trimmed();
+        d.nbs = textoDoValor(o.valor(1)).trimmed();
+        d.pais = textoDoValor(o.valor(2)).trimmed();
         d.modo = o.valor(3).toInt();
         d.inicio = o.valor(4).toDate();
         d.conclusao = o.valor(5).toDate();
