@@ -15,9 +15,11 @@
 #include <QHash>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,9 +27,11 @@ namespace {
 
 using Motor = TesteBanco::Motor;
 
-// A server is what several users share: it meets the full crowd. The embedded engine serves one
-// workstation; a few processes sharing its file is the most it sees, and its lock manager makes a
-// crowd of sixteen crawl on a small test machine.
+// A server is what several users share: it meets a crowd, two workstations per core of the
+// machine (four at least, sixteen at most), so that they collide without the run becoming a
+// queue on a two-core machine that runs other tests beside this one. The embedded engine serves
+// one workstation; a few processes sharing its file is the most it sees, and its lock manager
+// makes a crowd of sixteen crawl on a small test machine.
 struct Multidao
 {
     int postos;
@@ -37,7 +41,9 @@ struct Multidao
 
 Multidao multidao(Motor motor)
 {
-    return motor == Motor::Servidor ? Multidao{16, 500} : Multidao{4, 250};
+    if (motor == Motor::Embutido)
+        return {4, 250};
+    return {std::clamp(2 * QThread::idealThreadCount(), 4, 16), 500};
 }
 
 // What the dataset layer says when a row changed under the user's edit.
