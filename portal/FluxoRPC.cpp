@@ -362,21 +362,6 @@ QString tipoEmpresaPortal(const QVariant &vinculoEmpresa,
     return letra(tipoEmpresaRPC, 3);
 }
 
-QString motivoNifPortal(const QVariant &motivoNif)
-{
-    if (motivoNif.isNull() || motivoNif.toString().trimmed().isEmpty())
-        return {};
-    bool ok = false;
-    const int n = motivoNif.toInt(&ok);
-    if (!ok)
-        return {};
-    if (n == 0)
-        return QStringLiteral("motivoNif1");
-    if (n == 1)
-        return QStringLiteral("motivoNif2");
-    return {};
-}
-
 // ---- what is read ----
 
 std::optional<CabecalhoRPC> leCabecalhoRPC(QSqlDatabase db, const QString &idRpc)

@@ -34,8 +34,7 @@ QString tipoEmpresaPortal(const QVariant &vinculoEmpresa,
                           const QVariant &tipoEmpresaRPC,
                           const QVariant &tipoEmpresaPresenca,
                           bool janelaAntiga);
-// The NIF reason radio: MOTIVO_NIF 0 "motivoNif1", 1 "motivoNif2", anything else none.
-QString motivoNifPortal(const QVariant &motivoNif);
+// The NIF reason radio is the registration flows' own rule, motivoNifPortal (RegistroPortal.h).
 
 // ---- what is read ----
 

@@ -221,11 +221,9 @@ void passoParte(TfrmBrowser10 &j)
 
 void timerMotivoNif(TfrmBrowser10 &j)
 {
-    const QString motivo = registroDa(j).parte.motivoNif.toString();
-    if (motivo == QLatin1String("0"))
-        j.ElementClick(QStringLiteral("motivoNif1"), -1);
-    else if (motivo == QLatin1String("1"))
-        j.ElementClick(QStringLiteral("motivoNif2"), -1);
+    const QString motivo = motivoNifPortal(registroDa(j).parte.motivoNif);
+    if (!motivo.isEmpty())
+        j.ElementClick(motivo, -1);
     j.depois([&j] { j.armaTimer(TimerPortal::TimerExcl2); });
 }
 

@@ -244,6 +244,22 @@ QString enderecoParteExterior(const ParteWeb &p, bool semEstado)
     return e;
 }
 
+QString motivoNifPortal(const QVariant &motivoNif)
+{
+    // A null read from the database converts to 0: it is told apart before any conversion.
+    if (motivoNif.isNull() || motivoNif.toString().trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    const int n = motivoNif.toInt(&ok);
+    if (!ok)
+        return {};
+    if (n == 0)
+        return QStringLiteral("motivoNif1");
+    if (n == 1)
+        return QStringLiteral("motivoNif2");
+    return {};
+}
+
 QString dataPortal(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();

@@ -112,6 +112,10 @@ RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &lado, con
 // and " / " state, each only when not empty; the state is left out without a city or when
 // semEstado. Empty without a street.
 QString enderecoParteExterior(const ParteWeb &p, bool semEstado);
+// The id of the NIF reason radio the party forms (RAS, RVS, RPC) click: MOTIVO_NIF 0
+// "motivoNif1" ("Dispensado do NIF"), 1 "motivoNif2"; null, -1 ("no reason") or anything else:
+// none, nothing is clicked.
+QString motivoNifPortal(const QVariant &motivoNif);
 QString dataPortal(const QDate &d);       // dd/MM/yyyy
 QString valorPortal(qint64 centavos);     // 1.234,56
 QString nbsPortal(const QString &nbs);    // 1.0101.11.00

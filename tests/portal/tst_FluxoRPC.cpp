@@ -76,6 +76,9 @@ TEST(FormatosRPC, inteirosTipoDeEmpresaEMotivoDoNif)
     EXPECT_EQ(motivoNifPortal(0), "motivoNif1");
     EXPECT_EQ(motivoNifPortal(1), "motivoNif2");
     EXPECT_EQ(motivoNifPortal(2), "");
+    EXPECT_EQ(motivoNifPortal(-1), "");
+    // A null as a query gives it: typed, converting to 0.
+    EXPECT_EQ(motivoNifPortal(QVariant(QMetaType::fromType<short>())), "");
     EXPECT_TRUE(TfrmBrowser10::janelaAntigaDoArgumento({"praventum"}));
     EXPECT_TRUE(TfrmBrowser10::janelaAntigaDoArgumento({"praventum", "MANUAL"}));
     EXPECT_FALSE(TfrmBrowser10::janelaAntigaDoArgumento({"praventum", " /hom "}));

@@ -446,4 +446,54 @@ TEST_F(FluxoRegistro, rvsComRFMantemNbsEMoeda)
     EXPECT_EQ(valor("SELECT RETIFICACAO FROM RVS"), "1");
 }
 
+// ---- the foreign party's NIF reason ----
+
+struct CasoMotivoNif
+{
+    const char *nome;
+    int tipo;
+    const char *motivo;  // MOTIVO_NIF of the party, as an SQL literal
+    QStringList clicado; // the reason radio's value the portal received, if any
+};
+class MotivoNif : public FluxoRegistro, public testing::WithParamInterface<CasoMotivoNif>
+{
+};
+// Null (the spreadsheet import, older rows) and -1 mean "no reason": nothing is clicked next to
+// the NIF, in a registration as in a rectification.
+TEST_P(MotivoNif, soMotivoDadoEClicado)
+{
+    const CasoMotivoNif &c = GetParam();
+    const bool venda = c.tipo == 11 || c.tipo == 15;
+    const bool ret = c.tipo >= 14;
+    executa(QString("UPDATE ADQ_VEND SET MOTIVO_NIF = %1 WHERE ID_ADQ_VEND = 7").arg(c.motivo));
+    registro(venda, "R1", 0, {"1;101011100;2026-01-05;2026-02-10;10;"});
+    QString numero;
+    if (ret) {
+        Registro p;
+        p.venda = venda;
+        p.declarante = Cnpj;
+        p.operacoes << operacaoRegistrada("1.0101.11.00", "10/02/2026", {}, {});
+        if (venda)
+            p.operacoes[0].campos.remove("gastoPessoal");
+        numero = fake->registra(p);
+        executa(QString("UPDATE %1 SET NR_%1 = '%2'").arg(venda ? "RVS" : "RAS", numero));
+    }
+
+    ASSERT_TRUE(envia(c.tipo, "R1", numero)) << relato().toStdString();
+
+    if (ret)
+        EXPECT_EQ(fake->registro(numero)->retificacoes, 1) << relato().toStdString();
+    else
+        EXPECT_EQ(fake->registros().size(), 1) << relato().toStdString();
+    EXPECT_EQ(fake->digitados("registroVO.motivoNif"), c.clicado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         MotivoNif,
+                         testing::Values(CasoMotivoNif{"nuloNoRegistroRAS", 10, "NULL", {}},
+                                         CasoMotivoNif{"menosUmNoRegistroRVS", 11, "-1", {}},
+                                         CasoMotivoNif{"nuloNaRetificacaoRVS", 15, "NULL", {}},
+                                         CasoMotivoNif{
+                                             "paisNaoExigeNaRetificacaoRAS", 14, "1", {"2"}}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
 } // namespace
