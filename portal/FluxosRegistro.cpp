@@ -81,7 +81,8 @@ RegistroWeb &registroDa(TfrmBrowser10 &j)
         bool ok = false;
         const int operacao = j.pedido().sID_Operacao.trimmed().toInt(&ok);
         const std::optional<AditivoWeb> a =
-            ok ? carregaAditivoWeb(bancoConectado(), ladoDa(j), j.pedido().sID_Registro, operacao)
+            ok ? carregaAditivoWeb(
+                     bancoConectado(), ladoDa(j), j.pedido().sID_Registro, operacao, retificacao(j))
                : std::nullopt;
         e.aditivoAchado = a.has_value();
         if (a) {

@@ -128,7 +128,11 @@ QStringList paginasRegistroWeb(int nTipoAcao)
     return r;
 }
 
-RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &l, const QString &id)
+namespace {
+
+// numeros: the condition on the DI and RE rows typed.
+RegistroWeb
+leRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &l, const QString &id, const QString &numeros)
 {
     const LadoLote &lado = *l.lado;
     RegistroWeb r;
@@ -206,10 +210,11 @@ RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &l, const 
                                                              : QString()};
         for (const bool di : {true, false}) {
             const QString coluna = di ? QStringLiteral("NR_DI") : QStringLiteral("NR_RE");
-            Consulta n(db,
-                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id AND ID_OPERACAO = :op "
-                                      "AND %4 ORDER BY %1")
-                           .arg(coluna, di ? lado.operacaoDI : lado.operacaoRE, lado.chave, vivo));
+            Consulta n(
+                db,
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id AND ID_OPERACAO = :op "
+                               "AND %4 ORDER BY %1")
+                    .arg(coluna, di ? lado.operacaoDI : lado.operacaoRE, lado.chave, numeros));
             n.bind(QStringLiteral(":id"), r.id);
             n.bind(QStringLiteral(":op"), op.id);
             n.executa();
@@ -224,6 +229,13 @@ RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &l, const 
     pg.bind(QStringLiteral(":id"), r.id);
     r.possuiPagamento = pg.escalar().toInt() > 0;
     return r;
+}
+
+} // namespace
+
+RegistroWeb carregaRegistroWeb(QSqlDatabase db, const LadoRegistroWeb &l, const QString &id)
+{
+    return leRegistroWeb(db, l, id, sqlLinhaDigitadaNoPortal());
 }
 
 QString enderecoParteExterior(const ParteWeb &p, bool semEstado)
@@ -506,8 +518,8 @@ QStringList paginasAditivoWeb(int nTipoAcao)
     return r;
 }
 
-std::optional<AditivoWeb>
-carregaAditivoWeb(QSqlDatabase db, const LadoRegistroWeb &l, const QString &id, int operacao)
+std::optional<AditivoWeb> carregaAditivoWeb(
+    QSqlDatabase db, const LadoRegistroWeb &l, const QString &id, int operacao, bool retificacao)
 {
     const LadoLote &lado = *l.lado;
     Consulta c(db,
@@ -520,7 +532,14 @@ carregaAditivoWeb(QSqlDatabase db, const LadoRegistroWeb &l, const QString &id, 
         return std::nullopt;
     AditivoWeb a;
     a.numeroAditivo = c.valor(0).toString().trimmed();
-    a.registro = carregaRegistroWeb(db, l, id.trimmed());
+    // The registration adds the operation to the registry: a DI or RE row already sent (by a
+    // batch file or an earlier flow) is not typed again. The rectification removes every item
+    // the portal lists first, so it types every row not excluded, as a record's does.
+    const QString numeros =
+        retificacao ? sqlLinhaDigitadaNoPortal()
+                    : QStringLiteral("%1 AND %2")
+                          .arg(sqlLinhaDigitadaNoPortal(), sqlLinhaPendenteRetificacao());
+    a.registro = leRegistroWeb(db, l, id.trimmed(), numeros);
     QList<OperacaoWeb> so;
     for (const OperacaoWeb &op : std::as_const(a.registro.operacoes))
         if (op.id == operacao)

@@ -200,13 +200,18 @@ QStringList paginasAditivoWeb(int nTipoAcao);
 
 // The record with the amendment operation as its only operation, and the amendment number the
 // registry gave it (NR_ADITIVO, trimmed). Empty when the record has no operation of that key.
+// The registration (retificacao false) types only the DI and RE rows not sent yet (ENVIADO
+// other than -1); the rectification every row the record's flows type.
 struct AditivoWeb
 {
     RegistroWeb registro;
     QString numeroAditivo;
 };
-std::optional<AditivoWeb>
-carregaAditivoWeb(QSqlDatabase db, const LadoRegistroWeb &lado, const QString &id, int operacao);
+std::optional<AditivoWeb> carregaAditivoWeb(QSqlDatabase db,
+                                            const LadoRegistroWeb &lado,
+                                            const QString &id,
+                                            int operacao,
+                                            bool retificacao);
 
 // What the confirmation page of an amendment says. textos: the page's elements' texts in
 // document order; temAviso: the page has a div starting with "O Aditivo n". A registration

@@ -167,7 +167,7 @@ protected:
 TEST_P(AditivoBanco, carregaSoAOperacaoDoAditivo)
 {
     preparaRegistro();
-    const std::optional<AditivoWeb> a = carregaAditivoWeb(banco(), *l().registro, " R1 ", 2);
+    const std::optional<AditivoWeb> a = carregaAditivoWeb(banco(), *l().registro, " R1 ", 2, false);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->numeroAditivo, "4");
     ASSERT_EQ(a->registro.operacoes.size(), 1);
@@ -177,8 +177,32 @@ TEST_P(AditivoBanco, carregaSoAOperacaoDoAditivo)
     EXPECT_EQ(op.enquadramentos.first().codigo, "001");
     ASSERT_EQ(op.numeros.size(), 1);
     EXPECT_TRUE(op.numeros.first().di);
-    EXPECT_FALSE(carregaAditivoWeb(banco(), *l().registro, "R1", 3));
-    EXPECT_FALSE(carregaAditivoWeb(banco(), *l().registro, "R9", 2));
+    EXPECT_FALSE(carregaAditivoWeb(banco(), *l().registro, "R1", 3, false));
+    EXPECT_FALSE(carregaAditivoWeb(banco(), *l().registro, "R9", 2, false));
+}
+
+// The amendment's registration adds the operation to the registry: DI and RE rows sent before
+// stay out. Its rectification removes the portal's items first and types every live row again.
+TEST_P(AditivoBanco, registroSoDigitaNumerosNaoEnviados)
+{
+    preparaRegistro();
+    executa(QString("UPDATE %1 SET ENVIADO = -1").arg(x().operacaoDI));
+    executa(QString("INSERT INTO %1 (%2, ID_OPERACAO, NR_DI, ENVIADO) VALUES ('R1', 2, "
+                    "'2698765432', 0)")
+                .arg(x().operacaoDI, x().chave));
+    executa(QString("INSERT INTO %1 (%2, ID_OPERACAO, NR_RE, ENVIADO) VALUES ('R1', 2, "
+                    "'269876543210', -1)")
+                .arg(x().operacaoRE, x().chave));
+    const auto numeros = [this](bool retificacao) {
+        QStringList lista;
+        const auto a = carregaAditivoWeb(banco(), *l().registro, "R1", 2, retificacao);
+        if (a)
+            for (const NumeroWeb &n : a->registro.operacoes.value(0).numeros)
+                lista << (n.di ? "DI " : "RE ") + n.numero;
+        return lista;
+    };
+    EXPECT_EQ(numeros(false), QStringList{"DI 2698765432"});
+    EXPECT_EQ(numeros(true), (QStringList{"DI 2612345678", "DI 2698765432", "RE 269876543210"}));
 }
 
 TEST_P(AditivoBanco, registroGravaNumeroNaOperacaoELote)

@@ -290,6 +290,27 @@ INSTANTIATE_TEST_SUITE_P(Lados, AditivoPorLado, testing::Values(false, true), []
     return i.param ? std::string("RVS") : std::string("RAS");
 });
 
+// The amendment's registration adds its operation to the registry: a DI or RE already sent (by
+// a batch file or an earlier flow) is not typed again, and stays marked as it was.
+TEST_F(FluxoAditivo, registroNaoDigitaNumerosJaEnviados)
+{
+    const QString numero = preparaRegistro(false);
+    executa("INSERT INTO RAS_OPERACAO_DI (ID_RAS, ID_OPERACAO, NR_DI, ENVIADO) VALUES ('R1', 2, "
+            "'2698765432', -1)");
+    executa("INSERT INTO RAS_OPERACAO_RE (ID_RAS, ID_OPERACAO, NR_RE, ENVIADO) VALUES ('R1', 2, "
+            "'269876543210', -1)");
+
+    ASSERT_TRUE(envia(16, numero)) << relato().toStdString();
+
+    ASSERT_EQ(aditivos->aditivos().size(), 1) << relato().toStdString();
+    const PortalAditivo::Aditivo a = aditivos->aditivos().first();
+    EXPECT_EQ(a.operacao.dis, QStringList{"26/1234567-8"});
+    EXPECT_TRUE(a.operacao.res.isEmpty());
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO_DI", "ENVIADO = -1"), 2);
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO_RE", "ENVIADO = -1"), 1);
+    EXPECT_EQ(valor("SELECT NR_ADITIVO FROM RAS_OPERACAO WHERE ID_OPERACAO = 2"), "1");
+}
+
 // ---- the confirmation page ----
 
 struct CasoConfirmacao
