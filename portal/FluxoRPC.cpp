@@ -34,12 +34,14 @@ void clicaENavega(TfrmBrowser10 &j, const QString &id, int indice)
     j.ElementClick(id, indice);
 }
 
-// True when the page a click led to has not arrived yet: the timer runs again later.
+// True when the page a click led to has not arrived yet: the timer runs again later, no longer
+// than the page limit.
 bool esperaPagina(TfrmBrowser10 &j, TimerPortal t)
 {
     EstadoRPC &r = j.estado().rpc;
     if (r.cargaAntesDoClique >= 0 &&
         (j.paginasCarregadas() <= r.cargaAntesDoClique || j.carregando())) {
+        j.aguardaPagina();
         j.armaTimer(t);
         return true;
     }

@@ -183,6 +183,8 @@ void timerLinhaOperacao(TfrmBrowser10 &j)
         const int i = posicaoItemOperacao(l, textosDe(elementos), item);
         if (i >= 0)
             j.ClicaPosicao(i);
+        else
+            j.aguardaPagina(); // e.g. a start date that is not the registered one
     });
 }
 
@@ -236,8 +238,10 @@ void timerLinhaFatura(TfrmBrowser10 &j)
     j.LeElementos([&j, linha, cancela](const QList<ElementoPagina> &elementos) {
         const int i = posicaoLinhaFaturamento(textosDe(elementos), linha);
         const int alvo = i + (cancela ? 4 : 3);
-        if (i < 0 || alvo >= elementos.size())
+        if (i < 0 || alvo >= elementos.size()) {
+            j.aguardaPagina();
             return;
+        }
         if (cancela)
             j.estado().lAguardaMsgWeb = true;
         j.ClicaPosicao(alvo);
@@ -263,6 +267,8 @@ void timerItemRetificacao(TfrmBrowser10 &j)
         const int i = posicaoItemRetificacao(textosDe(elementos), nbs, ocorrencia);
         if (i >= 0)
             j.ClicaPosicao(i);
+        else
+            j.aguardaPagina();
     });
 }
 

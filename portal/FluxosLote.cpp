@@ -75,7 +75,10 @@ void passoDadosCadastrais(TfrmBrowser10 &j)
                  QStringLiteral("enderecoUsuario"),
                  j.pedido().sEnderecoParte.trimmed(),
                  false);
-    j.ElementClickByTitle(QStringLiteral("Salvar"), 1);
+    j.ElementClickByTitle(QStringLiteral("Salvar"), 1, [&j](bool clicou) {
+        if (!clicou)
+            j.aguardaPagina();
+    });
 }
 
 // The set-declarant page (and the page after the visibility answer): the registration-data

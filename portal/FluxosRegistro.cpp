@@ -166,6 +166,7 @@ void formularioParte(TfrmBrowser10 &j)
                 j.armaTimer(TimerPortal::TimerExcl3);
                 return;
             }
+        j.aguardaPagina();
     });
 }
 
@@ -197,7 +198,10 @@ void formularioCadastro(TfrmBrowser10 &j)
                  QStringLiteral("enderecoUsuario"),
                  j.pedido().sEnderecoParte.trimmed(),
                  false);
-    j.ElementClickByTitle(QStringLiteral("Salvar"), 1);
+    j.ElementClickByTitle(QStringLiteral("Salvar"), 1, [&j](bool clicou) {
+        if (!clicou)
+            j.aguardaPagina();
+    });
 }
 
 void passoParte(TfrmBrowser10 &j)
@@ -238,11 +242,15 @@ void timerVinculo(TfrmBrowser10 &j)
             if (idIgual(elementos.at(i), "idTemVinculacao") &&
                 elementos.at(i + 1).texto.trimmed() == resposta) {
                 j.ClicaPosicao(i);
-                if (vinculada)
+                if (vinculada) {
                     j.depois([&j] { j.armaTimer(TimerPortal::Timer12); });
+                    return;
+                }
                 break;
             }
-        if (!vinculada)
+        if (vinculada)
+            j.aguardaPagina(); // no "Sim" to show the link type with
+        else
             j.ElementClick(QStringLiteral("avancar"), -1);
     });
 }
@@ -334,6 +342,8 @@ void timerAbreOperacao(TfrmBrowser10 &j)
         const int i = posicaoNbs(textos, nbs, ocorrencia);
         if (i >= 0 && i + 7 < elementos.size())
             j.ClicaPosicao(i + 7);
+        else
+            j.aguardaPagina(); // e.g. an NBS code changed here since the registration
     });
 }
 
@@ -365,7 +375,10 @@ void timerExclui(TfrmBrowser10 &j)
     if (++e.exclusoes > MaximoExclusoes)
         throw Erro(QStringLiteral("O portal não excluiu os itens da operação."));
     j.estado().lAguardaMsgWeb = true;
-    j.ElementClickByTitle(QStringLiteral("Excluir"), 1);
+    j.ElementClickByTitle(QStringLiteral("Excluir"), 1, [&j](bool clicou) {
+        if (!clicou)
+            j.aguardaPagina();
+    });
 }
 
 void timerInicioOperacao(TfrmBrowser10 &j)
@@ -659,6 +672,15 @@ void passoServicoIncluido(TfrmBrowser10 &j)
     });
 }
 
+// The last operation saved: on to the business page through the form's "Avançar" button.
+void avancaParaNegocio(TfrmBrowser10 &j)
+{
+    j.ElementSelect(QStringLiteral("input"), QStringLiteral("Avançar"), [&j](int clicados) {
+        if (clicados < 1)
+            j.aguardaPagina();
+    });
+}
+
 // Rectification: the business page after a save.
 void passoServicoAlterado(TfrmBrowser10 &j)
 {
@@ -680,7 +702,7 @@ void passoServicoAlterado(TfrmBrowser10 &j)
         if (e.operacao < registroDa(j).operacoes.size())
             j.armaTimer(TimerPortal::Timer8);
         else if (aditivo(j))
-            j.ElementSelect(QStringLiteral("input"), QStringLiteral("Avançar"));
+            avancaParaNegocio(j);
         else
             j.ElementClick(temAvancar ? QStringLiteral("avancar") : QStringLiteral("Alterar"), -1);
     });
@@ -695,7 +717,7 @@ void passoTelaNegocio(TfrmBrowser10 &j)
     if (e.operacao < registroDa(j).operacoes.size())
         j.armaTimer(TimerPortal::Timer8);
     else
-        j.ElementSelect(QStringLiteral("input"), QStringLiteral("Avançar"));
+        avancaParaNegocio(j);
 }
 
 // ---- business, summary and confirmation ----
@@ -729,6 +751,8 @@ void passoResumo(TfrmBrowser10 &j)
         QStringLiteral("h2"), QStringLiteral("Operações Registradas"), 0, [&j](const QString &s) {
             if (!s.isEmpty())
                 j.ElementClick(QStringLiteral("enviar"), -1);
+            else
+                j.aguardaPagina();
         });
 }
 
@@ -866,6 +890,7 @@ void timerAlteraAditivo(TfrmBrowser10 &j)
                 j.ClicaPosicao(i);
                 return;
             }
+        j.aguardaPagina();
     });
 }
 
@@ -878,6 +903,8 @@ void passoResumoAditivo(TfrmBrowser10 &j)
                   [&j](const QString &s) {
                       if (!s.isEmpty())
                           j.ElementClick(QStringLiteral("enviar"), -1);
+                      else
+                          j.aguardaPagina();
                   });
 }
 

@@ -523,6 +523,7 @@ void TfrmBrowser10::aoCarregar(const QWebEngineLoadingInfo &info)
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_carregando = true;
+        m_aguardaPagina = false;
         m_enderecoPedido = info.url();
         if (!m_encerrada && !m_liberada)
             armaLimite();
@@ -590,6 +591,11 @@ void TfrmBrowser10::paginaCompleta(const QUrl &url, int quadro)
         const int passo = numeroPasso(url.toString(), m_estado.StepUrlTable);
         if (passo < 0)
             return;
+        // A page of the flow came, in a frame too: a step that waited for one waits no more.
+        if (m_aguardaPagina) {
+            m_aguardaPagina = false;
+            m_limite.stop();
+        }
         // The step's operations and the timers it arms work on the document it ran on.
         m_quadro = quadro;
         if (passo == 0 && m_pedido.lJanelaAntiga) {
@@ -726,6 +732,19 @@ void TfrmBrowser10::falhaAutomacao(const QString &mensagem, const QString &caixa
     close();
 }
 
+void TfrmBrowser10::aguardaPagina()
+{
+    if (m_encerrada || m_liberada || m_limite.isActive())
+        return;
+    // The time-limit message names the page the step looked at.
+    if (m_estado.xDocAtual.isValid())
+        m_enderecoPedido = m_estado.xDocAtual;
+    else
+        m_enderecoPedido = m_pagina->url();
+    m_aguardaPagina = true;
+    armaLimite();
+}
+
 // Read at every page, like every INI value, so that a changed limit holds at once.
 void TfrmBrowser10::armaLimite()
 {
@@ -734,6 +753,7 @@ void TfrmBrowser10::armaLimite()
 
 void TfrmBrowser10::semResposta()
 {
+    m_aguardaPagina = false;
     const QString endereco = m_enderecoPedido.toString();
     m_pagina->triggerAction(QWebEnginePage::Stop);
     if (m_aguardaSeletor) {
@@ -889,9 +909,16 @@ void TfrmBrowser10::ElementSetAttribute(const QString &sElementID,
     executa(QStringLiteral("ElementSetAttribute"), {sElementID, sAttribute, sValue});
 }
 
-void TfrmBrowser10::ElementSelect(const QString &sElementType, const QString &sElementValue)
+void TfrmBrowser10::ElementSelect(const QString &sElementType,
+                                  const QString &sElementValue,
+                                  std::function<void(int)> depois)
 {
-    executa(QStringLiteral("ElementSelect"), {sElementType, sElementValue});
+    executa(QStringLiteral("ElementSelect"),
+            {sElementType, sElementValue},
+            [depois](const QVariant &v) {
+                if (depois)
+                    depois(v.toInt());
+            });
 }
 
 void TfrmBrowser10::InputValue(const QString &sElementType,

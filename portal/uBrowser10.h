@@ -160,7 +160,10 @@ public:
     void ElementSetAttribute(const QString &sElementID,
                              const QString &sAttribute,
                              const QString &sValue);
-    void ElementSelect(const QString &sElementType, const QString &sElementValue);
+    // depois: how many elements were clicked.
+    void ElementSelect(const QString &sElementType,
+                       const QString &sElementValue,
+                       std::function<void(int)> depois = {});
     void InputValue(const QString &sElementType,
                     const QString &sElementName,
                     const QString &sElementValue,
@@ -203,6 +206,13 @@ public:
         std::function<void(const QString &caminho)> concluido;
     };
     void esperaDownload(const DestinoDownload &destino);
+
+    // A step or timer that found nothing on the page to act on (the operation's line, a link,
+    // a heading) waits for another page no longer than the page limit (BROWSER/LIMITE): a page
+    // of the flow that arrives in time, the user's click included, goes on as usual; past the
+    // limit the flow ends as a page that never came does, with the time-limit message, and
+    // nothing is written. A limit already running is left as it is.
+    void aguardaPagina();
 
     // The end of a flow that leaves the rest to the user: the step timers and the page limit
     // stop for good, and later pages run no step.
@@ -272,7 +282,8 @@ private:
     QWebEnginePage *m_pagina = nullptr;
     QPointer<QWebEngineProfile> m_perfil;
     std::array<QTimer, NumeroTimersPortal> m_timers;
-    QTimer m_limite; // a page requested and not yet arrived
+    QTimer m_limite;              // a page requested and not yet arrived
+    bool m_aguardaPagina = false; // m_limite runs for a step that found nothing to act on
     // The engine reports loads of the main page only: the frames are looked at by script.
     QTimer m_quadros;
     bool m_olhandoQuadros = false;

@@ -575,6 +575,39 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                                     "registroInformarVendedor.do"}),
                          [](const auto &i) { return std::string(i.param.nome); });
 
+// The amendment's rectification on a page without its "Alterar" link: the step waits no longer
+// than the page limit, ends with the time-limit message and writes nothing.
+TEST_F(FluxoAditivo, retificacaoSemLinkAlterarAcabaNoLimite)
+{
+    escreve("PRAVENTO.INI", "[BROWSER]\r\nTIMER=50\r\nLIMITE=4\r\n");
+    const QString numero = preparaRegistro(false);
+    const int n = aditivos->registra(numero, false, 0);
+    executa(QString("UPDATE RAS_OPERACAO SET NR_ADITIVO = '%1' WHERE ID_OPERACAO = 2").arg(n));
+    const QString pagina = "/SiscoservAqui/registroInformarVendedor.do";
+    portal().pagina(PortalFalso::Origem::Aplicacao, pagina, [](const PortalFalso::Requisicao &) {
+        return PortalFalso::Resposta::html("<h3>Operações</h3><table><tr><td>2.0202.22.00</td>"
+                                           "<td><a href=\"#\" title=\"Visualizar\">Ver</a></td>"
+                                           "</tr></table>");
+    });
+
+    ASSERT_TRUE(envia(18, numero)) << relato().toStdString();
+
+    ASSERT_EQ(roteiro.vistas.size(), 1) << relato().toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains("O portal não respondeu em 4 segundo(s) (" +
+                                                 sessao().sHostAplicacao + pagina))
+        << roteiro.vistas[0].texto.toStdString();
+    ASSERT_EQ(linhasErroBrowser().size(), 1);
+    EXPECT_TRUE(linhasErroBrowser()[0].startsWith("uBrowser (18) - ERRO: O portal não respondeu"));
+    EXPECT_TRUE(
+        portal().requisicoes("/SiscoservAqui/registroPrepararAlteracaoServico.do").isEmpty());
+    EXPECT_EQ(aditivos->aditivos().first().retificacoes, 0);
+    EXPECT_EQ(contaLinhas("RAS_OPERACAO", "RETIF_ADITIVO IS NOT NULL"), 0);
+    EXPECT_EQ(contaLinhas("RAS_ADITIVO_RETIFICACAO"), 0);
+    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ENVIADO IS NOT NULL"), 0);
+    EXPECT_EQ(contaLinhas("LOG"), 0);
+}
+
 TEST_F(FluxoAditivo, tipoDeOutroLadoRecusado)
 {
     const QString url = enderecoLogon(sessao().sHostLogon);

@@ -472,6 +472,98 @@ TEST_F(FluxoFaturamento, falhaNaGravacaoNadaGrava)
         << roteiro.vistas[0].texto.toStdString();
 }
 
+// ---- a page without the line the step looks for ----
+
+struct CasoSemLinha
+{
+    const char *nome;
+    int tipo;
+    const char *numero;      // the RP's registry number; "" none
+    const char *nbsDoPortal; // of the RP's item on the portal; "" the RP is not on the portal
+    const char *inicio;      // the operation's start date here
+    const char *parada;      // the page the flow stops on
+    const char *seguinte;    // the page the step would have opened
+};
+class SemLinha : public FluxoFaturamento, public testing::WithParamInterface<CasoSemLinha>
+{
+};
+// The step waits no longer than the page limit, then ends with the time-limit message; nothing
+// is written here nor on the portal.
+TEST_P(SemLinha, acabaNoLimiteDaPaginaSemGravar)
+{
+    const CasoSemLinha &c = GetParam();
+    escreve("PRAVENTO.INI", "[BROWSER]\r\nTIMER=50\r\nLIMITE=4\r\n");
+    registro(false, {"1;101011100;2026-01-05;2026-02-10"});
+    if (*c.nbsDoPortal) {
+        Fatura antes;
+        antes.registro = NrRegistro;
+        antes.numero = c.numero;
+        antes.itens << Item{1, c.nbsDoPortal, "01/01/2026", "1,00", "1,00"};
+        fake->registra(antes);
+    }
+    fatura(false, *c.numero ? QString(c.numero) : QString(), {"1;1;300;30"});
+    executa(QString("UPDATE RAS_OPERACAO SET DATA_INICIO = '%1'").arg(c.inicio));
+    const int noPortal = fake->faturas().size();
+
+    ASSERT_TRUE(envia(c.tipo)) << relato().toStdString();
+
+    const QString pagina = QString("/SiscoservAqui/") + c.parada;
+    ASSERT_EQ(vistas().size(), 1) << relato().toStdString();
+    EXPECT_TRUE(vistas()[0].startsWith("erro: "));
+    EXPECT_TRUE(vistas()[0].contains("O portal não respondeu em 4 segundo(s) (" +
+                                     sessao().sHostAplicacao + pagina))
+        << vistas()[0].toStdString();
+    ASSERT_EQ(linhasErroBrowser().size(), 1);
+    EXPECT_TRUE(linhasErroBrowser()[0].startsWith(
+        QString("uBrowser (%1) - ERRO: O portal não respondeu").arg(c.tipo)));
+    EXPECT_FALSE(portal().requisicoes(pagina).isEmpty());
+    EXPECT_TRUE(portal().requisicoes(QString("/SiscoservAqui/") + c.seguinte).isEmpty())
+        << relato().toStdString();
+    EXPECT_EQ(valor("SELECT COALESCE(NR_RP, '-') || '|' || RETIFICACAO || '|' || CANCELADO || "
+                    "'|' || ID_LOTE FROM RAS_RP"),
+              (*c.numero ? QString(c.numero) : QString("-")) + "|-1|-1|3");
+    EXPECT_EQ(contaLinhas("RAS_RP_RETIFICACAO"), 0);
+    EXPECT_EQ(contaLinhas("LOG"), 0);
+    EXPECT_EQ(fake->faturas().size(), noPortal);
+    for (const Fatura &f : fake->faturas())
+        EXPECT_TRUE(f.retificacoes == 0 && !f.cancelado);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    SemLinha,
+    testing::Values(
+        // The operation's start date here is not the registered one: its line is not listed.
+        CasoSemLinha{"registroComOutroInicio",
+                     12,
+                     "",
+                     "",
+                     "2026-01-06",
+                     "faturamentoConsultarRegistro.do",
+                     "faturamentoPrepararInclusaoItem.do"},
+        CasoSemLinha{"retificacaoDeRpForaDaLista",
+                     20,
+                     "261234567890",
+                     "",
+                     "2026-01-05",
+                     "faturamentoPesquisarFaturamentos.do",
+                     "faturamentoRetificarFatura.do"},
+        CasoSemLinha{"cancelamentoDeRpForaDaLista",
+                     22,
+                     "261234567890",
+                     "",
+                     "2026-01-05",
+                     "faturamentoPesquisarFaturamentos.do",
+                     "faturamentoCancelarFatura.do"},
+        // The RP's item on the portal is of another NBS code.
+        CasoSemLinha{"retificacaoSemOItem",
+                     20,
+                     "261234567890",
+                     "2.0202.22.00",
+                     "2026-01-05",
+                     "faturamentoRetificarFatura.do",
+                     "faturamentoPrepararRetificarItem.do"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
 // ---- stops before anything is typed ----
 
 TEST_F(FluxoFaturamento, rpSemValores)

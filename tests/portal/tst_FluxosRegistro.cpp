@@ -446,6 +446,85 @@ TEST_F(FluxoRegistro, rvsComRFMantemNbsEMoeda)
     EXPECT_EQ(valor("SELECT RETIFICACAO FROM RVS"), "1");
 }
 
+// ---- a page without what the step looks for ----
+
+struct CasoSemElemento
+{
+    const char *nome;
+    int tipo;
+    const char *nbsLocal; // the operation's NBS code here
+    const char *pagina;   // the portal's page served without what the step looks for; none
+    const char *esperada; // the page the flow stops on, named in the message
+};
+class SemElemento : public FluxoRegistro, public testing::WithParamInterface<CasoSemElemento>
+{
+};
+// The step waits no longer than the page limit, then ends with the time-limit message, and
+// nothing is written.
+TEST_P(SemElemento, acabaNoLimiteDaPaginaSemGravar)
+{
+    const CasoSemElemento &c = GetParam();
+    escreve("PRAVENTO.INI", "[BROWSER]\r\nTIMER=50\r\nLIMITE=4\r\n");
+    const bool ret = c.tipo >= 14;
+    registro(false, "R1", 0, {QString("1;%1;2026-01-05;2026-02-10;10;").arg(c.nbsLocal)});
+    executa("INSERT INTO RAS_ENQUADRAMENTO (ID_RAS, ID_OPERACAO, ID_ENQUADRAMENTO) VALUES ('R1', "
+            "1, '3')");
+    QString numero;
+    if (ret) {
+        Registro p;
+        p.declarante = Cnpj;
+        p.operacoes << operacaoRegistrada("1.0101.11.00", "10/02/2026", {"3"}, {});
+        numero = fake->registra(p);
+        executa("UPDATE RAS SET NR_RAS = '" + numero + "'");
+    }
+    if (*c.pagina)
+        portal().pagina(PortalFalso::Origem::Aplicacao,
+                        QString("/SiscoservAqui/") + c.pagina,
+                        [this](const PortalFalso::Requisicao &) {
+                            return PortalFalso::Resposta::html(portal().preenche(
+                                "<h2>Aguarde</h2><form method=\"post\" "
+                                "action=\"{A}/SiscoservAqui/registroConfirmarInclusao.do\">"
+                                "<input type=\"submit\" id=\"enviar\" value=\"Enviar\"></form>"));
+                        });
+
+    ASSERT_TRUE(envia(c.tipo, "R1", numero)) << relato().toStdString();
+
+    ASSERT_EQ(roteiro.vistas.size(), 1) << relato().toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    const QString limite = "O portal não respondeu em 4 segundo(s)";
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains(limite)) << roteiro.vistas[0].texto.toStdString();
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains(QString("/SiscoservAqui/") + c.esperada))
+        << roteiro.vistas[0].texto.toStdString();
+    ASSERT_EQ(linhasErroBrowser().size(), 1);
+    EXPECT_TRUE(linhasErroBrowser()[0].startsWith(
+        QString("uBrowser (%1) - ERRO: %2").arg(c.tipo).arg(limite)))
+        << linhasErroBrowser()[0].toStdString();
+    EXPECT_TRUE(portal().requisicoes("/SiscoservAqui/registroConfirmarInclusao.do").isEmpty());
+    EXPECT_EQ(valor("SELECT COALESCE(NR_RAS, '-') || '|' || COALESCE(RETIFICACAO, 0) FROM RAS"),
+              (ret ? numero : QString("-")) + "|0");
+    EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ENVIADO IS NOT NULL"), 0);
+    EXPECT_EQ(contaLinhas("RAS_RETIFICACAO"), 0);
+    EXPECT_EQ(contaLinhas("LOG"), 0);
+    if (ret)
+        EXPECT_EQ(fake->registro(numero)->retificacoes, 0);
+    else
+        EXPECT_TRUE(fake->registros().isEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    SemElemento,
+    testing::Values(
+        // The operation's NBS code was changed here: its line is not on the portal's list.
+        CasoSemElemento{
+            "retificacaoSemALinhaDaOperacao", 14, "202022200", "", "registroInformarAdquirente.do"},
+        // The summary without its "Operações Registradas" heading.
+        CasoSemElemento{"resumoSemTitulo",
+                        10,
+                        "101011100",
+                        "registroFinalizarInformacoes.do",
+                        "registroFinalizarInformacoes.do"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
 // ---- the foreign party's NIF reason ----
 
 struct CasoMotivoNif
