@@ -303,6 +303,87 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                              "conexaoRecusada", false, "/Siscoserv/x.do"}),
                          [](const auto &i) { return i.param.nome; });
 
+// ---- a step that found nothing to act on ----
+
+// Step 2 finds nothing on its page and waits. Asked again and again (as a timer that polls
+// does), the wait still ends at the page limit; a page of the flow that comes in time, in a
+// frame too, ends the wait and the flow goes on.
+struct CasoEspera
+{
+    const char *nome;
+    bool repete;  // a timer asks for the wait again every interval
+    bool quadro;  // the page puts a frame with the next page of the flow on itself
+    bool encerra; // the window ends with the time-limit message
+};
+class EsperaDoPasso : public TestePortal, public testing::WithParamInterface<CasoEspera>
+{
+};
+TEST_P(EsperaDoPasso, terminaNoLimiteSalvoPaginaNoTempo)
+{
+    const CasoEspera &c = GetParam();
+    int passo3 = 0;
+    FluxoPortal f;
+    f.primeiraPagina = QStringLiteral("/Siscoserv/passo2.do");
+    f.paginas = [](const PedidoPortal &) {
+        return QStringList{"/Siscoserv/passo2.do", "/Siscoserv/passo3.do"};
+    };
+    f.passos[2] = [this, c](TfrmBrowser10 &j) {
+        escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=2\r\n");
+        j.guardaDocumento();
+        j.aguardaPagina();
+        if (c.repete)
+            j.armaTimer(TimerPortal::Timer);
+    };
+    f.passos[3] = [&passo3](TfrmBrowser10 &) {
+        ++passo3;
+    };
+    f.timers[TimerPortal::Timer] = [](TfrmBrowser10 &j) {
+        j.aguardaPagina();
+        j.armaTimer(TimerPortal::Timer);
+    };
+    registra(2, f);
+    const QString quadro = c.quadro
+                               ? QStringLiteral("<script>setTimeout(function () {"
+                                                " var f = document.createElement('iframe');"
+                                                " f.src = '/Siscoserv/passo3.do';"
+                                                " document.body.appendChild(f); }, 200);</script>")
+                               : QString();
+    portal().pagina(PortalFalso::Origem::Aplicacao,
+                    "/Siscoserv/passo2.do",
+                    [quadro](const PortalFalso::Requisicao &) {
+                        return PortalFalso::Resposta::html("<p>nada a fazer</p>" + quadro);
+                    });
+    portal().pagina(
+        PortalFalso::Origem::Aplicacao,
+        "/Siscoserv/passo3.do",
+        [](const PortalFalso::Requisicao &) { return PortalFalso::Resposta::html("<p>3</p>"); });
+    abre(2);
+    ASSERT_TRUE(esperaRequisicao("/Siscoserv/passo2.do"));
+    if (c.encerra) {
+        ASSERT_TRUE(esperaAte([&] { return janela.isNull(); }));
+        ASSERT_EQ(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+        const QString texto = "O portal não respondeu em 2 segundo(s) (" +
+                              portal().hostAplicacao() + "/Siscoserv/passo2.do)";
+        EXPECT_TRUE(roteiro.vistas[0].texto.contains(texto))
+            << roteiro.vistas[0].texto.toStdString();
+        ASSERT_EQ(linhasErroBrowser().size(), 1);
+        EXPECT_TRUE(linhasErroBrowser()[0].startsWith("uBrowser (2) - ERRO: " + texto))
+            << linhasErroBrowser()[0].toStdString();
+        return;
+    }
+    ASSERT_TRUE(esperaAte([&] { return passo3 > 0; }));
+    // Well past the limit counted from step 2: the window is still there, no message.
+    EXPECT_FALSE(esperaAte([&] { return janela.isNull(); }, 3000));
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.vistas.value(0).texto.toStdString();
+    EXPECT_TRUE(linhasErroBrowser().isEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         EsperaDoPasso,
+                         testing::Values(CasoEspera{"pedidaDeNovoNaoAdia", true, false, true},
+                                         CasoEspera{"quadroNoTempo", false, true, false}),
+                         [](const auto &i) { return i.param.nome; });
+
 // ---- the batch kind of the request ----
 
 // The flow's pages follow the batch kind of the window's own request: a window opened for a
