@@ -82,7 +82,8 @@ struct OperacaoWeb
     QString cnpjEmpregador;
     // The rows the portal types only (linhaDigitadaNoPortal), in code and number order.
     QList<EnquadramentoWeb> enquadramentos;
-    QList<NumeroWeb> numeros; // every DI, then every RE
+    // Every DI, then every RE (an amendment's registration: only those not sent yet).
+    QList<NumeroWeb> numeros;
 };
 
 struct ParteWeb

@@ -636,6 +636,8 @@ void TfrmBrowser10::passoLogon()
         }
         if (e.imagem >= 0)
             ClicaPosicao(e.imagem);
+        else
+            aguardaPagina();
     });
 }
 

@@ -68,6 +68,28 @@ TEST_F(LogonSemFluxo, soCarregaALogon)
         portal().requisicoes(QStringLiteral("/g33159SCS/jsp/logonCertificado.do")).isEmpty());
 }
 
+// A logon page without the certificate image: nothing to click, the logon waits no longer than
+// the page limit.
+TEST_F(LogonSemFluxo, semImagemDoCertificadoAcabaNoLimite)
+{
+    escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=2\r\n");
+    portal().pagina(PortalFalso::Origem::Logon, CaminhoLogon, [](const PortalFalso::Requisicao &) {
+        return PortalFalso::Resposta::html(
+            "<form name=\"logon\"><select name=\"cboSistema\"><option "
+            "value=\"aqui\">SISCOSERV - Módulo Aquisição</option></select>"
+            "</form><p>Certificado indisponível</p>");
+    });
+    abre(16);
+    ASSERT_TRUE(esperaAte([&] { return janela.isNull(); }));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains("O portal não respondeu em 2 segundo(s) (" +
+                                                 portal().hostLogon() + CaminhoLogon))
+        << roteiro.vistas[0].texto.toStdString();
+    EXPECT_TRUE(
+        portal().requisicoes(QStringLiteral("/g33159SCS/jsp/logonCertificado.do")).isEmpty());
+}
+
 // ---- a whole flow through the launch method ----
 
 // Pages of a flow made for the test: a form, an upload, a result with a file to download.
