@@ -17,6 +17,7 @@
 #include "records/codigos/CodigosRegistro.h"
 #include "records/didre/ProcVinc.h"
 #include "records/enquadramento/PainelEnquadramento.h"
+#include "records/nucleo/GravacaoRegistro.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/servicos/Servico_Regras.h"
 
@@ -639,6 +640,14 @@ void FormAditivo::excluirOperacao()
     if (!m_registro.encontrado || m_retificacao || numero.isEmpty() ||
         !btnExcluir_Operacao->isEnabled())
         return;
+    QString recusa;
+    if (!m_nova && !executaComAviso(kExcluir, unidade(), [&] {
+            recusa =
+                recusaExclusaoOperacao(bancoConectado(), m_lado, m_registro.chave, numero.toInt());
+        }))
+        return;
+    if (!recusa.isEmpty())
+        return mensagens().aviso(recusa);
     if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero +
                                  QStringLiteral("\rConfirma Exclusão?"),
                              Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)

@@ -4,6 +4,7 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
+#include "records/nucleo/GravacaoRegistro.h"
 
 namespace {
 
@@ -195,6 +196,8 @@ excluiOperacaoAditivo(QSqlDatabase db, const LadoLote &lado, const QString &ref,
 {
     const QString chave = ref.trimmed();
     Transacao t(db);
+    if (const QString recusa = recusaExclusaoOperacao(db, lado, chave, id); !recusa.isEmpty())
+        throw Erro(recusa);
     Consulta c(
         db,
         QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op AND ADITIVO = -1")

@@ -106,8 +106,8 @@ ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
                                       bool retificacao);
 
 // Deletes an amendment operation (its classifications and linked numbers go with it) and
-// stores the totals again, in one transaction. A regular operation is never deleted here: Erro.
-// Throws ErroBanco.
+// stores the totals again, in one transaction. A regular operation is never deleted here, nor
+// one that payment (invoicing) rows point to (recusaExclusaoOperacao): Erro. Throws ErroBanco.
 TotaisRegistro
 excluiOperacaoAditivo(QSqlDatabase db, const LadoLote &lado, const QString &ref, int id);
 

@@ -275,11 +275,35 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
     return r;
 }
 
+QString
+recusaExclusaoOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero)
+{
+    Consulta c(db,
+               QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 = :id AND ID_OPERACAO = :op "
+                              "ORDER BY %1")
+                   .arg(lado.chavePagamento, lado.dadosPagamento, lado.chave));
+    c(QStringLiteral("id"), idRegistro)(QStringLiteral("op"), numero);
+    c.executa();
+    QStringList pagamentos;
+    while (c.proximo())
+        pagamentos << lado.siglaPagamento + QLatin1Char(' ') + textoDoValor(c.valor(0)).trimmed();
+    if (pagamentos.isEmpty())
+        return {};
+    return QStringLiteral("A Operação ") + QString::number(numero) + QStringLiteral(" do ") +
+           lado.sigla + QLatin1Char(' ') + idRegistro.trimmed() +
+           QStringLiteral(" não pode ser excluída!\rEla consta ") +
+           (lado.venda ? QStringLiteral("nos Faturamentos do ")
+                       : QStringLiteral("nos Pagamentos do ")) +
+           pagamentos.join(QStringLiteral(", ")) + QStringLiteral(".\rExclua-os antes.");
+}
+
 TotaisRegistro
 excluiOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero)
 {
     const QString id = chaveObrigatoria(idRegistro);
     Transacao t(db);
+    if (const QString recusa = recusaExclusaoOperacao(db, lado, id, numero); !recusa.isEmpty())
+        throw Erro(recusa);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
                             .arg(lado.operacao, lado.chave);
     Consulta c(db, sql);

@@ -2,6 +2,7 @@
 // side, in a database of its own, and checks the rows the write leaves (or does not leave).
 #include "app/dados/uDM.h"
 #include "platform/Erros.h"
+#include "records/nucleo/Aditivo_Regras.h"
 #include "records/nucleo/GravacaoRegistro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -12,10 +13,15 @@
 namespace {
 
 // {R} record table, {K} key, {O} operation table, {N} registry number, {S} simplified mark,
-// {T} paid (invoiced) total, {A} the client's own party, {C} the other party.
+// {T} paid (invoiced) total, {A} the client's own party, {C} the other party, {P} payment
+// table, {PK} its key, {D} payment rows, {L} a row's number.
 QString sql(const LadoLote &l, QString s)
 {
-    const QList<QPair<const char *, QString>> nomes{{"{R}", l.registro},
+    const QList<QPair<const char *, QString>> nomes{{"{PK}", l.chavePagamento},
+                                                    {"{P}", l.pagamento},
+                                                    {"{D}", l.dadosPagamento},
+                                                    {"{L}", l.chaveLinhaPagamento},
+                                                    {"{R}", l.registro},
                                                     {"{K}", l.chave},
                                                     {"{O}", l.operacao},
                                                     {"{N}", l.numero},
@@ -248,6 +254,35 @@ const QList<Caso> &casos()
          [](const Contexto &c) { excluiOperacao(c.db, c.lado, "R1", 1); },
          true,
          {{"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "999.00"}}},
+        {"excluiOperacaoPagaRecusada",
+         {"INSERT INTO {R} ({K}, VR_TOTAL) VALUES ('R1', 999)",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR, ADITIVO) VALUES ('R1', 2, 20, -1)",
+          "INSERT INTO {P} ({K}, {PK}) VALUES ('R1', 'P1')",
+          "INSERT INTO {P} ({K}, {PK}) VALUES ('R1', 'P2')",
+          "INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}) VALUES ('R1', 'P1', 1, 1)",
+          "INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}) VALUES ('R1', 'P2', 1, 1)",
+          "INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}) VALUES ('R1', 'P2', 2, 1)"},
+         [](const Contexto &c) {
+             // The regular and the amendment operation alike; the text names the payments.
+             const QString p = c.lado.siglaPagamento;
+             const QString esperado =
+                 "A Operação 1 do " + c.lado.sigla + " R1 não pode ser excluída!\rEla consta " +
+                 (c.lado.venda ? "nos Faturamentos do " : "nos Pagamentos do ") + p + " P1, " + p +
+                 " P2.\rExclua-os antes.";
+             EXPECT_EQ(recusaExclusaoOperacao(c.db, c.lado, "R1", 1), esperado);
+             try {
+                 excluiOperacaoAditivo(c.db, c.lado, "R1", 2);
+                 ADD_FAILURE() << "amendment operation deleted";
+             } catch (const Erro &e) {
+                 EXPECT_TRUE(e.texto().contains(p + " P2.")) << e.texto().toStdString();
+             }
+             excluiOperacao(c.db, c.lado, "R1", 1);
+         },
+         true,
+         {{"SELECT COUNT(*) FROM {O}", "2"},
+          {"SELECT COUNT(*) FROM {D}", "3"},
+          {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "999.00"}}},
         {"excluiRegistroComSuasOperacoes",
          {"INSERT INTO {R} ({K}) VALUES ('R1')",
           "INSERT INTO {R} ({K}) VALUES ('R2')",
