@@ -8,6 +8,7 @@
 #include "app/pesquisa/PlanTab.h"
 #include "db/Transacao.h"
 #include "platform/Aviso.h"
+#include "platform/Erros.h"
 #include "platform/Mensagens.h"
 
 namespace {
@@ -231,16 +232,33 @@ bool ControleCadastro::exclui()
         reinicia();
         return true;
     }
+    const QString acao = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
+    QString recusa;
+    if (m_def.recusaExclusao && !executaComAviso(acao, m_def.unidade, [&] {
+            recusa = m_def.recusaExclusao(m_sql.banco(), valor(m_def.campoChave));
+        }))
+        return false;
+    if (!recusa.isEmpty()) {
+        mensagens().aviso(recusa);
+        return false;
+    }
     if (mensagens().pergunta(m_def.prefixoPergunta + cod + QStringLiteral("\rConfirma Exclusão?"),
                              Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return false;
-    if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), m_def.unidade, [&] {
-            if (!m_def.excluiDependentes) {
+    if (!executaComAviso(acao, m_def.unidade, [&] {
+            if (!m_def.excluiDependentes && !m_def.recusaExclusao) {
                 m_cds.remove();
                 return;
             }
             Transacao t(m_sql.banco());
-            m_def.excluiDependentes(m_sql.banco(), valor(m_def.campoChave));
+            // Another user may have put the row to use while the question was on screen.
+            if (m_def.recusaExclusao) {
+                if (const QString r = m_def.recusaExclusao(m_sql.banco(), valor(m_def.campoChave));
+                    !r.isEmpty())
+                    throw Erro(r);
+            }
+            if (m_def.excluiDependentes)
+                m_def.excluiDependentes(m_sql.banco(), valor(m_def.campoChave));
             m_cds.remove();
             t.commit();
         }))

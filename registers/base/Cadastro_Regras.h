@@ -47,6 +47,10 @@ struct DefinicaoCadastro
     // Rows that belong to the record and go with it, deleted in the same transaction as the
     // record itself. Throws ErroBanco.
     std::function<void(QSqlDatabase db, const QVariant &chave)> excluiDependentes;
+    // Why the stored row may not be deleted (other tables use it), empty when it may: the
+    // deletion is refused with that text, before the question and again inside its
+    // transaction. Throws ErroBanco.
+    std::function<QString(QSqlDatabase db, const QVariant &chave)> recusaExclusao;
 };
 
 enum class EstadoCadastro { Vazio, Carregado, Novo };
@@ -104,8 +108,9 @@ public:
                           const std::function<void(const QString &codigo)> &depois);
 
     // Deletes the stored row on screen after the question. A row that was never stored (the
-    // new state) is simply dropped: the form is reset and nothing is logged. True when the form
-    // was reset (deleted or dropped).
+    // new state) is simply dropped: the form is reset and nothing is logged. A row the
+    // definition's recusaExclusao refuses is kept, its text shown. True when the form was
+    // reset (deleted or dropped).
     bool exclui();
 
     // Exports the whole table to a spreadsheet, in any state.
