@@ -626,8 +626,8 @@ bool FormAditivo::salvarOperacao()
         return false;
     }
     m_modificado = false;
-    recarregaOperacoes(o.id);
-    const QString numero = QString::number(o.id);
+    recarregaOperacoes(r.numero);
+    const QString numero = QString::number(r.numero);
     GravaLogTabela(m_lado.sigla, ref, QStringLiteral("Inclusão/Alteração de Aditivo: ") + numero);
     MostraStatus(QStringLiteral("Operação ") + numero + QStringLiteral(" (Aditivo) do ") +
                  m_lado.sigla + QLatin1Char(' ') + ref + QStringLiteral(" gravada com êxito!"));

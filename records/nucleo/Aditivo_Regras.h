@@ -97,6 +97,9 @@ struct ResultadoAditivo
 {
     GravacaoAditivo situacao = GravacaoAditivo::Gravada;
     TotaisRegistro totais; // what the save gave (stored only when Gravada)
+    // The number the operation is stored under: a new one's, shown when it was added, may have
+    // been taken meanwhile by another workstation, and then it gets the next free one.
+    int numero = 0;
 };
 ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
                                       const LadoLote &lado,

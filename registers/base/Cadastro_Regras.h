@@ -36,6 +36,10 @@ struct DefinicaoCadastro
 
     // A loaded row goes into edit mode at once (classifications, texts).
     bool editaAoCarregar = false;
+    // The key is the next free number (GeraCod) the register proposes for a new row: when
+    // another workstation stored that number first, the new row takes the next free one at
+    // save instead of failing on the taken key.
+    bool chaveSorteada = false;
 
     // The key value of a typed code, or a null value when the text is no code of the table.
     // Default: the trimmed text.
@@ -124,6 +128,9 @@ public:
 
 private:
     QVariant chave(const QString &texto) const;
+    // Posts the row on screen (see DefinicaoCadastro::chaveSorteada); a new row whose key is
+    // taken is refused with a plain text.
+    void aplica();
     void abre(const QVariant &chave);
 
     DefinicaoCadastro m_def;

@@ -47,6 +47,7 @@ DefinicaoCadastro definicaoAdqVend()
     d.sufixoExcluido = QStringLiteral(" excluído com êxito!");
     // The key is an integer: any other text is no code of the table.
     d.chaveDoTexto = chaveInteira;
+    d.chaveSorteada = true;
     d.recusaExclusao = recusaExclusaoParte;
     return d;
 }

@@ -190,6 +190,25 @@ const QList<Caso> &casos()
           {"SELECT CAST(VALOR AS VARCHAR(30)) FROM {O} WHERE ID_OPERACAO = 2", "2.50"},
           {"SELECT CAST(VALOR AS VARCHAR(30)) FROM {O} WHERE ID_OPERACAO = 1", "10.00"},
           {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "12.50"}}},
+        {"insereAditivoNoProximoNumeroLivre",
+         {"INSERT INTO {R} ({K}) VALUES ('R1')",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)"},
+         [](const Contexto &c) {
+             // Number 1 was shown when the amendment was added; another workstation took it.
+             OperacaoAditivo o;
+             o.id = 1;
+             o.servico = "S1";
+             o.valor = 250;
+             const ResultadoAditivo r = gravaOperacaoAditivo(c.db, c.lado, "R1", o, true, false);
+             EXPECT_EQ(r.numero, 2);
+             EXPECT_EQ(r.totais.total, 1250);
+         },
+         false,
+         {{"SELECT COUNT(*) FROM {O}", "2"},
+          {"SELECT ADITIVO FROM {O} WHERE ID_OPERACAO = 1", nullptr},
+          {"SELECT ADITIVO FROM {O} WHERE ID_OPERACAO = 2", "-1"},
+          {"SELECT ID_SERVICO FROM {O} WHERE ID_OPERACAO = 2", "S1"},
+          {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "12.50"}}},
         {"alteraOperacaoEmRetificacao",
          {kRegistrado,
           "INSERT INTO {O} ({K}, ID_OPERACAO, ID_NBS, VALOR, CNPJ_EMPREGADOR, EXCL_EMPREGADOR) "
