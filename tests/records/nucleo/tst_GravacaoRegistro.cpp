@@ -127,6 +127,24 @@ const QList<Caso> &casos()
           {"SELECT {S} FROM {R}", nullptr},
           {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "10.50"},
           {"SELECT RETIFICACAO FROM {R}", nullptr}}},
+        {"vinculoVazioComoADuplicacaoDeixa",
+         {"INSERT INTO {R} ({K}, DOCUMENTO, {S}) VALUES ('R1', 'D', -1)"},
+         [](const Contexto &c) {
+             // The editor shows an empty link as its blank first choice, 0.
+             const RegistroDados l = lido(c);
+             EXPECT_FALSE(l.vinculoEmpresa.has_value());
+             RegistroDados d = l;
+             d.vinculoEmpresa = 0;
+             d.documento = "NOVO";
+             gravaRegistro(c.db, c.lado, d, l);
+             d = lido(c);
+             d.observacoes = "O";
+             gravaRegistro(c.db, c.lado, d, lido(c));
+         },
+         false,
+         {{"SELECT DOCUMENTO FROM {R}", "NOVO"},
+          {"SELECT VINCULO_EMPRESA FROM {R}", "0"},
+          {"SELECT OBSERVACOES FROM {R}", "O"}}},
         {"alteradoPorOutroNaoEscreveNada",
          {kRegistrado},
          [](const Contexto &c) {
