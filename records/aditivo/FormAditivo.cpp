@@ -17,6 +17,7 @@
 #include "records/codigos/CodigosRegistro.h"
 #include "records/didre/ProcVinc.h"
 #include "records/enquadramento/PainelEnquadramento.h"
+#include "records/nucleo/GravacaoRegistro.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/servicos/Servico_Regras.h"
 
@@ -625,8 +626,8 @@ bool FormAditivo::salvarOperacao()
         return false;
     }
     m_modificado = false;
-    recarregaOperacoes(o.id);
-    const QString numero = QString::number(o.id);
+    recarregaOperacoes(r.numero);
+    const QString numero = QString::number(r.numero);
     GravaLogTabela(m_lado.sigla, ref, QStringLiteral("Inclusão/Alteração de Aditivo: ") + numero);
     MostraStatus(QStringLiteral("Operação ") + numero + QStringLiteral(" (Aditivo) do ") +
                  m_lado.sigla + QLatin1Char(' ') + ref + QStringLiteral(" gravada com êxito!"));
@@ -639,6 +640,14 @@ void FormAditivo::excluirOperacao()
     if (!m_registro.encontrado || m_retificacao || numero.isEmpty() ||
         !btnExcluir_Operacao->isEnabled())
         return;
+    QString recusa;
+    if (!m_nova && !executaComAviso(kExcluir, unidade(), [&] {
+            recusa =
+                recusaExclusaoOperacao(bancoConectado(), m_lado, m_registro.chave, numero.toInt());
+        }))
+        return;
+    if (!recusa.isEmpty())
+        return mensagens().aviso(recusa);
     if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero +
                                  QStringLiteral("\rConfirma Exclusão?"),
                              Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)

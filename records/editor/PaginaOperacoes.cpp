@@ -662,6 +662,13 @@ void PaginaOperacoes::excluir()
     const QString numero = dbeID_Operacao->text().trimmed();
     if (ref.isEmpty() || numero.isEmpty() || m_config.retificacao || !m_cdsOp.ativo())
         return;
+    QString recusa;
+    if (!executaComAviso(kExcluir, m_config.unidade, [&] {
+            recusa = recusaExclusaoOperacao(banco(), m_lado, ref, numero.toInt());
+        }))
+        return;
+    if (!recusa.isEmpty())
+        return mensagens().aviso(recusa);
     if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero + QStringLiteral("\r") +
                                  QStringLiteral("Confirma Exclusão?"),
                              Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)

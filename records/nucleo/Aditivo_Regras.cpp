@@ -1,9 +1,11 @@
 #include "records/nucleo/Aditivo_Regras.h"
 
+#include "app/funcoes/Chaves.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
+#include "records/nucleo/GravacaoRegistro.h"
 
 namespace {
 
@@ -164,7 +166,6 @@ ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
                            retificacao ? QStringLiteral(", RETIF_ADITIVO = -1") : QString()));
     }
     c.bind(QStringLiteral("id"), id);
-    c.bind(QStringLiteral("op"), op.id);
     c.bind(QStringLiteral("servico"), textoOuNulo(op.servico.toUpper()));
     c.bind(QStringLiteral("nbs"), textoOuNulo(op.nbs));
     c.bind(QStringLiteral("pais"), textoOuNulo(op.pais));
@@ -172,14 +173,32 @@ ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
     c.bind(QStringLiteral("inicio"), dataOuNula(op.inicio));
     c.bind(QStringLiteral("conclusao"), dataOuNula(op.conclusao));
     c.bind(QStringLiteral("valor"), op.valor ? QVariant(formataDecimal(*op.valor, 2)) : QVariant());
-    c.executa();
-    if (!nova && c.linhasAfetadas() != 1)
-        throw Erro(QStringLiteral("Operação %1 não encontrada no %2 %3")
-                       .arg(QString::number(op.id), lado.sigla, id));
+    ResultadoAditivo r;
+    r.numero = op.id;
+    if (nova) {
+        // The number shown may have been taken by another workstation since: drawn again.
+        const auto insere = [&](int numero) {
+            c.bind(QStringLiteral("op"), numero);
+            c.executa();
+        };
+        try {
+            insere(op.id);
+        } catch (const ErroBanco &e) {
+            if (!violacaoDeChave(e))
+                throw;
+            r.numero = InsereComNovoCod(
+                db, lado.operacao, QStringLiteral("ID_OPERACAO"), {{lado.chave, id}}, insere);
+        }
+    } else {
+        c.bind(QStringLiteral("op"), op.id);
+        c.executa();
+        if (c.linhasAfetadas() != 1)
+            throw Erro(QStringLiteral("Operação %1 não encontrada no %2 %3")
+                           .arg(QString::number(op.id), lado.sigla, id));
+    }
 
     // The check runs on the values just written, inside the transaction: a refusal leaves
     // every stored row and total as it was.
-    ResultadoAditivo r;
     r.totais = totaisRegistro(db, lado, id);
     if (r.totais.pago > r.totais.total) {
         r.situacao = GravacaoAditivo::Recusada;
@@ -195,6 +214,8 @@ excluiOperacaoAditivo(QSqlDatabase db, const LadoLote &lado, const QString &ref,
 {
     const QString chave = ref.trimmed();
     Transacao t(db);
+    if (const QString recusa = recusaExclusaoOperacao(db, lado, chave, id); !recusa.isEmpty())
+        throw Erro(recusa);
     Consulta c(
         db,
         QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op AND ADITIVO = -1")

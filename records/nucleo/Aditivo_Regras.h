@@ -97,6 +97,9 @@ struct ResultadoAditivo
 {
     GravacaoAditivo situacao = GravacaoAditivo::Gravada;
     TotaisRegistro totais; // what the save gave (stored only when Gravada)
+    // The number the operation is stored under: a new one's, shown when it was added, may have
+    // been taken meanwhile by another workstation, and then it gets the next free one.
+    int numero = 0;
 };
 ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
                                       const LadoLote &lado,
@@ -106,8 +109,8 @@ ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
                                       bool retificacao);
 
 // Deletes an amendment operation (its classifications and linked numbers go with it) and
-// stores the totals again, in one transaction. A regular operation is never deleted here: Erro.
-// Throws ErroBanco.
+// stores the totals again, in one transaction. A regular operation is never deleted here, nor
+// one that payment (invoicing) rows point to (recusaExclusaoOperacao): Erro. Throws ErroBanco.
 TotaisRegistro
 excluiOperacaoAditivo(QSqlDatabase db, const LadoLote &lado, const QString &ref, int id);
 

@@ -8,6 +8,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Enquadramento_Regras.h"
+#include "records/nucleo/GravacaoColunas.h"
 
 namespace {
 
@@ -31,163 +32,46 @@ QVariant valorOuNulo(const std::optional<qint64> &v)
     return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
 }
 
-// How a column is written and how its value as read is matched.
-enum class Tipo {
-    Valor, // integers and dates: null matches IS NULL
-    Texto, // a blank value read matches null or blank text
-    Blob,  // never matched: the engine compares no text blobs
-    Exata, // NUMERIC(18,2): the decimal text cast exactly, never through a double
-    Marca  // -1 set; anything else (null, 0) reads as not set
-};
-
-struct Coluna
-{
-    QString nome; // from the side descriptor or a fixed list
-    Tipo tipo;
-    QVariant novo;  // as written
-    QVariant velho; // the value read, in the form it would be written
-};
-
-QString marcador(const Coluna &c, const QString &parametro)
-{
-    return c.tipo == Tipo::Exata
-               ? QStringLiteral("CAST(CAST(%1 AS VARCHAR(40)) AS NUMERIC(18,2))").arg(parametro)
-               : parametro;
-}
-
-bool mudou(const Coluna &c)
-{
-    return c.novo.isNull() != c.velho.isNull() ||
-           (!c.novo.isNull() && c.novo.toString() != c.velho.toString());
-}
-
-// The row's key: "ID_RAS = :id" (and "ID_OPERACAO = :op"), bound by the caller.
-struct Chave
-{
-    QString onde;
-    QList<QPair<QString, QVariant>> valores;
-};
-
-void bindTodos(Consulta &c, const QList<QPair<QString, QVariant>> &valores)
-{
-    for (const auto &[nome, v] : valores)
-        c.bind(nome, v);
-}
-
-void insere(QSqlDatabase db,
-            const QString &tabela,
-            const QList<QPair<QString, QVariant>> &chave,
-            const QList<Coluna> &colunas)
-{
-    QStringList nomes, marcadores;
-    QList<QPair<QString, QVariant>> valores;
-    for (const auto &[nome, v] : chave) {
-        nomes << nome;
-        marcadores << QStringLiteral(":k%1").arg(valores.size());
-        valores << qMakePair(marcadores.last(), v);
-    }
-    for (const Coluna &c : colunas) {
-        nomes << c.nome;
-        const QString p = QStringLiteral(":n%1").arg(valores.size());
-        marcadores << marcador(c, p);
-        valores << qMakePair(p, c.novo);
-    }
-    Consulta i(
-        db,
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(tabela, nomes.join(QLatin1String(", ")), marcadores.join(QLatin1String(", "))));
-    bindTodos(i, valores);
-    i.executa();
-}
-
-// Writes the columns whose value changed (and `fixas`, e.g. "X = NULL") on the row of `chave`
-// that still holds, in each of them, the value read or the one being written; no such row:
-// changed by another user.
-void atualizaAlteradas(QSqlDatabase db,
-                       const QString &tabela,
-                       const Chave &chave,
-                       const QList<Coluna> &colunas,
-                       const QString &fixas = {})
-{
-    QStringList sets, condicoes{chave.onde};
-    QList<QPair<QString, QVariant>> valores = chave.valores;
-    for (const Coluna &c : colunas) {
-        if (!mudou(c))
-            continue;
-        const QString n = QStringLiteral(":n%1").arg(valores.size());
-        sets << c.nome + QStringLiteral(" = ") + marcador(c, n);
-        valores << qMakePair(n, c.novo);
-        if (c.tipo == Tipo::Blob)
-            continue;
-        // As read, or already as this save writes it: no change of someone else is lost.
-        const auto igual = [&](const QVariant &v) {
-            if (c.tipo == Tipo::Marca)
-                return v.isNull() ? QStringLiteral("(%1 IS NULL OR %1 <> -1)").arg(c.nome)
-                                  : QStringLiteral("%1 = -1").arg(c.nome);
-            if (v.isNull())
-                return c.tipo == Tipo::Texto
-                           ? QStringLiteral("(%1 IS NULL OR TRIM(%1) = '')").arg(c.nome)
-                           : QStringLiteral("%1 IS NULL").arg(c.nome);
-            const QString o = QStringLiteral(":o%1").arg(valores.size());
-            valores << qMakePair(o, v);
-            return c.nome + QStringLiteral(" = ") + marcador(c, o);
-        };
-        const QString lido = igual(c.velho);
-        condicoes << QStringLiteral("(%1 OR %2)").arg(lido, igual(c.novo));
-    }
-    if (!fixas.isEmpty())
-        sets << fixas;
-    if (sets.isEmpty())
-        return;
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(tabela, sets.join(QLatin1String(", ")), condicoes.join(QLatin1String(" AND ")));
-    Consulta u(db, sql);
-    bindTodos(u, valores);
-    u.executa();
-    if (u.linhasAfetadas() == 0)
-        throw ErroBanco(textoAlteradoPorOutro(), sql);
-}
-
-QList<Coluna> colunasRegistro(const LadoLote &lado,
-                              const RegistroDados &d,
-                              const std::optional<RegistroDados> &lido)
+QList<ColunaGravada> colunasRegistro(const LadoLote &lado,
+                                     const RegistroDados &d,
+                                     const std::optional<RegistroDados> &lido)
 {
     const RegistroDados l = lido.value_or(RegistroDados{});
     return {
         {QStringLiteral("REFERENCIA"),
-         Tipo::Texto,
+         TipoColuna::Texto,
          textoOuNulo(d.referencia),
          textoOuNulo(l.referencia)},
-        {lado.parte.coluna, Tipo::Valor, inteiroOuNulo(d.parte), inteiroOuNulo(l.parte)},
+        {lado.parte.coluna, TipoColuna::Valor, inteiroOuNulo(d.parte), inteiroOuNulo(l.parte)},
         {lado.contraparte.coluna,
-         Tipo::Valor,
+         TipoColuna::Valor,
          inteiroOuNulo(d.contraparte),
          inteiroOuNulo(l.contraparte)},
         {QStringLiteral("ID_MOEDA"),
-         Tipo::Texto,
+         TipoColuna::Texto,
          textoOuNulo(d.moeda.trimmed()),
          textoOuNulo(l.moeda.trimmed())},
         {QStringLiteral("DOCUMENTO"),
-         Tipo::Texto,
+         TipoColuna::Texto,
          textoOuNulo(d.documento),
          textoOuNulo(l.documento)},
         {QStringLiteral("OBSERVACOES"),
-         Tipo::Blob,
+         TipoColuna::Blob,
          textoOuNulo(d.observacoes),
          textoOuNulo(l.observacoes)},
         {QStringLiteral("OBS_INTERNA"),
-         Tipo::Blob,
+         TipoColuna::Blob,
          textoOuNulo(d.obsInterna),
          textoOuNulo(l.obsInterna)},
         {QStringLiteral("VINCULO_EMPRESA"),
-         Tipo::Valor,
+         TipoColuna::Valor,
          opcional(d.vinculoEmpresa),
          opcional(l.vinculoEmpresa)},
     };
 }
 
-QList<Coluna> colunasOperacao(const OperacaoDados &d, const std::optional<OperacaoDados> &lido)
+QList<ColunaGravada> colunasOperacao(const OperacaoDados &d,
+                                     const std::optional<OperacaoDados> &lido)
 {
     const OperacaoDados l = lido.value_or(OperacaoDados{});
     const auto codigo = [](const QString &t) {
@@ -197,22 +81,25 @@ QList<Coluna> colunasOperacao(const OperacaoDados &d, const std::optional<Operac
         return m ? QVariant(-1) : QVariant();
     };
     return {
-        {QStringLiteral("ID_SERVICO"), Tipo::Texto, codigo(d.servico), codigo(l.servico)},
-        {QStringLiteral("ID_NBS"), Tipo::Texto, codigo(d.nbs), codigo(l.nbs)},
-        {QStringLiteral("ID_PAIS"), Tipo::Texto, codigo(d.pais), codigo(l.pais)},
-        {QStringLiteral("MODO_PRESTACAO"), Tipo::Valor, opcional(d.modo), opcional(l.modo)},
-        {QStringLiteral("DATA_INICIO"), Tipo::Valor, dataOuNula(d.inicio), dataOuNula(l.inicio)},
+        {QStringLiteral("ID_SERVICO"), TipoColuna::Texto, codigo(d.servico), codigo(l.servico)},
+        {QStringLiteral("ID_NBS"), TipoColuna::Texto, codigo(d.nbs), codigo(l.nbs)},
+        {QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(d.pais), codigo(l.pais)},
+        {QStringLiteral("MODO_PRESTACAO"), TipoColuna::Valor, opcional(d.modo), opcional(l.modo)},
+        {QStringLiteral("DATA_INICIO"),
+         TipoColuna::Valor,
+         dataOuNula(d.inicio),
+         dataOuNula(l.inicio)},
         {QStringLiteral("DATA_CONCLUSAO"),
-         Tipo::Valor,
+         TipoColuna::Valor,
          dataOuNula(d.conclusao),
          dataOuNula(l.conclusao)},
-        {QStringLiteral("VALOR"), Tipo::Exata, valorOuNulo(d.valor), valorOuNulo(l.valor)},
+        {QStringLiteral("VALOR"), TipoColuna::Exata, valorOuNulo(d.valor), valorOuNulo(l.valor)},
         {QStringLiteral("CNPJ_EMPREGADOR"),
-         Tipo::Texto,
+         TipoColuna::Texto,
          codigo(d.cnpjEmpregador),
          codigo(l.cnpjEmpregador)},
         {QStringLiteral("EXCL_EMPREGADOR"),
-         Tipo::Marca,
+         TipoColuna::Marca,
          marca(d.empregadorExcluido),
          marca(l.empregadorExcluido)},
     };
@@ -282,9 +169,9 @@ TotaisRegistro gravaRegistro(QSqlDatabase db,
                                 lado.sigla + QLatin1Char(' ') + id +
                                     QStringLiteral(" não pode ser incluído em retificação."));
     Transacao t(db);
-    const QList<Coluna> colunas = colunasRegistro(lado, d, lido);
+    const QList<ColunaGravada> colunas = colunasRegistro(lado, d, lido);
     if (!lido) {
-        insere(db, lado.registro, {{lado.chave, id}}, colunas);
+        insereLinha(db, lado.registro, {{lado.chave, id}}, colunas);
     } else {
         atualizaAlteradas(db,
                           lado.registro,
@@ -363,15 +250,15 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
                                 QStringLiteral("Operação do ") + lado.sigla + QLatin1Char(' ') +
                                     id + QStringLiteral(" não pode ser incluída em retificação."));
     Transacao t(db);
-    const QList<Coluna> colunas = colunasOperacao(d, lido);
+    const QList<ColunaGravada> colunas = colunasOperacao(d, lido);
     OperacaoGravada r;
     if (!lido) {
         r.numero = InsereComNovoCod(
             db, lado.operacao, QStringLiteral("ID_OPERACAO"), {{lado.chave, id}}, [&](int numero) {
-                insere(db,
-                       lado.operacao,
-                       {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), numero}},
-                       colunas);
+                insereLinha(db,
+                            lado.operacao,
+                            {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), numero}},
+                            colunas);
             });
     } else {
         r.numero = lido->numero;
@@ -388,11 +275,35 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
     return r;
 }
 
+QString
+recusaExclusaoOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero)
+{
+    Consulta c(db,
+               QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 = :id AND ID_OPERACAO = :op "
+                              "ORDER BY %1")
+                   .arg(lado.chavePagamento, lado.dadosPagamento, lado.chave));
+    c(QStringLiteral("id"), idRegistro)(QStringLiteral("op"), numero);
+    c.executa();
+    QStringList pagamentos;
+    while (c.proximo())
+        pagamentos << lado.siglaPagamento + QLatin1Char(' ') + textoDoValor(c.valor(0)).trimmed();
+    if (pagamentos.isEmpty())
+        return {};
+    return QStringLiteral("A Operação ") + QString::number(numero) + QStringLiteral(" do ") +
+           lado.sigla + QLatin1Char(' ') + idRegistro.trimmed() +
+           QStringLiteral(" não pode ser excluída!\rEla consta ") +
+           (lado.venda ? QStringLiteral("nos Faturamentos do ")
+                       : QStringLiteral("nos Pagamentos do ")) +
+           pagamentos.join(QStringLiteral(", ")) + QStringLiteral(".\rExclua-os antes.");
+}
+
 TotaisRegistro
 excluiOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero)
 {
     const QString id = chaveObrigatoria(idRegistro);
     Transacao t(db);
+    if (const QString recusa = recusaExclusaoOperacao(db, lado, id, numero); !recusa.isEmpty())
+        throw Erro(recusa);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
                             .arg(lado.operacao, lado.chave);
     Consulta c(db, sql);

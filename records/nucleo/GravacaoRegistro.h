@@ -108,7 +108,16 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
                               const std::optional<OperacaoDados> &lido = {},
                               bool retificacao = false);
 
+// Why an operation may not be deleted, empty when it may: payment (invoicing) rows point to it,
+// and the database would leave them behind, counted in the paid value and copied by a
+// duplication. The text names the RPs (RFs) that hold them, for the user to delete them first.
+QString recusaExclusaoOperacao(QSqlDatabase db,
+                               const LadoLote &lado,
+                               const QString &idRegistro,
+                               int numero);
+
 // Deletes an operation (its classifications and linked numbers go with it) and stores the
-// totals again; a record left without operations gets a total of 0.
+// totals again; a record left without operations gets a total of 0. An operation that
+// recusaExclusaoOperacao refuses is refused here too (Erro with its text), nothing changed.
 TotaisRegistro
 excluiOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero);

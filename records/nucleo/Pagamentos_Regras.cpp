@@ -8,6 +8,7 @@
 #include "platform/Erros.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
 #include "records/nucleo/EstadoRegistro.h"
+#include "records/nucleo/GravacaoColunas.h"
 #include "records/nucleo/LinhasVivas.h"
 
 #include <QHash>
@@ -166,6 +167,11 @@ std::optional<qint64> centavosLidos(const QVariant &v)
     if (v.isNull())
         return std::nullopt;
     return decimalDoValor(v, 2);
+}
+
+QVariant dataOuNula(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
 }
 
 } // namespace
@@ -416,13 +422,42 @@ void EditorPagamentos::executaNoPagamento(const QString &comando,
     c.executa();
 }
 
-void EditorPagamentos::apagaLinha(const QString &id, int operacao, int numero)
+ChaveLinha EditorPagamentos::chavePagamento(const QString &id) const
 {
-    executaNoPagamento(
-        QStringLiteral("DELETE FROM ") + m_lado.dadosPagamento,
-        id,
-        [&](Consulta &c) { c(QStringLiteral("op"), operacao)(QStringLiteral("n"), numero); },
-        QStringLiteral(" AND ID_OPERACAO = :op AND %1 = :n").arg(m_lado.chaveLinhaPagamento));
+    return {QStringLiteral("%1 = :ref AND %2 = :id").arg(m_lado.chave, m_lado.chavePagamento),
+            {{QStringLiteral(":ref"), m_ref}, {QStringLiteral(":id"), id}}};
+}
+
+ChaveLinha EditorPagamentos::chaveLinha(const QString &id, int operacao, int numero) const
+{
+    ChaveLinha k = chavePagamento(id);
+    k.onde += QStringLiteral(" AND ID_OPERACAO = :op AND %1 = :n").arg(m_lado.chaveLinhaPagamento);
+    k.valores << qMakePair(QStringLiteral(":op"), QVariant(operacao))
+              << qMakePair(QStringLiteral(":n"), QVariant(numero));
+    return k;
+}
+
+QList<ColunaGravada> EditorPagamentos::valoresLinha(const LinhaPagamento &lida,
+                                                    std::optional<qint64> valor,
+                                                    std::optional<qint64> exterior) const
+{
+    return {{m_lado.valorLinhaPagamento,
+             TipoColuna::Exata,
+             centavosOuNulo(valor),
+             centavosOuNulo(lida.valor)},
+            {m_lado.valorLinhaExterior,
+             TipoColuna::Exata,
+             centavosOuNulo(exterior),
+             centavosOuNulo(lida.exterior)}};
+}
+
+void EditorPagamentos::apagaLinha(const QString &id, const LinhaPagamento &lida)
+{
+    // Only the row as it was read: one another user changed or deleted meanwhile is refused.
+    excluiLinhaLida(m_db,
+                    m_lado.dadosPagamento,
+                    chaveLinha(id, lida.operacaoGravada, lida.numero),
+                    valoresLinha(lida, lida.valor, lida.exterior));
 }
 
 void EditorPagamentos::concluiAlteracao(Transacao &t)
@@ -466,15 +501,16 @@ void EditorPagamentos::gravaPagamento(const QString &documento, const QDate &dat
     exigeLivre();
     const QString id = r->id;
     Transacao t(m_db);
-    executaNoPagamento(QStringLiteral("UPDATE %1 SET DOCUMENTO = :doc, %2 = :data")
-                           .arg(m_lado.pagamento, m_lado.dataPagamento),
-                       id,
-                       [&](Consulta &u) {
-                           u(QStringLiteral("doc"), textoOuNulo(documento));
-                           u(QStringLiteral("data"),
-                             data.isValid() ? QVariant(data)
-                                            : QVariant(QMetaType(QMetaType::QDate)));
-                       });
+    // Only what this user changed, and only while the stored row still holds what was read.
+    atualizaAlteradas(
+        m_db,
+        m_lado.pagamento,
+        chavePagamento(id),
+        {{QStringLiteral("DOCUMENTO"),
+          TipoColuna::Texto,
+          textoOuNulo(documento),
+          textoOuNulo(r->documento)},
+         {m_lado.dataPagamento, TipoColuna::Valor, dataOuNula(data), dataOuNula(r->data)}});
     if (m_retificacao)
         marcaRetificacaoPagamento(m_db, m_lado, m_ref, id);
     t.commit();
@@ -489,8 +525,8 @@ void EditorPagamentos::excluiPagamento()
     exigeLivre();
     Transacao t(m_db);
     // The rows go first: the program does not count on the database's cascade.
-    for (const QString &tab : {m_lado.dadosPagamento, m_lado.pagamento})
-        executaNoPagamento(QStringLiteral("DELETE FROM ") + tab, r->id);
+    executaNoPagamento(QStringLiteral("DELETE FROM ") + m_lado.dadosPagamento, r->id);
+    excluiLinhaLida(m_db, m_lado.pagamento, chavePagamento(r->id));
     concluiAlteracao(t);
 }
 
@@ -596,7 +632,7 @@ int EditorPagamentos::gravaLinha(int indice,
         {l.chave, m_ref}, {l.chavePagamento, id}, {QStringLiteral("ID_OPERACAO"), p.operacao}};
     if (p.nova || p.operacao != p.operacaoGravada) {
         if (!p.nova)
-            apagaLinha(id, p.operacaoGravada, p.numero);
+            apagaLinha(id, p);
         // The number is drawn for the operation the row is stored under, now: a row moved to
         // another operation after it was started never takes a number that one already uses.
         InsereComNovoCod(m_db, l.dadosPagamento, l.chaveLinhaPagamento, grupo, [&](int n) {
@@ -617,16 +653,10 @@ int EditorPagamentos::gravaLinha(int indice,
             m_linhas[indice].numero = n;
         });
     } else {
-        executaNoPagamento(
-            QStringLiteral("UPDATE %1 SET %2 = :v, %3 = :e")
-                .arg(l.dadosPagamento, l.valorLinhaPagamento, l.valorLinhaExterior),
-            id,
-            [&](Consulta &u) {
-                u(QStringLiteral("v"), centavosOuNulo(valor));
-                u(QStringLiteral("e"), centavosOuNulo(exterior));
-                u(QStringLiteral("op"), p.operacao)(QStringLiteral("n"), p.numero);
-            },
-            QStringLiteral(" AND ID_OPERACAO = :op AND %1 = :n").arg(l.chaveLinhaPagamento));
+        atualizaAlteradas(m_db,
+                          l.dadosPagamento,
+                          chaveLinha(id, p.operacaoGravada, p.numero),
+                          valoresLinha(p, valor, exterior));
     }
     if (m_retificacao)
         marcaRetificacaoPagamento(m_db, m_lado, m_ref, id);
@@ -653,7 +683,7 @@ void EditorPagamentos::excluiLinha(int indice)
     }
     exigeLivre();
     Transacao t(m_db);
-    apagaLinha(r->id, p.operacaoGravada, p.numero);
+    apagaLinha(r->id, p);
     recalculaPago();
     t.commit();
     carregaLinhas();

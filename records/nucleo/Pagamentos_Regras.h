@@ -5,6 +5,7 @@
 // editor forms read the screen, call these and show what they return.
 
 #include "app/dados/LadoLote.h"
+#include "records/nucleo/GravacaoColunas.h"
 
 #include <QDate>
 #include <QList>
@@ -158,7 +159,9 @@ public:
     // when `copiaDocumento`); it becomes current. Returns its key.
     QString incluiPagamento(bool copiaDocumento);
     // Stores the document and date of the current payment; in rectification mode it is marked
-    // for the rectification batch. Throws Erro when it is locked.
+    // for the rectification batch. Throws Erro when it is locked, ErroBanco ("alterado por
+    // outro usuário") when another user changed what this one changes, or deleted the payment,
+    // since it was read.
     void gravaPagamento(const QString &documento, const QDate &data);
     void excluiPagamento();
     // CANCELADO -1 on the current payment (it must be registered).
@@ -177,8 +180,9 @@ public:
     // proposed as its amount. False when the record has no such operation.
     bool escolheOperacao(int indice, int operacao);
     // Stores the row with the amounts given. A new row (or one moved to another operation)
-    // gets the next number of its own operation at this moment. Returns where the stored row
-    // now is in linhas().
+    // gets the next number of its own operation at this moment. A stored row is written, moved
+    // or deleted (excluiLinha) only while it holds the amounts read, as gravaPagamento does.
+    // Returns where the stored row now is in linhas().
     int gravaLinha(int indice, std::optional<qint64> valor, std::optional<qint64> exterior);
     void excluiLinha(int indice);
     void descartaLinhaNova();
@@ -196,8 +200,15 @@ private:
                             const QString &id,
                             const std::function<void(Consulta &)> &liga = {},
                             const QString &condicao = {});
-    // Deletes the stored row `numero` of an operation of the payment `id`.
-    void apagaLinha(const QString &id, int operacao, int numero);
+    // The key of the current record's payment `id`, and of one of its rows.
+    ChaveLinha chavePagamento(const QString &id) const;
+    ChaveLinha chaveLinha(const QString &id, int operacao, int numero) const;
+    // The amounts of a row: as read in `lida`, as written in the others.
+    QList<ColunaGravada> valoresLinha(const LinhaPagamento &lida,
+                                      std::optional<qint64> valor,
+                                      std::optional<qint64> exterior) const;
+    // Deletes the stored row `lida` of the payment `id`, while it holds what was read.
+    void apagaLinha(const QString &id, const LinhaPagamento &lida);
     // After a change to the current payment: its record's paid value recomputed, committed, the
     // payments and the paid value read again.
     void concluiAlteracao(Transacao &t);

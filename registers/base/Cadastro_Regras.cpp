@@ -1,6 +1,7 @@
 #include "registers/base/Cadastro_Regras.h"
 
 #include "app/dados/uDM.h"
+#include "app/funcoes/Chaves.h"
 #include "app/funcoes/Logs.h"
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
@@ -8,6 +9,7 @@
 #include "app/pesquisa/PlanTab.h"
 #include "db/Transacao.h"
 #include "platform/Aviso.h"
+#include "platform/Erros.h"
 #include "platform/Mensagens.h"
 
 namespace {
@@ -154,6 +156,31 @@ bool ControleCadastro::temLog(const QString &codigo) const
     return c.escalar().toInt() > 0;
 }
 
+void ControleCadastro::aplica()
+{
+    const bool nova = m_cds.estado() == ClientDataSet::Estado::Inserindo;
+    if (nova && m_def.chaveSorteada) {
+        // Another workstation may have stored the number proposed since it was drawn.
+        Consulta c(
+            m_sql.banco(),
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(m_def.tabela, m_def.campoChave));
+        c.bind(QStringLiteral("k"), m_cds.valor(m_def.campoChave));
+        if (!c.escalar().isNull())
+            m_cds.setValor(m_def.campoChave,
+                           GeraCod(m_sql.banco(), m_def.tabela, m_def.campoChave));
+    }
+    try {
+        m_cds.post();
+    } catch (const ErroBanco &e) {
+        // Taken between the check and the insert, or typed by two users at once: said plainly,
+        // not in the engine's words. A drawn number is drawn again at the next save.
+        if (!nova || !violacaoDeChave(e))
+            throw;
+        throw Erro(QStringLiteral("Código ") + m_cds.valor(m_def.campoChave).toString().trimmed() +
+                   QStringLiteral(" já foi incluído por outro usuário!\rGrave novamente."));
+    }
+}
+
 bool ControleCadastro::salva(const std::function<void(ClientDataSet &)> &antes)
 {
     const bool ok =
@@ -162,7 +189,7 @@ bool ControleCadastro::salva(const std::function<void(ClientDataSet &)> &antes)
                 m_cds.edit();
             if (antes)
                 antes(m_cds);
-            m_cds.post();
+            aplica();
             if (m_estado != EstadoCadastro::Vazio)
                 m_estado = EstadoCadastro::Carregado;
             m_alterado = false;
@@ -192,7 +219,7 @@ bool ControleCadastro::salvaEmTransacao(const std::function<void(ClientDataSet &
             for (int i = 0; i < m_cds.fieldCount(); ++i)
                 tela << m_cds.campo(i).valor();
             Transacao t(m_sql.banco());
-            m_cds.post();
+            aplica();
             const QString cod = valor(m_def.campoChave).toString().trimmed();
             gravaLogTabela(
                 m_def.tipoLog, cod, temLog(cod) ? m_def.acaoAlteracao : m_def.acaoInclusao);
@@ -231,16 +258,33 @@ bool ControleCadastro::exclui()
         reinicia();
         return true;
     }
+    const QString acao = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
+    QString recusa;
+    if (m_def.recusaExclusao && !executaComAviso(acao, m_def.unidade, [&] {
+            recusa = m_def.recusaExclusao(m_sql.banco(), valor(m_def.campoChave));
+        }))
+        return false;
+    if (!recusa.isEmpty()) {
+        mensagens().aviso(recusa);
+        return false;
+    }
     if (mensagens().pergunta(m_def.prefixoPergunta + cod + QStringLiteral("\rConfirma Exclusão?"),
                              Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return false;
-    if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), m_def.unidade, [&] {
-            if (!m_def.excluiDependentes) {
+    if (!executaComAviso(acao, m_def.unidade, [&] {
+            if (!m_def.excluiDependentes && !m_def.recusaExclusao) {
                 m_cds.remove();
                 return;
             }
             Transacao t(m_sql.banco());
-            m_def.excluiDependentes(m_sql.banco(), valor(m_def.campoChave));
+            // Another user may have put the row to use while the question was on screen.
+            if (m_def.recusaExclusao) {
+                if (const QString r = m_def.recusaExclusao(m_sql.banco(), valor(m_def.campoChave));
+                    !r.isEmpty())
+                    throw Erro(r);
+            }
+            if (m_def.excluiDependentes)
+                m_def.excluiDependentes(m_sql.banco(), valor(m_def.campoChave));
             m_cds.remove();
             t.commit();
         }))

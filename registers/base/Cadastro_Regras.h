@@ -36,6 +36,10 @@ struct DefinicaoCadastro
 
     // A loaded row goes into edit mode at once (classifications, texts).
     bool editaAoCarregar = false;
+    // The key is the next free number (GeraCod) the register proposes for a new row: when
+    // another workstation stored that number first, the new row takes the next free one at
+    // save instead of failing on the taken key.
+    bool chaveSorteada = false;
 
     // The key value of a typed code, or a null value when the text is no code of the table.
     // Default: the trimmed text.
@@ -47,6 +51,10 @@ struct DefinicaoCadastro
     // Rows that belong to the record and go with it, deleted in the same transaction as the
     // record itself. Throws ErroBanco.
     std::function<void(QSqlDatabase db, const QVariant &chave)> excluiDependentes;
+    // Why the stored row may not be deleted (other tables use it), empty when it may: the
+    // deletion is refused with that text, before the question and again inside its
+    // transaction. Throws ErroBanco.
+    std::function<QString(QSqlDatabase db, const QVariant &chave)> recusaExclusao;
 };
 
 enum class EstadoCadastro { Vazio, Carregado, Novo };
@@ -104,8 +112,9 @@ public:
                           const std::function<void(const QString &codigo)> &depois);
 
     // Deletes the stored row on screen after the question. A row that was never stored (the
-    // new state) is simply dropped: the form is reset and nothing is logged. True when the form
-    // was reset (deleted or dropped).
+    // new state) is simply dropped: the form is reset and nothing is logged. A row the
+    // definition's recusaExclusao refuses is kept, its text shown. True when the form was
+    // reset (deleted or dropped).
     bool exclui();
 
     // Exports the whole table to a spreadsheet, in any state.
@@ -119,6 +128,9 @@ public:
 
 private:
     QVariant chave(const QString &texto) const;
+    // Posts the row on screen (see DefinicaoCadastro::chaveSorteada); a new row whose key is
+    // taken is refused with a plain text.
+    void aplica();
     void abre(const QVariant &chave);
 
     DefinicaoCadastro m_def;

@@ -47,7 +47,61 @@ DefinicaoCadastro definicaoAdqVend()
     d.sufixoExcluido = QStringLiteral(" excluído com êxito!");
     // The key is an integer: any other text is no code of the table.
     d.chaveDoTexto = chaveInteira;
+    d.chaveSorteada = true;
+    d.recusaExclusao = recusaExclusaoParte;
     return d;
+}
+
+QString recusaExclusaoParte(QSqlDatabase db, const QVariant &codigo)
+{
+    if (codigo.isNull())
+        return {};
+    struct Uso
+    {
+        QString tabela;
+        QString chave;
+        QStringList colunas;
+        QString nome;
+    };
+    QList<Uso> usos;
+    for (const LadoLote *l : {&ladoRAS(), &ladoRVS()}) {
+        const QStringList colunas{l->parte.coluna, l->contraparte.coluna};
+        usos << Uso{l->registro, l->chave, colunas, l->sigla}
+             << Uso{l->registroInativo, l->chave, colunas, l->sigla + QStringLiteral(" arquivado")};
+    }
+    usos << Uso{QStringLiteral("RPC"),
+                QStringLiteral("ID_RPC"),
+                {QStringLiteral("ID_VENDEDOR"), QStringLiteral("ID_PRESENCA")},
+                QStringLiteral("RPC")};
+    // A few references of each kind tell the user where to look; the count, how many.
+    constexpr int exemplos = 3;
+    QStringList linhas;
+    for (const Uso &u : std::as_const(usos)) {
+        QStringList condicoes;
+        for (const QString &c : u.colunas)
+            condicoes << c + QStringLiteral(" = :p");
+        Consulta c(db,
+                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                       .arg(u.chave, u.tabela, condicoes.join(QStringLiteral(" OR "))));
+        c.bind(QStringLiteral("p"), codigo);
+        c.executa();
+        QStringList refs;
+        int total = 0;
+        while (c.proximo())
+            if (++total <= exemplos)
+                refs << texto(c.valor(0)).trimmed();
+        if (total == 0)
+            continue;
+        QString linha = u.nome + QLatin1Char(' ') + refs.join(QStringLiteral(", "));
+        if (total > exemplos)
+            linha += QStringLiteral(" e mais ") + QString::number(total - exemplos);
+        linhas << linha;
+    }
+    if (linhas.isEmpty())
+        return {};
+    return QStringLiteral("Adquirente / Vendedor ") + codigo.toString() +
+           QStringLiteral(" não pode ser excluído!\rEle é usado em:\r") +
+           linhas.join(QStringLiteral("\r"));
 }
 
 PedidoPesquisa pesquisaAdqVend()

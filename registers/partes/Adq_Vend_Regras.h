@@ -21,6 +21,11 @@ struct LadoLote;
 DefinicaoCadastro definicaoAdqVend();
 PedidoPesquisa pesquisaAdqVend();
 
+// Why a party may not be deleted, empty when it may: RAS, RVS (archived ones included) or RPC
+// records name it, and would show it as not found. The text says which records, a few
+// references of each kind. Throws ErroBanco.
+QString recusaExclusaoParte(QSqlDatabase db, const QVariant &codigo);
+
 // Input masks of the screen; the columns keep the digits only.
 inline constexpr char MascaraCampoCNPJ[] = "99.999.999/9999-99;_";
 inline constexpr char MascaraCampoCPF[] = "999.999.999-99;_";

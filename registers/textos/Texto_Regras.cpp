@@ -17,6 +17,7 @@ DefinicaoCadastro definicaoTexto()
     d.sufixoExcluido = QStringLiteral(" excluído com êxito!");
     d.editaAoCarregar = true;
     d.chaveDoTexto = chaveInteira;
+    d.chaveSorteada = true;
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include "app/janelas/FuncoesForm.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
 
 #include <algorithm>
 
@@ -138,10 +139,13 @@ int AchaID_Perfil(const QList<EntradaPerfil> &perfis, const QString &sPerfil)
     return -1;
 }
 
-ResultadoUsuario gravaUsuario(QSqlDatabase db, const DadosUsuario &dados)
+ResultadoUsuario gravaUsuario(QSqlDatabase db, DadosUsuario &dados)
 {
     const QString login = dados.login.trimmed().toUpper();
     Transacao t(db);
+    // Never over another account stored under the number proposed to this one.
+    if (dados.novo && usuarioGuardado(db, dados.id).existe)
+        dados.id = GeraCod(db, QStringLiteral("USUARIO"), QStringLiteral("ID_USUARIO"));
     Consulta outro(db,
                    QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE NOME = :nome "
                                   "AND ID_USUARIO <> :id"));
@@ -177,7 +181,14 @@ ResultadoUsuario gravaUsuario(QSqlDatabase db, const DadosUsuario &dados)
         c.bind(QStringLiteral("senha"), geraHashSenha(senha));
     else if (!antes.existe)
         c.bind(QStringLiteral("senha"), QVariant(QMetaType(QMetaType::QString)));
-    c.executa();
+    try {
+        c.executa();
+    } catch (const ErroBanco &e) {
+        if (antes.existe || !violacaoDeChave(e))
+            throw;
+        throw Erro(QStringLiteral("Código ") + dados.id.toString().trimmed() +
+                   QStringLiteral(" já foi incluído por outro usuário!\rGrave novamente."));
+    }
 
     const QString codigo = dados.id.toString().trimmed();
     gravaLogTabela(tipoUsuario,

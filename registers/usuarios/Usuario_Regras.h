@@ -42,6 +42,8 @@ struct DadosUsuario
     // As typed; blank keeps the stored password (a loaded user's box starts empty).
     QString senha;
     int idPerfil = -1;
+    // A new account: its number, proposed when it was started, is never another account's.
+    bool novo = false;
 };
 
 enum class ResultadoUsuario { Gravado, LoginEmUso, UltimoAdministrador, Suporte };
@@ -50,7 +52,10 @@ enum class ResultadoUsuario { Gravado, LoginEmUso, UltimoAdministrador, Suporte 
 // the ADMIN profile without users or when the stored row is the support login. A stored row
 // (same ID_USUARIO) is updated, renamed included; otherwise a row is inserted. A typed password
 // is stored as its salted hash, never as typed. Writes the audit row. Throws on database errors.
-ResultadoUsuario gravaUsuario(QSqlDatabase db, const DadosUsuario &dados);
+// A new account (`novo`) whose number another workstation stored meanwhile takes the next free
+// one, written back into `dados.id`; one taken at the very moment of the insert is refused with
+// a plain text (Erro), the next save drawing again.
+ResultadoUsuario gravaUsuario(QSqlDatabase db, DadosUsuario &dados);
 
 // Deletes the user with its audit and EXCLUSAO.LOG line; refused for the last user of the
 // ADMIN profile and for the support login. Throws on database errors.

@@ -166,6 +166,7 @@ bool TfrmUsuario::btnSalvarClick()
     d.login = dbeLogin->text().trimmed().toUpper();
     d.senha = dbeSenha->text();
     d.idPerfil = AchaID_Perfil(cbPerfil->currentText());
+    d.novo = estado() == EstadoCadastro::Novo;
     ResultadoUsuario r = ResultadoUsuario::Gravado;
     if (!executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"),
                          QStringLiteral("uUsuario"),

@@ -1,6 +1,9 @@
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
+#include "registers/partes/Adq_Vend_Regras.h"
 #include "registers/tabelas/Tabelas_Regras.h"
+#include "registers/textos/Texto_Regras.h"
+#include "registers/usuarios/Usuario_Regras.h"
 #include "tests/registers/Apoio.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +186,104 @@ TEST_F(ControlePais, exclusaoRecusadaAvisaENaoLimpa)
     EXPECT_TRUE(linhasLog(QStringLiteral("EXCLUSAO.LOG")).isEmpty());
     EXPECT_EQ(contaLinhas(QStringLiteral("LOG")), 0);
     EXPECT_TRUE(status.isEmpty());
+}
+
+// A code typed by two users at once: the second save says so plainly, not in the engine's
+// words, and the first user's row stays.
+TEST_F(ControlePais, codigoIncluidoPorOutroUsuarioAoMesmoTempo)
+{
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_EQ(controle->processaCodigo(QStringLiteral("249")), EstadoCadastro::Novo);
+    controle->altera(QStringLiteral("DESCRICAO"), QStringLiteral("EUA"));
+    executa(QStringLiteral("INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('249', 'OUTRO')"));
+    EXPECT_FALSE(controle->salva());
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_TRUE(roteiro.vistas[1].texto.endsWith(
+        QStringLiteral("ERRO: Código 249 já foi incluído por outro usuário!\rGrave novamente.")))
+        << roteiro.vistas[1].texto.toStdString();
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = '249'")),
+              QVariant(QStringLiteral("OUTRO")));
+    EXPECT_EQ(controle->estado(), EstadoCadastro::Novo);
+}
+
+// Registers whose code is the next free number: two users add a row at once; the one who
+// saves second gets the next free number instead of the engine's refusal, and the other's row
+// stays. Each register saves the way its form does (the party in one transaction with its
+// marks).
+struct CasoNumeroTomado
+{
+    const char *nome;
+    DefinicaoCadastro (*definicao)();
+    const char *coluna;      // a text column set on the new row
+    const char *insereOutro; // the other user's row under number 7
+    bool emTransacao;
+};
+
+void PrintTo(const CasoNumeroTomado &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class NumeroTomado : public CadastroTeste, public testing::WithParamInterface<CasoNumeroTomado>
+{
+};
+
+TEST_P(NumeroTomado, tomaOProximoLivre)
+{
+    const CasoNumeroTomado &c = GetParam();
+    const DefinicaoCadastro d = c.definicao();
+    ControleCadastro controle(d);
+    controle.reinicia();
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_EQ(controle.processaCodigo(QStringLiteral("7")), EstadoCadastro::Novo);
+    controle.altera(QLatin1String(c.coluna), QStringLiteral("MEU"));
+    executa(QString::fromUtf8(c.insereOutro));
+    const bool ok = c.emTransacao ? controle.salvaEmTransacao({}, {}) : controle.salva();
+    EXPECT_TRUE(ok) << roteiro.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(controle.codigo(), QStringLiteral("8"));
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 7")
+                             .arg(QLatin1String(c.coluna), d.tabela, d.campoChave)),
+              QVariant(QStringLiteral("OUTRO")));
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 8")
+                             .arg(QLatin1String(c.coluna), d.tabela, d.campoChave)),
+              QVariant(QStringLiteral("MEU")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cadastros,
+    NumeroTomado,
+    testing::Values(CasoNumeroTomado{"texto",
+                                     definicaoTexto,
+                                     "DESCR_RES",
+                                     "INSERT INTO TEXTO (ID_TEXTO, DESCR_RES) VALUES (7, 'OUTRO')",
+                                     false},
+                    CasoNumeroTomado{"parte",
+                                     definicaoAdqVend,
+                                     "NOME",
+                                     "INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (7, 'OUTRO')",
+                                     true}),
+    [](const auto &i) { return i.param.nome; });
+
+// A new account whose number another administrator used meanwhile takes the next free one;
+// the other account is neither renamed nor given this one's password.
+TEST_F(CadastroTeste, usuarioNovoNaoSobrescreveOutro)
+{
+    const int proximo = valorBanco(QStringLiteral("SELECT COALESCE(MAX(ID_USUARIO), 0) + 1 "
+                                                  "FROM USUARIO"))
+                            .toInt();
+    executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (%1, "
+                           "'OUTRO', 2)")
+                .arg(proximo));
+    DadosUsuario d{proximo, QStringLiteral("MEU"), QStringLiteral("segredo"), 2, true};
+    EXPECT_EQ(gravaUsuario(dm().sqlCon.banco(), d), ResultadoUsuario::Gravado);
+    EXPECT_EQ(d.id.toInt(), proximo + 1);
+    EXPECT_EQ(
+        valorBanco(QStringLiteral("SELECT NOME FROM USUARIO WHERE ID_USUARIO = %1").arg(proximo)),
+        QVariant(QStringLiteral("OUTRO")));
+    EXPECT_EQ(
+        valorBanco(
+            QStringLiteral("SELECT NOME FROM USUARIO WHERE ID_USUARIO = %1").arg(proximo + 1)),
+        QVariant(QStringLiteral("MEU")));
 }
 
 struct CasoFlag

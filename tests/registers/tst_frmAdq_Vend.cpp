@@ -596,6 +596,43 @@ TEST_F(FormAdqVend, excluiComAsSuasPalavras)
     EXPECT_EQ(f->estado(), EstadoCadastro::Vazio);
 }
 
+// A party that records name stays: the register says where it is used (a few references of
+// each kind, both party columns, archived records and RPC presences included), asks nothing
+// and deletes nothing; once no record names it, it goes.
+TEST_F(FormAdqVend, parteEmUsoNaoEhExcluida)
+{
+    for (const char *s : {"INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (12, 'X')",
+                          "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE) VALUES ('A1', 12)",
+                          "INSERT INTO RAS (ID_RAS, ID_VENDEDOR) VALUES ('A2', 12)",
+                          "INSERT INTO RAS (ID_RAS, ID_VENDEDOR) VALUES ('A3', 12)",
+                          "INSERT INTO RAS (ID_RAS, ID_VENDEDOR) VALUES ('A4', 12)",
+                          "INSERT INTO RAS (ID_RAS, ID_VENDEDOR) VALUES ('A5', 13)",
+                          "INSERT INTO RVS_INATIVOS (ID_RVS, ID_ADQUIRENTE) VALUES ('V1', 12)",
+                          "INSERT INTO RPC (ID_RPC, ID_PRESENCA) VALUES ('P1', 12)"})
+        executa(QString::fromUtf8(s));
+    TfrmAdq_Vend *f = abre();
+    carrega(f, QStringLiteral("12"));
+    QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"Adquirente / Vendedor 12 não pode ser excluído!\rEle é usado em:\r"
+                          "RAS A1, A2, A3 e mais 1\rRVS arquivado V1\rRPC P1"});
+    EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 1);
+    EXPECT_EQ(f->estado(), EstadoCadastro::Carregado);
+
+    executa(QStringLiteral("DELETE FROM RAS WHERE ID_RAS <> 'A5'"));
+    executa(QStringLiteral("DELETE FROM RVS_INATIVOS"));
+    executa(QStringLiteral("UPDATE RPC SET ID_PRESENCA = 13, ID_VENDEDOR = 12"));
+    roteiro.vistas.clear();
+    QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
+    EXPECT_EQ(
+        roteiro.textos(),
+        QStringList{"Adquirente / Vendedor 12 não pode ser excluído!\rEle é usado em:\rRPC P1"});
+    executa(QStringLiteral("DELETE FROM RPC"));
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
+    EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 0);
+}
+
 TEST_F(FormAdqVend, altVNoCodigoConcilia)
 {
     executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, TIPO_EMPRESA) VALUES (1, 2)"));

@@ -366,6 +366,27 @@ TEST_P(Editor, valorAbaixoDoPagoAvisaSemGravarOsTotais)
     f->close();
 }
 
+// An operation that payment (invoicing) rows point to stays: the editor says which payment
+// holds it, asks nothing and deletes nothing.
+TEST_P(Editor, operacaoPagaNaoEhExcluida)
+{
+    exec("INSERT INTO {R} ({K}, ID_MOEDA) VALUES ('R1', '220')");
+    exec("INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('R1', 1, 1000.50)");
+    exec("INSERT INTO {P} ({K}, {PK}) VALUES ('R1', 'P1')");
+    exec("INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}, {V}) VALUES ('R1', 'P1', 1, 1, 1000.50)");
+    EditorRegistro *f = abre(0);
+    f->show();
+    carrega(f, "R1");
+    ASSERT_EQ(f->operacoes(), 1);
+    f->excluirOperacao();
+    ASSERT_EQ(roteiro.textos().size(), 1);
+    EXPECT_TRUE(roteiro.textos()[0].contains(lado().siglaPagamento + " P1"))
+        << roteiro.textos()[0].toStdString();
+    EXPECT_EQ(conta("{O}"), 1);
+    EXPECT_EQ(conta("{D}"), 1);
+    f->close();
+}
+
 // The single payment (invoice) row of an edited operation follows it when the user agrees.
 TEST_P(Editor, linhaUnicaDoPagamentoAtualizadaAoGravarAOperacao)
 {

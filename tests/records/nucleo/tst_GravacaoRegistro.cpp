@@ -2,6 +2,7 @@
 // side, in a database of its own, and checks the rows the write leaves (or does not leave).
 #include "app/dados/uDM.h"
 #include "platform/Erros.h"
+#include "records/nucleo/Aditivo_Regras.h"
 #include "records/nucleo/GravacaoRegistro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -12,10 +13,15 @@
 namespace {
 
 // {R} record table, {K} key, {O} operation table, {N} registry number, {S} simplified mark,
-// {T} paid (invoiced) total, {A} the client's own party, {C} the other party.
+// {T} paid (invoiced) total, {A} the client's own party, {C} the other party, {P} payment
+// table, {PK} its key, {D} payment rows, {L} a row's number.
 QString sql(const LadoLote &l, QString s)
 {
-    const QList<QPair<const char *, QString>> nomes{{"{R}", l.registro},
+    const QList<QPair<const char *, QString>> nomes{{"{PK}", l.chavePagamento},
+                                                    {"{P}", l.pagamento},
+                                                    {"{D}", l.dadosPagamento},
+                                                    {"{L}", l.chaveLinhaPagamento},
+                                                    {"{R}", l.registro},
                                                     {"{K}", l.chave},
                                                     {"{O}", l.operacao},
                                                     {"{N}", l.numero},
@@ -121,6 +127,24 @@ const QList<Caso> &casos()
           {"SELECT {S} FROM {R}", nullptr},
           {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "10.50"},
           {"SELECT RETIFICACAO FROM {R}", nullptr}}},
+        {"vinculoVazioComoADuplicacaoDeixa",
+         {"INSERT INTO {R} ({K}, DOCUMENTO, {S}) VALUES ('R1', 'D', -1)"},
+         [](const Contexto &c) {
+             // The editor shows an empty link as its blank first choice, 0.
+             const RegistroDados l = lido(c);
+             EXPECT_FALSE(l.vinculoEmpresa.has_value());
+             RegistroDados d = l;
+             d.vinculoEmpresa = 0;
+             d.documento = "NOVO";
+             gravaRegistro(c.db, c.lado, d, l);
+             d = lido(c);
+             d.observacoes = "O";
+             gravaRegistro(c.db, c.lado, d, lido(c));
+         },
+         false,
+         {{"SELECT DOCUMENTO FROM {R}", "NOVO"},
+          {"SELECT VINCULO_EMPRESA FROM {R}", "0"},
+          {"SELECT OBSERVACOES FROM {R}", "O"}}},
         {"alteradoPorOutroNaoEscreveNada",
          {kRegistrado},
          [](const Contexto &c) {
@@ -183,6 +207,25 @@ const QList<Caso> &casos()
           {"SELECT DATA_CONCLUSAO FROM {O} WHERE ID_OPERACAO = 2", nullptr},
           {"SELECT CAST(VALOR AS VARCHAR(30)) FROM {O} WHERE ID_OPERACAO = 2", "2.50"},
           {"SELECT CAST(VALOR AS VARCHAR(30)) FROM {O} WHERE ID_OPERACAO = 1", "10.00"},
+          {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "12.50"}}},
+        {"insereAditivoNoProximoNumeroLivre",
+         {"INSERT INTO {R} ({K}) VALUES ('R1')",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)"},
+         [](const Contexto &c) {
+             // Number 1 was shown when the amendment was added; another workstation took it.
+             OperacaoAditivo o;
+             o.id = 1;
+             o.servico = "S1";
+             o.valor = 250;
+             const ResultadoAditivo r = gravaOperacaoAditivo(c.db, c.lado, "R1", o, true, false);
+             EXPECT_EQ(r.numero, 2);
+             EXPECT_EQ(r.totais.total, 1250);
+         },
+         false,
+         {{"SELECT COUNT(*) FROM {O}", "2"},
+          {"SELECT ADITIVO FROM {O} WHERE ID_OPERACAO = 1", nullptr},
+          {"SELECT ADITIVO FROM {O} WHERE ID_OPERACAO = 2", "-1"},
+          {"SELECT ID_SERVICO FROM {O} WHERE ID_OPERACAO = 2", "S1"},
           {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "12.50"}}},
         {"alteraOperacaoEmRetificacao",
          {kRegistrado,
@@ -248,6 +291,35 @@ const QList<Caso> &casos()
          [](const Contexto &c) { excluiOperacao(c.db, c.lado, "R1", 1); },
          true,
          {{"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "999.00"}}},
+        {"excluiOperacaoPagaRecusada",
+         {"INSERT INTO {R} ({K}, VR_TOTAL) VALUES ('R1', 999)",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR, ADITIVO) VALUES ('R1', 2, 20, -1)",
+          "INSERT INTO {P} ({K}, {PK}) VALUES ('R1', 'P1')",
+          "INSERT INTO {P} ({K}, {PK}) VALUES ('R1', 'P2')",
+          "INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}) VALUES ('R1', 'P1', 1, 1)",
+          "INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}) VALUES ('R1', 'P2', 1, 1)",
+          "INSERT INTO {D} ({K}, {PK}, ID_OPERACAO, {L}) VALUES ('R1', 'P2', 2, 1)"},
+         [](const Contexto &c) {
+             // The regular and the amendment operation alike; the text names the payments.
+             const QString p = c.lado.siglaPagamento;
+             const QString esperado =
+                 "A Operação 1 do " + c.lado.sigla + " R1 não pode ser excluída!\rEla consta " +
+                 (c.lado.venda ? "nos Faturamentos do " : "nos Pagamentos do ") + p + " P1, " + p +
+                 " P2.\rExclua-os antes.";
+             EXPECT_EQ(recusaExclusaoOperacao(c.db, c.lado, "R1", 1), esperado);
+             try {
+                 excluiOperacaoAditivo(c.db, c.lado, "R1", 2);
+                 ADD_FAILURE() << "amendment operation deleted";
+             } catch (const Erro &e) {
+                 EXPECT_TRUE(e.texto().contains(p + " P2.")) << e.texto().toStdString();
+             }
+             excluiOperacao(c.db, c.lado, "R1", 1);
+         },
+         true,
+         {{"SELECT COUNT(*) FROM {O}", "2"},
+          {"SELECT COUNT(*) FROM {D}", "3"},
+          {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "999.00"}}},
         {"excluiRegistroComSuasOperacoes",
          {"INSERT INTO {R} ({K}) VALUES ('R1')",
           "INSERT INTO {R} ({K}) VALUES ('R2')",

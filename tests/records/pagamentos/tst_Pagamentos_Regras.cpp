@@ -223,4 +223,169 @@ TEST_P(EditorPagamentosLado, linhaNovaTomaONumeroDaSuaOperacao)
               1);
 }
 
+// Two users on one payment: each editor read the payment "A" (document "DOC", date
+// 10/01/2024) with its row of operation 1 (50.00 counted, 5.00 abroad); the other user saves
+// first. What this user saves over the other's change, or over a row the other deleted, is
+// refused with the dataset layer's text and leaves the other's values; a change of a column
+// the other left alone, or to the value the other already wrote, goes through.
+struct CasoDoisUsuarios
+{
+    const char *nome;
+    std::function<void(EditorPagamentos &)> outro;
+    std::function<void(EditorPagamentos &)> este;
+    bool recusado;
+    // {P} payment table, {K} payment key, {DT} its date, {D} rows, {V} counted, {X} abroad.
+    QList<QPair<const char *, const char *>> confere; // a query of one value; nullptr: none
+};
+
+void PrintTo(const CasoDoisUsuarios &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+const QList<CasoDoisUsuarios> &casosDoisUsuarios()
+{
+    const QDate dia(2024, 1, 10);
+    static const QList<CasoDoisUsuarios> c{
+        {"valorDaLinha",
+         [](EditorPagamentos &e) { e.gravaLinha(0, 6000, 500); },
+         [](EditorPagamentos &e) { e.gravaLinha(0, 7000, 500); },
+         true,
+         {{"SELECT CAST({V} AS VARCHAR(20)) FROM {D}", "60.00"}}},
+        {"valorQueOOutroJaGravou",
+         [](EditorPagamentos &e) { e.gravaLinha(0, 7000, 500); },
+         [](EditorPagamentos &e) { e.gravaLinha(0, 7000, 500); },
+         false,
+         {{"SELECT CAST({V} AS VARCHAR(20)) FROM {D}", "70.00"}}},
+        {"colunaQueOOutroNaoMudou",
+         [](EditorPagamentos &e) { e.gravaLinha(0, 5000, 900); },
+         [](EditorPagamentos &e) { e.gravaLinha(0, 7000, 500); },
+         false,
+         {{"SELECT CAST({V} AS VARCHAR(20)) FROM {D}", "70.00"},
+          {"SELECT CAST({X} AS VARCHAR(20)) FROM {D}", "9.00"}}},
+        {"linhaMovidaDepoisDeAlterada",
+         [](EditorPagamentos &e) { e.gravaLinha(0, 6000, 500); },
+         [](EditorPagamentos &e) {
+             e.escolheOperacao(0, 2);
+             e.gravaLinha(0, 5000, 500);
+         },
+         true,
+         {{"SELECT ID_OPERACAO FROM {D}", "1"},
+          {"SELECT CAST({V} AS VARCHAR(20)) FROM {D}", "60.00"}}},
+        {"linhaExcluidaDepoisDeAlterada",
+         [](EditorPagamentos &e) { e.gravaLinha(0, 6000, 500); },
+         [](EditorPagamentos &e) { e.excluiLinha(0); },
+         true,
+         {{"SELECT CAST({V} AS VARCHAR(20)) FROM {D}", "60.00"}}},
+        {"linhaQueOOutroExcluiu",
+         [](EditorPagamentos &e) { e.excluiLinha(0); },
+         [](EditorPagamentos &e) { e.gravaLinha(0, 7000, 500); },
+         true,
+         {{"SELECT COUNT(*) FROM {D}", "0"}}},
+        {"documento",
+         [dia](EditorPagamentos &e) { e.gravaPagamento("DOC B", dia); },
+         [dia](EditorPagamentos &e) { e.gravaPagamento("DOC C", dia); },
+         true,
+         {{"SELECT DOCUMENTO FROM {P}", "DOC B"}}},
+        {"data",
+         [dia](EditorPagamentos &e) { e.gravaPagamento("DOC", dia.addDays(1)); },
+         [dia](EditorPagamentos &e) { e.gravaPagamento("DOC", QDate()); },
+         true,
+         {{"SELECT {DT} FROM {P}", "2024-01-11"}}},
+        {"dataQueOOutroNaoMudou",
+         [dia](EditorPagamentos &e) { e.gravaPagamento("DOC B", dia); },
+         [dia](EditorPagamentos &e) { e.gravaPagamento("DOC", dia.addDays(2)); },
+         false,
+         {{"SELECT DOCUMENTO FROM {P}", "DOC B"}, {"SELECT {DT} FROM {P}", "2024-01-12"}}},
+        {"pagamentoQueOOutroExcluiu",
+         [](EditorPagamentos &e) { e.excluiPagamento(); },
+         [dia](EditorPagamentos &e) { e.gravaPagamento("DOC C", dia); },
+         true,
+         {{"SELECT COUNT(*) FROM {P}", "0"}}},
+        {"pagamentoJaExcluido",
+         [](EditorPagamentos &e) { e.excluiPagamento(); },
+         [](EditorPagamentos &e) { e.excluiPagamento(); },
+         true,
+         {{"SELECT COUNT(*) FROM {P}", "0"}}},
+    };
+    return c;
+}
+
+class DoisUsuarios : public TesteBanco,
+                     public testing::WithParamInterface<std::tuple<bool, CasoDoisUsuarios>>
+{
+protected:
+    const LadoLote &lado() const { return std::get<0>(GetParam()) ? ladoRVS() : ladoRAS(); }
+    const CasoDoisUsuarios &caso() const { return std::get<1>(GetParam()); }
+    QString sql(const char *s) const
+    {
+        const LadoLote &l = lado();
+        return QString::fromUtf8(s)
+            .replace("{DT}", l.dataPagamento)
+            .replace("{P}", l.pagamento)
+            .replace("{K}", l.chavePagamento)
+            .replace("{D}", l.dadosPagamento)
+            .replace("{V}", l.valorLinhaPagamento)
+            .replace("{X}", l.valorLinhaExterior);
+    }
+    EditorPagamentos editor()
+    {
+        EditorPagamentos::Servicos s;
+        s.gravaValorPago = [](QSqlDatabase, const QString &) {
+        };
+        return EditorPagamentos(lado(), false, s, banco());
+    }
+};
+
+TEST_P(DoisUsuarios, oSegundoNaoApagaOPrimeiro)
+{
+    const LadoLote &l = lado();
+    executa(QStringLiteral("INSERT INTO %1 (%2, DOCUMENTO) VALUES ('R1', 'DOC')")
+                .arg(l.registro, l.chave));
+    for (const char *op : {"1, 1000", "2, 50"})
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, VALOR) VALUES ('R1', %3)")
+                    .arg(l.operacao, l.chave, QLatin1String(op)));
+    executa(sql("INSERT INTO {P} (%1, {K}, DOCUMENTO, {DT}) VALUES ('R1', 'A', 'DOC', "
+                "'2024-01-10')")
+                .arg(l.chave));
+    executa(sql("INSERT INTO {D} (%1, {K}, ID_OPERACAO, %2, {V}, {X}) VALUES ('R1', 'A', 1, 1, "
+                "50, 5)")
+                .arg(l.chave, l.chaveLinhaPagamento));
+    EditorPagamentos outro = editor();
+    EditorPagamentos este = editor();
+    for (EditorPagamentos *e : {&outro, &este}) {
+        ASSERT_EQ(e->carrega("R1"), EditorPagamentos::Carga::Carregado);
+        ASSERT_EQ(e->linhas().size(), 1);
+    }
+    caso().outro(outro);
+    if (caso().recusado) {
+        try {
+            caso().este(este);
+            ADD_FAILURE() << "saved over the other user's change";
+        } catch (const ErroBanco &e) {
+            EXPECT_EQ(e.texto(), "Registro não encontrado ou alterado por outro usuário");
+        }
+    } else {
+        caso().este(este);
+    }
+    for (const auto &[consulta, esperado] : caso().confere) {
+        SCOPED_TRACE(consulta);
+        QSqlQuery q(banco());
+        ASSERT_TRUE(q.exec(sql(consulta)));
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        if (!esperado)
+            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        else
+            EXPECT_EQ(v.toString().trimmed(), QString::fromUtf8(esperado));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         DoisUsuarios,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(casosDoisUsuarios())),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param) ? "RF_" : "RP_") +
+                                    std::get<1>(i.param).nome;
+                         });
+
 } // namespace
