@@ -239,8 +239,10 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
         if (it.value().size() < 2)
             continue;
         QStringList nomes;
-        for (int i : it.value())
-            nomes << registros.at(i).nomeArquivo;
+        for (int i : it.value().first(qMin(it.value().size(), qsizetype(3))))
+            nomes << registros.at(i).nomeArquivo.left(LarguraArquivo);
+        if (it.value().size() > 3)
+            nomes << QStringLiteral("...");
         for (int i : it.value())
             motivo[i] = QStringLiteral("o número %1 foi dado a mais de um arquivo (%2)")
                             .arg(it.key(), nomes.join(QStringLiteral(", ")));
