@@ -1,13 +1,15 @@
 // Import of a return file of 5,000 entries (RAS registration batch: most registered, some with
 // errors, some in processing) into a table of 10,000 RAS, next to a raw transactional update of
 // the same rows with the same values (keys known, no file) and one commit per row (measured on a
-// slice and scaled). Each run starts from the unanswered rows; best of three. Prints
-// milliseconds. Run: ./bin/bench_retorno
+// slice and scaled). Each run starts from the unanswered rows; best of three. Then the time to
+// refuse a file with one element of 80,000 and of 1,000,000 attributes (the XML reader alone
+// takes seconds, then minutes, on them). Prints milliseconds. Run: ./bin/bench_retorno
 #include "batches/nucleo/RetornoArquivo.h"
 #include "batches/nucleo/RetornoImportacao.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
+#include "platform/Erros.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -145,6 +147,29 @@ qint64 commitPorLinha(QSqlDatabase db, const QList<RegistroRetorno> &lista)
     return t.elapsed() * kEntradas / kFatia;
 }
 
+// A return file whose one entry carries n attributes.
+QByteArray muitosAtributos(int n)
+{
+    QByteArray a = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RetornoLote><ItemLote";
+    a.reserve(n * 12 + 200);
+    for (int i = 0; i < n; ++i)
+        a += " a" + QByteArray::number(i) + "=\"1\"";
+    return a +
+           "><NomeArquivoXML>a.xml</NomeArquivoXML><Status>PS</Status></ItemLote></RetornoLote>";
+}
+
+qint64 recusa(const QByteArray &xml)
+{
+    QElapsedTimer t;
+    t.start();
+    try {
+        leRetorno(xml);
+        std::printf("accepted a file of %lld bytes\n", (long long)xml.size());
+    } catch (const Erro &) {
+    }
+    return t.elapsed();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,6 +224,13 @@ int main(int argc, char **argv)
                 (long long)direta,
                 direta > 0 ? double(importacao) / direta : 0.0);
     std::printf("one commit per row (scaled)      %8lld ms\n", (long long)porLinha);
+    for (const int n : {80000, 1000000}) {
+        const QByteArray xml = muitosAtributos(n);
+        std::printf("refuse %7d attributes (%2lld MB) %8lld ms\n",
+                    n,
+                    (long long)(xml.size() / (1024 * 1024)),
+                    (long long)recusa(xml));
+    }
     db = QSqlDatabase();
     return 0;
 }

@@ -1,7 +1,8 @@
-// The return-file reader on any bytes: it either returns entries or throws Erro. What it
-// returns holds only what the import may write: numbers of digits within their widths, texts
-// within the column width, known state codes, valid dates; and it writes back to a file that
-// reads the same.
+// The return-file reader on any bytes: it either returns entries or throws Erro, and it does
+// so quickly whatever the shape (an element with thousands of attributes is refused before the
+// XML reader sees it). What it returns holds only what the import may take: texts within the
+// column width, and for an entry without fault a known state code and a valid date or none; and
+// it writes back to a file that reads the same.
 #include "batches/nucleo/RetornoArquivo.h"
 #include "platform/Erros.h"
 
@@ -10,21 +11,25 @@
 
 namespace {
 
-void numero(const QString &n, int largura)
+void texto(const QString &t)
 {
-    if (n.size() > largura)
+    if (t.size() > LarguraTextoRetorno)
         std::abort();
-    for (QChar c : n)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            std::abort();
 }
 
 void confere(const RegistroRetorno &r)
 {
-    numero(r.numeroRAS, LarguraNumeroRegistro);
-    numero(r.numeroRVS, LarguraNumeroRegistro);
-    numero(r.idPagamento, LarguraNumeroPagamento);
-    numero(r.numeroRF, LarguraNumeroPagamento);
+    for (const QString *t :
+         {&r.nomeArquivo, &r.numeroRAS, &r.numeroRVS, &r.idPagamento, &r.numeroRF})
+        texto(*t);
+    for (const ErroRetorno &e : r.erros) {
+        texto(e.codigo);
+        texto(e.descricao);
+        for (const QString &i : e.itens)
+            texto(i);
+    }
+    if (!r.recusa.isEmpty())
+        return;
     static const QStringList estados{QStringLiteral("NR"),
                                      QStringLiteral("EP"),
                                      QStringLiteral("EX"),
@@ -35,15 +40,6 @@ void confere(const RegistroRetorno &r)
         std::abort();
     if (!r.dataGeracao.isNull() && !r.dataGeracao.isValid())
         std::abort();
-    if (r.nomeArquivo.size() > LarguraTextoRetorno)
-        std::abort();
-    for (const ErroRetorno &e : r.erros) {
-        if (e.codigo.size() > LarguraTextoRetorno)
-            std::abort();
-        for (const QString &i : e.itens)
-            if (i.size() > LarguraTextoRetorno)
-                std::abort();
-    }
 }
 
 } // namespace
@@ -55,15 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
         const QList<RegistroRetorno> lidos = leRetorno(xml);
         for (const RegistroRetorno &r : lidos)
             confere(r);
-        // Written back, the entries read the same (names, numbers, states, dates).
+        // Written back, the sound entries read the same (names, numbers, states, dates).
         const QList<RegistroRetorno> denovo = leRetorno(escreveRetorno(lidos));
         if (denovo.size() != lidos.size())
             std::abort();
-        for (qsizetype i = 0; i < lidos.size(); ++i)
+        for (qsizetype i = 0; i < lidos.size(); ++i) {
+            if (!lidos[i].recusa.isEmpty())
+                continue;
             if (denovo[i].nomeArquivo != lidos[i].nomeArquivo.trimmed() ||
-                denovo[i].numeroRAS != lidos[i].numeroRAS || denovo[i].status != lidos[i].status ||
-                denovo[i].dataGeracao != lidos[i].dataGeracao)
+                denovo[i].numeroRAS != lidos[i].numeroRAS.trimmed() ||
+                denovo[i].status != lidos[i].status ||
+                denovo[i].dataGeracao != lidos[i].dataGeracao ||
+                denovo[i].erros.size() != lidos[i].erros.size() || !denovo[i].recusa.isEmpty())
                 std::abort();
+        }
     } catch (const Erro &) {
     }
     return 0;

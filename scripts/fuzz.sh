@@ -15,6 +15,10 @@ tempo=${FUZZ_TEMPO:-20}
 alvos=("$@")
 [ ${#alvos[@]} -eq 0 ] && alvos=(fuzz_planilha fuzz_xls fuzz_csv fuzz_ini fuzz_texto fuzz_json fuzz_retorno)
 
+# Options of single targets. The return-file reader gets inputs up to 1 MB: room for an element
+# with tens of thousands of attributes, the shape that once kept the XML reader busy for minutes.
+declare -A opcoes=([fuzz_retorno]="-max_len=1048576")
+
 cxx=$(command -v clang++ || command -v clang++-14 || true)
 cc=$(command -v clang || command -v clang-14 || true)
 if [ -z "$cxx" ] || [ -z "$cc" ]; then
@@ -44,7 +48,8 @@ for alvo in "${alvos[@]}"; do
     temporarios+=("$corpus")
     cp -R "fuzz/corpus/$alvo/." "$corpus/"
     echo "== $alvo: ${tempo}s"
-    if ! "build-fuzz/bin/$alvo" "$corpus" -max_total_time="$tempo" -rss_limit_mb=2048 \
+    # shellcheck disable=SC2086 # the options are separate words
+    if ! "build-fuzz/bin/$alvo" "$corpus" ${opcoes[$alvo]:-} -max_total_time="$tempo" -rss_limit_mb=2048 \
         -timeout=10 -print_final_stats=1 -artifact_prefix="build-fuzz/falhas/$alvo-"; then
         falhou+=("$alvo")
     fi

@@ -195,7 +195,8 @@ QStringList colunasTeste(TipoLista t)
         return {QStringLiteral("ID_LOTE_ADITIVO"),
                 QStringLiteral("ID_LOTE_ADITIVO_RETIF"),
                 QStringLiteral("RETIF_ADITIVO"),
-                QStringLiteral("DATA_RETIF_ADITIVO")};
+                QStringLiteral("DATA_RETIF_ADITIVO"),
+                QStringLiteral("STATUS")};
     const LadoLote &l = ladoLista(t);
     QStringList c{QStringLiteral("ID_LOTE"),
                   QStringLiteral("ID_LOTE_RETIF"),
@@ -205,6 +206,9 @@ QStringList colunasTeste(TipoLista t)
     if (ehPagamento(t))
         c << QStringLiteral("ID_LOTE_CANC") << QStringLiteral("CANCELADO")
           << QStringLiteral("DATA_CANCELAMENTO") << l.numeroPagamento;
+    // The row's own state in its last batch (batch lists).
+    if (especie(t) == Especie::Lote || especie(t) == Especie::PagamentoLote)
+        c << QStringLiteral("STATUS");
     return c;
 }
 
@@ -326,7 +330,8 @@ QString textoComando(TipoLista t, bool arquivamento)
                                                {QStringLiteral("P.ALTERACAO")},
                                                {QStringLiteral("P.ID_LOTE")},
                                                {QStringLiteral("P.ID_LOTE_RETIF")},
-                                               {QStringLiteral("P.ID_LOTE_CANC")}};
+                                               {QStringLiteral("P.ID_LOTE_CANC")},
+                                               {QStringLiteral("P.STATUS")}};
         return QStringLiteral("SELECT %1 FROM %2 R %3 INNER JOIN %4 P ON P.%5 = R.%5 WHERE %6%7 "
                               "GROUP BY %8 ORDER BY %9")
             .arg(selecao(colunas),
@@ -368,6 +373,7 @@ QString textoComando(TipoLista t, bool arquivamento)
             {QStringLiteral("O.ID_LOTE_ADITIVO_RETIF")},
             {QStringLiteral("O.DATA_ADITIVO")},
             {QStringLiteral("O.DATA_RETIF_ADITIVO")},
+            {QStringLiteral("O.STATUS")},
             {QStringLiteral("O.ID_PAIS")},
             {QStringLiteral("O.INCLUSAO")},
             {QStringLiteral("O.ALTERACAO")}};
@@ -773,10 +779,15 @@ QString loteVerificado(TipoLista tipo, const QVariantHash &l, bool *nuncaListar)
     return vazio(l, "ID_LOTE_RETIF") ? lote("ID_LOTE") : QString();
 }
 
-bool statusRetemLinha(const QString &status)
+bool retidaPeloLote(const QString &statusLinha, const QString &statusLote)
 {
-    const QString s = status.trimmed().toUpper();
-    return s == QLatin1String("EP") || s == QLatin1String("PR") || s == QLatin1String("PS");
+    const QString lote = statusLote.trimmed().toUpper();
+    const QString linha = statusLinha.trimmed().toUpper();
+    const bool loteRetem =
+        lote == QLatin1String("EP") || lote == QLatin1String("PR") || lote == QLatin1String("PS");
+    const bool arquivoFalhou = linha == QLatin1String("FA") || linha == QLatin1String("NR") ||
+                               linha == QLatin1String("EX");
+    return loteRetem && !arquivoFalhou;
 }
 
 RotulosFiltro rotulosFiltro(QSqlDatabase db, TipoLista tipo, const Filtro &filtro)
@@ -880,7 +891,8 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
                 // A lot key that is not a number cannot be a row of the lot table.
                 if (codigoParte(lote, &id)) {
                     s.bind(QStringLiteral("lote"), id);
-                    if (statusRetemLinha(s.escalar().toString()))
+                    if (retidaPeloLote(textoDe(l.value(QStringLiteral("STATUS"))),
+                                       s.escalar().toString()))
                         continue;
                 }
             }

@@ -108,8 +108,11 @@ bool passaSituacaoLote(TipoLista tipo, SituacaoLote situacao, const QVariantHash
 // *nuncaListar is set for a payment or invoicing with a cancellation and a rectification
 // pending together, which no batch file can carry.
 QString loteVerificado(TipoLista tipo, const QVariantHash &linha, bool *nuncaListar = nullptr);
-// EP, PR and PS: the lot is in the registry's hands or done.
-bool statusRetemLinha(const QString &status);
+// Whether a batch-file row stays out of a new batch: its lot is in the registry's hands or done
+// (STATUS EP, PR or PS) and the row's own file did not fail there (its STATUS, written by the
+// return import, is not FA, NR or EX). In a lot that partly succeeded (PR) the rows whose file
+// failed are listed again. States are read trimmed, without regard to case.
+bool retidaPeloLote(const QString &statusLinha, const QString &statusLote);
 
 // Captions of the exclusion and archive forms for a filter.
 RotulosFiltro rotulosFiltro(QSqlDatabase db, TipoLista tipo, const Filtro &filtro);

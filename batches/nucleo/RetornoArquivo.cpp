@@ -25,6 +25,63 @@ bool nomeIgual(QStringView nome, const char *esperado)
     return nome.compare(QLatin1String(esperado), Qt::CaseInsensitive) == 0;
 }
 
+// One pass over the bytes before the XML reader: the attributes of each tag are counted by
+// the '=' outside their quoted values, and a tag with too many refuses the file. Comments,
+// CDATA sections, processing instructions and declarations are passed over whole (a DTD is
+// refused by the reader anyway).
+void confereAtributos(const QByteArray &xml)
+{
+    const QByteArrayView v(xml);
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+    const auto pulaAte = [&](const char *fim) {
+        const qsizetype k = xml.indexOf(fim, i);
+        i = k < 0 ? n : k + qsizetype(qstrlen(fim));
+    };
+    while (i < n) {
+        i = xml.indexOf('<', i);
+        if (i < 0)
+            return;
+        const QByteArrayView resto = v.sliced(i);
+        if (resto.startsWith("<!--")) {
+            pulaAte("-->");
+        } else if (resto.startsWith("<![CDATA[")) {
+            pulaAte("]]>");
+        } else if (resto.startsWith("<?")) {
+            pulaAte("?>");
+        } else if (resto.startsWith("<!")) {
+            pulaAte(">");
+        } else {
+            int atributos = 0;
+            char aspas = 0;
+            for (++i; i < n; ++i) {
+                const char c = v[i];
+                if (aspas) {
+                    if (c == aspas)
+                        aspas = 0;
+                } else if (c == '"' || c == '\'') {
+                    aspas = c;
+                } else if (c == '>') {
+                    break;
+                } else if (c == '=' && ++atributos > AtributosMaximosRetorno) {
+                    throw ErroArquivo(
+                        QStringLiteral("Arquivo de retorno inválido: elemento com mais de %1 "
+                                       "atributos (linha %2)")
+                            .arg(AtributosMaximosRetorno)
+                            .arg(v.first(i).count('\n') + 1));
+                }
+            }
+        }
+    }
+}
+
+[[noreturn]] void grandeDemais(const QString &caminho)
+{
+    throw ErroArquivo(QStringLiteral("Arquivo de retorno grande demais (mais de %1 MB)%2")
+                          .arg(TamanhoMaximoRetorno / (1024 * 1024))
+                          .arg(caminho.isEmpty() ? QString() : QStringLiteral(": ") + caminho));
+}
+
 // Reads a file's elements one by one, refusing whatever could make the reader reach outside
 // the text or grow it: a DTD (and with it every entity declaration) and entity references.
 class Leitor
@@ -40,7 +97,14 @@ public:
         QList<RegistroRetorno> registros;
         if (!proximoElemento())
             falha(QStringLiteral("o arquivo não tem elemento raiz"));
+        if (!nomeIgual(m_xml.name(), "RETORNOLOTE"))
+            falha(QStringLiteral("o elemento raiz não é RetornoLote: ") +
+                  m_xml.name().left(40).toString());
         while (proximoFilho()) {
+            if (!nomeIgual(m_xml.name(), "ITEMLOTE")) {
+                pula();
+                continue;
+            }
             ++m_entrada;
             registros.append(leEntrada());
         }
@@ -57,16 +121,27 @@ public:
     }
 
 private:
+    QString onde() const
+    {
+        return m_entrada > 0 ? QStringLiteral(" (entrada %1, linha %2)")
+                                   .arg(m_entrada)
+                                   .arg(m_xml.lineNumber())
+                             : QStringLiteral(" (linha %1)").arg(m_xml.lineNumber());
+    }
+
     [[noreturn]] void falha(const QString &texto) const
     {
-        const QString onde =
-            m_entrada > 0
-                ? QStringLiteral(" (entrada %1, linha %2)").arg(m_entrada).arg(m_xml.lineNumber())
-                : QStringLiteral(" (linha %1)").arg(m_xml.lineNumber());
-        throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: ") + texto + onde);
+        throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: ") + texto + onde());
     }
 
     [[noreturn]] void falhaXml() const { falha(m_xml.errorString()); }
+
+    // A fault of the entry being read: the first one is kept, the reading goes on.
+    void recusa(const QString &texto)
+    {
+        if (m_recusa && m_recusa->isEmpty())
+            *m_recusa = texto + QStringLiteral(" (linha %1)").arg(m_xml.lineNumber());
+    }
 
     void confere(QXmlStreamReader::TokenType t) const
     {
@@ -107,7 +182,7 @@ private:
         falhaXml();
     }
 
-    // The text of a field without child elements.
+    // The text of a field; an element inside it is passed over and refuses the entry.
     QString texto(const QString &campo)
     {
         QString t;
@@ -119,7 +194,8 @@ private:
                 if (t.size() <= LarguraTextoRetorno * 2)
                     t += m_xml.text();
             } else if (tipo == QXmlStreamReader::StartElement) {
-                falha(QStringLiteral("elemento dentro de ") + campo);
+                recusa(QStringLiteral("elemento dentro de ") + campo);
+                pula();
             } else if (tipo == QXmlStreamReader::EndElement) {
                 return t.trimmed();
             }
@@ -142,18 +218,9 @@ private:
             falhaXml();
     }
 
-    QString numero(const QString &campo, int largura)
-    {
-        // The registry may write the number with its mask (99/99999999); blanks are kept and
-        // then refused.
-        const QString n = RetiraPontuacao(texto(campo));
-        for (QChar c : n)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                falha(campo + QStringLiteral(" não é numérico: ") + n.left(40));
-        if (n.size() > largura)
-            falha(campo + QStringLiteral(" com mais de %1 dígitos: ").arg(largura) + n.left(40));
-        return n;
-    }
+    // The registry may write the number with its mask (99/99999999); blanks are kept, for the
+    // import to refuse.
+    QString numero(const QString &campo) { return RetiraPontuacao(textoLimitado(campo)); }
 
     QString textoLimitado(const QString &campo) { return texto(campo).left(LarguraTextoRetorno); }
 
@@ -164,6 +231,8 @@ private:
             const QStringView nome = m_xml.name();
             if (nomeIgual(nome, "CODIGOERRO")) {
                 e.codigo = textoLimitado(QStringLiteral("CODIGOERRO"));
+            } else if (nomeIgual(nome, "DESCRICAOERRO")) {
+                e.descricao = textoLimitado(QStringLiteral("DESCRICAOERRO"));
             } else if (nomeIgual(nome, "DETALHAMENTOERRO")) {
                 while (proximoFilho()) {
                     if (nomeIgual(m_xml.name(), "ITEMERRO"))
@@ -181,6 +250,7 @@ private:
     RegistroRetorno leEntrada()
     {
         RegistroRetorno r;
+        m_recusa = &r.recusa;
         bool temNome = false;
         bool temStatus = false;
         while (proximoFilho()) {
@@ -189,24 +259,27 @@ private:
                 r.nomeArquivo = textoLimitado(QStringLiteral("NOMEARQUIVOXML"));
                 temNome = true;
             } else if (nomeIgual(nome, "NUMERORAS")) {
-                r.numeroRAS = numero(QStringLiteral("NUMERORAS"), LarguraNumeroRegistro);
+                r.numeroRAS = numero(QStringLiteral("NUMERORAS"));
             } else if (nomeIgual(nome, "NUMERORVS")) {
-                r.numeroRVS = numero(QStringLiteral("NUMERORVS"), LarguraNumeroRegistro);
+                r.numeroRVS = numero(QStringLiteral("NUMERORVS"));
             } else if (nomeIgual(nome, "IDPAGAMENTO")) {
-                r.idPagamento = numero(QStringLiteral("IDPAGAMENTO"), LarguraNumeroPagamento);
+                r.idPagamento = numero(QStringLiteral("IDPAGAMENTO"));
             } else if (nomeIgual(nome, "NUMERORF")) {
-                r.numeroRF = numero(QStringLiteral("NUMERORF"), LarguraNumeroPagamento);
+                r.numeroRF = numero(QStringLiteral("NUMERORF"));
             } else if (nomeIgual(nome, "DATAGERACAOPROTOCOLO")) {
                 const QString t = texto(QStringLiteral("DATAGERACAOPROTOCOLO"));
                 if (!t.isEmpty()) {
                     r.dataGeracao = dataRetorno(t);
                     if (!r.dataGeracao.isValid())
-                        falha(QStringLiteral("DATAGERACAOPROTOCOLO não é uma data: ") + t.left(40));
+                        recusa(QStringLiteral("DATAGERACAOPROTOCOLO não é uma data: ") +
+                               t.left(40));
                 }
             } else if (nomeIgual(nome, "STATUS")) {
-                r.status = texto(QStringLiteral("STATUS"));
-                if (!codigosStatus().contains(r.status))
-                    falha(QStringLiteral("STATUS desconhecido: ") + r.status.left(10));
+                const QString t = texto(QStringLiteral("STATUS"));
+                if (codigosStatus().contains(t))
+                    r.status = t;
+                else
+                    recusa(QStringLiteral("STATUS desconhecido: ") + t.left(10));
                 temStatus = true;
             } else if (nomeIgual(nome, "ERROLOTE")) {
                 r.erros.append(leErro());
@@ -215,14 +288,16 @@ private:
             }
         }
         if (!temNome)
-            falha(QStringLiteral("entrada sem NOMEARQUIVOXML"));
+            recusa(QStringLiteral("entrada sem NOMEARQUIVOXML"));
         if (!temStatus)
-            falha(QStringLiteral("entrada sem STATUS"));
+            recusa(QStringLiteral("entrada sem STATUS"));
+        m_recusa = nullptr;
         return r;
     }
 
     QXmlStreamReader m_xml;
     int m_entrada = 0;
+    QString *m_recusa = nullptr;
 };
 
 } // namespace
@@ -255,6 +330,9 @@ QDate dataRetorno(const QString &texto)
 
 QList<RegistroRetorno> leRetorno(const QByteArray &xml)
 {
+    if (xml.size() > TamanhoMaximoRetorno)
+        grandeDemais({});
+    confereAtributos(xml);
     return Leitor(xml).le();
 }
 
@@ -265,10 +343,10 @@ QList<RegistroRetorno> leArquivoRetorno(const QString &caminho)
         throw ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo de retorno ") + caminho +
                           QStringLiteral(": ") + f.errorString());
     if (f.size() > TamanhoMaximoRetorno)
-        throw ErroArquivo(QStringLiteral("Arquivo de retorno grande demais: ") + caminho);
+        grandeDemais(caminho);
     const QByteArray dados = f.read(TamanhoMaximoRetorno + 1);
     if (dados.size() > TamanhoMaximoRetorno)
-        throw ErroArquivo(QStringLiteral("Arquivo de retorno grande demais: ") + caminho);
+        grandeDemais(caminho);
     return leRetorno(dados);
 }
 
@@ -276,28 +354,34 @@ QByteArray escreveRetorno(const QList<RegistroRetorno> &registros)
 {
     QByteArray saida;
     QXmlStreamWriter w(&saida);
+    const auto campo = [&](const QString &nome, const QString &valor) {
+        if (!valor.isEmpty())
+            w.writeTextElement(nome, valor);
+    };
     w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("retornoLote"));
+    w.writeStartElement(QStringLiteral("RetornoLote"));
     for (const RegistroRetorno &r : registros) {
-        w.writeStartElement(QStringLiteral("arquivo"));
-        w.writeTextElement(QStringLiteral("nomeArquivoXML"), r.nomeArquivo);
-        w.writeTextElement(QStringLiteral("numeroRAS"), r.numeroRAS);
-        w.writeTextElement(QStringLiteral("numeroRVS"), r.numeroRVS);
-        w.writeTextElement(QStringLiteral("idPagamento"), r.idPagamento);
-        w.writeTextElement(QStringLiteral("numeroRF"), r.numeroRF);
-        w.writeTextElement(QStringLiteral("dataGeracaoProtocolo"),
-                           r.dataGeracao.isValid()
-                               ? r.dataGeracao.toString(QStringLiteral("yyyy-MM-dd")) +
-                                     QStringLiteral("T00:00:00")
-                               : QString());
-        w.writeTextElement(QStringLiteral("status"), r.status);
+        w.writeStartElement(QStringLiteral("ItemLote"));
+        campo(QStringLiteral("NumeroRAS"), r.numeroRAS);
+        campo(QStringLiteral("NumeroRVS"), r.numeroRVS);
+        campo(QStringLiteral("IdPagamento"), r.idPagamento);
+        campo(QStringLiteral("NumeroRF"), r.numeroRF);
+        w.writeTextElement(QStringLiteral("NomeArquivoXML"), r.nomeArquivo);
+        if (r.dataGeracao.isValid())
+            w.writeTextElement(QStringLiteral("DataGeracaoProtocolo"),
+                               r.dataGeracao.toString(QStringLiteral("yyyy-MM-dd")) +
+                                   QStringLiteral("T00:00:00"));
+        w.writeTextElement(QStringLiteral("Status"), r.status);
         for (const ErroRetorno &e : r.erros) {
-            w.writeStartElement(QStringLiteral("erroLote"));
-            w.writeTextElement(QStringLiteral("codigoErro"), e.codigo);
-            w.writeStartElement(QStringLiteral("detalhamentoErro"));
-            for (const QString &item : e.itens)
-                w.writeTextElement(QStringLiteral("itemErro"), item);
-            w.writeEndElement();
+            w.writeStartElement(QStringLiteral("ErroLote"));
+            w.writeTextElement(QStringLiteral("CodigoErro"), e.codigo);
+            campo(QStringLiteral("DescricaoErro"), e.descricao);
+            if (!e.itens.isEmpty()) {
+                w.writeStartElement(QStringLiteral("DetalhamentoErro"));
+                for (const QString &item : e.itens)
+                    w.writeTextElement(QStringLiteral("ItemErro"), item);
+                w.writeEndElement();
+            }
             w.writeEndElement();
         }
         w.writeEndElement();
@@ -309,11 +393,27 @@ QByteArray escreveRetorno(const QList<RegistroRetorno> &registros)
 
 QString textoErroLote(const RegistroRetorno &r)
 {
-    if (r.erros.isEmpty())
-        return {};
-    const ErroRetorno &e = r.erros.first();
-    QString t = (e.codigo + QStringLiteral(" - ")).trimmed();
-    for (const QString &item : e.itens)
-        t += QLatin1Char(' ') + item.trimmed();
-    return t;
+    QStringList erros;
+    for (const ErroRetorno &e : r.erros) {
+        QString t = e.codigo.trimmed() + QStringLiteral(" - ") + e.descricao.trimmed();
+        QStringList itens;
+        for (const QString &item : e.itens)
+            if (!item.trimmed().isEmpty())
+                itens << item.trimmed();
+        if (!itens.isEmpty())
+            t = t.trimmed() + (e.descricao.trimmed().isEmpty() ? QString() : QStringLiteral(":")) +
+                QLatin1Char(' ') + itens.join(QLatin1Char(' '));
+        erros << t.trimmed();
+    }
+    return erros.join(QStringLiteral("; "));
+}
+
+QString numeroInvalido(const QString &numero, int largura)
+{
+    for (QChar c : numero)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("número não numérico: ") + numero.left(40);
+    if (numero.size() > largura)
+        return QStringLiteral("número %1 com mais de %2 dígitos").arg(numero.left(40)).arg(largura);
+    return {};
 }

@@ -8,6 +8,9 @@
 #include "records/nucleo/EstadoRegistro.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -30,6 +33,9 @@ struct Variante
     QStringList colunasIdLote;
     int larguraNumero = 0;
     bool limpaErroComNumero = true;
+    // The number is the row's own: two files given the same one cannot both be right. An
+    // amendment's entry carries its record's number, shared by the record's amendments.
+    bool numeroProprio = true;
     QString RegistroRetorno::*numero = nullptr; // the entry's number, tested and stored
 
     const EstadoLinha &estado() const { return estadoLinha(*lado, alvo); }
@@ -70,6 +76,7 @@ Variante variante(int nTipoAcao, TipoLote tipo)
                 v.movimento = Movimento::Retificacao;
             v.larguraNumero = LarguraNumeroAditivo;
             v.limpaErroComNumero = false;
+            v.numeroProprio = false;
             v.colunasIdLote = {v.lote().idLote};
             return v;
         }
@@ -118,6 +125,20 @@ QVariant textoNulo()
     return QVariant(QMetaType(QMetaType::QString));
 }
 
+// The entries left out, after the summary: their count and the first of them, one a line.
+QString textoRecusadas(const QStringList &recusadas)
+{
+    constexpr int Mostradas = 20;
+    if (recusadas.isEmpty())
+        return {};
+    QString t = QStringLiteral("\rEntradas não importadas: ") + QString::number(recusadas.size());
+    for (const QString &linha : recusadas.first(qMin(recusadas.size(), qsizetype(Mostradas))))
+        t += QStringLiteral("\r") + linha;
+    if (recusadas.size() > Mostradas)
+        t += QStringLiteral("\r(e mais %1)").arg(recusadas.size() - Mostradas);
+    return t;
+}
+
 } // namespace
 
 bool tipoImportaRetorno(int nTipoAcao)
@@ -130,6 +151,37 @@ ResultadoRetorno importaRetorno(QSqlDatabase db, const PedidoRetorno &pedido)
     return gravaRetorno(db, pedido, leArquivoRetorno(pedido.sArqRetorno));
 }
 
+QString estadoDoLote(const QStringList &estados)
+{
+    bool processando = false, sucesso = false, parcial = false, regras = false, formato = false,
+         excluido = false;
+    for (const QString &e : estados) {
+        if (e == QLatin1String("EP"))
+            processando = true;
+        else if (e == QLatin1String("PS"))
+            sucesso = true;
+        else if (e == QLatin1String("PR"))
+            sucesso = parcial = true;
+        else if (e == QLatin1String("FA"))
+            regras = true;
+        else if (e == QLatin1String("NR"))
+            formato = true;
+        else if (e == QLatin1String("EX"))
+            excluido = true;
+    }
+    if (processando)
+        return QStringLiteral("EP");
+    if (sucesso)
+        return parcial || regras || formato ? QStringLiteral("PR") : QStringLiteral("PS");
+    if (regras)
+        return QStringLiteral("FA");
+    if (formato)
+        return QStringLiteral("NR");
+    if (excluido)
+        return QStringLiteral("EX");
+    return {};
+}
+
 ResultadoRetorno gravaRetorno(QSqlDatabase db,
                               const PedidoRetorno &pedido,
                               const QList<RegistroRetorno> &registros,
@@ -139,9 +191,67 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
     const QString nomeLote = nomeSemPasta(pedido.sArq_Lote);
     const QDate hoje = agora().date();
     const int total = int(registros.size());
+    const EstadoLinha &estado = v.estado();
+    const auto numeroDe = [&](int i) -> const QString & {
+        return registros.at(i).*(v.numero);
+    };
+
+    // What each entry cannot be, before anything is looked up: the reader's faults, a file
+    // named twice with different contents, a number that does not fit its column, one number
+    // for two files. A file named twice alike is taken once.
+    QList<QString> motivo(total);
+    QList<bool> repetida(total, false);
+    QHash<QString, QList<int>> porNome;
+    for (int i = 0; i < total; ++i) {
+        motivo[i] = registros.at(i).recusa;
+        porNome[registros.at(i).nomeArquivo].append(i);
+    }
+    for (const QList<int> &mesmos : std::as_const(porNome)) {
+        if (mesmos.size() < 2)
+            continue;
+        const RegistroRetorno &primeiro = registros.at(mesmos.first());
+        const bool diferentes = std::any_of(mesmos.cbegin(), mesmos.cend(), [&](int i) {
+            return numeroDe(i) != numeroDe(mesmos.first()) ||
+                   registros.at(i).status != primeiro.status;
+        });
+        for (int k = 0; k < mesmos.size(); ++k) {
+            if (diferentes)
+                motivo[mesmos[k]] = QStringLiteral("o arquivo aparece %1 vezes no retorno com "
+                                                   "números ou situações diferentes")
+                                        .arg(mesmos.size());
+            else if (k > 0)
+                repetida[mesmos[k]] = true;
+        }
+    }
+    QHash<QString, QList<int>> porNumero;
+    for (int i = 0; i < total; ++i) {
+        const QString &numero = numeroDe(i);
+        if (!motivo.at(i).isEmpty() || repetida.at(i) || numero.isEmpty())
+            continue;
+        if (const QString m = numeroInvalido(numero, v.larguraNumero); !m.isEmpty())
+            motivo[i] = m + QStringLiteral(" para ") + estado.numero;
+        else if (!registros.at(i).dataGeracao.isValid())
+            motivo[i] = QStringLiteral("número sem DATAGERACAOPROTOCOLO");
+        else if (v.numeroProprio)
+            porNumero[numero].append(i);
+    }
+    for (auto it = porNumero.cbegin(); it != porNumero.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        QStringList nomes;
+        for (int i : it.value().first(qMin(it.value().size(), qsizetype(3))))
+            nomes << registros.at(i).nomeArquivo.left(LarguraArquivo);
+        if (it.value().size() > 3)
+            nomes << QStringLiteral("...");
+        for (int i : it.value())
+            motivo[i] = QStringLiteral("o número %1 foi dado a mais de um arquivo (%2)")
+                            .arg(it.key(), nomes.join(QStringLiteral(", ")));
+    }
+    const auto conta = [&](int i) {
+        return motivo.at(i).isEmpty() && !repetida.at(i);
+    };
 
     Transacao t(db);
-    const EstadoLinha &estado = v.estado();
     const QHash<QString, Chave> porArquivo =
         linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo);
 
@@ -151,6 +261,8 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
     QList<std::optional<Chave>> alvos(total);
     QList<int> semAlvo;
     for (int i = 0; i < total; ++i) {
+        if (!conta(i))
+            continue;
         const QString &nome = registros.at(i).nomeArquivo;
         const auto it =
             nome.size() <= LarguraArquivo ? porArquivo.constFind(nome) : porArquivo.constEnd();
@@ -173,34 +285,37 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
     }
 
     ResultadoRetorno r;
-    QString estadoUltimo;
+    QStringList estados;
     {
         // One statement per combination of columns written, prepared once.
         GravadorEstado gravador(db);
+        QSet<QString> listados;
         for (int i = 0; i < total; ++i) {
             const RegistroRetorno &reg = registros.at(i);
             const std::optional<Chave> &alvo = alvos.at(i);
             if (andamento)
                 andamento(i + 1, total, alvo ? alvo->first().toString().trimmed() : QString());
+            if (repetida.at(i))
+                continue;
+            // The registry's state of every file counts for the batch's, imported or not.
+            if (!reg.status.isEmpty())
+                estados << reg.status;
+            if (!motivo.at(i).isEmpty()) {
+                const QString linha =
+                    reg.nomeArquivo.left(LarguraArquivo) + QStringLiteral(": ") + motivo.at(i);
+                if (!listados.contains(linha)) {
+                    listados.insert(linha);
+                    r.recusadas << linha;
+                }
+                continue;
+            }
             if (!alvo) {
                 ++r.semRegistro;
-                estadoUltimo.clear();
                 continue;
             }
             MudancaEstado m;
-            const QString numero = reg.*(v.numero);
+            const QString &numero = numeroDe(i);
             if (!numero.isEmpty()) {
-                if (numero.size() > v.larguraNumero)
-                    throw ErroArquivo(
-                        QStringLiteral("Arquivo de retorno inválido: número %1 com mais de %2 "
-                                       "dígitos para %3 (%4)")
-                            .arg(numero)
-                            .arg(v.larguraNumero)
-                            .arg(estado.numero, reg.nomeArquivo));
-                if (!reg.dataGeracao.isValid())
-                    throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: número sem "
-                                                     "DATAGERACAOPROTOCOLO (%1)")
-                                          .arg(reg.nomeArquivo));
                 m.numero = numero;
                 m.dataNumero = reg.dataGeracao;
                 if (v.limpaErroComNumero)
@@ -226,14 +341,15 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                 m.erroLote = textoNulo();
             }
             gravador.aplica(estado, *alvo, m);
-            estadoUltimo = reg.status;
         }
     }
 
-    // The batch row follows the file's last entry. No row: the batch table stays untouched.
+    // The batch row takes the registry's state of the whole file. No row: the batch table
+    // stays untouched.
     if (const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote)) {
-        if (!estadoUltimo.isEmpty())
-            gravaStatusLote(db, v.lado->lote, *idLote, estadoUltimo);
+        r.estadoLote = estadoDoLote(estados);
+        if (!r.estadoLote.isEmpty())
+            gravaStatusLote(db, v.lado->lote, *idLote, r.estadoLote);
         r.loteAtualizado = true;
     }
     t.commit();
@@ -266,5 +382,6 @@ QString mensagemRetorno(int nTipoAcao, const ResultadoRetorno &r)
            QStringLiteral(".\r") + processos + QStringLiteral(" Registrados: ") +
            QString::number(r.registrados) + QStringLiteral("\r") + processos +
            QStringLiteral(" com Erro: ") + QString::number(r.comErro) + QStringLiteral("\r") +
-           QStringLiteral("Em Processamento: ") + QString::number(r.emProcessamento);
+           QStringLiteral("Em Processamento: ") + QString::number(r.emProcessamento) +
+           textoRecusadas(r.recusadas);
 }

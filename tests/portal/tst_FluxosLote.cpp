@@ -514,14 +514,19 @@ TEST_F(FluxoLote, importaPelaJanelaOcultaPeloNumeroDoLote)
     comData.replace("2026-12-01", "2026-02-30");
     const QString ruim = escreve("ruim.xml", comData);
     EXPECT_FALSE(TfrmBrowser10::ImportaRetorno(2, TipoLote::RetifRAS, "", retorno, true, 5));
-    EXPECT_FALSE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", ruim, true, 5));
+    // The entry of 30 February is left out and listed; the import itself goes through.
+    EXPECT_TRUE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", ruim, true, 5));
     EXPECT_EQ(valor("SELECT COALESCE(STATUS, '-') FROM RAS"), "-");
     EXPECT_TRUE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", retorno, true, 5));
     EXPECT_TRUE(frmBrowser10.isNull());
     EXPECT_EQ(valor("SELECT NR_RAS || STATUS FROM RAS"), "0000000123PS");
     ASSERT_EQ(roteiro.vistas.size(), 3) << textos().join('\n').toStdString();
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro"); // the kind of the other side
-    EXPECT_EQ(roteiro.vistas[1].tipo, "erro"); // 30 February
+    EXPECT_EQ(roteiro.vistas[1].tipo, "informacao");
+    EXPECT_TRUE(roteiro.vistas[1].texto.contains(
+        "Processos Registrados: 0\rProcessos com Erro: 0\rEm Processamento: 0\rEntradas não "
+        "importadas: 1\rRAS1.xml: DATAGERACAOPROTOCOLO não é uma data: 2026-02-30"))
+        << roteiro.vistas[1].texto.toStdString();
     EXPECT_EQ(roteiro.vistas[2].tipo, "informacao");
     EXPECT_TRUE(portal().requisicoes().isEmpty());
 }

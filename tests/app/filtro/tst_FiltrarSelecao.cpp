@@ -353,6 +353,66 @@ TEST_F(BancoSemeado, listaDeLotePerdeALinhaQuandoOLoteEntraEmProcessamento)
     EXPECT_TRUE(l->locate(QStringLiteral("ID_RAS"), QStringLiteral("RAS-SEMSTATUS")));
 }
 
+// A lot that partly succeeded (PR) holds the rows the registry took or left unanswered; a row
+// whose own file failed there (its STATUS FA, NR or EX) is listed for a new batch.
+struct CasoLoteParcial
+{
+    const char *nome;
+    TipoLista tipo;
+    QStringList preparo;
+    QStringList novas; // keys listed now that were not listed before the preparation
+};
+
+class LoteParcial : public BancoSemeado, public testing::WithParamInterface<CasoLoteParcial>
+{
+};
+
+TEST_P(LoteParcial, listaSoAsLinhasCujoArquivoFalhou)
+{
+    const CasoLoteParcial &c = GetParam();
+    auto l = lista(c.tipo);
+    executaSelecao(banco(), c.tipo, filtro(), *l);
+    const QStringList antes = chaves(*l);
+    executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, STATUS) VALUES (15, 'PR')"));
+    executa(QStringLiteral("INSERT INTO RVS_LOTE (ID_LOTE, STATUS) VALUES (15, 'PR')"));
+    for (const QString &sql : c.preparo)
+        executa(sql);
+    executaSelecao(banco(), c.tipo, filtro(), *l);
+    QStringList novas = chaves(*l);
+    novas.removeIf([&](const QString &k) { return antes.contains(k); });
+    EXPECT_EQ(novas, c.novas);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LoteParcial,
+    testing::Values(
+        CasoLoteParcial{"ras", TipoLista::RAS_XML10,
+                        {"INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE, STATUS) VALUES ('RAS-FA', 1, 15, 'FA')",
+                         "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE, STATUS) VALUES ('RAS-NR2', 1, 15, 'nr')",
+                         "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE, STATUS) VALUES ('RAS-EX', 1, 15, 'EX')",
+                         "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE) VALUES ('RAS-SEMRESPOSTA', 1, 15)",
+                         "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE, STATUS) VALUES ('RAS-EP2', 1, 15, 'EP')",
+                         // Whatever the lot's state: a failed row of a lot in processing too.
+                         "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE, STATUS) VALUES ('RAS-FA-EP', 1, 10, 'FA')"},
+                        {"RAS-EX", "RAS-FA", "RAS-FA-EP", "RAS-NR2"}},
+        CasoLoteParcial{"rvs", TipoLista::RVS_XML10,
+                        {"INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_LOTE, STATUS) VALUES ('RVS-FA', 2, 15, 'FA')",
+                         "INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_LOTE, STATUS) VALUES ('RVS-PS', 2, 15, 'PS')"},
+                        {"RVS-FA"}},
+        CasoLoteParcial{"rp", TipoLista::RAS_RP_XML10,
+                        {"INSERT INTO RAS_RP (ID_RAS, ID_RP, ID_LOTE, STATUS) VALUES ('RAS-REG', 'RP9', 15, 'NR')",
+                         "INSERT INTO RAS_RP (ID_RAS, ID_RP, ID_LOTE) VALUES ('RAS-REG', 'RP10', 15)"},
+                        {"RAS-REG/RP9"}},
+        CasoLoteParcial{"aditivo", TipoLista::RAS_Aditivo_XML10,
+                        {"INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ADITIVO, ID_LOTE_ADITIVO, STATUS) "
+                         "VALUES ('RAS-REG', 5, -1, 15, 'FA')",
+                         "INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ADITIVO, ID_LOTE_ADITIVO, STATUS) "
+                         "VALUES ('RAS-REG', 6, -1, 15, 'EP')"},
+                        {"RAS-REG/5"}}),
+    [](const auto &i) { return std::string(i.param.nome); });
+// clang-format on
+
 struct CasoRotulos
 {
     const char *nome;

@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Casos,
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(Retorno, registroDeRasComErroNomeSemRegistroEOLoteSegueAUltimaEntrada)
+TEST_F(Retorno, registroDeRasComErroENomeSemRegistro)
 {
     executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml', ERRO_LOTE = 'velho' "
                            "WHERE ID_RAS = 'R1'"));
@@ -378,7 +378,9 @@ TEST_F(Retorno, registroDeRasComErroNomeSemRegistroEOLoteSegueAUltimaEntrada)
                            "'EP')"));
     RegistroRetorno fa = entrada(QStringLiteral("RASR2.xml"), QStringLiteral("FA"));
     fa.erros = {ErroRetorno{QStringLiteral("123"), {QStringLiteral("a"), QStringLiteral("b")}},
-                ErroRetorno{QStringLiteral("9"), {QStringLiteral("ignorado")}}};
+                ErroRetorno{QStringLiteral("9"),
+                            {QStringLiteral("outro")},
+                            QString::fromUtf8("Moeda inválida")}};
     RegistroRetorno nenhum = entrada(QStringLiteral("RASOUTRO.xml"), QStringLiteral("PS"));
     nenhum.numeroRAS = QStringLiteral("5555555555");
     RegistroRetorno ps = entrada(QStringLiteral("RASR1.xml"), QStringLiteral("PS"));
@@ -393,18 +395,32 @@ TEST_F(Retorno, registroDeRasComErroNomeSemRegistroEOLoteSegueAUltimaEntrada)
     EXPECT_EQ(r.comErro, 1);
     EXPECT_EQ(r.emProcessamento, 0);
     EXPECT_EQ(r.semRegistro, 1);
+    EXPECT_TRUE(r.recusadas.isEmpty());
     EXPECT_EQ(texto(QStringLiteral("SELECT NR_RAS FROM RAS WHERE ID_RAS = 'R1'")),
               QStringLiteral("1400000012"));
     EXPECT_EQ(
         valor(QStringLiteral("SELECT DATA_REGISTRO_RAS FROM RAS WHERE ID_RAS = 'R1'")).toDate(),
         DataRetorno);
     EXPECT_TRUE(valor(QStringLiteral("SELECT ERRO_LOTE FROM RAS WHERE ID_RAS = 'R1'")).isNull());
+    // Every error of the entry, with its description.
     EXPECT_EQ(texto(QStringLiteral("SELECT STATUS || '|' || ERRO_LOTE FROM RAS "
                                    "WHERE ID_RAS = 'R2'")),
-              QStringLiteral("FA|123 - a b"));
+              QString::fromUtf8("FA|123 - a b; 9 - Moeda inválida: outro"));
     EXPECT_TRUE(valor(QStringLiteral("SELECT NR_RAS FROM RAS WHERE ID_RAS = 'R2'")).isNull());
+    // One file failed, the others were processed: the batch is PR whatever the last entry.
+    EXPECT_EQ(r.estadoLote, QStringLiteral("PR"));
     EXPECT_EQ(texto(QStringLiteral("SELECT STATUS || '|' || LOTE_OK FROM RAS_LOTE")),
-              QStringLiteral("PS|-1"));
+              QStringLiteral("PR|-1"));
+}
+
+TEST_F(Retorno, errosLongosSaoCortadosNaColuna)
+{
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
+    RegistroRetorno fa = entrada(QStringLiteral("RASR1.xml"), QStringLiteral("FA"));
+    for (int i = 0; i < 3; ++i)
+        fa.erros << ErroRetorno{QString::number(i), {}, QString(LarguraTextoRetorno, u'x')};
+    gravaRetorno(banco(), pedido(1), {fa});
+    EXPECT_EQ(texto(QStringLiteral("SELECT ERRO_LOTE FROM RAS WHERE ID_RAS = 'R1'")).size(), 2000);
 }
 
 TEST_F(Retorno, ultimaEntradaSemRegistroDeixaOLoteComoEstava)
@@ -423,6 +439,62 @@ TEST_F(Retorno, ultimaEntradaSemRegistroDeixaOLoteComoEstava)
     EXPECT_EQ(texto(QStringLiteral("SELECT STATUS FROM RAS_LOTE")), QStringLiteral("EP"));
     EXPECT_TRUE(valor(QStringLiteral("SELECT LOTE_OK FROM RAS_LOTE")).isNull());
 }
+
+// ---------------------------------------------------------------------------------------------
+// The batch's state, as the registry defines it, from the states of all its files.
+
+struct CasoEstadoLote
+{
+    const char *nome;
+    QStringList estados;
+    const char *lote; // empty: the batch row keeps its state
+};
+
+class EstadoLote : public Retorno, public testing::WithParamInterface<CasoEstadoLote>
+{
+};
+
+TEST_P(EstadoLote, segueOsEstadosDeTodosOsArquivos)
+{
+    const CasoEstadoLote &c = GetParam();
+    EXPECT_EQ(estadoDoLote(c.estados), QLatin1String(c.lote));
+
+    // Through the import: one record per file, the batch row found by its ZIP name.
+    executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, STATUS) VALUES (7, 'RASA.zip', "
+                           "'XX')"));
+    QList<RegistroRetorno> entradas;
+    for (int i = 0; i < c.estados.size(); ++i) {
+        const QString id = QStringLiteral("E%1").arg(i);
+        executa(
+            QStringLiteral("INSERT INTO RAS (ID_RAS, ARQ_XML) VALUES ('%1', '%1.xml')").arg(id));
+        RegistroRetorno e = entrada(id + QStringLiteral(".xml"), c.estados.at(i));
+        if (e.status == QLatin1String("PS") || e.status == QLatin1String("PR"))
+            e.numeroRAS = QString::number(1000 + i);
+        entradas << e;
+    }
+    const ResultadoRetorno r =
+        gravaRetorno(banco(), pedido(1, TipoLote::Nenhum, QStringLiteral("RASA.zip")), entradas);
+    EXPECT_EQ(r.estadoLote, QLatin1String(c.lote));
+    EXPECT_EQ(texto(QStringLiteral("SELECT STATUS FROM RAS_LOTE")),
+              *c.lote ? QLatin1String(c.lote) : QLatin1String("XX"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         EstadoLote,
+                         testing::Values(CasoEstadoLote{"todosPS", {"PS", "PS"}, "PS"},
+                                         CasoEstadoLote{"falhaNoFim", {"PS", "FA"}, "PR"},
+                                         CasoEstadoLote{"falhaNoInicio", {"FA", "PS"}, "PR"},
+                                         CasoEstadoLote{"formatoEPS", {"NR", "PS"}, "PR"},
+                                         CasoEstadoLote{"arquivoPR", {"PS", "PR"}, "PR"},
+                                         CasoEstadoLote{"todosFA", {"FA", "FA"}, "FA"},
+                                         CasoEstadoLote{"todosNR", {"NR", "NR"}, "NR"},
+                                         CasoEstadoLote{"faENr", {"NR", "FA"}, "FA"},
+                                         CasoEstadoLote{"epNoInicio", {"EP", "PS", "FA"}, "EP"},
+                                         CasoEstadoLote{"epNoFim", {"PS", "EP"}, "EP"},
+                                         CasoEstadoLote{"excluidos", {"EX", "EX"}, "EX"},
+                                         CasoEstadoLote{"excluidoEPS", {"EX", "PS"}, "PS"},
+                                         CasoEstadoLote{"nenhum", {}, ""}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(Retorno, psSemNumeroMarcaARetificacaoDoRfSemContar)
 {
@@ -581,10 +653,10 @@ class ImportacaoRecusada : public Retorno,
 };
 
 const QByteArray cabeca = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const QByteArray bom = "<arquivo><nomeArquivoXML>RASR1.xml</nomeArquivoXML>"
-                       "<numeroRAS>1234567890</numeroRAS>"
-                       "<dataGeracaoProtocolo>2015-03-27</dataGeracaoProtocolo>"
-                       "<status>PS</status></arquivo>";
+const QByteArray bom = "<ItemLote><NumeroRAS>1234567890</NumeroRAS>"
+                       "<NomeArquivoXML>RASR1.xml</NomeArquivoXML>"
+                       "<DataGeracaoProtocolo>2015-03-27</DataGeracaoProtocolo>"
+                       "<Status>PS</Status></ItemLote>";
 
 TEST_P(ImportacaoRecusada, naoGravaNada)
 {
@@ -613,35 +685,218 @@ INSTANTIATE_TEST_SUITE_P(
         CasoImportacaoRecusada{"comDtd",
                                1,
                                Nenhum,
-                               cabeca + "<!DOCTYPE r [<!ENTITY x \"RASR1.xml\">]><r>" + bom +
-                                   "</r>"},
-        CasoImportacaoRecusada{"dataRuimNaSegundaEntrada",
-                               1,
-                               Nenhum,
-                               cabeca + "<r>" + bom +
-                                   "<arquivo><nomeArquivoXML>RASR2.xml</nomeArquivoXML>"
-                                   "<numeroRAS>1</numeroRAS><dataGeracaoProtocolo>2015-02-30"
-                                   "</dataGeracaoProtocolo><status>PS</status></arquivo></r>"},
-        CasoImportacaoRecusada{"numeroSemData",
-                               1,
-                               Nenhum,
-                               cabeca + "<r>" + bom +
-                                   "<arquivo><nomeArquivoXML>RASR2.xml</nomeArquivoXML>"
-                                   "<numeroRAS>1</numeroRAS><status>PS</status></arquivo></r>"},
-        // The amendment number column holds three digits: cutting would store a wrong number.
-        // The valid entry before it is undone with it.
-        CasoImportacaoRecusada{"numeroDeAditivoLongo",
-                               1,
-                               AditivoRAS,
-                               cabeca +
-                                   "<r><arquivo><nomeArquivoXML>RASR2.xml</nomeArquivoXML>"
-                                   "<numeroRAS>12</numeroRAS><dataGeracaoProtocolo>"
-                                   "2015-03-27</dataGeracaoProtocolo><status>PS</status>"
-                                   "</arquivo>" +
-                                   bom + "</r>"},
-        CasoImportacaoRecusada{"loteDeOutroLado", 1, CancRP, cabeca + "<r>" + bom + "</r>"},
-        CasoImportacaoRecusada{"tipoSemRetorno", 3, Nenhum, cabeca + "<r>" + bom + "</r>"},
+                               cabeca + "<!DOCTYPE r [<!ENTITY x \"RASR1.xml\">]><RetornoLote>" +
+                                   bom + "</RetornoLote>"},
+        // A file picked by mistake: not one entry of it is taken.
+        CasoImportacaoRecusada{
+            "outraRaiz", 1, Nenhum, cabeca + "<RetornoLotes>" + bom + "</RetornoLotes>"},
+        CasoImportacaoRecusada{
+            "loteDeOutroLado", 1, CancRP, cabeca + "<RetornoLote>" + bom + "</RetornoLote>"},
+        CasoImportacaoRecusada{
+            "tipoSemRetorno", 3, Nenhum, cabeca + "<RetornoLote>" + bom + "</RetornoLote>"},
         CasoImportacaoRecusada{"arquivoAusente", 1, Nenhum, QByteArray()}),
     [](const auto &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------------------------------------
+// An entry that cannot be stored is listed and left out whole; the other entries of the file
+// are imported.
+
+struct CasoEntradaNaoImportada
+{
+    const char *nome;
+    TipoLote lote;
+    QByteArray campos;  // the fields of RASR2.xml's entry
+    const char *trecho; // part of the reason
+};
+
+class EntradaNaoImportada : public Retorno,
+                            public testing::WithParamInterface<CasoEntradaNaoImportada>
+{
+};
+
+TEST_P(EntradaNaoImportada, ficaDeForaEAsOutrasEntram)
+{
+    const CasoEntradaNaoImportada &c = GetParam();
+    const bool aditivo = c.lote == AditivoRAS;
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR2.xml' WHERE ID_RAS = 'R2'"));
+    executa(QStringLiteral("UPDATE RAS_OPERACAO SET ARQ_XML_ADITIVO = 'RASR1.xml'"));
+    executa(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ARQ_XML_ADITIVO) "
+                           "VALUES ('R2', 1, 'RASR2.xml')"));
+    const QByteArray numero = aditivo ? "12" : "1234567890";
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RetornoLote>"
+                           "<ItemLote><NumeroRAS>" +
+                           numero +
+                           "</NumeroRAS><NomeArquivoXML>RASR1.xml</NomeArquivoXML>"
+                           "<DataGeracaoProtocolo>2015-03-27</DataGeracaoProtocolo>"
+                           "<Status>PS</Status></ItemLote>"
+                           "<ItemLote><NomeArquivoXML>RASR2.xml</NomeArquivoXML>" +
+                           c.campos + "</ItemLote></RetornoLote>";
+    const QString caminho = escreve(QStringLiteral("Protocolo_RAS/ret.xml"), xml);
+
+    const ResultadoRetorno r = importaRetorno(banco(), pedido(1, c.lote, {}, 0, caminho));
+
+    const QString tabela = aditivo ? QStringLiteral("RAS_OPERACAO") : QStringLiteral("RAS");
+    const QString coluna = aditivo ? QStringLiteral("NR_ADITIVO") : QStringLiteral("NR_RAS");
+    EXPECT_EQ(r.registrados, 1);
+    EXPECT_EQ(
+        texto(
+            QStringLiteral("SELECT %1 || STATUS FROM %2 WHERE ID_RAS = 'R1'").arg(coluna, tabela)),
+        QString::fromLatin1(numero) + QStringLiteral("PS"));
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT COALESCE(%1, STATUS, ERRO_LOTE) FROM %2 WHERE ID_RAS = 'R2'")
+                  .arg(coluna, tabela))
+            .isNull());
+    ASSERT_EQ(r.recusadas.size(), 1);
+    EXPECT_TRUE(r.recusadas[0].startsWith(QStringLiteral("RASR2.xml: ")));
+    EXPECT_TRUE(r.recusadas[0].contains(QString::fromUtf8(c.trecho)))
+        << r.recusadas[0].toStdString();
+    EXPECT_TRUE(mensagemRetorno(1, r).endsWith(QStringLiteral("\rEntradas não importadas: 1\r") +
+                                               r.recusadas[0]));
+}
+
+const QByteArray dataPS = "<DataGeracaoProtocolo>2015-03-27</DataGeracaoProtocolo><Status>PS"
+                          "</Status>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    EntradaNaoImportada,
+    testing::Values(
+        CasoEntradaNaoImportada{
+            "numeroComLetra", Nenhum, "<NumeroRAS>14A0000012</NumeroRAS>" + dataPS, "não numérico"},
+        CasoEntradaNaoImportada{
+            "numeroLongo", Nenhum, "<NumeroRAS>14/000000123</NumeroRAS>" + dataPS, "10 dígitos"},
+        // An amendment's entry that brings a number longer than the amendment's column.
+        CasoEntradaNaoImportada{
+            "aditivoLongo", AditivoRAS, "<NumeroRAS>1400000012</NumeroRAS>" + dataPS, "3 dígitos"},
+        CasoEntradaNaoImportada{"numeroSemData",
+                                Nenhum,
+                                "<NumeroRAS>1</NumeroRAS><Status>PS</Status>",
+                                "sem DATAGERACAOPROTOCOLO"},
+        CasoEntradaNaoImportada{"dataInexistente",
+                                Nenhum,
+                                "<NumeroRAS>1</NumeroRAS><DataGeracaoProtocolo>2015-02-30"
+                                "</DataGeracaoProtocolo><Status>PS</Status>",
+                                "DATAGERACAOPROTOCOLO"},
+        CasoEntradaNaoImportada{
+            "statusDesconhecido", Nenhum, "<Status>OK</Status>", "STATUS desconhecido"},
+        CasoEntradaNaoImportada{
+            "elementoNoCampo", Nenhum, "<Status>F<b/>A</Status>", "dentro de STATUS"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------------------------------------
+// A file named twice with different numbers or states, or a number given to two files: those
+// entries are left out. A file named twice alike counts once.
+
+struct CasoRepetida
+{
+    const char *nome;
+    TipoLote lote;
+    QStringList entradas; // "file state number"
+    const char *numeros;  // "R1's number|R2's number" after the import
+    int registrados;
+    int recusadas;
+    const char *trecho; // part of the first reason
+};
+
+class EntradaRepetida : public Retorno, public testing::WithParamInterface<CasoRepetida>
+{
+};
+
+TEST_P(EntradaRepetida, recusaAsQueDiscordam)
+{
+    const CasoRepetida &c = GetParam();
+    const bool aditivo = c.lote == AditivoRAS;
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR2.xml' WHERE ID_RAS = 'R2'"));
+    executa(QStringLiteral("UPDATE RAS_OPERACAO SET ARQ_XML_ADITIVO = 'RASR1.xml'"));
+    executa(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ARQ_XML_ADITIVO) "
+                           "VALUES ('R2', 1, 'RASR2.xml')"));
+    QList<RegistroRetorno> entradas;
+    for (const QString &e : c.entradas) {
+        RegistroRetorno reg = entrada(e.section(u' ', 0, 0), e.section(u' ', 1, 1));
+        reg.numeroRAS = e.section(u' ', 2, 2);
+        entradas << reg;
+    }
+
+    const ResultadoRetorno r = gravaRetorno(banco(), pedido(1, c.lote), entradas);
+
+    const QString tabela = aditivo ? QStringLiteral("RAS_OPERACAO") : QStringLiteral("RAS");
+    const QString coluna = aditivo ? QStringLiteral("NR_ADITIVO") : QStringLiteral("NR_RAS");
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(COALESCE(%1, ''), '|') FROM (SELECT %1 FROM %2 "
+                                   "ORDER BY ID_RAS)")
+                        .arg(coluna, tabela)),
+              QLatin1String(c.numeros));
+    EXPECT_EQ(r.registrados, c.registrados);
+    ASSERT_EQ(r.recusadas.size(), c.recusadas) << r.recusadas.join(u'\n').toStdString();
+    if (c.recusadas > 0) {
+        EXPECT_TRUE(r.recusadas[0].contains(QString::fromUtf8(c.trecho)))
+            << r.recusadas[0].toStdString();
+    }
+    // A record left out keeps its state too.
+    if (QLatin1String(c.numeros).startsWith(u'|')) {
+        EXPECT_TRUE(valor(QStringLiteral("SELECT STATUS FROM %1 WHERE ID_RAS = 'R1'").arg(tabela))
+                        .isNull());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    EntradaRepetida,
+    testing::Values(CasoRepetida{"arquivoComDoisNumeros",
+                                 Nenhum,
+                                 {"RASR1.xml PS 111", "RASR2.xml PS 333", "RASR1.xml PS 222"},
+                                 "|333",
+                                 1,
+                                 1,
+                                 "RASR1.xml: o arquivo aparece 2 vezes"},
+                    CasoRepetida{"arquivoComDoisEstados",
+                                 Nenhum,
+                                 {"RASR1.xml EP", "RASR1.xml FA"},
+                                 "|",
+                                 0,
+                                 1,
+                                 "situações diferentes"},
+                    CasoRepetida{"arquivoRepetidoIgual",
+                                 Nenhum,
+                                 {"RASR1.xml PS 111", "RASR1.xml PS 111", "RASR2.xml PS 333"},
+                                 "111|333",
+                                 2,
+                                 0,
+                                 ""},
+                    CasoRepetida{
+                        "numeroEmDoisArquivos",
+                        Nenhum,
+                        {"RASR1.xml PS 111", "RASR2.xml PS 111"},
+                        "|",
+                        0,
+                        2,
+                        "o número 111 foi dado a mais de um arquivo (RASR1.xml, RASR2.xml)"},
+                    // The number of an amendment's entry is its record's: the amendments of one
+                    // record share it.
+                    CasoRepetida{"aditivosComONumeroDoRegistro",
+                                 AditivoRAS,
+                                 {"RASR1.xml PS 12", "RASR2.xml PS 12"},
+                                 "12|12",
+                                 2,
+                                 0,
+                                 ""}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+TEST(MensagemRetorno, listaAsEntradasDeixadasDeFora)
+{
+    ResultadoRetorno r;
+    r.registrados = 2;
+    const QString resumo = QStringLiteral("Consulta de Lote concluída, por favor verifique os "
+                                          "Processos.\rProcessos Registrados: 2\rProcessos com "
+                                          "Erro: 0\rEm Processamento: 0");
+    EXPECT_EQ(mensagemRetorno(1, r), resumo);
+    for (int i = 1; i <= 22; ++i)
+        r.recusadas << QStringLiteral("A%1.xml: motivo").arg(i);
+    const QString t = mensagemRetorno(1, r);
+    EXPECT_TRUE(t.startsWith(resumo + QStringLiteral("\rEntradas não importadas: 22\rA1.xml: "
+                                                     "motivo\rA2.xml: motivo\r")));
+    EXPECT_TRUE(t.endsWith(QStringLiteral("\rA20.xml: motivo\r(e mais 2)")));
+}
 
 } // namespace

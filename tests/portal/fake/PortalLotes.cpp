@@ -436,7 +436,7 @@ PortalLotes::PortalLotes(PortalFalso &portal)
                       if (p->ligado("retornoComDTD"))
                           corpo.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE "
-                                        "retornoLote [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>");
+                                        "RetornoLote [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>");
                       return R::anexo(nome, corpo);
                   });
     }
