@@ -465,13 +465,16 @@ TEST_P(RetornoDoPortal, ficaNaPastaDoProtocolo)
         EXPECT_EQ(roteiro.vistas.last().tipo, "erro");
     }
 }
-INSTANTIATE_TEST_SUITE_P(Casos,
-                         RetornoDoPortal,
-                         testing::Values(CasoRetorno{"nomeHostil", "nomeHostil", "", true},
-                                         CasoRetorno{
-                                             "nomeMaiusculo", "nomeMaiusculo", "{P}.XML", true},
-                                         CasoRetorno{"comDTD", "retornoComDTD", "{P}.xml", false}),
-                         [](const auto &i) { return i.param.nome; });
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    RetornoDoPortal,
+    testing::Values(CasoRetorno{"nomeHostil", "nomeHostil", "", true},
+                    CasoRetorno{"nomeMaiusculo", "nomeMaiusculo", "{P}.XML", true},
+                    CasoRetorno{"comDTD", "retornoComDTD", "{P}.xml", false},
+                    CasoRetorno{"semNome", "semNome", "{P}.xml", true},
+                    CasoRetorno{"nomeWindows", "nomeWindows", "x.xml", true},
+                    CasoRetorno{"nomeWindowsEscapado", "nomeWindowsEscapado", "x.xml", true}),
+    [](const auto &i) { return i.param.nome; });
 
 } // namespace
 
