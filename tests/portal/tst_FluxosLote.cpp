@@ -30,6 +30,7 @@ protected:
     {
         TestePortalBanco::SetUp();
         lotes = std::make_unique<PortalLotes>(portal());
+        lotes->declarante(Cnpj); // the batch pages take only the declarant's CNPJ
         executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, CNPJ_CPF, NOME, ENDERECO, NUMERO, BAIRRO, "
                 "CIDADE, UF, TELEFONE, EMAIL) VALUES (1, '12345678000190', 'ACME', 'Rua A', '10', "
                 "'Centro', 'Rio', 'RJ', '21987654321', 'a@acme.com')");
@@ -457,7 +458,8 @@ TEST_P(RetornoDoPortal, ficaNaPastaDoProtocolo)
         ASSERT_EQ(salvos.size(), 1);
         EXPECT_TRUE(salvos[0].endsWith(".xml")) << salvos[0].toStdString();
     } else {
-        EXPECT_EQ(salvos, QStringList{QString(GetParam().salvo).replace("{P}", protocolo)});
+        EXPECT_EQ(salvos, QStringList{QString(GetParam().salvo).replace("{P}", protocolo)})
+            << salvos.join(", ").toStdString();
     }
     EXPECT_EQ(valor("SELECT STATUS FROM RAS"), GetParam().importa ? "PS" : "EP");
     if (!GetParam().importa) {

@@ -121,4 +121,19 @@ TEST_F(LogonSeguro, quintoCertificadoEscolhidoEnviaOLote)
     EXPECT_EQ(valor("SELECT PROTOCOLO FROM RAS_LOTE"), lotes->protocolos().value(0));
 }
 
+// Without a certificate the logon host ends the handshake: nothing reaches it, and the window
+// ends with the automation error rather than waiting.
+TEST_F(LogonSeguro, semCertificadoNadaChegaAoPortal)
+{
+    roteiro.respostas << -1;
+    ASSERT_TRUE(envia()) << vistas().toStdString();
+    ASSERT_FALSE(roteiro.vistas.isEmpty());
+    EXPECT_EQ(roteiro.vistas[0].tipo, "escolhe");
+    EXPECT_EQ(roteiro.vistas.last().tipo, "erro") << vistas().toStdString();
+    for (const auto &r : portal().requisicoes())
+        EXPECT_NE(r.origem, PortalFalso::Origem::Logon) << r.caminho.toStdString();
+    EXPECT_TRUE(lotes->protocolos().isEmpty());
+    EXPECT_EQ(valor("SELECT COALESCE(PROTOCOLO, '') FROM RAS_LOTE"), "");
+}
+
 } // namespace
