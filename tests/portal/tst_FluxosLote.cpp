@@ -30,7 +30,6 @@ protected:
     {
         TestePortalBanco::SetUp();
         lotes = std::make_unique<PortalLotes>(portal());
-        lotes->declarante(Cnpj); // the batch pages take only the declarant's CNPJ
         executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, CNPJ_CPF, NOME, ENDERECO, NUMERO, BAIRRO, "
                 "CIDADE, UF, TELEFONE, EMAIL) VALUES (1, '12345678000190', 'ACME', 'Rua A', '10', "
                 "'Centro', 'Rio', 'RJ', '21987654321', 'a@acme.com')");
@@ -124,6 +123,7 @@ class CicloDoLote : public FluxoLote, public testing::WithParamInterface<CasoCic
 TEST_P(CicloDoLote, enviaCapturaConsultaEImporta)
 {
     const CasoCiclo &c = GetParam();
+    lotes->declarante(Cnpj); // the batch and query pages take only the declarant's CNPJ
     for (const QString &sql : c.preparo)
         executa(sql);
     const QString arquivoZip = zip(c.envio, c.arquivoZip, c.entradas);
