@@ -49,6 +49,15 @@ Mensagens *&padraoDefinido()
 
 } // namespace
 
+int Mensagens::escolhe(const QString &titulo,
+                       const QString &texto,
+                       const QStringList &,
+                       const QList<QStringList> &)
+{
+    qInfo("%s: %s", qUtf8Printable(titulo), qUtf8Printable(texto));
+    return -1;
+}
+
 void definePadraoMensagens(Mensagens *padrao)
 {
     padraoDefinido() = padrao;

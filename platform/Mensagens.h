@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,13 @@ public:
                          const QString &texto,
                          const QStringList &botoes,
                          const QString &imagem = {}) = 0;
+
+    // One row chosen from a table (one caption per column); the rows scroll, however many.
+    // Answers the row's index, -1 when cancelled. Without a window nothing is chosen: -1.
+    virtual int escolhe(const QString &titulo,
+                        const QString &texto,
+                        const QStringList &colunas,
+                        const QList<QStringList> &linhas);
 
     // A line of text typed by the user; false when cancelled.
     virtual bool

@@ -314,11 +314,19 @@ QString recusaArquivoLote(int nTipoAcao, const QString &arquivo)
     return {};
 }
 
-QString nomeSeguroRetorno(const QString &proposto, const QString &protocolo)
+namespace {
+
+// A file name without its folder part, the characters a file name cannot hold and its leading
+// dots (so never "." or ".."); empty when nothing is left.
+QString nomeLimpo(const QString &proposto)
 {
     QString nome = proposto;
     nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
     nome = nome.section(QLatin1Char('/'), -1);
+    // A drive ("C:x.xml", as a browser reads C:\x.xml unescaped) is a folder part too.
+    if (nome.size() >= 2 && nome.at(1) == QLatin1Char(':') && nome.at(0).isLetter() &&
+        nome.at(0).unicode() < 0x80)
+        nome.remove(0, 2);
     QString limpo;
     for (const QChar c : std::as_const(nome)) {
         if (c.unicode() < 0x20 || c == QLatin1Char(':') || c == QLatin1Char('*') ||
@@ -330,11 +338,18 @@ QString nomeSeguroRetorno(const QString &proposto, const QString &protocolo)
     limpo = limpo.trimmed();
     while (limpo.startsWith(QLatin1Char('.')))
         limpo.remove(0, 1);
-    if (limpo.isEmpty()) {
-        limpo = nomeSeguroRetorno(protocolo, QString()).chopped(4);
-        if (limpo.isEmpty())
-            limpo = QStringLiteral("retorno");
-    }
+    return limpo.trimmed();
+}
+
+} // namespace
+
+QString nomeSeguroRetorno(const QString &proposto, const QString &protocolo)
+{
+    QString limpo = nomeLimpo(proposto);
+    if (limpo.isEmpty())
+        limpo = nomeLimpo(protocolo);
+    if (limpo.isEmpty())
+        limpo = QStringLiteral("retorno");
     if (limpo.right(4).toUpper() != QLatin1String(".XML"))
         limpo += QStringLiteral(".xml");
     return limpo;

@@ -78,13 +78,6 @@ protected:
     }
 };
 
-QString rotuloCertificado(const QSslCertificate &c)
-{
-    const QString nome = c.subjectInfo(QSslCertificate::CommonName).join(QLatin1Char(' '));
-    return QStringLiteral("%1 (até %2)")
-        .arg(nome, c.expiryDate().date().toString(QStringLiteral("dd/MM/yyyy")));
-}
-
 } // namespace
 
 TfrmBrowser10::TfrmBrowser10(const PedidoPortal &pedido, QWidget *parent, QWebEngineProfile *perfil)
@@ -1053,7 +1046,8 @@ void TfrmBrowser10::aoDownload(QWebEngineDownloadRequest *download)
     std::function<void(const QString &)> concluido;
     if (m_download) {
         pasta = m_download->pasta;
-        nome = m_download->nome ? m_download->nome(download->suggestedFileName())
+        nome = m_download->nome ? m_download->nome(nomePropostoDownload(
+                                      download->suggestedFileName(), download->url()))
                                 : download->suggestedFileName();
         concluido = m_download->concluido;
         m_download.reset();
@@ -1130,19 +1124,16 @@ void TfrmBrowser10::aoCertificado(QWebEngineClientCertificateSelection selecao)
         selecao.selectNone();
         return;
     }
-    QStringList rotulos;
-    for (const QSslCertificate &c : certificados)
-        rotulos << rotuloCertificado(c);
     // The user's choice may take longer than any page.
     const bool esperando = m_limite.isActive();
     m_limite.stop();
-    const PerguntaCertificado p = perguntaCertificado(rotulos);
-    int botao = 3;
+    const PerguntaCertificado p = perguntaCertificado(certificados);
+    int linha = -1;
     try {
-        botao = mensagens().mensagem(p.titulo, p.texto, p.botoes);
+        linha = mensagens().escolhe(p.titulo, p.texto, p.colunas, p.linhas);
     } catch (const std::exception &) {
     }
-    const int i = certificadoEscolhido(rotulos, botao);
+    const int i = certificadoEscolhido(certificados.size(), linha);
     if (i >= 0)
         selecao.select(certificados.at(i));
     else

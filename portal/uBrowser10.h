@@ -198,7 +198,8 @@ public:
     // The browser's dialogs. The next file chooser that the page opens gets this file.
     void esperaUpload(const QString &arquivo);
     // The next download goes into pasta under the name chosen from the one the portal
-    // proposes; concluido gets the full path once the file is complete.
+    // proposes (empty when it proposed none); concluido gets the full path once the file is
+    // complete.
     struct DestinoDownload
     {
         QString pasta;

@@ -1,10 +1,17 @@
 #include "app/janelas/MensagensJanela.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 QWidget *janelaAtiva()
@@ -66,6 +73,56 @@ int MensagensJanela::mensagem(const QString &titulo,
     box.exec();
     const int i = lista.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     return i < 0 ? 3 : i;
+}
+
+int MensagensJanela::escolhe(const QString &titulo,
+                             const QString &texto,
+                             const QStringList &colunas,
+                             const QList<QStringList> &linhas)
+{
+    QDialog caixa(janelaAtiva());
+    caixa.setObjectName(QStringLiteral("EscolhaLista"));
+    caixa.setWindowTitle(titulo);
+    auto *layout = new QVBoxLayout(&caixa);
+    layout->addWidget(new QLabel(texto, &caixa));
+    auto *tabela = new QTableWidget(int(linhas.size()), int(colunas.size()), &caixa);
+    tabela->setHorizontalHeaderLabels(colunas);
+    tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tabela->verticalHeader()->hide();
+    tabela->horizontalHeader()->setStretchLastSection(true);
+    for (int l = 0; l < linhas.size(); ++l)
+        for (int c = 0; c < colunas.size() && c < linhas[l].size(); ++c)
+            tabela->setItem(l, c, new QTableWidgetItem(linhas[l][c]));
+    tabela->resizeColumnsToContents();
+    if (!linhas.isEmpty())
+        tabela->selectRow(0);
+    layout->addWidget(tabela);
+    auto *botoes = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &caixa);
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    layout->addWidget(botoes);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &caixa, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &caixa, &QDialog::reject);
+    QObject::connect(tabela, &QTableWidget::cellDoubleClicked, &caixa, &QDialog::accept);
+    // Wide enough for the columns, never taller than the screen: the rows scroll.
+    const QRect tela =
+        (caixa.screen() ? caixa.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    int largura = 2 * tabela->frameWidth() + 40;
+    for (int c = 0; c < colunas.size(); ++c)
+        largura += tabela->columnWidth(c);
+    const int altura =
+        tabela->horizontalHeader()->sizeHint().height() +
+        tabela->verticalHeader()->defaultSectionSize() * int(qMin(linhas.size(), 12)) +
+        2 * tabela->frameWidth() + 4;
+    tabela->setMinimumSize(qMin(largura, tela.width() * 3 / 4), qMin(altura, tela.height() / 2));
+    caixa.setMaximumHeight(tela.height());
+    if (caixa.exec() != QDialog::Accepted)
+        return -1;
+    const int escolhida = tabela->currentRow();
+    return escolhida >= 0 && escolhida < linhas.size() ? escolhida : -1;
 }
 
 bool MensagensJanela::entrada(const QString &titulo,

@@ -17,6 +17,10 @@ public:
                  const QString &texto,
                  const QStringList &botoes,
                  const QString &imagem) override;
+    int escolhe(const QString &titulo,
+                const QString &texto,
+                const QStringList &colunas,
+                const QList<QStringList> &linhas) override;
     bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
     QString
     abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;

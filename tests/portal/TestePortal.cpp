@@ -14,10 +14,21 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+static std::optional<PortalFalso::Tls> &tlsDaExecucao()
+{
+    static std::optional<PortalFalso::Tls> tls;
+    return tls;
+}
+
+void defineLogonSeguro(const PortalFalso::Tls &tls)
+{
+    tlsDaExecucao() = tls;
+}
+
 // One fake for the whole run, whichever fixture asks.
 static PortalFalso &portalDaExecucao()
 {
-    static PortalFalso p;
+    static PortalFalso p(tlsDaExecucao());
     return p;
 }
 

@@ -59,5 +59,9 @@ private:
     QMap<int, std::optional<FluxoPortal>> m_fluxosAnteriores;
 };
 
+// The run's fake portal serves its logon over HTTPS when the executable's main gives it this
+// set-up before the first test; plain HTTP otherwise.
+void defineLogonSeguro(const PortalFalso::Tls &tls);
+
 using TestePortal = TestePortalDe<TestePasta>;
 using TestePortalBanco = TestePortalDe<TesteBanco>;

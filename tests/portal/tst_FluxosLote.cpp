@@ -123,6 +123,7 @@ class CicloDoLote : public FluxoLote, public testing::WithParamInterface<CasoCic
 TEST_P(CicloDoLote, enviaCapturaConsultaEImporta)
 {
     const CasoCiclo &c = GetParam();
+    lotes->declarante(Cnpj); // the batch and query pages take only the declarant's CNPJ
     for (const QString &sql : c.preparo)
         executa(sql);
     const QString arquivoZip = zip(c.envio, c.arquivoZip, c.entradas);
@@ -457,7 +458,8 @@ TEST_P(RetornoDoPortal, ficaNaPastaDoProtocolo)
         ASSERT_EQ(salvos.size(), 1);
         EXPECT_TRUE(salvos[0].endsWith(".xml")) << salvos[0].toStdString();
     } else {
-        EXPECT_EQ(salvos, QStringList{QString(GetParam().salvo).replace("{P}", protocolo)});
+        EXPECT_EQ(salvos, QStringList{QString(GetParam().salvo).replace("{P}", protocolo)})
+            << salvos.join(", ").toStdString();
     }
     EXPECT_EQ(valor("SELECT STATUS FROM RAS"), GetParam().importa ? "PS" : "EP");
     if (!GetParam().importa) {
@@ -465,13 +467,16 @@ TEST_P(RetornoDoPortal, ficaNaPastaDoProtocolo)
         EXPECT_EQ(roteiro.vistas.last().tipo, "erro");
     }
 }
-INSTANTIATE_TEST_SUITE_P(Casos,
-                         RetornoDoPortal,
-                         testing::Values(CasoRetorno{"nomeHostil", "nomeHostil", "", true},
-                                         CasoRetorno{
-                                             "nomeMaiusculo", "nomeMaiusculo", "{P}.XML", true},
-                                         CasoRetorno{"comDTD", "retornoComDTD", "{P}.xml", false}),
-                         [](const auto &i) { return i.param.nome; });
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    RetornoDoPortal,
+    testing::Values(CasoRetorno{"nomeHostil", "nomeHostil", "", true},
+                    CasoRetorno{"nomeMaiusculo", "nomeMaiusculo", "{P}.XML", true},
+                    CasoRetorno{"comDTD", "retornoComDTD", "{P}.xml", false},
+                    CasoRetorno{"semNome", "semNome", "{P}.xml", true},
+                    CasoRetorno{"nomeWindows", "nomeWindows", "x.xml", true},
+                    CasoRetorno{"nomeWindowsEscapado", "nomeWindowsEscapado", "x.xml", true}),
+    [](const auto &i) { return i.param.nome; });
 
 } // namespace
 

@@ -234,6 +234,30 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoNome{"caracteres", "a<b>:c?.xml", "abc.xml"}),
     [](const auto &i) { return i.param.nome; });
 
+// Neither the proposed name nor the protocol may leave the protocol folder, and when both clean
+// to nothing the file still gets a name.
+TEST(NomeSeguroRetorno, protocoloOuNomeFixoQuandoNadaSobra)
+{
+    struct Caso
+    {
+        QString proposto, protocolo, esperado;
+    };
+    const QList<Caso> casos = {
+        {"", "", "retorno.xml"},
+        {"..", "..", "retorno.xml"},
+        {"/", "\\", "retorno.xml"},
+        {"...", " . ", "retorno.xml"},
+        {"", "../../IR2026000002", "IR2026000002.xml"},
+        {"<>", "IR2026000002.XML", "IR2026000002.XML"},
+        {"C:\\x.xml", "IR2026000002", "x.xml"},
+        {"C:x.xml", "IR2026000002", "x.xml"},
+        {"C:", "IR2026000002", "IR2026000002.xml"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(nomeSeguroRetorno(c.proposto, c.protocolo), c.esperado)
+            << c.proposto.toStdString() << " / " << c.protocolo.toStdString();
+}
+
 class ArquivoLote : public TestePasta
 {
 };

@@ -2,6 +2,8 @@
 #include "portal/PortalPassos.h"
 #include "tests/testsupport/TestePasta.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +216,28 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                          CasoTexto{"vazio", "", ".xml"}),
                          [](const auto &i) { return i.param.nome; });
 
+// A name the engine made up from the address is no proposal; the portal's own name is.
+TEST(NomePropostoDownload, soONomeQueOPortalPropos)
+{
+    struct Caso
+    {
+        QString sugerido, endereco, proposto;
+    };
+    const QList<Caso> casos = {
+        {"gerarRetorno.do", "https://p/SiscoservAqui/gerarRetorno.do?protocolo=IR1", ""},
+        {"gerarRetorno.do.xml", "https://p/SiscoservAqui/gerarRetorno.do?protocolo=IR1", ""},
+        {"download", "https://p/", ""},
+        {"", "https://p/a.do", ""},
+        {"IR1.xml", "https://p/SiscoservAqui/gerarRetorno.do?protocolo=IR1", "IR1.xml"},
+        {"gerarRetorno.xml", "https://p/SiscoservAqui/gerarRetorno.do", "gerarRetorno.xml"},
+        {"C_-x.xml", "https://p/SiscoservAqui/gerarRetorno.do", "C_-x.xml"},
+        {"download", "https://p/SiscoservAqui/gerarRetorno.do", "download"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(nomePropostoDownload(c.sugerido, QUrl(c.endereco)), c.proposto)
+            << c.sugerido.toStdString() << " " << c.endereco.toStdString();
+}
+
 TEST(PastaProtocolo, retornosDoMesmoLadoNaMesmaPasta)
 {
     EXPECT_EQ(pastaProtocolo(1), "Protocolo_RAS");
@@ -221,18 +245,6 @@ TEST(PastaProtocolo, retornosDoMesmoLadoNaMesmaPasta)
     EXPECT_EQ(pastaProtocolo(2), "Protocolo_RVS");
     EXPECT_EQ(pastaProtocolo(8), "Protocolo_RVS");
     EXPECT_EQ(pastaProtocolo(3), QString());
-}
-
-TEST(Certificado, botaoEscolheOuCancela)
-{
-    const QStringList dois = {QStringLiteral("EMPRESA A"), QStringLiteral("EMPRESA B")};
-    const PerguntaCertificado p = perguntaCertificado(dois);
-    EXPECT_EQ(p.botoes, (QStringList{"EMPRESA A", "EMPRESA B", QString(), "Cancelar"}));
-    EXPECT_EQ(certificadoEscolhido(dois, 1), 1);
-    EXPECT_EQ(certificadoEscolhido(dois, 2), -1); // the hidden third button
-    EXPECT_EQ(certificadoEscolhido(dois, 3), -1); // Cancel, or the box closed
-    const QStringList cinco = {"1", "2", "3", "4", "5"};
-    EXPECT_EQ(perguntaCertificado(cinco).botoes.size(), 4);
 }
 
 TEST(ErroBrowser, linhaComOTipoDoFluxo)

@@ -61,6 +61,18 @@ int MensagensRoteiro::mensagem(const QString &titulo,
     return proxima(QStringLiteral("mensagem"), texto).toInt();
 }
 
+int MensagensRoteiro::escolhe(const QString &titulo,
+                              const QString &texto,
+                              const QStringList &,
+                              const QList<QStringList> &linhas)
+{
+    QStringList l{texto};
+    for (const QStringList &linha : linhas)
+        l << linha.join(QStringLiteral(" | "));
+    vistas << Vista{QStringLiteral("escolhe"), titulo, l.join(QLatin1Char('\n'))};
+    return proxima(QStringLiteral("escolhe"), texto).toInt();
+}
+
 bool MensagensRoteiro::entrada(const QString &titulo, const QString &rotulo, QString &valor, bool)
 {
     vistas << Vista{QStringLiteral("entrada"), titulo, rotulo};

@@ -19,7 +19,7 @@ public:
         QString texto;
     };
 
-    // Answers, consumed in order: Resposta for pergunta, int for mensagem, QString for
+    // Answers, consumed in order: Resposta for pergunta, int for mensagem and escolhe, QString for
     // entrada and the file pickers (an invalid QVariant cancels entrada / picks nothing).
     QList<QVariant> respostas;
     QList<Vista> vistas;
@@ -38,6 +38,11 @@ public:
                  const QString &texto,
                  const QStringList &botoes,
                  const QString &imagem) override;
+    // Seen with the rows in its text, one line each, columns joined by " | ".
+    int escolhe(const QString &titulo,
+                const QString &texto,
+                const QStringList &colunas,
+                const QList<QStringList> &linhas) override;
     bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
     QString
     abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;

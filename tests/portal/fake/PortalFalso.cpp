@@ -4,11 +4,15 @@
 #include <QUrlQuery>
 
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -65,6 +69,52 @@ QMap<QString, QString> itens(const QByteArray &texto)
     return m;
 }
 
+// The holder (CN) of the certificate the client showed; empty over plain HTTP.
+QString titularCliente(const httplib::Request &req)
+{
+    if (!req.ssl)
+        return {};
+    X509 *c = SSL_get1_peer_certificate(req.ssl);
+    if (!c)
+        return {};
+    char cn[256] = {};
+    const int n =
+        X509_NAME_get_text_by_NID(X509_get_subject_name(c), NID_commonName, cn, sizeof cn);
+    X509_free(c);
+    return n > 0 ? QString::fromUtf8(cn, n) : QString();
+}
+
+X509 *leCertificado(const QByteArray &pem)
+{
+    BIO *b = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    X509 *x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+    BIO_free(b);
+    return x;
+}
+
+// The logon host over TLS: its own certificate, and a client certificate of the authority
+// required at the handshake.
+std::unique_ptr<httplib::Server> servidorSeguro(const PortalFalso::Tls &tls)
+{
+    return std::make_unique<httplib::SSLServer>([tls](SSL_CTX &ctx) {
+        X509 *proprio = leCertificado(tls.certificado);
+        X509 *autoridade = leCertificado(tls.autoridade);
+        BIO *b = BIO_new_mem_buf(tls.chave.constData(), int(tls.chave.size()));
+        EVP_PKEY *chave = PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr);
+        BIO_free(b);
+        const bool ok = proprio && autoridade && chave &&
+                        SSL_CTX_use_certificate(&ctx, proprio) == 1 &&
+                        SSL_CTX_use_PrivateKey(&ctx, chave) == 1 &&
+                        X509_STORE_add_cert(SSL_CTX_get_cert_store(&ctx), autoridade) == 1 &&
+                        SSL_CTX_add_client_CA(&ctx, autoridade) == 1;
+        SSL_CTX_set_verify(&ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+        X509_free(proprio);
+        X509_free(autoridade);
+        EVP_PKEY_free(chave);
+        return ok;
+    });
+}
+
 } // namespace
 
 struct PortalFalso::Dados
@@ -75,8 +125,9 @@ struct PortalFalso::Dados
         bool exigeSessao = true;
     };
 
-    httplib::Server servidorLogon;
+    std::unique_ptr<httplib::Server> servidorLogon;
     httplib::Server servidorAplicacao;
+    bool seguro = false;
     int portaLogon = 0;
     int portaAplicacao = 0;
     std::thread threadLogon;
@@ -123,15 +174,20 @@ PortalFalso::Resposta PortalFalso::Resposta::anexo(const QString &nome, const QB
     return r;
 }
 
-PortalFalso::PortalFalso()
+PortalFalso::PortalFalso(const std::optional<Tls> &tls)
     : d(std::make_unique<Dados>())
 {
+    d->seguro = tls.has_value();
+    d->servidorLogon = tls ? servidorSeguro(*tls) : std::make_unique<httplib::Server>();
+    if (!d->servidorLogon->is_valid())
+        throw std::runtime_error("the fake portal's logon host has no valid TLS set-up");
     auto atende = [this](Origem origem) {
         return [this, origem](const httplib::Request &req, httplib::Response &res) {
             Requisicao r;
             r.origem = origem;
             r.metodo = QString::fromStdString(req.method);
             r.caminho = QString::fromStdString(req.path);
+            r.certificado = titularCliente(req);
             const std::string::size_type q = req.target.find('?');
             if (q != std::string::npos)
                 r.consulta = itens(QByteArray::fromStdString(req.target.substr(q + 1)));
@@ -175,19 +231,19 @@ PortalFalso::PortalFalso()
             res.set_content(resposta.corpo.toStdString(), resposta.tipo.toStdString());
         };
     };
-    for (auto *s : {&d->servidorLogon, &d->servidorAplicacao}) {
+    for (auto *s : {d->servidorLogon.get(), &d->servidorAplicacao}) {
         // Short keep-alive: the browser holds idle connections, and stopping waits for them.
         s->set_keep_alive_timeout(1);
         s->set_read_timeout(5);
     }
-    d->servidorLogon.Get(".*", atende(Origem::Logon));
-    d->servidorLogon.Post(".*", atende(Origem::Logon));
+    d->servidorLogon->Get(".*", atende(Origem::Logon));
+    d->servidorLogon->Post(".*", atende(Origem::Logon));
     d->servidorAplicacao.Get(".*", atende(Origem::Aplicacao));
     d->servidorAplicacao.Post(".*", atende(Origem::Aplicacao));
-    d->portaLogon = d->servidorLogon.bind_to_any_port("127.0.0.1");
+    d->portaLogon = d->servidorLogon->bind_to_any_port("127.0.0.1");
     d->portaAplicacao = d->servidorAplicacao.bind_to_any_port("127.0.0.1");
     d->threadLogon = std::thread([this] {
-        d->servidorLogon.listen_after_bind();
+        d->servidorLogon->listen_after_bind();
         d->logonSaiu = true;
     });
     d->threadAplicacao = std::thread([this] {
@@ -196,7 +252,7 @@ PortalFalso::PortalFalso()
     });
     // stop() only closes the socket once the accept loop runs; called earlier it does nothing
     // and the destructor's join() would wait forever.
-    while ((!d->servidorLogon.is_running() && !d->logonSaiu) ||
+    while ((!d->servidorLogon->is_running() && !d->logonSaiu) ||
            (!d->servidorAplicacao.is_running() && !d->aplicacaoSaiu))
         std::this_thread::yield();
 }
@@ -208,7 +264,7 @@ PortalFalso::~PortalFalso()
         d->encerrando = true;
     }
     d->liberacao.notify_all();
-    d->servidorLogon.stop();
+    d->servidorLogon->stop();
     d->servidorAplicacao.stop();
     d->threadLogon.join();
     d->threadAplicacao.join();
@@ -216,7 +272,9 @@ PortalFalso::~PortalFalso()
 
 QString PortalFalso::hostLogon() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->portaLogon);
+    return (d->seguro ? QStringLiteral("https://127.0.0.1:%1")
+                      : QStringLiteral("http://127.0.0.1:%1"))
+        .arg(d->portaLogon);
 }
 
 QString PortalFalso::hostAplicacao() const

@@ -9,12 +9,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A stand-in for the registry portal on 127.0.0.1: a logon host and an application host on
 // free ports, the logon page with the module options and the certificate image, the module
 // index pages behind a session cookie, and a log of every request. Tests and later flows add
 // their pages with pagina(). The servers answer on their own threads; every method here may
-// be called from the test's thread at any time.
+// be called from the test's thread at any time. Given a Tls, the logon host answers over HTTPS
+// only, and only to a client that shows a certificate of the given authority, as the real
+// portal's certificate logon does; the application host stays plain HTTP.
 class PortalFalso
 {
 public:
@@ -36,6 +39,15 @@ public:
         QMap<QString, QString> campos;   // form fields of a POST (plain or multipart)
         QList<Arquivo> arquivos;         // files of a multipart POST
         QString sessao;                  // module of the session cookie sent ("aqui", "venda")
+        QString certificado;             // holder (CN) of the client certificate, over HTTPS
+    };
+
+    // The logon host's certificate and key, and the authority of the client certificates (PEM).
+    struct Tls
+    {
+        QByteArray certificado;
+        QByteArray chave;
+        QByteArray autoridade;
     };
 
     struct Resposta
@@ -51,12 +63,13 @@ public:
     };
     using Pagina = std::function<Resposta(const Requisicao &)>;
 
-    PortalFalso();
+    explicit PortalFalso(const std::optional<Tls> &tls = std::nullopt);
     ~PortalFalso();
     PortalFalso(const PortalFalso &) = delete;
     PortalFalso &operator=(const PortalFalso &) = delete;
 
-    // "http://127.0.0.1:port", without a trailing slash, as the run state holds them.
+    // "http://127.0.0.1:port" ("https://" for the logon host over TLS), without a trailing
+    // slash, as the run state holds them.
     QString hostLogon() const;
     QString hostAplicacao() const;
     // {L} and {A} in a page's text become the two host addresses.

@@ -139,6 +139,17 @@ QStringList lerZip(const QByteArray &dados)
     return nomes;
 }
 
+// The CNPJ/CPF typed without its punctuation; empty when it is not 11 or 14 digits.
+QString digitosDeclarante(const QString &digitado)
+{
+    QString d = digitado.trimmed();
+    d.remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
+    for (const QChar c : std::as_const(d))
+        if (!c.isDigit() || c.unicode() > 0x7f)
+            return {};
+    return d.size() == 11 || d.size() == 14 ? d : QString();
+}
+
 } // namespace
 
 struct PortalLotes::Dados
@@ -150,6 +161,7 @@ struct PortalLotes::Dados
     QMap<QString, RegistroRetorno> desfechos;
     QString ultimoResultado;
     QString ultimaConsulta; // the protocol the second detail page shows
+    QString declarante;     // digits; empty: any CNPJ/CPF
     int serie = 0;
     int contatos = 0;
 };
@@ -274,6 +286,17 @@ PortalLotes::PortalLotes(PortalFalso &portal)
             [p, fraco, html, paginaEnvio, lista, modulo, consulta](
                 const PortalFalso::Requisicao &r) {
                 auto d = fraco.lock();
+                const QString digitado = r.campos.value(QStringLiteral("cpfjVendedor"));
+                const QString digitos = digitosDeclarante(digitado);
+                QString esperado;
+                if (d) {
+                    std::lock_guard t(d->mutex);
+                    esperado = d->declarante;
+                }
+                if (digitos.isEmpty() || (!esperado.isEmpty() && digitos != esperado))
+                    return html(QStringLiteral("<div id=\"erroDeclarante\">CNPJ/CPF do declarante "
+                                               "inválido: %1</div>")
+                                    .arg(digitado.toHtmlEscaped()));
                 const QString variante = r.campos.value(QStringLiteral("variante"));
                 if (variante == modulo + consulta)
                     return html(
@@ -432,14 +455,31 @@ PortalLotes::PortalLotes(PortalFalso &portal)
                           nome = protocolo + QStringLiteral(".XML");
                       else if (p->ligado("nomeHostil"))
                           nome = QStringLiteral("../../PRAVENTO.INI");
+                      else if (p->ligado("nomeWindows"))
+                          nome = QStringLiteral("C:\\x.xml");
+                      else if (p->ligado("nomeWindowsEscapado"))
+                          nome = QStringLiteral("C:\\\\x.xml");
                       QByteArray corpo = escreveRetorno(registros);
                       if (p->ligado("retornoComDTD"))
                           corpo.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE "
                                         "RetornoLote [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>");
+                      if (p->ligado("semNome")) {
+                          // No name proposed: the browser only has the address.
+                          R semNome;
+                          semNome.tipo = "application/octet-stream";
+                          semNome.corpo = corpo;
+                          return semNome;
+                      }
                       return R::anexo(nome, corpo);
                   });
     }
+}
+
+void PortalLotes::declarante(const QString &cnpjCpf)
+{
+    std::lock_guard t(d->mutex);
+    d->declarante = digitosDeclarante(cnpjCpf);
 }
 
 void PortalLotes::desfecho(const QString &nomeArquivo, const RegistroRetorno &r)

@@ -19,13 +19,20 @@
 //
 // Scenarios (PortalFalso::liga): "contato1" / "contato2" (the registration-data form comes
 // once / every time), "visibilidade", "detalhe" (the query answers through the second detail
-// page), "nomeSemExtensao", "nomeMaiusculo", "nomeHostil", "retornoComDTD", "semRetorno" (the
+// page), "nomeSemExtensao", "nomeMaiusculo", "nomeHostil", "nomeWindows" (C:\x.xml as a naive
+// server sends it), "nomeWindowsEscapado" (the backslash escaped), "semNome"
+// (the return file comes without a proposed name), "retornoComDTD", "semRetorno" (the
 // detail page has no return file), "rejeitados" (status NR with the files listed), "prefixoErrado",
 // "tabelaLonga", "semTabela", "quadro" (the result in a frame).
 class PortalLotes
 {
 public:
     explicit PortalLotes(PortalFalso &portal);
+
+    // The declarant the logged-in user answers for. The set-declarant page takes only the
+    // CNPJ/CPF typed that is this one (punctuation aside); unset, any 11 or 14 digits. Any other
+    // value is answered with the refusal page and no form.
+    void declarante(const QString &cnpjCpf);
 
     // What the return file says of a file; unset files are registered (PS with a number).
     void desfecho(const QString &nomeArquivo, const RegistroRetorno &r);
