@@ -13,11 +13,11 @@ const QString kConexao = QStringLiteral("bench");
 
 } // namespace
 
-BancoBench::BancoBench(const QString &arquivo, bool gravacaoSegura)
+BancoBench::BancoBench(const QString &arquivo)
 {
     qputenv("PRAVENTUM_HOME", m_pasta.path().toLocal8Bit());
     m_parametros.database = m_pasta.filePath(arquivo);
-    criaBancoDoEsquema(m_parametros, gravacaoSegura);
+    criaBancoDoEsquema(m_parametros);
 }
 
 BancoBench::~BancoBench()

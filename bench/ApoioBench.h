@@ -18,13 +18,13 @@
 #include <functional>
 #include <vector>
 
-// A temporary folder, made PRAVENTUM_HOME, holding a database created from the schema. The
-// bench's own connection (abre) is closed with it.
+// A temporary folder, made PRAVENTUM_HOME, holding a database created from the schema as the
+// program creates its own (forced writes on: every commit reaches the disk). The bench's own
+// connection (abre) is closed with it.
 class BancoBench
 {
 public:
-    explicit BancoBench(const QString &arquivo = QStringLiteral("BENCH.FDB"),
-                        bool gravacaoSegura = true);
+    explicit BancoBench(const QString &arquivo = QStringLiteral("BENCH.FDB"));
     ~BancoBench();
     BancoBench(const BancoBench &) = delete;
     BancoBench &operator=(const BancoBench &) = delete;

@@ -1,6 +1,7 @@
 // Spreadsheet import of a code table: 50,000 NBS rows read from a .csv and imported (one
-// transaction, a savepoint and a lookup per row), next to a raw prepared insert of the same rows
-// in one transaction and to one commit per row. Prints seconds and rows per second.
+// transaction, one statement per row), next to a raw prepared insert of the same rows in one
+// transaction, the two taking turns, and to one commit per row. Prints seconds and rows per
+// second.
 // Run from the build folder: ./bin/bench_importacao
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kLinhas = 50000;
+constexpr int kLinhasPorCommit = 5000;
+constexpr int kRodadas = 3;
 
 QString codigo(int i)
 {
@@ -70,37 +73,45 @@ int main(int argc, char **argv)
 
     OpcoesImportacao op;
     op.item = QStringLiteral("NBS");
-    t.restart();
-    const ResultadoImportacao r = importaPlanilha(db, planilha, op);
-    const qint64 importacao = t.nsecsElapsed();
-    if (r.gravadas != kLinhas) {
-        std::printf("importação gravou %d linhas\n", r.gravadas);
-        return 1;
-    }
-    // The same sheet again: every row is an update.
-    t.restart();
-    importaPlanilha(db, planilha, op);
-    const qint64 reimportacao = t.nsecsElapsed();
-    limpa(db);
-
-    t.restart();
-    {
-        Transacao tr(db);
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES (?, ?)"));
-        for (int i = 1; i <= kLinhas; ++i) {
-            q.bindValue(0, codigo(i));
-            q.bindValue(1, descricao(i));
-            q.exec();
+    // The import and the raw insert take turns; each figure is the median of its rounds.
+    std::vector<double> importacoes, reimportacoes, brutos;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        t.restart();
+        const ResultadoImportacao r = importaPlanilha(db, planilha, op);
+        importacoes.push_back(double(t.nsecsElapsed()));
+        if (r.gravadas != kLinhas) {
+            std::printf("importação gravou %d linhas\n", r.gravadas);
+            return 1;
         }
-        tr.commit();
-    }
-    const qint64 bruto = t.nsecsElapsed();
-    limpa(db);
+        // The same sheet again: every row is an update.
+        t.restart();
+        importaPlanilha(db, planilha, op);
+        reimportacoes.push_back(double(t.nsecsElapsed()));
+        limpa(db);
 
+        t.restart();
+        {
+            Transacao tr(db);
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES (?, ?)"));
+            for (int i = 1; i <= kLinhas; ++i) {
+                q.bindValue(0, codigo(i));
+                q.bindValue(1, descricao(i));
+                q.exec();
+            }
+            tr.commit();
+        }
+        brutos.push_back(double(t.nsecsElapsed()));
+        limpa(db);
+    }
+    const qint64 importacao = qint64(mediana(importacoes));
+    const qint64 reimportacao = qint64(mediana(reimportacoes));
+    const qint64 bruto = qint64(mediana(brutos));
+
+    // One commit per row, on a part of the rows (each commit reaches the disk), scaled.
     t.restart();
     {
-        for (int i = 1; i <= kLinhas; ++i) {
+        for (int i = 1; i <= kLinhasPorCommit; ++i) {
             Transacao tr(db);
             QSqlQuery q(db);
             q.prepare(QStringLiteral("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES (?, ?)"));
@@ -110,13 +121,17 @@ int main(int argc, char **argv)
             tr.commit();
         }
     }
-    const qint64 porLinha = t.nsecsElapsed();
+    const qint64 porLinha = t.nsecsElapsed() * (kLinhas / kLinhasPorCommit);
 
     std::printf("%d linhas de NBS\n", kLinhas);
     mostra("leitura do .csv", leitura);
     mostra("importação (inclusões)", importacao);
     mostra("importação de novo (alterações)", reimportacao);
     mostra("INSERT bruto, uma transação", bruto);
-    mostra("INSERT bruto, um commit por linha", porLinha);
+    mostra("INSERT bruto, um commit por linha (*)", porLinha);
+    std::printf("razão importação / INSERT bruto numa transação: %.2f   (mediana de %d rodadas)\n",
+                double(importacao) / double(bruto),
+                kRodadas);
+    std::printf("(*) medido em %d linhas\n", kLinhasPorCommit);
     return 0;
 }

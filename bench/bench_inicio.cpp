@@ -1,8 +1,9 @@
 // Start-up as the user sees it: launch -> login window on screen, and login (password check
 // included) -> main window on screen. Each run is a fresh process started the way the program
 // is, linked with the same libraries, on a prepared program folder. Prints milliseconds (median
-// of several runs). The portal's web engine must not be loaded by then: a run that finds it
-// mapped fails. Run: ./bin/bench_inicio
+// of several runs), without a screen and, when DISPLAY is set, on X11 (scripts/bench.sh starts
+// an Xvfb when there is none). The portal's web engine must not be loaded by then: a run that
+// finds it mapped fails. Run: ./bin/bench_inicio
 #include "acquisition/uDM2.h"
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,8 @@
 namespace {
 
 constexpr int kRodadas = 7;
+// Each of launch -> login window and login -> main window stays within this.
+constexpr double kLimiteMs = 300;
 const char kSenha[] = "bench-2026";
 
 // System-wide monotonic clock, so that the parent and the child read the same time line.
@@ -56,7 +60,7 @@ void preparaPasta()
 {
     ParametrosBanco p;
     p.database = Ajustes::databasePadrao();
-    criaBancoDoEsquema(p, false);
+    criaBancoDoEsquema(p); // as the program creates it at its first start
     Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("Database"), p.database);
     {
         QSqlDatabase db = abreConexao(QStringLiteral("prepara"), p);
@@ -135,33 +139,26 @@ int filho(int argc, char **argv)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The runs on one platform plugin ("offscreen", "xcb"), each a fresh process. False when a run
+// fails.
+bool serie(const QString &plataforma)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc > 1 && qstrcmp(argv[1], "--filho") == 0)
-        return filho(argc, argv);
-
-    QCoreApplication app(argc, argv);
-    QTemporaryDir pasta;
-    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
-    preparaPasta();
-
     std::vector<double> ateLogin, ateJanela, ateMain, aplicacao, janela, banco, dialogo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
     for (int i = 0; i <= kRodadas; ++i) {
         QProcess p;
+        p.setProcessEnvironment(ambiente);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 t0 = agora();
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho")});
         if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "a execução %d falhou\n", i);
-            return 1;
+            std::fprintf(stderr, "%s: a execução %d falhou\n", qPrintable(plataforma), i);
+            return false;
         }
         const QList<QByteArray> campos = p.readAllStandardOutput().trimmed().split(' ');
         if (campos.size() != 7)
-            return 1;
+            return false;
         if (i == 0)
             continue; // warms the page cache
         const auto t = [&](int k) {
@@ -175,14 +172,48 @@ int main(int argc, char **argv)
         banco.push_back((t(6) - t(5)) / 1e6);
         dialogo.push_back((t(0) - t(6)) / 1e6);
     }
+    const auto limite = [](double ms) {
+        return ms <= kLimiteMs ? "" : "   ACIMA DO LIMITE";
+    };
+    std::printf("plataforma %s\n", qPrintable(plataforma));
     std::printf("  carga do programa até main      %7.1f ms\n", mediana(ateMain));
     std::printf("  aplicação e serviços            %7.1f ms\n", mediana(aplicacao));
     std::printf("  módulos de dados, janela        %7.1f ms\n", mediana(janela));
     std::printf("  preparação do banco             %7.1f ms\n", mediana(banco));
     std::printf("  janela de login na tela         %7.1f ms\n", mediana(dialogo));
-    std::printf("início -> janela de login      %7.1f ms\n", mediana(ateLogin));
-    std::printf("login  -> janela principal     %7.1f ms   (mediana de %d execuções)\n",
+    std::printf("início -> janela de login      %7.1f ms%s\n",
+                mediana(ateLogin),
+                limite(mediana(ateLogin)));
+    std::printf("login  -> janela principal     %7.1f ms%s   (mediana de %d execuções)\n",
                 mediana(ateJanela),
+                limite(mediana(ateJanela)),
                 kRodadas);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--filho") == 0)
+        return filho(argc, argv);
+
+    // Always without a screen; on X11 too when there is one (DISPLAY, an Xvfb of the bench
+    // script included). A platform set by the caller is the only one run.
+    QStringList plataformas{QStringLiteral("offscreen")};
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        plataformas = {qEnvironmentVariable("QT_QPA_PLATFORM")};
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        plataformas << QStringLiteral("xcb");
+    else
+        std::printf("(sem DISPLAY: só offscreen)\n");
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta;
+    qputenv("PRAVENTUM_HOME", pasta.path().toLocal8Bit());
+    preparaPasta();
+    for (const QString &p : std::as_const(plataformas))
+        if (!serie(p))
+            return 1;
     return 0;
 }

@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BancoBench banco(QStringLiteral("PRAVENTO.FDB"), false);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"));
     TDM dm;
     TDM2 dm2;
     dm.sqlCon.abre(banco.parametros().database);

@@ -22,6 +22,9 @@
 
 namespace {
 
+// Blocks the runs are cut into, each path taking its turn on every block.
+constexpr int kBlocos = 10;
+
 // One side's run. Every table and column name comes from the side descriptor.
 class Corrida
 {
@@ -37,19 +40,27 @@ public:
     void corre()
     {
         semeia(n, l.sigla);
-        const auto moveTodos = [&](SentidoArquivo s) {
+        // The paths take turns, block by block, so that a change in the machine's load falls on
+        // all of them alike. Each block goes to the archive and back by each path.
+        const auto moveTodos = [&](SentidoArquivo s, int de, int ate) {
             MovimentoArquivo m(db, l, s);
-            for (int i = 0; i < n; ++i)
+            for (int i = de; i < ate; ++i)
                 if (m.move(ref(i)) != ResultadoMovimento::Movido)
                     std::fprintf(stderr, "não movido: %s\n", qPrintable(ref(i)));
         };
-        const double arquivar = mede([&] { moveTodos(SentidoArquivo::Arquivar); });
-        const int arquivados = contaTabela(db, l.tabelasArquivo.at(6).second);
-        const double recuperar = mede([&] { moveTodos(SentidoArquivo::Recuperar); });
-        const double brutoIda1 = mede([&] { moveBruto(true, true); });
-        const double brutoVolta1 = mede([&] { moveBruto(false, true); });
-        const double brutoIdaN = mede([&] { moveBruto(true, false); });
-        const double brutoVoltaN = mede([&] { moveBruto(false, false); });
+        double arquivar = 0, recuperar = 0, brutoIda1 = 0, brutoVolta1 = 0, brutoIdaN = 0,
+               brutoVoltaN = 0;
+        int arquivados = 0;
+        for (int b = 0; b < kBlocos; ++b) {
+            const int de = n * b / kBlocos, ate = n * (b + 1) / kBlocos;
+            arquivar += mede([&] { moveTodos(SentidoArquivo::Arquivar, de, ate); });
+            arquivados += contaTabela(db, l.tabelasArquivo.at(6).second);
+            brutoVoltaN += mede([&] { moveBruto(false, false, de, ate); });
+            brutoIdaN += mede([&] { moveBruto(true, false, de, ate); });
+            recuperar += mede([&] { moveTodos(SentidoArquivo::Recuperar, de, ate); });
+            brutoIda1 += mede([&] { moveBruto(true, true, de, ate); });
+            brutoVolta1 += mede([&] { moveBruto(false, true, de, ate); });
+        }
         if (arquivados != 3 * n || contaTabela(db, l.dadosPagamento) != 3 * n)
             std::fprintf(stderr,
                          "contagem: %d linhas arquivadas, %d de volta\n",
@@ -57,20 +68,25 @@ public:
                          contaTabela(db, l.dadosPagamento));
 
         quint32 sorteio = 0;
-        const double duplicar = mede([&] {
-            for (int i = 0; i < nDup; ++i) {
-                PedidoDuplicacao d;
-                d.origem = ref(i);
-                d.destino = QStringLiteral("DUP%1").arg(i);
-                d.comPagamentos = true;
-                d.sorteio = [&] {
-                    return sorteio++;
-                };
-                duplicaRegistro(db, l, d);
-            }
-        });
-        const double duplicarBruto1 = mede([&] { duplicaBruto(QStringLiteral("B1_"), true); });
-        const double duplicarBrutoN = mede([&] { duplicaBruto(QStringLiteral("BN_"), false); });
+        double duplicar = 0, duplicarBruto1 = 0, duplicarBrutoN = 0;
+        for (int b = 0; b < kBlocos; ++b) {
+            const int de = nDup * b / kBlocos, ate = nDup * (b + 1) / kBlocos;
+            duplicar += mede([&] {
+                for (int i = de; i < ate; ++i) {
+                    PedidoDuplicacao d;
+                    d.origem = ref(i);
+                    d.destino = QStringLiteral("DUP%1").arg(i);
+                    d.comPagamentos = true;
+                    d.sorteio = [&] {
+                        return sorteio++;
+                    };
+                    if (duplicaRegistro(db, l, d) != ResultadoDuplicacao::Duplicado)
+                        std::fprintf(stderr, "não duplicado: %s\n", qPrintable(ref(i)));
+                }
+            });
+            duplicarBrutoN += mede([&] { duplicaBruto(QStringLiteral("BN_"), false, de, ate); });
+            duplicarBruto1 += mede([&] { duplicaBruto(QStringLiteral("B1_"), true, de, ate); });
+        }
 
         // Mass deletion of the payments of the n originals (each record's paid value computed
         // again), then of the records, then of fresh records by raw statements.
@@ -103,10 +119,16 @@ public:
         linha(QStringLiteral("bruto, recuperar numa transação:"), brutoVolta1);
         linha(QStringLiteral("bruto, arquivar com commit por ") + s + ':', brutoIdaN);
         linha(QStringLiteral("bruto, recuperar com commit por ") + s + ':', brutoVoltaN);
+        std::printf(
+            "  %-50s %10.2f\n", "razão arquivar / commit por registro:", arquivar / brutoIdaN);
+        std::printf(
+            "  %-50s %10.2f\n", "razão recuperar / commit por registro:", recuperar / brutoVoltaN);
         std::printf("%d duplicações de %s com %ss (ms)\n", nDup, qPrintable(s), qPrintable(p));
         linha(QStringLiteral("duplicar, uma transação por cópia:"), duplicar);
         linha(QStringLiteral("bruto, numa transação:"), duplicarBruto1);
         linha(QStringLiteral("bruto, commit por cópia:"), duplicarBrutoN);
+        std::printf(
+            "  %-50s %10.2f\n", "razão duplicar / commit por cópia:", duplicar / duplicarBrutoN);
         std::printf("Exclusão em massa de %s e %s (ms)\n", qPrintable(s), qPrintable(p));
         linha(QStringLiteral("excluir %1 %2, transação, LOG e valor por %2:").arg(n).arg(p),
               excluirPagamentos);
@@ -179,7 +201,7 @@ private:
 
     // The same move by raw statements: every table copied with INSERT ... SELECT * by key,
     // then the header deleted; committed once per record or once in all.
-    void moveBruto(bool arquivar, bool umaTransacao)
+    void moveBruto(bool arquivar, bool umaTransacao, int de, int ate)
     {
         // The driver ties a prepared statement to the transaction open when it was prepared.
         QList<QSqlQuery> copias;
@@ -202,7 +224,7 @@ private:
             db.transaction();
             prepara();
         }
-        for (int i = 0; i < n; ++i) {
+        for (int i = de; i < ate; ++i) {
             if (!umaTransacao) {
                 db.transaction();
                 prepara();
@@ -220,7 +242,7 @@ private:
             db.commit();
     }
 
-    void duplicaBruto(const QString &prefixo, bool umaTransacao)
+    void duplicaBruto(const QString &prefixo, bool umaTransacao, int de, int ate)
     {
         // INSERT INTO t (key, [payment key,] columns) SELECT ?, [new payment key,] columns.
         const auto copia = [&](const QString &tabela, const QStringList &colunas, bool pagamento) {
@@ -246,7 +268,7 @@ private:
             db.transaction();
             prepara();
         }
-        for (int i = 0; i < nDup; ++i) {
+        for (int i = de; i < ate; ++i) {
             if (!umaTransacao) {
                 db.transaction();
                 prepara();
@@ -302,7 +324,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
-    BancoBench banco(QStringLiteral("PRAVENTO.FDB"), false);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"));
     TDM dm;
     dm.sqlCon.abre(banco.parametros().database);
     QSqlDatabase db = dm.sqlCon.banco();

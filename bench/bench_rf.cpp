@@ -45,7 +45,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BancoBench banco(QStringLiteral("PRAVENTO.FDB"), false);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"));
     TDM dm;
     TDM3 dm3;
     dm.sqlCon.abre(banco.parametros().database);

@@ -36,7 +36,7 @@ void insere(QSqlDatabase db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    BancoBench banco(QStringLiteral("PRAVENTO.FDB"), false);
+    BancoBench banco(QStringLiteral("PRAVENTO.FDB"));
     TDM dm;
     TDM3 dm3;
     dm.sqlCon.abre(banco.parametros().database);

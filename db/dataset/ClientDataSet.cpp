@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace {
 
 QStringList nomesParametros(const QString &sql)
@@ -53,13 +55,18 @@ bool numeroEscalado(const QSqlField &f)
     return f.metaType().id() == QMetaType::Double && f.precision() > 0;
 }
 
+bool comecaComSelect(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch();
+}
+
 // Names of the scaled columns of a plain SELECT whose column names are unique and plain
 // enough to be nested; empty otherwise.
 QStringList colunasEscaladas(const QString &sql, const QSqlRecord &rec)
 {
-    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (!select.match(sql).hasMatch())
+    if (!comecaComSelect(sql))
         return {};
     QStringList escaladas;
     QSet<QString> nomes;
@@ -344,21 +351,41 @@ void ClientDataSet::carregaDoBanco()
         }
     }
     if (exatas.isEmpty()) {
-        q = executa(sql, sql);
+        bool executada = false;
         if (conhecida == exatasPorComando.constEnd()) {
-            const QStringList novas = colunasEscaladas(sql, q.record());
+            // Learnt from the statement nested in one that reads no row (a sort or a grouping
+            // would otherwise go over the table once more); from the statement itself when it
+            // cannot be nested.
+            std::optional<QSqlQuery> descricao;
+            try {
+                if (comecaComSelect(sql))
+                    descricao =
+                        executa(QStringLiteral("SELECT FIRST 0 Q_.* FROM (%1) Q_").arg(sql), sql);
+            } catch (const ErroBanco &) {
+                // cannot be nested: the statement itself tells its columns below
+            }
+            if (!descricao) {
+                q = executa(sql, sql);
+                executada = true;
+            }
+            const QStringList novas =
+                colunasEscaladas(sql, descricao ? descricao->record() : q.record());
+            descricao.reset();
             exatasPorComando.insert(chave, novas);
             if (!novas.isEmpty()) {
                 try {
                     q = executa(leituraExata(sql, novas), sql);
                     exatas = novas;
+                    executada = true;
                 } catch (const ErroBanco &) {
                     // cannot be nested (a lock clause, a plan): read as the driver gives it
                     exatasPorComando.insert(chave, {});
-                    q = executa(sql, sql);
+                    executada = false;
                 }
             }
         }
+        if (!executada)
+            q = executa(sql, sql);
     }
     QSqlRecord rec = q.record();
     // The nested statement brings the text of the scaled columns after the others.

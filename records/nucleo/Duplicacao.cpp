@@ -13,25 +13,46 @@ QString chavePagamentoDuplicado(const QDate &hoje, quint32 numero)
     return hoje.toString(QStringLiteral("yyMMdd")) + QString::number(numero);
 }
 
+namespace {
+
+// Draws keys until `toma` takes one (true); after `limite` taken keys, an Erro.
+QString sorteiaChave(const LadoLote &lado,
+                     const QDate &hoje,
+                     const std::function<quint32()> &sorteio,
+                     int limite,
+                     const std::function<bool(const QString &)> &toma)
+{
+    for (int i = 0; i < limite; ++i) {
+        const quint32 n = sorteio ? sorteio() % 9999 : QRandomGenerator::global()->bounded(9999u);
+        const QString chave = chavePagamentoDuplicado(hoje, n);
+        if (toma(chave))
+            return chave;
+    }
+    throw Erro(QStringLiteral("Nenhuma chave livre para o %1 copiado após %2 tentativas")
+                   .arg(lado.siglaPagamento)
+                   .arg(limite));
+}
+
+bool chavePagamentoUsada(QSqlDatabase db, const LadoLote &lado, const QString &chave)
+{
+    Consulta c(
+        db,
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(lado.pagamento, lado.chavePagamento));
+    c.bind(QStringLiteral("k"), chave);
+    return !c.escalar().isNull();
+}
+
+} // namespace
+
 QString novaChavePagamentoDuplicado(QSqlDatabase db,
                                     const LadoLote &lado,
                                     const QDate &hoje,
                                     const std::function<quint32()> &sorteio,
                                     int limite)
 {
-    Consulta c(
-        db,
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(lado.pagamento, lado.chavePagamento));
-    for (int i = 0; i < limite; ++i) {
-        const quint32 n = sorteio ? sorteio() % 9999 : QRandomGenerator::global()->bounded(9999u);
-        const QString chave = chavePagamentoDuplicado(hoje, n);
-        c.bind(QStringLiteral("k"), chave);
-        if (c.escalar().isNull())
-            return chave;
-    }
-    throw Erro(QStringLiteral("Nenhuma chave livre para o %1 copiado após %2 tentativas")
-                   .arg(lado.siglaPagamento)
-                   .arg(limite));
+    return sorteiaChave(lado, hoje, sorteio, limite, [&](const QString &chave) {
+        return !chavePagamentoUsada(db, lado, chave);
+    });
 }
 
 bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id)
@@ -44,23 +65,18 @@ bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id)
 
 namespace {
 
-// INSERT INTO tabela (chave, extras..., colunas...) SELECT :destino, :extras..., colunas FROM
-// tabela WHERE chave = :origem AND condicao. Column names come from the side's fixed lists.
-void copia(QSqlDatabase db,
-           const QString &tabela,
-           const QString &chave,
-           const QStringList &colunas,
-           const QString &origem,
-           const QString &destino,
-           const QString &condicao = {},
-           const QList<QPair<QString, QVariant>> &fixos = {})
+// INSERT INTO tabela (chave, colunas...) SELECT :destino, colunas FROM tabela WHERE chave =
+// :origem AND condicao; the rows copied. Column names come from the side's fixed lists.
+int copia(QSqlDatabase db,
+          const QString &tabela,
+          const QString &chave,
+          const QStringList &colunas,
+          const QString &origem,
+          const QString &destino,
+          const QString &condicao = {})
 {
     QStringList alvo{chave};
     QStringList fonte{QStringLiteral(":destino")};
-    for (const auto &f : fixos) {
-        alvo << f.first;
-        fonte << ':' + f.first;
-    }
     alvo << colunas;
     fonte << colunas;
     QString sql =
@@ -71,9 +87,8 @@ void copia(QSqlDatabase db,
     Consulta c(db, sql);
     c.bind(QStringLiteral("destino"), destino);
     c.bind(QStringLiteral("origem"), origem);
-    for (const auto &f : fixos)
-        c.bind(f.first, f.second);
     c.executa();
+    return c.linhasAfetadas();
 }
 
 } // namespace
@@ -91,13 +106,16 @@ duplicaRegistro(QSqlDatabase db, const LadoLote &lado, const PedidoDuplicacao &p
     };
 
     Transacao t(db);
-    if (!registroExiste(db, lado, origem))
-        return ResultadoDuplicacao::OrigemAusente;
-    if (registroExiste(db, lado, destino))
-        return ResultadoDuplicacao::DestinoExistente;
-
+    // The header is copied only while the destination is free; no row copied means the source
+    // is gone or the destination taken, told apart only then.
+    const QString destinoLivre = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = :destino)")
+                                     .arg(lado.registro, lado.chave);
+    if (copia(db, lado.registro, lado.chave, lado.copiaRegistro, origem, destino, destinoLivre) !=
+        1) {
+        return registroExiste(db, lado, origem) ? ResultadoDuplicacao::DestinoExistente
+                                                : ResultadoDuplicacao::OrigemAusente;
+    }
     etapa(1, QStringLiteral("Duplicando Dados Gerais do ") + lado.sigla);
-    copia(db, lado.registro, lado.chave, lado.copiaRegistro, origem, destino);
     etapa(2, QStringLiteral("Duplicando Operações do ") + lado.sigla);
     copia(db, lado.operacao, lado.chave, lado.copiaOperacao, origem, destino);
     etapa(3, QStringLiteral("Duplicando Enquadramentos das Operações"));
@@ -123,32 +141,46 @@ duplicaRegistro(QSqlDatabase db, const LadoLote &lado, const PedidoDuplicacao &p
                 vivos << c.valor(0).toString();
         }
         for (const QString &chaveOrigem : std::as_const(vivos)) {
-            const QString nova =
-                novaChavePagamentoDuplicado(db, lado, p.hoje, p.sorteio, p.limiteSorteios);
             const QString doPagamento =
                 QStringLiteral("%1 = :pagamentoOrigem").arg(lado.chavePagamento);
-            // The payment and its rows each come from the one source payment.
-            const auto copiaDoPagamento = [&](const QString &tabela, const QStringList &colunas) {
+            // The payment and its rows each come from the one source payment; the payment
+            // takes its drawn key only while no payment of the side has it.
+            const auto copiaDoPagamento = [&](const QString &tabela,
+                                              const QStringList &colunas,
+                                              const QString &nova,
+                                              const QString &condicao) {
                 QStringList alvo{lado.chave, lado.chavePagamento};
                 alvo << colunas;
                 QStringList fonte{QStringLiteral(":destino"), QStringLiteral(":nova")};
                 fonte << colunas;
                 Consulta c(db,
                            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = "
-                                          ":origem AND %5")
+                                          ":origem AND %5%6")
                                .arg(tabela,
                                     alvo.join(QStringLiteral(", ")),
                                     fonte.join(QStringLiteral(", ")),
                                     lado.chave,
-                                    doPagamento));
+                                    doPagamento,
+                                    condicao));
                 c.bind(QStringLiteral("destino"), destino);
                 c.bind(QStringLiteral("nova"), nova);
                 c.bind(QStringLiteral("origem"), origem);
                 c.bind(QStringLiteral("pagamentoOrigem"), chaveOrigem);
                 c.executa();
+                return c.linhasAfetadas();
             };
-            copiaDoPagamento(lado.pagamento, lado.copiaPagamento);
-            copiaDoPagamento(lado.dadosPagamento, lado.copiaDadosPagamento);
+            const QString chaveLivre =
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = :nova)")
+                    .arg(lado.pagamento, lado.chavePagamento);
+            const QString nova =
+                sorteiaChave(lado, p.hoje, p.sorteio, p.limiteSorteios, [&](const QString &k) {
+                    // Nothing copied with the key free: the source payment is gone, and its
+                    // rows copy as nothing too.
+                    return copiaDoPagamento(lado.pagamento, lado.copiaPagamento, k, chaveLivre) ==
+                               1 ||
+                           !chavePagamentoUsada(db, lado, k);
+                });
+            copiaDoPagamento(lado.dadosPagamento, lado.copiaDadosPagamento, nova, {});
         }
         etapa(5,
               (lado.venda ? QStringLiteral("Duplicando Faturamentos dos ")

@@ -32,9 +32,16 @@ MovimentoArquivo::MovimentoArquivo(QSqlDatabase db, const LadoLote &lado, Sentid
         const QString lista = comuns.join(QStringLiteral(", "));
         p.insercao = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 = :id")
                          .arg(p.destino, lista, p.origem, lado.chave);
+        if (p.origem == m_cabecalhoOrigem)
+            p.insercao += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = :id)")
+                              .arg(p.destino, lado.chave);
         m_colunas.insert(p.origem, comuns);
         m_passos << p;
     }
+    // move() copies the header first: the other tables hang from it.
+    if (m_passos.isEmpty() || m_passos.constFirst().origem != m_cabecalhoOrigem)
+        throw ErroBanco(
+            QStringLiteral("A lista de tabelas de %1 não começa pelo registro").arg(lado.sigla));
 }
 
 QStringList MovimentoArquivo::colunasCopiadas(const QString &tabelaOrigem) const
@@ -71,29 +78,26 @@ ResultadoMovimento MovimentoArquivo::move(const QString &idTela)
 {
     const QString id = idTela.trimmed();
     Transacao t(m_db);
-    if (!existe(m_db, m_cabecalhoOrigem, m_lado.chave, id))
-        return ResultadoMovimento::Ausente;
-    if (existe(m_db, m_cabecalhoDestino, m_lado.chave, id)) {
+    // The header goes first, and only when the target base does not hold the record yet: the
+    // statement itself checks both bases, so a record that moves costs no lookups.
+    const Passo &cabecalho = m_passos.constFirst();
+    Consulta copia(m_db, cabecalho.insercao);
+    copia.bind(QStringLiteral("id"), id);
+    copia.executa();
+    if (copia.linhasAfetadas() != 1) {
+        if (!existe(m_db, m_cabecalhoOrigem, m_lado.chave, id))
+            return ResultadoMovimento::Ausente;
         GravaLogArquivo(m_lado.logArquivo, textoConflito(m_lado, m_sentido, id));
         return ResultadoMovimento::Conflito;
     }
     gravaLogTabela(m_lado.sigla, id, acaoAuditoria(m_lado, m_sentido));
-    for (const Passo &p : std::as_const(m_passos)) {
-        Consulta c(m_db, p.insercao);
+    for (qsizetype i = 1; i < m_passos.size(); ++i) {
+        Consulta c(m_db, m_passos.at(i).insercao);
         c.bind(QStringLiteral("id"), id);
         c.executa();
     }
-    // The archive's child rows are deleted here, children first, rather than left to the links
-    // of the archive tables; the working tables' own links remove theirs.
-    if (m_sentido == SentidoArquivo::Recuperar)
-        for (auto p = m_passos.crbegin(); p != m_passos.crend(); ++p) {
-            if (p->origem == m_cabecalhoOrigem)
-                continue;
-            Consulta c(
-                m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(p->origem, m_lado.chave));
-            c.bind(QStringLiteral("id"), id);
-            c.executa();
-        }
+    // The source's child rows, working or archived, hang from its header by links that
+    // cascade: deleting the header removes them.
     Consulta apaga(
         m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(m_cabecalhoOrigem, m_lado.chave));
     apaga.bind(QStringLiteral("id"), id);

@@ -25,11 +25,11 @@ class MovimentoArquivo
 public:
     MovimentoArquivo(QSqlDatabase db, const LadoLote &lado, SentidoArquivo sentido);
 
-    // Moves one record in one transaction: the conflict check, the audit row, the copy of every
-    // table in the fixed order, and the deletion of the source rows (on archiving the header,
-    // whose child rows the database removes; on recovery every archive table, children first). Any
-    // failure rolls all of it back and throws, leaving the record whole where it was. The audit row
-    // is written only for a record that moves.
+    // Moves one record in one transaction: the copy of the header (only when the target base
+    // does not hold it yet), the audit row, the copy of every other table in the fixed order,
+    // and the deletion of the source header, whose child rows the database removes in either
+    // base. Any failure rolls all of it back and throws, leaving the record whole where it was.
+    // The audit row is written only for a record that moves.
     ResultadoMovimento move(const QString &id);
 
     SentidoArquivo sentido() const { return m_sentido; }

@@ -200,6 +200,28 @@ void insere(Comandos &cmds, const QString &tabela, const Valores &valores)
     q.executa();
 }
 
+// One statement for a row of a code table: the engine undoes a refused one alone.
+void insereOuAtualiza(Comandos &cmds,
+                      const QString &tabela,
+                      const QString &chave,
+                      const Valores &valores)
+{
+    QStringList nomes, marcadores;
+    for (int i = 0; i < valores.size(); ++i) {
+        nomes << valores[i].first->nome;
+        marcadores << marcador(*valores[i].first, QStringLiteral(":p%1").arg(i));
+    }
+    Consulta &q = cmds.comando(QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) "
+                                              "MATCHING (%4)")
+                                   .arg(tabela,
+                                        nomes.join(QStringLiteral(", ")),
+                                        marcadores.join(QStringLiteral(", ")),
+                                        chave));
+    for (int i = 0; i < valores.size(); ++i)
+        q.bind(QStringLiteral("p%1").arg(i), valores[i].second);
+    q.executa();
+}
+
 void atualiza(Comandos &cmds,
               const QString &tabela,
               const QString &chave,
@@ -261,6 +283,9 @@ public:
     bool preparaColunas();
     // Writes one data row (throws ErroBanco or ErroLinha to refuse it); false when skipped.
     bool gravaLinha(int linha);
+    // Whether a row is written by one statement, which the engine undoes alone when it fails
+    // (a code table); a counterparty row may take several, undone together by a savepoint.
+    bool umComandoPorLinha() const { return m_tabela != tabelaAdqVend; }
 
 private:
     bool gravaTabelaCodigo(int linha);
@@ -343,13 +368,7 @@ bool Importacao::gravaTabelaCodigo(int linha)
         valores.append(
             {&c, c.nome == colChave ? QVariant(chave) : valorBanco(c, converte(c, linha))});
 
-    Consulta &existe = m_cmds.comando(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :chave").arg(m_tabela, colChave));
-    existe.bind(QStringLiteral("chave"), chave);
-    if (existe.escalar().toInt() > 0)
-        atualiza(m_cmds, m_tabela, colChave, chave, valores);
-    else
-        insere(m_cmds, m_tabela, valores);
+    insereOuAtualiza(m_cmds, m_tabela, colChave, valores);
     return true;
 }
 
@@ -388,15 +407,17 @@ bool Importacao::gravaAdqVend(int linha)
         const QString texto = converte(c, linha);
         poe(valores, &c, valorBanco(c, texto));
         if (c.nome == QLatin1String("CNPJ_CPF")) {
+            // A CNPJ is 14 digits and a CPF 11; any other number ("GB123456789") is foreign.
+            const bool digitos = soDigitos(texto) == texto;
             poe(valores, &nacionalidade, 0);
-            if (texto.size() == 14)
+            if (digitos && texto.size() == 14) {
                 poe(valores, &pessoa, 1);
-            else if (texto.size() == 11)
+            } else if (digitos && texto.size() == 11) {
                 poe(valores, &pessoa, 0);
-            else
+            } else {
                 poe(valores, &nacionalidade, 1);
-            if (texto.size() != 14 && texto.size() != 11)
                 poe(valores, &uf, QStringLiteral("EX"));
+            }
         }
     }
     if (!m_colCnpj) {
@@ -525,6 +546,7 @@ importaPlanilha(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesImporta
     }
     MostraStatus(QStringLiteral("Recebendo Planilha ") + opcoes.nomeArquivo);
 
+    const bool umComando = imp.umComandoPorLinha();
     Consulta marca(db, QStringLiteral("SAVEPOINT IMPORTA_LINHA"));
     Consulta desfaz(db, QStringLiteral("ROLLBACK TO SAVEPOINT IMPORTA_LINHA"));
     Consulta libera(db, QStringLiteral("RELEASE SAVEPOINT IMPORTA_LINHA ONLY"));
@@ -534,25 +556,31 @@ importaPlanilha(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesImporta
             const int linha = k + 1;
             etapa.avanca(
                 k, QStringLiteral("Recebendo linha %1 - %2%").arg(linha).arg(qint64(k) * 100 / n));
-            marca.executa();
+            if (!umComando)
+                marca.executa();
+            const auto desfazLinha = [&] {
+                if (!umComando)
+                    desfaz.executa();
+            };
             try {
                 if (imp.gravaLinha(linha))
                     ++r.gravadas;
                 else
                     ++r.ignoradas;
             } catch (const ErroLinha &e) {
-                desfaz.executa();
+                desfazLinha();
                 r.recusadas.append({linha, e.texto()});
                 continue;
             } catch (const ErroBanco &e) {
-                desfaz.executa();
+                desfazLinha();
                 r.recusadas.append({linha, motivoBanco(e)});
                 continue;
             } catch (...) {
-                desfaz.executa();
+                desfazLinha();
                 throw;
             }
-            libera.executa();
+            if (!umComando)
+                libera.executa();
         }
     } catch (...) {
         // The import stops here; the rows before this one are kept.

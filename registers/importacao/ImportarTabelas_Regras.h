@@ -61,8 +61,9 @@ QString converteCelula(const QString &tabela,
 
 // Imports the active sheet. The headers are checked against the table's columns before any row
 // is written (a code-table header naming no column stops the import; a counterparty header
-// naming none is ignored). All rows go in one transaction with a savepoint per row: a row the
-// database refuses is undone alone and listed with its reason, the others stay. Throws Erro or
+// naming none is ignored). All rows go in one transaction: a row the database refuses is undone
+// alone (its one statement, or its savepoint for a counterparty) and listed with its reason,
+// the others stay. A code-table row inserts its key or updates the row that has it. Throws Erro or
 // ErroBanco when the import stops; the rows written before it are kept.
 ResultadoImportacao
 importaPlanilha(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesImportacao &opcoes);

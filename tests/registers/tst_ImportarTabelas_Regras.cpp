@@ -102,6 +102,25 @@ TEST_F(Importa, linhaRecusadaEDesfeitaSozinhaEListadaComMotivo)
     EXPECT_EQ(contaLinhas(QStringLiteral("MOEDA"), QStringLiteral("ID_MOEDA = '978'")), 0);
 }
 
+// A refused row over an existing code keeps that row as it was; the rows around it are written.
+TEST_F(Importa, linhaRecusadaSobreCodigoExistenteNaoOAltera)
+{
+    executa(QStringLiteral(
+        "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('978', 'EURO', 'E')"));
+    const ResultadoImportacao r =
+        importa(QStringLiteral("MOEDA"),
+                QStringLiteral("ID_MOEDA;DESCRICAO;SIMBOLO\n790;REAL;R$\n"
+                               "978;EURO NOVO;SIMBOLO-LONGO-DEMAIS\n978;EURO BIS;\n"));
+    EXPECT_EQ(r.gravadas, 2);
+    ASSERT_EQ(r.recusadas.size(), 1);
+    EXPECT_EQ(r.recusadas[0].linha, 3);
+    EXPECT_EQ(contaLinhas(QStringLiteral("MOEDA")), 2);
+    EXPECT_EQ(contaLinhas(QStringLiteral("MOEDA"),
+                          QStringLiteral("ID_MOEDA = '978' AND DESCRICAO = 'EURO BIS' AND "
+                                         "SIMBOLO IS NULL")),
+              1);
+}
+
 TEST_F(Importa, cabecalhoQueNaoEColunaParaAntesDeGravarQualquerLinha)
 {
     const QStringList cabecalhos = {
@@ -213,6 +232,44 @@ TEST_F(ImportaAdqVend, cnpjClassificaAPessoaEAcharaPorCnpjOuNome)
     EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND"), QStringLiteral("NOME = 'SEM CNPJ'")), 1);
     // New parties take the next keys.
     EXPECT_EQ(valorBanco(QStringLiteral("SELECT MAX(ID_ADQ_VEND) FROM ADQ_VEND")).toInt(), 11);
+}
+
+// A CPF is 11 digits and a CNPJ 14, nothing else: a foreign number of the same length marks
+// the party foreign, as any other foreign number does.
+TEST_F(ImportaAdqVend, soDigitosFazemCpfOuCnpj)
+{
+    struct Caso
+    {
+        const char *numero;
+        int nacionalidade;
+        QVariant pessoa;
+        const char *uf;
+    };
+    const Caso casos[] = {
+        {"12345678901", 0, 0, "SP"},
+        {"987.654.321-00", 0, 0, "SP"},
+        {"12345678000190", 0, 1, "SP"},
+        {"GB123456789", 1, QVariant(), "EX"},
+        {"DE12345678901X", 1, QVariant(), "EX"},
+        {"FR1234567890AB", 1, QVariant(), "EX"},
+        {"GB 123 456 78", 1, QVariant(), "EX"},
+    };
+    QString csv = QStringLiteral("UF;CNPJ_CPF;NOME\n");
+    for (int i = 0; i < int(std::size(casos)); ++i)
+        csv += QStringLiteral("SP;%1;PARTE %2\n").arg(QString::fromLatin1(casos[i].numero)).arg(i);
+    const ResultadoImportacao r = importa(itemAdqVend, csv);
+    EXPECT_EQ(r.gravadas, int(std::size(casos)));
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(c.numero);
+        const Parte p = parte(QStringLiteral("PARTE %1").arg(i));
+        EXPECT_EQ(p.nacionalidade.toInt(), c.nacionalidade);
+        EXPECT_EQ(p.pessoa.isNull(), c.pessoa.isNull());
+        if (!c.pessoa.isNull()) {
+            EXPECT_EQ(p.pessoa.toInt(), c.pessoa.toInt());
+        }
+        EXPECT_EQ(p.uf.toString(), QString::fromLatin1(c.uf));
+    }
 }
 
 TEST_F(ImportaAdqVend, soNomeMarcaEstrangeiroEIdInexistentePulaALinha)

@@ -398,6 +398,44 @@ TEST_F(Pesquisa, resultadoDeRasTrazOsNomesDasPartes)
               QStringLiteral("Beta Ltda"));
 }
 
+// Rows of a table read by every connection so far (the engine's own counters).
+qint64 linhasLidas(QSqlDatabase db, const QString &tabela)
+{
+    Consulta c(db,
+               "SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) "
+               "FROM MON$TABLE_STATS T JOIN MON$RECORD_STATS R "
+               "ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+               "WHERE T.MON$STAT_GROUP = 1 AND T.MON$TABLE_NAME = :t");
+    c.bind(QStringLiteral("t"), tabela);
+    return c.escalar().toLongLong();
+}
+
+// The first search of a lookup after login, the one that learns how its statement's exact
+// decimals are read, goes over the table once: a search that finds nothing reads each row
+// once, the next search the same.
+TEST_F(Pesquisa, primeiraPesquisaLeATabelaUmaVez)
+{
+    for (int i = 4; i < 200; ++i)
+        executa(QStringLiteral("INSERT INTO RAS (ID_RAS, REFERENCIA, VR_TOTAL) "
+                               "VALUES ('RAS%1/24', 'pedido %1', 10.5)")
+                    .arg(i, 6, 10, QLatin1Char('0')));
+    const qint64 linhas = contaLinhas(QStringLiteral("RAS"));
+    ASSERT_EQ(linhas, 199);
+    // A filter of this test's own: the statement is new to the process.
+    const CondicaoSql filtro{QStringLiteral("RAS.VR_TOTAL IS NULL OR RAS.VR_TOTAL > -1"), {}};
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        TfrmPesquisa frm(
+            pedido(QStringLiteral("RAS"), QStringLiteral("ID_RAS"), opcoesRAS(), filtro));
+        frm.show();
+        frm.selecionaOpcao(1);
+        const qint64 antes = linhasLidas(banco(), QStringLiteral("RAS"));
+        digitaEPesquisa(frm, QStringLiteral("nada assim"));
+        EXPECT_EQ(frm.cdsPesquisa().recordCount(), 0);
+        EXPECT_EQ(linhasLidas(banco(), QStringLiteral("RAS")) - antes, linhas);
+    }
+}
+
 TEST_F(Pesquisa, senhaNuncaChegaAoResultado)
 {
     TfrmPesquisa frm(pedido(QStringLiteral("USUARIO"),

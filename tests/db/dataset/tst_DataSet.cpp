@@ -75,6 +75,55 @@ TEST_F(DataSetBanco, valoresExatosNaIdaENaVolta)
     EXPECT_EQ(q.value(0).toString().toDouble(), 123456789012345.0 + 29 - 1 + 10);
 }
 
+// Rows of a table read by every connection so far (the engine's own counters).
+static qint64 linhasLidas(QSqlDatabase db, const QString &tabela)
+{
+    Consulta c(db,
+               "SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) "
+               "FROM MON$TABLE_STATS T JOIN MON$RECORD_STATS R "
+               "ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+               "WHERE T.MON$STAT_GROUP = 1 AND T.MON$TABLE_NAME = :t");
+    c.bind("t", tabela);
+    return c.escalar().toLongLong();
+}
+
+// The first open of a statement learns which of its columns are exact decimals without going
+// over the table for it: a sorted (or grouped) statement reads its rows once, at that first
+// open as at the next ones, and the values stay exact.
+TEST_F(DataSetBanco, primeiraAberturaLeATabelaUmaVez)
+{
+    for (int i = 1; i <= 60; ++i)
+        executa(QStringLiteral("INSERT INTO T_MESTRE (ID, NOME, VALOR) VALUES (%1, 'n%2', "
+                               "1234567890123.45)")
+                    .arg(i)
+                    .arg(100 - i));
+    const struct
+    {
+        const char *sql;
+        const char *exata;
+        qint64 linhas;
+    } casos[] = {
+        {"SELECT * FROM T_MESTRE WHERE VALOR > 0 ORDER BY NOME", "VALOR", 60},
+        {"SELECT NOME, SUM(VALOR) AS TOTAL FROM T_MESTRE GROUP BY NOME", "TOTAL", 60},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.sql);
+        for (int vez = 0; vez < 2; ++vez) {
+            SqlDataSet sql;
+            sql.setConexao(dm().sqlCon.nome());
+            sql.setCommandText(QString::fromLatin1(c.sql));
+            ClientDataSet cds("cdsLeitura");
+            cds.setProvider(&sql);
+            const qint64 antes = linhasLidas(banco(), "T_MESTRE");
+            cds.open();
+            EXPECT_EQ(linhasLidas(banco(), "T_MESTRE") - antes, c.linhas) << vez;
+            ASSERT_EQ(cds.recordCount(), 60);
+            EXPECT_EQ(cds.valorEm(0, cds.indiceCampo(c.exata)).toString(), "1234567890123.45")
+                << vez;
+        }
+    }
+}
+
 TEST_F(DataSetBanco, edicaoVaziaInsereAPrimeiraLinha)
 {
     mestre.open();

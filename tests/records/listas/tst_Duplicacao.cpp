@@ -198,6 +198,10 @@ TEST_P(Duplicar, recusasNaoEscrevem)
     executa("DELETE FROM " + l.registro);
     EXPECT_EQ(duplica(true), ResultadoDuplicacao::OrigemAusente);
     EXPECT_EQ(contaLinhas(l.registro), 0);
+    // The source gone is told first, whether the destination is taken or not.
+    executa("INSERT INTO " + l.registro + " (" + l.chave + ") VALUES ('NOVO')");
+    EXPECT_EQ(duplica(true), ResultadoDuplicacao::OrigemAusente);
+    EXPECT_EQ(contaLinhas(l.registro), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, Duplicar, kLados, nomeLado);

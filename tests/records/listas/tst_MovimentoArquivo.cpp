@@ -127,28 +127,34 @@ TEST_P(Arquivo, arquivarERecuperarDevolvemCadaLinha)
     EXPECT_EQ(contaLinhas("LOG"), 2);
 }
 
-// Recovery deletes the archived rows itself, children first: an archive table whose link to
-// its parent was dropped (or never made, in an older database) keeps no orphan rows.
-TEST_P(Arquivo, recuperarApagaAsLinhasArquivadasSemDependerDosVinculos)
+// Moving deletes only the source header and leaves its child rows to the links, in both bases:
+// every link of a table of the list, working or archived, deletes in cascade, and a record with
+// a row in every table leaves none behind either way.
+TEST_P(Arquivo, filhasSaemPelaCascataDoCabecalho)
 {
-    ASSERT_EQ(move(SentidoArquivo::Arquivar), ResultadoMovimento::Movido);
-    QStringList vinculos;
+    QStringList todas = tabelas(false) + tabelas(true);
+    QStringList semCascata;
     {
         Consulta c(banco(),
-                   "SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_NAME) "
-                   "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+                   "SELECT TRIM(F.RDB$RELATION_NAME), TRIM(F.RDB$CONSTRAINT_NAME), "
+                   "TRIM(R.RDB$DELETE_RULE) FROM RDB$RELATION_CONSTRAINTS F "
+                   "JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = F.RDB$CONSTRAINT_NAME "
+                   "WHERE F.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
         c.executa();
-        const QStringList gemeas = tabelas(true);
         while (c.proximo())
-            if (gemeas.contains(c.valor(0).toString()))
-                vinculos << "ALTER TABLE " + c.valor(0).toString() + " DROP CONSTRAINT " +
-                                c.valor(1).toString();
+            if (todas.contains(c.valor(0).toString()) &&
+                c.valor(2).toString() != QLatin1String("CASCADE"))
+                semCascata << c.valor(0).toString() + '.' + c.valor(1).toString();
     }
-    ASSERT_FALSE(vinculos.isEmpty());
-    for (const QString &sql : std::as_const(vinculos))
-        executa(sql);
-    const QStringList arquivado = retrato(true);
+    EXPECT_TRUE(semCascata.isEmpty()) << semCascata.join(' ').toStdString();
 
+    for (const QString &t : tabelas(false))
+        EXPECT_GT(contaLinhas(t, lado().chave + " = 'A'"), 0) << t.toStdString();
+    ASSERT_EQ(move(SentidoArquivo::Arquivar), ResultadoMovimento::Movido);
+    const QStringList arquivado = retrato(true);
+    for (const QString &t : tabelas(true))
+        EXPECT_GT(contaLinhas(t, lado().chave + " = 'A'"), 0) << t.toStdString();
+    EXPECT_EQ(linhasDe(false, "A"), 0);
     EXPECT_EQ(move(SentidoArquivo::Recuperar), ResultadoMovimento::Movido);
     EXPECT_EQ(linhasDe(true, "A"), 0);
     EXPECT_EQ(retrato(false), arquivado);
@@ -253,6 +259,13 @@ TEST_P(Arquivo, registroAusenteNaoFazNada)
     EXPECT_EQ(move(SentidoArquivo::Recuperar), ResultadoMovimento::Ausente);
     EXPECT_EQ(move(SentidoArquivo::Arquivar, "X"), ResultadoMovimento::Ausente);
     EXPECT_EQ(contaLinhas("LOG"), 0);
+    EXPECT_TRUE(logInativos().isEmpty());
+    // Absent from the source and present in the target is absent, not a conflict.
+    ASSERT_EQ(move(SentidoArquivo::Arquivar), ResultadoMovimento::Movido);
+    const QStringList arquivado = retrato(true);
+    EXPECT_EQ(move(SentidoArquivo::Arquivar), ResultadoMovimento::Ausente);
+    EXPECT_EQ(retrato(true), arquivado);
+    EXPECT_EQ(contaLinhas("LOG"), 1);
     EXPECT_TRUE(logInativos().isEmpty());
 }
 
