@@ -662,9 +662,11 @@ void PaginaOperacoes::excluir()
     const QString numero = dbeID_Operacao->text().trimmed();
     if (ref.isEmpty() || numero.isEmpty() || m_config.retificacao || !m_cdsOp.ativo())
         return;
-    if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero + QStringLiteral("\r") +
-                                 QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir a Operação ") + numero +
+                                         QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     const bool ok = executaComAviso(kExcluir, m_config.unidade, [&] {
         if (m_cdsOp.estado() == ClientDataSet::Estado::Inserindo) {

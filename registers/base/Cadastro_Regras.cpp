@@ -231,8 +231,10 @@ bool ControleCadastro::exclui()
         reinicia();
         return true;
     }
-    if (mensagens().pergunta(m_def.prefixoPergunta + cod + QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(m_def.prefixoPergunta + cod +
+                                         QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return false;
     if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), m_def.unidade, [&] {
             if (!m_def.excluiDependentes) {

@@ -598,9 +598,10 @@ bool TfrmAdq_Vend::gravaRegistro()
         return false;
     const bool marcar =
         registrados > 0 &&
-        mensagens().pergunta(QStringLiteral("Marcar os RAS/RVS já registrados deste\r"
-                                            "Adquirente/Vendedor para RETIFICAÇÃO?"),
-                             Mensagens::Resposta::Nao) == Mensagens::Resposta::Sim;
+        mensagens().perguntaComIcone(QStringLiteral("Marcar os RAS/RVS já registrados deste\r"
+                                                    "Adquirente/Vendedor para RETIFICAÇÃO?"),
+                                     Mensagens::Icone::Informacao,
+                                     Mensagens::Resposta::Nao) == Mensagens::Resposta::Sim;
     return controle().salvaEmTransacao(
         [this](ClientDataSet &cds) { antesDeGravar(cds); },
         [&](const QString &cod) {

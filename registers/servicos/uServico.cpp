@@ -547,9 +547,10 @@ void TfrmServico::btnExcluir_EnquadramentoClick()
     const QString servico = codigoServico();
     if (codigo.isEmpty() || servico.isEmpty())
         return;
-    if (mensagens().pergunta(QStringLiteral("Excluir o Enquadramento ") + codigo +
-                                 QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o Enquadramento ") + codigo +
+                                         QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return;
     int posicao = -1;
     for (int i = 0; i < m_cdsEnquad->recordCount(); ++i)

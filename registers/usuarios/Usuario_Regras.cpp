@@ -141,6 +141,9 @@ int AchaID_Perfil(const QList<EntradaPerfil> &perfis, const QString &sPerfil)
 ResultadoUsuario gravaUsuario(QSqlDatabase db, const DadosUsuario &dados)
 {
     const QString login = dados.login.trimmed().toUpper();
+    // No one could tell such an account apart, and the login never looks a blank name up.
+    if (login.isEmpty())
+        return ResultadoUsuario::LoginVazio;
     Transacao t(db);
     Consulta outro(db,
                    QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE NOME = :nome "
@@ -221,6 +224,8 @@ QString textoRecusaUsuario(ResultadoUsuario r, const QString &login)
                               "O sistema precisa de ao menos um administrador.");
     case ResultadoUsuario::Suporte:
         return QStringLiteral("O usuário de suporte não pode ser alterado nem excluído.");
+    case ResultadoUsuario::LoginVazio:
+        return QStringLiteral("O login do usuário não pode ficar em branco.");
     }
     return {};
 }

@@ -44,12 +44,13 @@ struct DadosUsuario
     int idPerfil = -1;
 };
 
-enum class ResultadoUsuario { Gravado, LoginEmUso, UltimoAdministrador, Suporte };
+enum class ResultadoUsuario { Gravado, LoginEmUso, UltimoAdministrador, Suporte, LoginVazio };
 
-// Saves the user as one change: refused when another user holds the login, when it would leave
-// the ADMIN profile without users or when the stored row is the support login. A stored row
-// (same ID_USUARIO) is updated, renamed included; otherwise a row is inserted. A typed password
-// is stored as its salted hash, never as typed. Writes the audit row. Throws on database errors.
+// Saves the user as one change: refused when the login is blank, when another user holds it,
+// when it would leave the ADMIN profile without users or when the stored row is the support
+// login. A stored row (same ID_USUARIO) is updated, renamed included; otherwise a row is
+// inserted. A typed password is stored as its salted hash, never as typed. Writes the audit row.
+// Throws on database errors.
 ResultadoUsuario gravaUsuario(QSqlDatabase db, const DadosUsuario &dados);
 
 // Deletes the user with its audit and EXCLUSAO.LOG line; refused for the last user of the

@@ -455,8 +455,9 @@ void TfrmRPC_Dados::carrega()
         recusa();
         return;
     case CargaRPC::PerguntaInclusao:
-        if (mensagens().pergunta(textoCargaRPC(c, ref), Mensagens::Resposta::Sim) !=
-            Mensagens::Resposta::Sim) {
+        if (mensagens().perguntaComIcone(textoCargaRPC(c, ref),
+                                         Mensagens::Icone::Informacao,
+                                         Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim) {
             recusa();
             return;
         }
@@ -538,8 +539,9 @@ void TfrmRPC_Dados::cancelar()
     if (m_ref.isEmpty() || m_novo || rpcCancelado(m_cancelado))
         return;
     const QString ref = m_ref;
-    if (mensagens().pergunta(QStringLiteral("Deseja CANCELAR o RPC ") + ref + '?',
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Deseja CANCELAR o RPC ") + ref + '?',
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!executaComAviso(
             QStringLiteral("CANCELAR O RPC"), kUnidade, [&] { cancelaRPC(bancoConectado(), ref); }))
@@ -558,9 +560,10 @@ void TfrmRPC_Dados::excluir()
     if (m_ref.isEmpty() || m_retificacao)
         return;
     const QString ref = m_ref;
-    if (mensagens().pergunta(QStringLiteral("Excluir o RPC ") + ref + QStringLiteral("\r") +
-                                 QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o RPC ") + ref + QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!m_novo && !executaComAviso(kExcluir, kUnidade, [&] {
             m_dm3->cdsRPC_Operacao.cancel();
@@ -836,9 +839,11 @@ void TfrmRPC_Dados::excluirOperacao()
         return;
     }
     const QString numero = QString::number(operacaoAtual());
-    if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero + QStringLiteral("\r") +
-                                 QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir a Operação ") + numero +
+                                         QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     descartaOperacao();
     // Its classifications go by the database's cascade.
