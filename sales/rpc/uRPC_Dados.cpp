@@ -154,8 +154,9 @@ QWidget *TfrmRPC_Dados::montaDados()
     EncheComboAno(cbAno_Apuracao);
     dbeVr_Total = CaixaTexto(p, "dbeVr_Total");
     dbeParticipacao = CaixaTexto(p, "dbeParticipacao");
+    // Amounts and the participation are never negative: digits and separators only.
     const auto *numero = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), this);
+        QRegularExpression(QStringLiteral("[0-9.]*,?[0-9]*")), this);
     dbeVr_Total->setValidator(numero);
     dbeParticipacao->setValidator(numero);
     dbeNR_RPC = CaixaTexto(p, "dbeNR_RPC", true);
@@ -256,7 +257,7 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     edNBS = CaixaTexto(pnlOperacao, "edNBS", true);
     dbeVr_Fatura = CaixaTexto(pnlOperacao, "dbeVr_Fatura");
     dbeVr_Fatura->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), dbeVr_Fatura));
+        QRegularExpression(QStringLiteral("[0-9.]*,?[0-9]*")), dbeVr_Fatura));
     lbRetif_Operacoes = RotuloDestaque(pnlOperacao, "lbRetif_Operacoes");
     g->addWidget(new QLabel(QStringLiteral("Nº Operação:"), pnlOperacao), 0, 0);
     g->addWidget(dbeID_Operacao, 0, 1);
@@ -519,6 +520,15 @@ bool TfrmRPC_Dados::salvar()
 {
     if (m_ref.isEmpty())
         return false;
+    if (const QStringList problemas =
+            validaValoresRPC(dbeVr_Total->text(), dbeParticipacao->text());
+        !problemas.isEmpty()) {
+        mensagens().aviso(problemas.join(QLatin1Char('\r')));
+        (problemaValorDigitado({}, dbeVr_Total->text(), 2).isEmpty() ? dbeParticipacao
+                                                                     : dbeVr_Total)
+            ->setFocus();
+        return false;
+    }
     QString acao;
     if (!executaComAviso(kGravar, kUnidade, [&] {
             acao = gravaRPC(bancoConectado(), leTela(), m_novo, m_retificacao);
@@ -797,6 +807,12 @@ bool TfrmRPC_Dados::salvarOperacao()
         return false;
     if (cds.isEmpty())
         return false;
+    if (const QString problema = problemaValorFaturadoRPC(dbeVr_Fatura->text());
+        !problema.isEmpty()) {
+        mensagens().aviso(problema);
+        dbeVr_Fatura->setFocus();
+        return false;
+    }
     const int numero = operacaoAtual();
     const int linha = cds.linha();
     if (!executaComAviso(kGravar, kUnidade, [&] {

@@ -260,6 +260,7 @@ TEST_F(FormUsuario, excluiPerguntandoPeloLoginEComOsLogs)
     QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
     EXPECT_EQ(roteiro.vistas.last().texto,
               QStringLiteral("Excluir o Usuário ANA\rConfirma Exclusão?"));
+    EXPECT_EQ(roteiro.vistas.last().icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(contaLinhas(QStringLiteral("USUARIO"), QStringLiteral("ID_USUARIO = 2")), 0);
     EXPECT_EQ(acoesLog(QStringLiteral("USUARIO"), QStringLiteral("ANA")),
               QStringList(QStringLiteral("Exclusão de Usuário")));
