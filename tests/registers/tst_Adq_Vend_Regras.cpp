@@ -126,8 +126,9 @@ TEST_P(Validacao, documentoBrasileiroEValores)
     for (const RecusaAdqVend &x : r)
         colunas << x.coluna;
     EXPECT_EQ(colunas, c.colunas);
-    if (!r.isEmpty())
+    if (!r.isEmpty()) {
         EXPECT_EQ(r.first().texto, c.texto);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

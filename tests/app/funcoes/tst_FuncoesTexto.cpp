@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValorDigitado{"zero", "0", 2, std::nullopt, ""},
         CasoValorDigitado{"letras", "12a", 2, std::nullopt, "Valor: informe um número."},
         CasoValorDigitado{"pontoDecimal", "12.5", 2, std::nullopt, "Valor: informe um número."},
-        CasoValorDigitado{"casasDemais", "1,005", 2, std::nullopt, "Valor: informe um número."},
+        CasoValorDigitado{"doisSeparadores", "1,2,3", 2, std::nullopt, "Valor: informe um número."},
         CasoValorDigitado{
             "negativo", "-0,01", 2, std::nullopt, "Valor: o valor não pode ser negativo."},
         CasoValorDigitado{"noMaximo", "100", 4, 1000000, ""},

@@ -244,7 +244,7 @@ TEST_F(LoginSuporte, pedeASenhaDosAjustesEAContaComum)
     QTest::keyClick(usuario, Qt::Key_F11);
     EXPECT_EQ(usuario->text(), QStringLiteral("DRAVO"));
     EXPECT_TRUE(senha->text().isEmpty()); // typed by whoever gives support
-    EXPECT_TRUE(senha->hasFocus());
+    EXPECT_EQ(frm.focusWidget(), senha);
     EXPECT_FALSE(sessao().lLogado);
 
     QTest::keyClicks(senha, QStringLiteral("7395qirtu"));
