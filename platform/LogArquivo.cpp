@@ -83,11 +83,12 @@ void GravaLogArquivo(const QString &arquivo, const QString &texto, bool terminar
 
 QString linhaLog(const QString &texto, const QDateTime &momento)
 {
-    // One entry, one line: a text's own line breaks become blanks.
+    // The text as it was shown: each of its line breaks ("\r", the system's, "\n" or "\r\n")
+    // starts a new line of the file, ended as every line of the log is.
     QString t = texto.trimmed();
-    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return t + QStringLiteral(" | ") +
            momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).trimmed();
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Text logs of the program folder (ERRO.LOG, EXCLUSAO.LOG, RAS_INAT.LOG, RVS_INAT.LOG,
-// ERRO_BROWSER.LOG): one "text | date time" line per entry.
+// ERRO_BROWSER.LOG): one "text | date time" entry per write, on as many lines as the text has.
 
 // Appends the entry, moving a log of more than LimiteLinhasLog lines aside under its dated name
 // first. Throws ErroArquivo.
@@ -16,7 +16,8 @@ void gravaLinhaLog(const QString &arquivo, const QString &texto);
 // end after a successful write.
 void GravaLogArquivo(const QString &arquivo, const QString &texto, bool terminar = false);
 
-// The entry line (without its line break): trimmed text, " | ", dd/MM/yyyy hh:mm:ss.
+// The entry (without its final line break): the trimmed text with its line breaks kept as
+// "\r\n", " | ", dd/MM/yyyy hh:mm:ss.
 QString linhaLog(const QString &texto, const QDateTime &momento);
 // The name a full log is moved to: ERRO.LOG on 11/12/2026 -> ERRO_11_12_2026.LOG.
 QString nomeLogRotacionado(const QString &arquivo, const QDate &dia);

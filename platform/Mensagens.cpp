@@ -22,7 +22,8 @@ public:
     {
         qWarning("%s: %s", qUtf8Printable(titulo), qUtf8Printable(texto));
     }
-    Resposta pergunta(const QString &texto, Resposta padrao, const QString &titulo, bool) override
+    Resposta
+    pergunta(const QString &texto, Resposta padrao, const QString &titulo, bool, Icone) override
     {
         qInfo("%s: %s", qUtf8Printable(titulo), qUtf8Printable(texto));
         return padrao;

@@ -21,10 +21,18 @@ public:
     virtual void erro(const QString &texto, const QString &titulo = tituloPadrao()) = 0;
 
     // Yes/No question (with Cancel when comCancelar); the default answer is the one Enter picks.
+    // The icon is the question mark unless given: the warning for a deletion or another step
+    // that cannot be undone, the information where the question only offers something.
     virtual Resposta pergunta(const QString &texto,
                               Resposta padrao = Resposta::Sim,
                               const QString &titulo = tituloPadrao(),
-                              bool comCancelar = false) = 0;
+                              bool comCancelar = false,
+                              Icone icone = Icone::Pergunta) = 0;
+    // The Yes/No question titled with the product name, with the icon given.
+    Resposta perguntaComIcone(const QString &texto, Icone icone, Resposta padrao = Resposta::Sim)
+    {
+        return pergunta(texto, padrao, tituloPadrao(), false, icone);
+    }
 
     // The four-button box: captions of up to four buttons (empty ones stay hidden); returns
     // 0..3 for the button pressed, 3 also when the box is closed.

@@ -1,5 +1,7 @@
 #include "app/funcoes/FuncoesTexto.h"
 
+#include "platform/Decimal.h"
+
 #include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QTime>
@@ -145,4 +147,90 @@ bool CaractereInvalido(const QString &textoTecla)
     if (textoTecla.size() != 1)
         return false;
     return caracteresInvalidos().contains(textoTecla.at(0));
+}
+
+namespace {
+
+// Mod-11 digit over the given digits, the weights starting at 2 from the right and growing up
+// to pesoMaximo before starting again at 2.
+int digitoMod11(const QString &digitos, int pesoMaximo)
+{
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        soma += digitos.at(i).digitValue() * peso;
+        peso = peso == pesoMaximo ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+bool confere(const QString &numero, int tamanho, int pesoMaximo)
+{
+    const QString d = soDigitos(numero);
+    if (d.size() != tamanho || d.count(d.at(0)) == d.size())
+        return false;
+    const int base = tamanho - 2;
+    return digitoMod11(d.left(base), pesoMaximo) == d.at(base).digitValue() &&
+           digitoMod11(d.left(base + 1), pesoMaximo) == d.at(base + 1).digitValue();
+}
+
+QString problemaNumero(const QString &digitado, const QString &nome, int tamanho, bool valido)
+{
+    const QString d = soDigitos(digitado);
+    if (d.isEmpty())
+        return {};
+    if (d.size() != tamanho)
+        return QStringLiteral("%1 incompleto: informe os %2 dígitos.").arg(nome).arg(tamanho);
+    if (!valido)
+        return nome + QStringLiteral(" inválido: o dígito verificador não confere.");
+    return {};
+}
+
+} // namespace
+
+bool cnpjValido(const QString &numero)
+{
+    return confere(numero, 14, 9);
+}
+
+bool cpfValido(const QString &numero)
+{
+    return confere(numero, 11, 11);
+}
+
+QString problemaCNPJ(const QString &digitado)
+{
+    return problemaNumero(digitado, QStringLiteral("CNPJ"), 14, cnpjValido(digitado));
+}
+
+QString problemaCPF(const QString &digitado)
+{
+    return problemaNumero(digitado, QStringLiteral("CPF"), 11, cpfValido(digitado));
+}
+
+QString problemaValorDigitado(const QString &rotulo,
+                              const QString &texto,
+                              int escala,
+                              std::optional<qint64> maximo)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    const std::optional<qint64> v = leDecimal(t, escala, SeparadorDecimal::Virgula);
+    if (!v)
+        return rotulo + QStringLiteral(": informe um número.");
+    if (*v < 0)
+        return rotulo + QStringLiteral(": o valor não pode ser negativo.");
+    if (maximo && *v > *maximo) {
+        QString limite = formataDecimal(*maximo, escala, SeparadorDecimal::Virgula);
+        if (limite.contains(QLatin1Char(','))) {
+            while (limite.endsWith(QLatin1Char('0')))
+                limite.chop(1);
+            if (limite.endsWith(QLatin1Char(',')))
+                limite.chop(1);
+        }
+        return rotulo + QStringLiteral(": o valor não pode passar de ") + limite + QLatin1Char('.');
+    }
+    return {};
 }

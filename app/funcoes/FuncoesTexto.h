@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
+
 // Puts "0" in front until the text has at least that length; a longer text comes back as is.
 QString StrZero(const QString &texto, int tamanho);
 // Cuts the text to that length or pads it on the right with blanks.
@@ -33,6 +35,22 @@ int CalculaDigito(const QString &digitos, int extra = 0);
 QString soDigitos(const QString &texto);
 // True when the number's last character is the check digit of its first nine characters.
 bool ValidaDigito(const QString &numero, int extra = 0);
+
+// Check digits of a company (14 digits) or person (11 digits) tax number; punctuation is
+// ignored. False for any other length and for a number of one repeated digit.
+bool cnpjValido(const QString &numero);
+bool cpfValido(const QString &numero);
+// Why a CNPJ (CPF) as typed cannot be saved; empty when it can (an empty field too).
+QString problemaCNPJ(const QString &digitado);
+QString problemaCPF(const QString &digitado);
+
+// Why an amount typed in the Brazilian way ("1.234,56") cannot be stored at `escala` places,
+// as "<rotulo>: <reason>"; empty when it can (blank is no amount). Letters, a negative amount
+// and, when `maximo` (at the scale) is given, an amount above it are refused.
+QString problemaValorDigitado(const QString &rotulo,
+                              const QString &texto,
+                              int escala,
+                              std::optional<qint64> maximo = std::nullopt);
 
 // Index of the first of the first `quantos` entries equal to the value (column 0 of a row for
 // the matrix); -1 when none. A count beyond the list stops at its end.

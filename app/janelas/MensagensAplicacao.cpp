@@ -19,12 +19,10 @@ void MensagensAplicacao::erro(const QString &texto, const QString &titulo)
     MensagensJanela::erro(quebrasDeLinha(texto), titulo);
 }
 
-Mensagens::Resposta MensagensAplicacao::pergunta(const QString &texto,
-                                                 Resposta padrao,
-                                                 const QString &titulo,
-                                                 bool comCancelar)
+Mensagens::Resposta MensagensAplicacao::pergunta(
+    const QString &texto, Resposta padrao, const QString &titulo, bool comCancelar, Icone icone)
 {
-    return MensagensJanela::pergunta(quebrasDeLinha(texto), padrao, titulo, comCancelar);
+    return MensagensJanela::pergunta(quebrasDeLinha(texto), padrao, titulo, comCancelar, icone);
 }
 
 bool MensagensAplicacao::entrada(const QString &titulo,

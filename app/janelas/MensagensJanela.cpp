@@ -18,6 +18,23 @@ QWidget *janelaAtiva()
 {
     return QApplication::activeWindow();
 }
+
+QMessageBox::Icon iconeCaixa(Mensagens::Icone icone)
+{
+    switch (icone) {
+    case Mensagens::Icone::Nenhum:
+        return QMessageBox::NoIcon;
+    case Mensagens::Icone::Informacao:
+        return QMessageBox::Information;
+    case Mensagens::Icone::Aviso:
+        return QMessageBox::Warning;
+    case Mensagens::Icone::Erro:
+        return QMessageBox::Critical;
+    case Mensagens::Icone::Pergunta:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::Question;
+}
 } // namespace
 
 void MensagensJanela::informacao(const QString &texto, const QString &titulo)
@@ -35,12 +52,10 @@ void MensagensJanela::erro(const QString &texto, const QString &titulo)
     QMessageBox::critical(janelaAtiva(), titulo, texto);
 }
 
-Mensagens::Resposta MensagensJanela::pergunta(const QString &texto,
-                                              Resposta padrao,
-                                              const QString &titulo,
-                                              bool comCancelar)
+Mensagens::Resposta MensagensJanela::pergunta(
+    const QString &texto, Resposta padrao, const QString &titulo, bool comCancelar, Icone icone)
 {
-    QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, janelaAtiva());
+    QMessageBox box(iconeCaixa(icone), titulo, texto, QMessageBox::NoButton, janelaAtiva());
     QPushButton *sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton *nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     QPushButton *cancelar =

@@ -12,7 +12,8 @@ public:
     Resposta pergunta(const QString &texto,
                       Resposta padrao,
                       const QString &titulo,
-                      bool comCancelar) override;
+                      bool comCancelar,
+                      Icone icone) override;
     int mensagem(const QString &titulo,
                  const QString &texto,
                  const QStringList &botoes,

@@ -312,6 +312,18 @@ ResultadoLogin
 verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao)
 {
     const QString nome = usuario.trimmed().toUpper();
+    // A blank name is no one, whatever rows an older register may have left.
+    if (nome.isEmpty())
+        return ResultadoLogin::UsuarioNaoExiste;
+    if (nome == usuarioSuporte()) {
+        // The support account enters only where the settings hold a support password, and
+        // only with it (and with its own row's password, as any account).
+        const QString suporte = hashSenhaSuporte();
+        if (suporte.isEmpty())
+            return ResultadoLogin::UsuarioNaoExiste;
+        if (!confereSenha(senha, suporte))
+            return ResultadoLogin::SenhaNaoConfere;
+    }
     Consulta u(db,
                QStringLiteral("SELECT ID_USUARIO, SENHA, ID_PERFIL FROM USUARIO "
                               "WHERE NOME = CAST(:nome AS VARCHAR(400))"));
@@ -386,12 +398,17 @@ QString usuarioSuporte()
     return QStringLiteral("DRAVO");
 }
 
-QString senhaSuporte()
+QString hashSenhaSuporte()
 {
-    IniArquivo ini(Ajustes::arquivoIni());
-    if (ini.existe(QStringLiteral("SUPORTE"), QStringLiteral("Senha")))
-        return ini.le(QStringLiteral("SUPORTE"), QStringLiteral("Senha"));
-    return QStringLiteral("7395qirtu");
+    const QString secao = QStringLiteral("SUPORTE");
+    const QString chave = QStringLiteral("Senha");
+    const QString valor = Ajustes::le(secao, chave).trimmed();
+    if (valor.isEmpty() || ehHashSenha(valor))
+        return valor;
+    // Typed into the settings by hand: from now on only its hash is kept there.
+    const QString hash = geraHashSenha(valor);
+    Ajustes::grava(secao, chave, hash);
+    return hash;
 }
 
 std::optional<QString> pedeSenhaNova(const QString &rotulo, const QString &rotuloConfirma)

@@ -58,16 +58,19 @@ enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste, SenhaNaoDefin
 
 // Looks the user up, compares the password (hash, or a legacy clear text which is then
 // rehashed) and fills the session's user (trimmed, upper case) and permission string of the
-// user's profile ("TOTAL" or "1;5;17;"). A user whose stored password is empty (and who typed
-// none) must first choose one, typed twice; it is stored hashed. SenhaNaoDefinida when the user
-// gave that up.
+// user's profile ("TOTAL" or "1;5;17;"). A blank name is no user. The support login must also
+// match the support password of the settings, and is no user where none is set. A user whose
+// stored password is empty (and who typed none) must first choose one, typed twice; it is stored
+// hashed. SenhaNaoDefinida when the user gave that up.
 ResultadoLogin
 verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao);
 QString textoResultadoLogin(ResultadoLogin r);
 
-// The support login (F11): the name is fixed, the password comes from the INI.
+// The support login (F11): the name is fixed; its password is set in the settings (SUPORTE/Senha)
+// and kept there as its salted hash. hashSenhaSuporte is empty when none is set: there is then
+// no support login. A password written there in clear is replaced by its hash at the first read.
 QString usuarioSuporte();
-QString senhaSuporte();
+QString hashSenhaSuporte();
 
 // Asks a new password typed twice until both match and it is not blank; nothing when the user
 // cancels.

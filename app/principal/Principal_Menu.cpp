@@ -49,7 +49,9 @@ const QList<ItemMenu> g_itens = {
     I("RegistrodeAditivo1", "RASAditivo1", "Regis&tro de Aditivo", 23, "TfrmRAS_Aditivo_Registro", M::Nenhum, V),
     I("RAS_RP1", "RAS1", "R&P (Reg. de Pagamento)", 0, "", M::Nenhum, V),
     I("RAS_RPInclusaoAlteracao1", "RAS_RP1", "&Inclusão / Alteração", 24, "TfrmRP_Dados", M::Inclusao, V),
-    I("RAS_RPRetificacao1", "RAS_RP1", "R&etificação", 0, "TfrmRP_Dados", M::Retificacao, V),
+    // The RP and RF rectifications have no permission of their own: they need the right to
+    // edit RPs (RFs), as their editor does.
+    I("RAS_RPRetificacao1", "RAS_RP1", "R&etificação", 24, "TfrmRP_Dados", M::Retificacao, V),
     I("RAS_RPGerarArquivoXML1", "RAS_RP1", "&Gerar Arquivo de Lote - RP", 25, "TfrmRAS_RP_XML10", M::Nenhum, V),
     I("ReenviarLoteRP1", "RAS_RP1", "Reen&viar Lote - RP", 93, "TfrmRAS_RP_ReenvioLote", M::Nenhum, V),
     I("RAS_RPRegistrodeRP1", "RAS_RP1", "&Registro de RP", 26, "TfrmRAS_RP_Registro", M::Nenhum, V),
@@ -73,7 +75,7 @@ const QList<ItemMenu> g_itens = {
     I("RVSRegistrodeAditivo1", "RVSAditivo1", "Regis&tro de Aditivo", 44, "TfrmRVS_Aditivo_Registro", M::Nenhum, V),
     I("RFRegdeFaturamento1", "RVS1", "R&F (Reg. de Faturamento)", 46, "", M::Nenhum, V),
     I("RVS_RFInclusaoAlteracao1", "RFRegdeFaturamento1", "&Inclusão / Alteração", 45, "TfrmRVS_RF_Dados", M::Inclusao, V),
-    I("Retificao1", "RFRegdeFaturamento1", "R&etificação", 0, "TfrmRVS_RF_Dados", M::Retificacao, V),
+    I("Retificao1", "RFRegdeFaturamento1", "R&etificação", 45, "TfrmRVS_RF_Dados", M::Retificacao, V),
     I("GerarArquivodeLoteRFRVS1", "RFRegdeFaturamento1", "&Gerar Arquivo de Lote - RF", 47, "TfrmRVS_RF_XML10", M::Nenhum, V),
     I("ReenviarLoteRF1", "RFRegdeFaturamento1", "Reen&viar Lote - RF", 96, "TfrmRVS_RF_ReenvioLote", M::Nenhum, V),
     I("RegistrodeRF1", "RFRegdeFaturamento1", "&Registro de RF", 48, "TfrmRVS_RF_Registro", M::Nenhum, V),

@@ -137,3 +137,23 @@ AtalhoGlobal atalhoGlobal(int tecla, Qt::KeyboardModifiers modificadores)
         return AtalhoGlobal::ExportaLog;
     return AtalhoGlobal::Nenhum;
 }
+
+QString itemDoAtalho(AtalhoGlobal atalho)
+{
+    // The INI holds the database password and the LOG every user's work: both are for those
+    // who may open the configuration.
+    return atalho == AtalhoGlobal::Nenhum ? QString() : QStringLiteral("Configuracoes1");
+}
+
+QString textoAtalhoNegado(AtalhoGlobal atalho)
+{
+    switch (atalho) {
+    case AtalhoGlobal::Nenhum:
+        return {};
+    case AtalhoGlobal::AbreIni:
+        return QStringLiteral("Usuário sem permissão para abrir o PRAVENTO.INI.");
+    case AtalhoGlobal::ExportaLog:
+        return QStringLiteral("Usuário sem permissão para exportar o LOG de um processo.");
+    }
+    return {};
+}

@@ -57,6 +57,10 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &ambiente);
 // Keyboard commands that work in every window once a user is logged in.
 enum class AtalhoGlobal { Nenhum, AbreIni, ExportaLog };
 AtalhoGlobal atalhoGlobal(int tecla, Qt::KeyboardModifiers modificadores);
+// The menu item whose permission a command needs (both need the configuration's), and the
+// warning shown to a user without it.
+QString itemDoAtalho(AtalhoGlobal atalho);
+QString textoAtalhoNegado(AtalhoGlobal atalho);
 
 // The computer that keeps the two batch reports visible (GERAL/TERMINAL_LOTES); none by default.
 QString terminalLotes();

@@ -92,10 +92,12 @@ bool TfrmLogin::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == ui->edUsuario && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F11) {
-        // Support login: an ordinary USUARIO account whose password is an INI setting.
-        ui->edUsuario->setText(usuarioSuporte());
-        ui->edSenha->setText(senhaSuporte());
-        btnEntrarClick();
+        // Support login: only where the settings hold its password, which is then typed.
+        if (!hashSenhaSuporte().isEmpty()) {
+            ui->edUsuario->setText(usuarioSuporte());
+            ui->edSenha->clear();
+            ui->edSenha->setFocus();
+        }
         return true;
     }
     if (objeto == ui->img_Dravo && evento->type() == QEvent::MouseButtonRelease &&

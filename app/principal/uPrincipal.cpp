@@ -355,15 +355,17 @@ bool TfrmPrincipal::eventFilter(QObject *objeto, QEvent *evento)
 
 void TfrmPrincipal::AppEventsMessage(int tecla, Qt::KeyboardModifiers modificadores)
 {
-    switch (atalhoGlobal(tecla, modificadores)) {
+    const AtalhoGlobal atalho = atalhoGlobal(tecla, modificadores);
+    if (atalho == AtalhoGlobal::Nenhum)
+        return;
+    if (!m_estado.permitido(itemDoAtalho(atalho))) {
+        mensagens().aviso(textoAtalhoNegado(atalho));
+        return;
+    }
+    switch (atalho) {
     case AtalhoGlobal::Nenhum:
         return;
     case AtalhoGlobal::AbreIni:
-        // The INI holds the database password: it is for those who may open the configuration.
-        if (!m_estado.permitido(QStringLiteral("Configuracoes1"))) {
-            mensagens().aviso(QStringLiteral("Usuário sem permissão para abrir o PRAVENTO.INI."));
-            return;
-        }
         abreUrl(QUrl::fromLocalFile(Ajustes::arquivoIni()));
         return;
     case AtalhoGlobal::ExportaLog: {

@@ -648,9 +648,10 @@ void FormAditivo::excluirOperacao()
         return;
     if (!recusa.isEmpty())
         return mensagens().aviso(recusa);
-    if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero +
-                                 QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir a Operação ") + numero +
+                                         QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     const QString ref = m_registro.chave;
     if (m_nova) { // never stored

@@ -100,9 +100,11 @@ QString descricaoNaTela(DescricaoServico tabela, const QString &codigo, const QS
 
 bool importaDadosServico(const QString &servico, const QString &destino, Mensagens::Resposta padrao)
 {
-    return mensagens().pergunta(QStringLiteral("Deseja importar os dados do Servico ") + servico +
-                                    QStringLiteral("\rpara ") + destino + QStringLiteral("?"),
-                                padrao) == Mensagens::Resposta::Sim;
+    return mensagens().perguntaComIcone(QStringLiteral("Deseja importar os dados do Servico ") +
+                                            servico + QStringLiteral("\rpara ") + destino +
+                                            QStringLiteral("?"),
+                                        Mensagens::Icone::Aviso,
+                                        padrao) == Mensagens::Resposta::Sim;
 }
 
 bool aceitaMoedaServico(const QString &servico,
@@ -113,10 +115,11 @@ bool aceitaMoedaServico(const QString &servico,
 {
     if (moedaServico.isEmpty() || moedaServico == moedaRegistro)
         return true;
-    return mensagens().pergunta(
+    return mensagens().perguntaComIcone(
                QStringLiteral("ATENÇÃO!\rMoeda do Serviço ") + servico + QStringLiteral(" (") +
                    moedaServico + QStringLiteral(")\ré diferente da Moeda do ") + sigla +
                    QLatin1Char(' ') + registro + QStringLiteral(" (") + moedaRegistro +
                    QStringLiteral(").\rDeseja importar os dados mesmo assim?"),
+               Mensagens::Icone::Aviso,
                Mensagens::Resposta::Nao) == Mensagens::Resposta::Sim;
 }

@@ -231,8 +231,9 @@ void ProcVinc::excluir(TipoVinc tipo)
     const QString n = p.novo ? digitosDe(p.numero) : p.atual;
     if (n.isEmpty())
         return;
-    if (mensagens().pergunta(t.confirma + n + QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(t.confirma + n + QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (p.novo) {
         // Never stored: only the typed number goes; no stored row is touched.

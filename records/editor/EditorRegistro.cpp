@@ -630,9 +630,11 @@ void EditorRegistro::excluir()
     const QString ref = referencia();
     if (ref.isEmpty() || m_retificacao)
         return;
-    if (mensagens().pergunta(QStringLiteral("Excluir o ") + m_lado.sigla + QLatin1Char(' ') + ref +
-                                 QStringLiteral("\r") + QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o ") + m_lado.sigla +
+                                         QLatin1Char(' ') + ref + QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     const bool ok = executaComAviso(kExcluir, m_perfil.unidade, [&] {
         if (m_cdsReg.estado() == ClientDataSet::Estado::Inserindo) {

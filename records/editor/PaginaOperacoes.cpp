@@ -669,9 +669,11 @@ void PaginaOperacoes::excluir()
         return;
     if (!recusa.isEmpty())
         return mensagens().aviso(recusa);
-    if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero + QStringLiteral("\r") +
-                                 QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir a Operação ") + numero +
+                                         QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     const bool ok = executaComAviso(kExcluir, m_config.unidade, [&] {
         if (m_cdsOp.estado() == ClientDataSet::Estado::Inserindo) {

@@ -505,9 +505,11 @@ void PainelEnquadramento::excluir()
     const int linha = linhaDoCodigo(codigo);
     if (linha < 0)
         return;
-    if (mensagens().pergunta(QStringLiteral("Excluir o Enquadramento ") + codigo +
-                                 QStringLiteral("\r") + QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o Enquadramento ") + codigo +
+                                         QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!executaComAviso(kExcluir, m_config.unidade, [&] {
             excluiEnquadramento(bancoConectado(), alvo(), codigo);

@@ -90,11 +90,12 @@ bool FormArquivo::executa()
 {
     const QString &s = m_lado.sigla;
     const QString palavra = m_arquivar ? QStringLiteral("ARQUIVAR") : QStringLiteral("RECUPERAR");
-    const auto resposta =
-        mensagens().pergunta(QStringLiteral("ATENÇÃO!!!\rEste procedimento irá ") + palavra +
-                                 QStringLiteral(" os processos\rselecionados na base de inativos.\r"
-                                                "Tem certeza que deseja prosseguir?"),
-                             Mensagens::Resposta::Nao);
+    const auto resposta = mensagens().perguntaComIcone(
+        QStringLiteral("ATENÇÃO!!!\rEste procedimento irá ") + palavra +
+            QStringLiteral(" os processos\rselecionados na base de inativos.\r"
+                           "Tem certeza que deseja prosseguir?"),
+        Mensagens::Icone::Aviso,
+        Mensagens::Resposta::Nao);
     if (resposta != Mensagens::Resposta::Sim)
         return false;
     const QStringList ids = valoresMarcados(lista(), m_lado.chave, configuracao().marca);

@@ -88,10 +88,11 @@ FormExclusaoRegistro::FormExclusaoRegistro(const LadoLote &lado,
 bool FormExclusaoRegistro::executa()
 {
     const QString &s = m_lado.sigla;
-    const auto resposta = mensagens().pergunta(
+    const auto resposta = mensagens().perguntaComIcone(
         QStringLiteral("ATENÇÃO!!!\rEste procedimento irá EXCLUIR TODOS OS %1 SELECIONADOS!\r"
                        "Tem certeza que deseja prosseguir?")
             .arg(s),
+        Mensagens::Icone::Aviso,
         Mensagens::Resposta::Nao);
     if (resposta == Mensagens::Resposta::Sim) {
         const QStringList ids = valoresMarcados(lista(), m_lado.chave, QStringLiteral("EXCLUIR"));
@@ -128,10 +129,11 @@ FormExclusaoPagamento::FormExclusaoPagamento(const LadoLote &lado,
 bool FormExclusaoPagamento::executa()
 {
     const QString &p = m_lado.siglaPagamento;
-    const auto resposta = mensagens().pergunta(
+    const auto resposta = mensagens().perguntaComIcone(
         QStringLiteral("ATENÇÃO!!!\rEste procedimento irá EXCLUIR TODOS OS %1s SELECIONADOS!\r"
                        "Tem certeza que deseja prosseguir?")
             .arg(p),
+        Mensagens::Icone::Aviso,
         Mensagens::Resposta::Nao);
     if (resposta == Mensagens::Resposta::Sim) {
         QList<QPair<QString, QString>> chaves;

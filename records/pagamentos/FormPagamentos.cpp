@@ -801,8 +801,9 @@ void FormPagamentos::excluirPagamento()
         mensagens().aviso(avisoRegistrado(m_lado, id, ref));
         return;
     }
-    if (mensagens().pergunta(perguntaExcluirPagamento(m_lado, id, ref), Mensagens::Resposta::Nao) !=
-        Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(perguntaExcluirPagamento(m_lado, id, ref),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!executaComAviso(kExcluir, m_textos.unidade, [&] { m_editor.excluiPagamento(); }))
         return;
@@ -826,8 +827,9 @@ bool FormPagamentos::cancelarPagamento()
         mensagens().erro(erroNaoRegistrado(m_lado, id, ref));
         return false;
     }
-    if (mensagens().pergunta(perguntaCancelar(m_lado, id, ref), Mensagens::Resposta::Nao) !=
-        Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(perguntaCancelar(m_lado, id, ref),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return r->estaCancelado();
     if (!executaComAviso(QStringLiteral("CANCELAR O ") + m_lado.siglaPagamento,
                          m_textos.unidade,
@@ -989,8 +991,9 @@ void FormPagamentos::excluirLinha()
         mensagens().aviso(avisoRegistrado(m_lado, id, ref));
         return;
     }
-    if (mensagens().pergunta(perguntaExcluirLinha(m_lado, p.numero, id, ref),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(perguntaExcluirLinha(m_lado, p.numero, id, ref),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!executaComAviso(kExcluir, m_textos.unidade, [&] { m_editor.excluiLinha(i); }))
         return;

@@ -646,9 +646,11 @@ void FormSimplificado::excluir()
     const QString id = referencia();
     if (id.isEmpty())
         return;
-    if (mensagens().pergunta(QStringLiteral("Excluir o ") + m_lado.sigla + QStringLiteral(" ") +
-                                 id + QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o ") + m_lado.sigla +
+                                         QStringLiteral(" ") + id +
+                                         QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (m_registroGravado) {
         if (!executaComAviso(

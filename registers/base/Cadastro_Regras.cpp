@@ -268,8 +268,10 @@ bool ControleCadastro::exclui()
         mensagens().aviso(recusa);
         return false;
     }
-    if (mensagens().pergunta(m_def.prefixoPergunta + cod + QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(m_def.prefixoPergunta + cod +
+                                         QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return false;
     if (!executaComAviso(acao, m_def.unidade, [&] {
             if (!m_def.excluiDependentes && !m_def.recusaExclusao) {

@@ -372,9 +372,11 @@ void TfrmGrupo_Clientes::btnExcluirClick()
     if (!codigo || codigo->text().trimmed().isEmpty())
         return;
     const QTableWidgetItem *nome = dbgGrupo->item(linha, 1);
-    if (mensagens().pergunta(QStringLiteral("Deseja excluir o Cliente \r") +
-                                 (nome ? nome->text().trimmed() : QString()) + QStringLiteral(" ?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Deseja excluir o Cliente \r") +
+                                         (nome ? nome->text().trimmed() : QString()) +
+                                         QStringLiteral(" ?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     // The stored group, and its logs, change at Salvar.
     m_preenchendo = true;

@@ -181,6 +181,27 @@ QString mascaraCNPJ_CPF(int pessoa)
     return QLatin1String(pessoa == Fisica ? MascaraCampoCPF : MascaraCampoCNPJ);
 }
 
+QList<RecusaAdqVend> validaAdqVend(const DadosAdqVend &dados)
+{
+    QList<RecusaAdqVend> recusas;
+    if (dados.nacionalidade == Nacional) {
+        const QString problema =
+            dados.pessoa == Fisica ? problemaCPF(dados.cnpjCpf) : problemaCNPJ(dados.cnpjCpf);
+        if (!problema.isEmpty())
+            recusas << RecusaAdqVend{QStringLiteral("CNPJ_CPF"), problema};
+    }
+    static const QHash<QString, QString> rotulos = {
+        {QStringLiteral("VALOR_PROCESSO"), QStringLiteral("Valor por Registro")},
+        {QStringLiteral("VALOR_PERIODO"), QStringLiteral("Valor por Período (Registro)")},
+        {QStringLiteral("VALOR_PROCESSO_PAGTO"), QStringLiteral("Valor por Pagamento")},
+        {QStringLiteral("VALOR_PERIODO_PAGTO"), QStringLiteral("Valor por Período (Pagamento)")}};
+    for (const auto &[coluna, texto] : dados.valores)
+        if (const QString p = problemaValorDigitado(rotulos.value(coluna, coluna), texto, 2);
+            !p.isEmpty())
+            recusas << RecusaAdqVend{coluna, p};
+    return recusas;
+}
+
 QList<QPair<QString, QString>> valoresDaConsulta(const MatrizTexto &matriz,
                                                  const std::function<int(const QString &)> &largura)
 {

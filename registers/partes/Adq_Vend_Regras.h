@@ -54,6 +54,26 @@ QVariant valorDoTexto(const QString &texto);
 // The mask of the CNPJ/CPF field for the person type chosen (a CNPJ when none is).
 QString mascaraCNPJ_CPF(int pessoa);
 
+// What the screen holds when Salvar is pressed, for the checks of the save.
+struct DadosAdqVend
+{
+    int nacionalidade = -1; // item of the nationality list
+    int pessoa = -1;        // item of the person-type list
+    QString cnpjCpf;        // as typed, mask characters included
+    // The fee columns (VALOR_PROCESSO, VALOR_PERIODO, VALOR_PROCESSO_PAGTO,
+    // VALOR_PERIODO_PAGTO) with their text as typed.
+    QList<QPair<QString, QString>> valores;
+};
+struct RecusaAdqVend
+{
+    QString coluna; // the column whose field is to be corrected
+    QString texto;
+};
+// What keeps the party from being saved, in screen order; empty when nothing does. A national
+// party's CNPJ (its CPF for "Física") needs all its digits and matching check digits; an empty
+// one is allowed. A fee must be a number and not negative.
+QList<RecusaAdqVend> validaAdqVend(const DadosAdqVend &dados);
+
 // The statuses of the company-registry fill.
 inline const QString TextoF7 = QStringLiteral("<F7> - Consulta Dados do CNPJ");
 

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,9 +99,15 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
     dbeCEP->setInputMask(QLatin1String(MascaraCampoCEP));
     dbeTelefone->setInputMask(QLatin1String(MascaraCampoTelefone));
     dbeCNPJ_CPF->setInputMask(QLatin1String(MascaraCampoCNPJ));
+    // Number fields take digits (and the Brazilian separators of an amount) only.
+    dbeID_Adq_Vend->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
     for (QLineEdit *e :
-         {dbeValor_Processo, dbeValor_Periodo, dbeValor_Processo_Pagto, dbeValor_Periodo_Pagto})
+         {dbeValor_Processo, dbeValor_Periodo, dbeValor_Processo_Pagto, dbeValor_Periodo_Pagto}) {
         e->setAlignment(Qt::AlignRight);
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9.]*,?[0-9]{0,2}")), e));
+    }
     montaMotivoNIF();
     montaTela();
     ordenaTabulacao();
@@ -585,6 +592,24 @@ void TfrmAdq_Vend::antesDeGravar(ClientDataSet &cds)
 
 bool TfrmAdq_Vend::gravaRegistro()
 {
+    DadosAdqVend dados;
+    dados.nacionalidade = cbNacionalidade->currentIndex();
+    dados.pessoa = cbPessoa->currentIndex();
+    dados.cnpjCpf = dbeCNPJ_CPF->text();
+    for (const CampoValor &v : valores())
+        dados.valores << qMakePair(v.coluna, v.campo->text());
+    if (const QList<RecusaAdqVend> recusas = validaAdqVend(dados); !recusas.isEmpty()) {
+        QStringList textos;
+        for (const RecusaAdqVend &r : recusas)
+            textos << r.texto;
+        mensagens().aviso(textos.join(QLatin1Char('\r')));
+        QLineEdit *campo = dbeCNPJ_CPF;
+        for (const CampoValor &v : valores())
+            if (v.coluna == recusas.first().coluna)
+                campo = v.campo;
+        campo->setFocus();
+        return false;
+    }
     QSqlDatabase db = DM().sqlCon.banco();
     const QVariant codigo =
         chaveInteira(controle().valor(QStringLiteral("ID_ADQ_VEND")).toString());
@@ -598,9 +623,10 @@ bool TfrmAdq_Vend::gravaRegistro()
         return false;
     const bool marcar =
         registrados > 0 &&
-        mensagens().pergunta(QStringLiteral("Marcar os RAS/RVS já registrados deste\r"
-                                            "Adquirente/Vendedor para RETIFICAÇÃO?"),
-                             Mensagens::Resposta::Nao) == Mensagens::Resposta::Sim;
+        mensagens().perguntaComIcone(QStringLiteral("Marcar os RAS/RVS já registrados deste\r"
+                                                    "Adquirente/Vendedor para RETIFICAÇÃO?"),
+                                     Mensagens::Icone::Informacao,
+                                     Mensagens::Resposta::Nao) == Mensagens::Resposta::Sim;
     return controle().salvaEmTransacao(
         [this](ClientDataSet &cds) { antesDeGravar(cds); },
         [&](const QString &cod) {

@@ -1,6 +1,7 @@
 #include "registers/servicos/Servico_Regras.h"
 
 #include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/funcoes/Logs.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
@@ -158,6 +159,11 @@ QVariant valorServicoDigitado(const QString &texto)
     const std::optional<qint64> v = leDecimal(t, 2, SeparadorDecimal::Virgula);
     // Text that is no number goes as typed: the database refuses it with its own message.
     return v ? QVariant(formataDecimal(*v, 2)) : QVariant(t);
+}
+
+QString problemaValorServico(const QString &texto)
+{
+    return problemaValorDigitado(QStringLiteral("Valor"), texto, 2);
 }
 
 ChecagemEnquad checaEnquadramento(const QString &codigo)

@@ -32,6 +32,9 @@ QString textoDescricao(DescricaoServico tabela, const QVariant &descricao);
 // text of a typed value (null for empty text, the text itself when it is no number).
 QString formataValorServico(const QVariant &valor);
 QVariant valorServicoDigitado(const QString &texto);
+// Why the value typed cannot be saved ("Valor: ..."): letters, a negative value; empty when it
+// can (blank too).
+QString problemaValorServico(const QString &texto);
 
 // The check of a classification typed or chosen for a service.
 struct ChecagemEnquad

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -107,6 +108,8 @@ TfrmServico::TfrmServico(QWidget *parent)
     dbeID_Moeda->setMaxLength(3);
     dbeID_Enquadramento->setMaxLength(3);
     dbeValor->setAlignment(Qt::AlignRight);
+    dbeValor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9.]*,?[0-9]{0,2}")), dbeValor));
     for (QLineEdit *caixa : {edNBS, edPais, edMoeda, edEnquadramento}) {
         caixa->setReadOnly(true);
         caixa->setFocusPolicy(Qt::NoFocus);
@@ -354,6 +357,16 @@ void TfrmServico::antesDeGravar(ClientDataSet &cds)
     cds.setValor(QStringLiteral("MODO_PRESTACAO"), cbModoPrestacao->currentIndex() + 1);
 }
 
+bool TfrmServico::gravaRegistro()
+{
+    if (const QString problema = problemaValorServico(dbeValor->text()); !problema.isEmpty()) {
+        mensagens().aviso(problema);
+        dbeValor->setFocus();
+        return false;
+    }
+    return FormCadastro::gravaRegistro();
+}
+
 void TfrmServico::aposGravar()
 {
     pnlEnquadramento->setEnabled(true);
@@ -547,9 +560,10 @@ void TfrmServico::btnExcluir_EnquadramentoClick()
     const QString servico = codigoServico();
     if (codigo.isEmpty() || servico.isEmpty())
         return;
-    if (mensagens().pergunta(QStringLiteral("Excluir o Enquadramento ") + codigo +
-                                 QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o Enquadramento ") + codigo +
+                                         QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return;
     int posicao = -1;
     for (int i = 0; i < m_cdsEnquad->recordCount(); ++i)

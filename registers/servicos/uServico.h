@@ -69,6 +69,7 @@ protected:
     void aoCarregar() override;
     void aoNovo() override;
     void antesDeGravar(ClientDataSet &cds) override;
+    bool gravaRegistro() override;
     void aposGravar() override;
     bool focaAoCarregar() const override { return false; }
     bool eventFilter(QObject *objeto, QEvent *evento) override;

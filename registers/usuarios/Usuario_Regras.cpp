@@ -142,6 +142,9 @@ int AchaID_Perfil(const QList<EntradaPerfil> &perfis, const QString &sPerfil)
 ResultadoUsuario gravaUsuario(QSqlDatabase db, DadosUsuario &dados)
 {
     const QString login = dados.login.trimmed().toUpper();
+    // No one could tell such an account apart, and the login never looks a blank name up.
+    if (login.isEmpty())
+        return ResultadoUsuario::LoginVazio;
     Transacao t(db);
     // Never over another account stored under the number proposed to this one.
     if (dados.novo && usuarioGuardado(db, dados.id).existe)
@@ -232,6 +235,8 @@ QString textoRecusaUsuario(ResultadoUsuario r, const QString &login)
                               "O sistema precisa de ao menos um administrador.");
     case ResultadoUsuario::Suporte:
         return QStringLiteral("O usuário de suporte não pode ser alterado nem excluído.");
+    case ResultadoUsuario::LoginVazio:
+        return QStringLiteral("O login do usuário não pode ficar em branco.");
     }
     return {};
 }

@@ -46,15 +46,15 @@ struct DadosUsuario
     bool novo = false;
 };
 
-enum class ResultadoUsuario { Gravado, LoginEmUso, UltimoAdministrador, Suporte };
+enum class ResultadoUsuario { Gravado, LoginEmUso, UltimoAdministrador, Suporte, LoginVazio };
 
-// Saves the user as one change: refused when another user holds the login, when it would leave
-// the ADMIN profile without users or when the stored row is the support login. A stored row
-// (same ID_USUARIO) is updated, renamed included; otherwise a row is inserted. A typed password
-// is stored as its salted hash, never as typed. Writes the audit row. Throws on database errors.
-// A new account (`novo`) whose number another workstation stored meanwhile takes the next free
-// one, written back into `dados.id`; one taken at the very moment of the insert is refused with
-// a plain text (Erro), the next save drawing again.
+// Saves the user as one change: refused when the login is blank, when another user holds it,
+// when it would leave the ADMIN profile without users or when the stored row is the support
+// login. A stored row (same ID_USUARIO) is updated, renamed included; otherwise a row is
+// inserted. A typed password is stored as its salted hash, never as typed. Writes the audit row.
+// Throws on database errors. A new account (`novo`) whose number another workstation stored
+// meanwhile takes the next free one, written back into `dados.id`; one taken at the very moment
+// of the insert is refused with a plain text (Erro), the next save drawing again.
 ResultadoUsuario gravaUsuario(QSqlDatabase db, DadosUsuario &dados);
 
 // Deletes the user with its audit and EXCLUSAO.LOG line; refused for the last user of the

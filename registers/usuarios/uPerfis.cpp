@@ -244,9 +244,10 @@ void TfrmPerfis::btnExcluirClick()
     const QString nome = cbPerfis->currentText();
     if (nome.isEmpty() || nome == PerfilAdministrador)
         return;
-    if (mensagens().pergunta(QStringLiteral("Deseja excluir o perfil ") + nome +
-                                 QStringLiteral(" ?"),
-                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Deseja excluir o perfil ") + nome +
+                                         QStringLiteral(" ?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return;
     ResultadoPerfil r = ResultadoPerfil::NaoExiste;
     if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), unidade, [&] {

@@ -179,6 +179,8 @@ bool TfrmUsuario::btnSalvarClick()
         if (r == ResultadoUsuario::LoginEmUso) {
             reinicia();
             dbeID_Usuario->setFocus();
+        } else if (r == ResultadoUsuario::LoginVazio) {
+            dbeLogin->setFocus();
         }
         return false;
     }
@@ -200,9 +202,10 @@ void TfrmUsuario::btnExcluirClick()
         return;
     }
     const QString login = m_loginCarregado;
-    if (mensagens().pergunta(QStringLiteral("Excluir o Usuário ") + login +
-                                 QStringLiteral("\rConfirma Exclusão?"),
-                             Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o Usuário ") + login +
+                                         QStringLiteral("\rConfirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim)
         return;
     const QVariant id = controle().valor(QStringLiteral("ID_USUARIO"));
     ResultadoUsuario r = ResultadoUsuario::Gravado;

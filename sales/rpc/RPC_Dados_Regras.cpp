@@ -1,5 +1,7 @@
 #include "sales/rpc/RPC_Dados_Regras.h"
 
+#include "app/funcoes/FuncoesTexto.h"
+
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
@@ -64,6 +66,23 @@ QString textoCargaRPC(CargaRPC c, const QString &referencia)
         break;
     }
     return {};
+}
+
+QStringList validaValoresRPC(const QString &receitaTotal, const QString &participacao)
+{
+    QStringList problemas;
+    for (const QString &p :
+         {problemaValorDigitado(QStringLiteral("Receita Total"), receitaTotal, 2),
+          // PARTICIPACAO is a percentage kept at four places: 100 % is 1000000.
+          problemaValorDigitado(QStringLiteral("Participação (%)"), participacao, 4, 1000000)})
+        if (!p.isEmpty())
+            problemas << p;
+    return problemas;
+}
+
+QString problemaValorFaturadoRPC(const QString &valorFaturado)
+{
+    return problemaValorDigitado(QStringLiteral("Valor Faturado em Dólar"), valorFaturado, 2);
 }
 
 bool rpcRegistrado(const QString &nrRpc)

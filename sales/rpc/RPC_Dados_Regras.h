@@ -62,6 +62,12 @@ struct RegistroRPC
     QVariant cancelado;
 };
 
+// Why the values typed on the data page keep the RPC from being saved, one line each: letters,
+// a negative total revenue, a participation below 0 or above 100 %. Empty when none does.
+QStringList validaValoresRPC(const QString &receitaTotal, const QString &participacao);
+// The same for an operation's invoiced value: letters or a negative value.
+QString problemaValorFaturadoRPC(const QString &valorFaturado);
+
 // The RPC as stored; nullopt when there is none. Throws ErroBanco.
 std::optional<RegistroRPC> leRPC(QSqlDatabase db, const QString &id);
 

@@ -154,8 +154,9 @@ QWidget *TfrmRPC_Dados::montaDados()
     EncheComboAno(cbAno_Apuracao);
     dbeVr_Total = CaixaTexto(p, "dbeVr_Total");
     dbeParticipacao = CaixaTexto(p, "dbeParticipacao");
+    // Amounts and the participation are never negative: digits and separators only.
     const auto *numero = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), this);
+        QRegularExpression(QStringLiteral("[0-9.]*,?[0-9]*")), this);
     dbeVr_Total->setValidator(numero);
     dbeParticipacao->setValidator(numero);
     dbeNR_RPC = CaixaTexto(p, "dbeNR_RPC", true);
@@ -256,7 +257,7 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     edNBS = CaixaTexto(pnlOperacao, "edNBS", true);
     dbeVr_Fatura = CaixaTexto(pnlOperacao, "dbeVr_Fatura");
     dbeVr_Fatura->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), dbeVr_Fatura));
+        QRegularExpression(QStringLiteral("[0-9.]*,?[0-9]*")), dbeVr_Fatura));
     lbRetif_Operacoes = RotuloDestaque(pnlOperacao, "lbRetif_Operacoes");
     g->addWidget(new QLabel(QStringLiteral("Nº Operação:"), pnlOperacao), 0, 0);
     g->addWidget(dbeID_Operacao, 0, 1);
@@ -455,8 +456,9 @@ void TfrmRPC_Dados::carrega()
         recusa();
         return;
     case CargaRPC::PerguntaInclusao:
-        if (mensagens().pergunta(textoCargaRPC(c, ref), Mensagens::Resposta::Sim) !=
-            Mensagens::Resposta::Sim) {
+        if (mensagens().perguntaComIcone(textoCargaRPC(c, ref),
+                                         Mensagens::Icone::Informacao,
+                                         Mensagens::Resposta::Sim) != Mensagens::Resposta::Sim) {
             recusa();
             return;
         }
@@ -518,6 +520,15 @@ bool TfrmRPC_Dados::salvar()
 {
     if (m_ref.isEmpty())
         return false;
+    if (const QStringList problemas =
+            validaValoresRPC(dbeVr_Total->text(), dbeParticipacao->text());
+        !problemas.isEmpty()) {
+        mensagens().aviso(problemas.join(QLatin1Char('\r')));
+        (problemaValorDigitado({}, dbeVr_Total->text(), 2).isEmpty() ? dbeParticipacao
+                                                                     : dbeVr_Total)
+            ->setFocus();
+        return false;
+    }
     QString acao;
     if (!executaComAviso(kGravar, kUnidade, [&] {
             acao = gravaRPC(bancoConectado(), leTela(), m_novo, m_retificacao);
@@ -538,8 +549,9 @@ void TfrmRPC_Dados::cancelar()
     if (m_ref.isEmpty() || m_novo || rpcCancelado(m_cancelado))
         return;
     const QString ref = m_ref;
-    if (mensagens().pergunta(QStringLiteral("Deseja CANCELAR o RPC ") + ref + '?',
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Deseja CANCELAR o RPC ") + ref + '?',
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!executaComAviso(
             QStringLiteral("CANCELAR O RPC"), kUnidade, [&] { cancelaRPC(bancoConectado(), ref); }))
@@ -558,9 +570,10 @@ void TfrmRPC_Dados::excluir()
     if (m_ref.isEmpty() || m_retificacao)
         return;
     const QString ref = m_ref;
-    if (mensagens().pergunta(QStringLiteral("Excluir o RPC ") + ref + QStringLiteral("\r") +
-                                 QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir o RPC ") + ref + QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     if (!m_novo && !executaComAviso(kExcluir, kUnidade, [&] {
             m_dm3->cdsRPC_Operacao.cancel();
@@ -794,6 +807,12 @@ bool TfrmRPC_Dados::salvarOperacao()
         return false;
     if (cds.isEmpty())
         return false;
+    if (const QString problema = problemaValorFaturadoRPC(dbeVr_Fatura->text());
+        !problema.isEmpty()) {
+        mensagens().aviso(problema);
+        dbeVr_Fatura->setFocus();
+        return false;
+    }
     const int numero = operacaoAtual();
     const int linha = cds.linha();
     if (!executaComAviso(kGravar, kUnidade, [&] {
@@ -836,9 +855,11 @@ void TfrmRPC_Dados::excluirOperacao()
         return;
     }
     const QString numero = QString::number(operacaoAtual());
-    if (mensagens().pergunta(QStringLiteral("Excluir a Operação ") + numero + QStringLiteral("\r") +
-                                 QStringLiteral("Confirma Exclusão?"),
-                             Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
+    if (mensagens().perguntaComIcone(QStringLiteral("Excluir a Operação ") + numero +
+                                         QStringLiteral("\r") +
+                                         QStringLiteral("Confirma Exclusão?"),
+                                     Mensagens::Icone::Aviso,
+                                     Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
     descartaOperacao();
     // Its classifications go by the database's cascade.

@@ -168,11 +168,15 @@ TEST_F(LogArquivo, pastaSemGravacaoAvisaUmaVezPorExecucao)
     EXPECT_EQ(roteiro.vistas[0].titulo, "Erro na gravação");
 }
 
-TEST_F(LogArquivo, quebrasDeLinhaNaoPartemAEntrada)
+TEST_F(LogArquivo, registraOTextoComoMostradoComAsQuebrasDeLinha)
 {
     GravaLogArquivo("ERRO.LOG", "Registro Duplicado\rPK_X\r\nlinha\nfim");
-    EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 1);
-    EXPECT_TRUE(le("ERRO.LOG").startsWith("Registro Duplicado PK_X linha fim | "));
+    const QString log = QString::fromUtf8(le("ERRO.LOG"));
+    EXPECT_TRUE(log.startsWith("Registro Duplicado\r\nPK_X\r\nlinha\r\nfim | "))
+        << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\r\n"));
+    EXPECT_EQ(log.count('\r'), 4); // no bare carriage return is left
+    EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 4);
 }
 
 } // namespace

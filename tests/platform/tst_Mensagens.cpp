@@ -14,7 +14,7 @@ public:
     void informacao(const QString &, const QString &) override { ++chamadas; }
     void aviso(const QString &, const QString &) override { ++chamadas; }
     void erro(const QString &, const QString &) override { ++chamadas; }
-    Resposta pergunta(const QString &, Resposta, const QString &, bool) override
+    Resposta pergunta(const QString &, Resposta, const QString &, bool, Icone) override
     {
         ++chamadas;
         return Resposta::Cancelar;

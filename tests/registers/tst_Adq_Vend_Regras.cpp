@@ -96,6 +96,101 @@ QString valorDe(const QList<QPair<QString, QString>> &l, const QString &coluna)
     return QStringLiteral("<ausente>");
 }
 
+// What a save refuses before anything is written.
+struct CasoValidacao
+{
+    const char *nome;
+    int nacionalidade;
+    int pessoa;
+    QString cnpjCpf;
+    QString valor; // VALOR_PROCESSO as typed
+    QStringList colunas;
+    QString texto; // of the first refusal
+};
+
+class Validacao : public testing::TestWithParam<CasoValidacao>
+{
+};
+
+TEST_P(Validacao, documentoBrasileiroEValores)
+{
+    const CasoValidacao &c = GetParam();
+    DadosAdqVend d;
+    d.nacionalidade = c.nacionalidade;
+    d.pessoa = c.pessoa;
+    d.cnpjCpf = c.cnpjCpf;
+    d.valores = {{QStringLiteral("VALOR_PROCESSO"), c.valor},
+                 {QStringLiteral("VALOR_PERIODO"), QStringLiteral("0,00")}};
+    const QList<RecusaAdqVend> r = validaAdqVend(d);
+    QStringList colunas;
+    for (const RecusaAdqVend &x : r)
+        colunas << x.coluna;
+    EXPECT_EQ(colunas, c.colunas);
+    if (!r.isEmpty()) {
+        EXPECT_EQ(r.first().texto, c.texto);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    Validacao,
+    testing::Values(
+        CasoValidacao{"cnpjValido", Nacional, Juridica, "12.345.678/0001-95", "1.234,50", {}, ""},
+        CasoValidacao{"cpfValido", Nacional, Fisica, "123.456.789-09", "", {}, ""},
+        CasoValidacao{"semDocumento", Nacional, Juridica, "  .   .   /    -  ", "", {}, ""},
+        CasoValidacao{"cnpjDigitoErrado",
+                      Nacional,
+                      Juridica,
+                      "12.345.678/0001-96",
+                      "",
+                      {"CNPJ_CPF"},
+                      "CNPJ inválido: o dígito verificador não confere."},
+        CasoValidacao{"semPessoaEhCnpj",
+                      Nacional,
+                      -1,
+                      "11222333000180",
+                      "",
+                      {"CNPJ_CPF"},
+                      "CNPJ inválido: o dígito verificador não confere."},
+        CasoValidacao{"cpfDigitoErrado",
+                      Nacional,
+                      Fisica,
+                      "123.456.789-00",
+                      "",
+                      {"CNPJ_CPF"},
+                      "CPF inválido: o dígito verificador não confere."},
+        CasoValidacao{"cnpjIncompleto",
+                      Nacional,
+                      Juridica,
+                      "12.345.678/0001-9_",
+                      "",
+                      {"CNPJ_CPF"},
+                      "CNPJ incompleto: informe os 14 dígitos."},
+        // A foreign party has no Brazilian number: what the row held is not looked at.
+        CasoValidacao{"estrangeiroNaoConfere", Estrangeiro, -1, "12345678000196", "", {}, ""},
+        CasoValidacao{"valorComLetras",
+                      Estrangeiro,
+                      -1,
+                      "",
+                      "12a",
+                      {"VALOR_PROCESSO"},
+                      "Valor por Registro: informe um número."},
+        CasoValidacao{"valorNegativo",
+                      Estrangeiro,
+                      -1,
+                      "",
+                      "-5,00",
+                      {"VALOR_PROCESSO"},
+                      "Valor por Registro: o valor não pode ser negativo."},
+        CasoValidacao{"ambosNaOrdemDaTela",
+                      Nacional,
+                      Fisica,
+                      "111.111.111-11",
+                      "x",
+                      {"CNPJ_CPF", "VALOR_PROCESSO"},
+                      "CPF inválido: o dígito verificador não confere."}),
+    [](const auto &i) { return i.param.nome; });
+
 TEST(ValoresDaConsulta, tratamentoELarguras)
 {
     const QString nome = QStringLiteral("  Indústria de Café São João ") + QString(200, 'X');

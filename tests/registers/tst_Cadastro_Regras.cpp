@@ -95,6 +95,7 @@ TEST_F(ControlePais, incluiAlteraEExcluiComAuditoria)
     EXPECT_FALSE(controle->exclui());
     EXPECT_EQ(roteiro.vistas.last().texto,
               QStringLiteral("Excluir o País 249\rConfirma Exclusão?"));
+    EXPECT_EQ(roteiro.vistas.last().icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(contaLinhas(QStringLiteral("PAIS"), QStringLiteral("ID_PAIS = '249'")), 1);
     EXPECT_TRUE(linhasLog(QStringLiteral("EXCLUSAO.LOG")).isEmpty());
 

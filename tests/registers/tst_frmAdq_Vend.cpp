@@ -206,6 +206,45 @@ TEST_F(FormAdqVend, nacionalGravadoERecarregadoComAsMascaras)
               QStringLiteral("Alteração de Adquirente/Vendedor"));
 }
 
+TEST_F(FormAdqVend, documentoOuValorErradoNaoGrava)
+{
+    TfrmAdq_Vend *f = abre();
+    novo(f, QStringLiteral("3"));
+    escolhe(f->cbNacionalidade, Nacional);
+    escolhe(f->cbPessoa, Juridica);
+    digita(f->dbeCNPJ_CPF, QStringLiteral("12345678000196")); // last digit wrong
+    digita(f->dbeNome, QStringLiteral("ACME"));
+    // The fee fields take no letters and no sign.
+    digita(f->dbeValor_Processo, QStringLiteral("-1a2,5"));
+    EXPECT_EQ(f->dbeValor_Processo->text(), QStringLiteral("12,5"));
+    roteiro.vistas.clear();
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('|').toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("aviso"));
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("CNPJ inválido: o dígito verificador não confere."));
+    EXPECT_TRUE(f->dbeCNPJ_CPF->hasFocus());
+    EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 0);
+    EXPECT_EQ(f->estado(), EstadoCadastro::Novo);
+
+    // Text put into a fee field by other means is refused by the save too.
+    digita(f->dbeCNPJ_CPF, QStringLiteral("12345678000195"));
+    f->dbeValor_Periodo->setText(QStringLiteral("doze"));
+    roteiro.vistas.clear();
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('|').toStdString();
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("Valor por Período (Registro): informe um número."));
+    EXPECT_TRUE(f->dbeValor_Periodo->hasFocus());
+    EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 0);
+
+    digita(f->dbeValor_Periodo, QStringLiteral("12"));
+    roteiro.vistas.clear();
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('|').toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("CNPJ_CPF"), 3).toString(), QStringLiteral("12345678000195"));
+}
+
 TEST_F(FormAdqVend, estrangeiroSemCnpjComEstadoEXEMotivoDoNif)
 {
     executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NACIONALIDADE, "
@@ -410,6 +449,7 @@ TEST_F(Retificacao, simMarcaExatamenteOsRegistradosDaParteEstrangeira)
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
     QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
     EXPECT_EQ(roteiro.vistas.last().texto, pergunta);
+    EXPECT_EQ(roteiro.vistas.last().icone, Mensagens::Icone::Informacao);
     // B's rectification was done: pending again, its date cleared.
     EXPECT_EQ(marcados(), QStringList({"A", "B", "V"}));
     EXPECT_EQ(coluna(QStringLiteral("NOME"), 5).toString(), QStringLiteral("FOREIGN LLC"));

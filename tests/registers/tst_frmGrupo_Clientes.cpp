@@ -267,6 +267,7 @@ TEST_F(FormGrupo, remocaoSoEntraNoLogQuandoSalva)
     roteiro.respostas = {QVariant::fromValue(R::Sim), QVariant::fromValue(R::Nao)};
     QTest::keyClick(f->dbgGrupo, Qt::Key_Delete);
     EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Deseja excluir o Cliente \rFILHA UM ?"));
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(status.last(), QStringLiteral("Cliente excluído do grupo com êxito!"));
     EXPECT_EQ(f->membros(), QList<int>({12}));
     // Closed without saving: the stored group and the logs are as they were.

@@ -205,6 +205,7 @@ TEST_F(FormPerfis, excluiDeixaOsUsuariosComoEstao)
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
     QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
     EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Deseja excluir o perfil VENDAS ?"));
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(contaLinhas(QStringLiteral("PERFIL")), 1);
     EXPECT_EQ(valorBanco(QStringLiteral("SELECT ID_PERFIL FROM USUARIO WHERE ID_USUARIO = 5")),
               QVariant(2));

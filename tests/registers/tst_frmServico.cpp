@@ -150,6 +150,7 @@ TEST_F(FormServico, servicoNovoGravaSoDepoisVinculaEnquadramentos)
     QTest::mouseClick(f->btnExcluir_Enquadramento, Qt::LeftButton);
     EXPECT_EQ(roteiro.vistas.last().texto,
               QStringLiteral("Excluir o Enquadramento 001\rConfirma Exclusão?"));
+    EXPECT_EQ(roteiro.vistas.last().icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(contaLinhas(QStringLiteral("SERVICO_ENQUAD")), 1);
     EXPECT_EQ(f->cdsEnquad().recordCount(), 1);
     EXPECT_EQ(f->dbeID_Enquadramento->text(), QStringLiteral("003"));
@@ -172,6 +173,7 @@ TEST_F(FormServico, servicoExcluidoECriadoDeNovoNaoTemVinculos)
     QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
     EXPECT_EQ(roteiro.vistas.last().texto,
               QStringLiteral("Excluir o Serviço S1\rConfirma Exclusão?"));
+    EXPECT_EQ(roteiro.vistas.last().icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(status.last(), QStringLiteral("Serviço S1 excluído com êxito!"));
     EXPECT_EQ(contaLinhas(QStringLiteral("SERVICO")), 0);
     EXPECT_EQ(contaLinhas(QStringLiteral("SERVICO_ENQUAD")), 0);
@@ -184,6 +186,30 @@ TEST_F(FormServico, servicoExcluidoECriadoDeNovoNaoTemVinculos)
     EXPECT_EQ(contaLinhas(QStringLiteral("SERVICO")), 1);
     EXPECT_EQ(f->cdsEnquad().recordCount(), 0);
     EXPECT_EQ(contaLinhas(QStringLiteral("SERVICO_ENQUAD")), 0);
+}
+
+TEST_F(FormServico, valorQueNaoEhNumeroNaoGrava)
+{
+    TfrmServico *f = mostra(new TfrmServico);
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    digitaEConfirma(f->dbeID_Servico, QStringLiteral("S2"));
+    // The field takes digits and separators only.
+    f->dbeValor->setFocus();
+    QTest::keyClicks(f->dbeValor, QStringLiteral("-1x0,5"));
+    EXPECT_EQ(f->dbeValor->text(), QStringLiteral("10,5"));
+    for (const auto &[texto, problema] :
+         {std::pair{QStringLiteral("dez"), QStringLiteral("Valor: informe um número.")},
+          std::pair{QStringLiteral("-10,00"),
+                    QStringLiteral("Valor: o valor não pode ser negativo.")}}) {
+        f->dbeValor->setText(texto); // what reaches the field by other means
+        roteiro.vistas.clear();
+        QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+        ASSERT_EQ(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("aviso"));
+        EXPECT_EQ(roteiro.vistas[0].texto, problema);
+        EXPECT_TRUE(f->dbeValor->hasFocus());
+        EXPECT_EQ(contaLinhas(QStringLiteral("SERVICO")), 0);
+    }
 }
 
 TEST_F(FormServico, carregaModoEDescricoesEUmCodigoApagadoLimpaSuaCaixa)

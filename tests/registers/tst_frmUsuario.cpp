@@ -195,6 +195,36 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                          CasoRenomeia{"deOutro", QStringLiteral("outro"), false}),
                          [](const auto &i) { return i.param.nome; });
 
+TEST_F(FormUsuario, loginEmBrancoRecusado)
+{
+    // Neither a new account nor a stored one renamed to blanks.
+    for (const int id : {4, 2}) {
+        DadosUsuario d{id, QStringLiteral("   "), QStringLiteral("x"), 2};
+        EXPECT_EQ(gravaUsuario(dm().sqlCon.banco(), d), ResultadoUsuario::LoginVazio) << id;
+    }
+    EXPECT_EQ(nome(2), QStringLiteral("ANA"));
+
+    TfrmUsuario *f = abre();
+    QTest::mouseClick(f->btnIncluir, Qt::LeftButton);
+    f->cbPerfil->hidePopup();
+    f->cbPerfil->setCurrentIndex(f->cbPerfil->findText(QStringLiteral("VENDAS")));
+    QTest::keyClicks(f->dbeSenha, QStringLiteral("segredo"));
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("O login do usuário não pode ficar em branco."));
+    EXPECT_EQ(contaLinhas(QStringLiteral("USUARIO")), 3);
+    EXPECT_EQ(contaLinhas(QStringLiteral("LOG")), 0);
+    EXPECT_EQ(f->estado(), EstadoCadastro::Novo); // kept, to be completed
+    EXPECT_TRUE(f->dbeLogin->hasFocus());
+    EXPECT_EQ(entra(QString(), QStringLiteral("segredo")), ResultadoLogin::UsuarioNaoExiste);
+
+    QTest::keyClicks(f->dbeLogin, QStringLiteral("maria"));
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(nome(4), QStringLiteral("MARIA"));
+}
+
 TEST_F(FormUsuario, senhaDigitadaTrocaOHashCaixaIntocadaMantem)
 {
     const QString hashAntes = senha(2);
@@ -230,6 +260,7 @@ TEST_F(FormUsuario, excluiPerguntandoPeloLoginEComOsLogs)
     QTest::mouseClick(f->btnExcluir, Qt::LeftButton);
     EXPECT_EQ(roteiro.vistas.last().texto,
               QStringLiteral("Excluir o Usuário ANA\rConfirma Exclusão?"));
+    EXPECT_EQ(roteiro.vistas.last().icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(contaLinhas(QStringLiteral("USUARIO"), QStringLiteral("ID_USUARIO = 2")), 0);
     EXPECT_EQ(acoesLog(QStringLiteral("USUARIO"), QStringLiteral("ANA")),
               QStringList(QStringLiteral("Exclusão de Usuário")));

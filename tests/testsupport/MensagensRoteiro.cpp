@@ -32,23 +32,23 @@ QVariant MensagensRoteiro::proxima(const QString &tipo, const QString &texto)
 
 void MensagensRoteiro::informacao(const QString &texto, const QString &titulo)
 {
-    vistas << Vista{QStringLiteral("informacao"), titulo, texto};
+    vistas << Vista{QStringLiteral("informacao"), titulo, texto, Icone::Informacao};
 }
 
 void MensagensRoteiro::aviso(const QString &texto, const QString &titulo)
 {
-    vistas << Vista{QStringLiteral("aviso"), titulo, texto};
+    vistas << Vista{QStringLiteral("aviso"), titulo, texto, Icone::Aviso};
 }
 
 void MensagensRoteiro::erro(const QString &texto, const QString &titulo)
 {
-    vistas << Vista{QStringLiteral("erro"), titulo, texto};
+    vistas << Vista{QStringLiteral("erro"), titulo, texto, Icone::Erro};
 }
 
 Mensagens::Resposta
-MensagensRoteiro::pergunta(const QString &texto, Resposta, const QString &titulo, bool)
+MensagensRoteiro::pergunta(const QString &texto, Resposta, const QString &titulo, bool, Icone icone)
 {
-    vistas << Vista{QStringLiteral("pergunta"), titulo, texto};
+    vistas << Vista{QStringLiteral("pergunta"), titulo, texto, icone};
     return proxima(QStringLiteral("pergunta"), texto).value<Resposta>();
 }
 
@@ -57,7 +57,7 @@ int MensagensRoteiro::mensagem(const QString &titulo,
                                const QStringList &,
                                const QString &)
 {
-    vistas << Vista{QStringLiteral("mensagem"), titulo, texto};
+    vistas << Vista{QStringLiteral("mensagem"), titulo, texto, Icone::Nenhum};
     return proxima(QStringLiteral("mensagem"), texto).toInt();
 }
 
@@ -75,7 +75,7 @@ int MensagensRoteiro::escolhe(const QString &titulo,
 
 bool MensagensRoteiro::entrada(const QString &titulo, const QString &rotulo, QString &valor, bool)
 {
-    vistas << Vista{QStringLiteral("entrada"), titulo, rotulo};
+    vistas << Vista{QStringLiteral("entrada"), titulo, rotulo, Icone::Nenhum};
     const QVariant r = proxima(QStringLiteral("entrada"), rotulo);
     if (!r.isValid())
         return false;
@@ -85,18 +85,18 @@ bool MensagensRoteiro::entrada(const QString &titulo, const QString &rotulo, QSt
 
 QString MensagensRoteiro::abreArquivo(const QString &titulo, const QString &, const QString &)
 {
-    vistas << Vista{QStringLiteral("abreArquivo"), titulo, titulo};
+    vistas << Vista{QStringLiteral("abreArquivo"), titulo, titulo, Icone::Nenhum};
     return proxima(QStringLiteral("abreArquivo"), titulo).toString();
 }
 
 QString MensagensRoteiro::salvaArquivo(const QString &titulo, const QString &, const QString &)
 {
-    vistas << Vista{QStringLiteral("salvaArquivo"), titulo, titulo};
+    vistas << Vista{QStringLiteral("salvaArquivo"), titulo, titulo, Icone::Nenhum};
     return proxima(QStringLiteral("salvaArquivo"), titulo).toString();
 }
 
 QString MensagensRoteiro::escolhePasta(const QString &titulo, const QString &)
 {
-    vistas << Vista{QStringLiteral("escolhePasta"), titulo, titulo};
+    vistas << Vista{QStringLiteral("escolhePasta"), titulo, titulo, Icone::Nenhum};
     return proxima(QStringLiteral("escolhePasta"), titulo).toString();
 }

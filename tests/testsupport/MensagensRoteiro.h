@@ -17,6 +17,8 @@ public:
         QString tipo; // "informacao", "aviso", "erro", "pergunta", "mensagem", "entrada", ...
         QString titulo;
         QString texto;
+        // The box's icon: that of its kind for the plain boxes, the one asked for a question.
+        Icone icone = Icone::Nenhum;
     };
 
     // Answers, consumed in order: Resposta for pergunta, int for mensagem and escolhe, QString for
@@ -33,7 +35,8 @@ public:
     Resposta pergunta(const QString &texto,
                       Resposta padrao,
                       const QString &titulo,
-                      bool comCancelar) override;
+                      bool comCancelar,
+                      Icone icone) override;
     int mensagem(const QString &titulo,
                  const QString &texto,
                  const QStringList &botoes,

@@ -235,4 +235,57 @@ TEST(TextoNo, textoOuVazioSemNo)
     EXPECT_EQ(TextoNo(QDomNode()), "");
 }
 
+// An amount typed by the user before it reaches a numeric column.
+struct CasoValorDigitado
+{
+    const char *nome;
+    QString texto;
+    int escala;
+    std::optional<qint64> maximo;
+    QString problema;
+};
+
+class ValorDigitado : public testing::TestWithParam<CasoValorDigitado>
+{
+};
+
+TEST_P(ValorDigitado, recusaLetrasNegativoEAcimaDoMaximo)
+{
+    const CasoValorDigitado &c = GetParam();
+    EXPECT_EQ(problemaValorDigitado("Valor", c.texto, c.escala, c.maximo), c.problema);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    ValorDigitado,
+    testing::Values(
+        CasoValorDigitado{"vazio", "  ", 2, std::nullopt, ""},
+        CasoValorDigitado{"milharEVirgula", "1.234,56", 2, std::nullopt, ""},
+        CasoValorDigitado{"zero", "0", 2, std::nullopt, ""},
+        CasoValorDigitado{"letras", "12a", 2, std::nullopt, "Valor: informe um número."},
+        CasoValorDigitado{"pontoDecimal", "12.5", 2, std::nullopt, "Valor: informe um número."},
+        CasoValorDigitado{"doisSeparadores", "1,2,3", 2, std::nullopt, "Valor: informe um número."},
+        CasoValorDigitado{
+            "negativo", "-0,01", 2, std::nullopt, "Valor: o valor não pode ser negativo."},
+        CasoValorDigitado{"noMaximo", "100", 4, 1000000, ""},
+        CasoValorDigitado{
+            "acimaDoMaximo", "100,0001", 4, 1000000, "Valor: o valor não pode passar de 100."},
+        CasoValorDigitado{
+            "maximoFracionado", "2,6", 1, 25, "Valor: o valor não pode passar de 2,5."}),
+    nomeDoCaso<CasoValorDigitado>);
+
+TEST(DocumentoBrasileiro, cpfComoOCnpj)
+{
+    EXPECT_EQ(problemaCPF(QStringLiteral("529.982.247-25")), QString());
+    EXPECT_EQ(problemaCPF(QStringLiteral("   .   .   -  ")), QString()); // empty mask
+    EXPECT_EQ(problemaCPF(QStringLiteral("529.982.247-2")),
+              QStringLiteral("CPF incompleto: informe os 11 dígitos."));
+    EXPECT_EQ(problemaCPF(QStringLiteral("529.982.247-26")),
+              QStringLiteral("CPF inválido: o dígito verificador não confere."));
+    EXPECT_EQ(problemaCPF(QStringLiteral("111.111.111-11")),
+              QStringLiteral("CPF inválido: o dígito verificador não confere."));
+    EXPECT_EQ(problemaCNPJ(QStringLiteral("11.222.333/0001-80")),
+              QStringLiteral("CNPJ inválido: o dígito verificador não confere."));
+}
+
 } // namespace

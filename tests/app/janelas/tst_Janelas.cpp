@@ -14,12 +14,15 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -177,6 +180,58 @@ TEST_F(Caixa, janelaDoProgramaEsperaOClique)
         TfrmMensagens::Mensagem("Praventum", "Importar?", "&Sim", "&Não", "Sim p/ &todos");
     ambiente().mensagens = &roteiro;
     EXPECT_EQ(r, 2);
+}
+
+// The window implementation shows a question with the icon asked for: the question mark unless
+// told, the warning of a deletion, the information of an offer.
+TEST_F(Caixa, perguntaMostraOIconePedido)
+{
+    MensagensAplicacao aplicacao;
+    Mensagens &janela = aplicacao; // as the program calls it
+    struct Caso
+    {
+        std::optional<Mensagens::Icone> pedido;
+        QMessageBox::Icon mostrado;
+    };
+    const Caso casos[] = {{std::nullopt, QMessageBox::Question},
+                          {Mensagens::Icone::Aviso, QMessageBox::Warning},
+                          {Mensagens::Icone::Informacao, QMessageBox::Information}};
+    for (const Caso &c : casos) {
+        std::optional<QMessageBox::Icon> visto;
+        QTimer::singleShot(0, [&visto] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                visto = box->icon();
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == QStringLiteral("&Sim"))
+                        b->click();
+            }
+        });
+        // Whatever happens, the box does not stay open.
+        QTimer::singleShot(5000, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        const QString texto = QStringLiteral("Excluir o País 105\rConfirma Exclusão?");
+        const Mensagens::Resposta r =
+            c.pedido ? janela.perguntaComIcone(texto, *c.pedido) : janela.pergunta(texto);
+        EXPECT_EQ(visto, c.mostrado);
+        EXPECT_EQ(r, Mensagens::Resposta::Sim);
+    }
+}
+
+// The script of the tests keeps the icon of every box.
+TEST_F(Caixa, roteiroGuardaOIcone)
+{
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Sim),
+                         QVariant::fromValue(Mensagens::Resposta::Sim)};
+    mensagens().pergunta(QStringLiteral("Incluir?"));
+    mensagens().perguntaComIcone(QStringLiteral("Excluir?"), Mensagens::Icone::Aviso);
+    mensagens().aviso(QStringLiteral("Atenção"));
+    ASSERT_EQ(roteiro.vistas.size(), 3);
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Pergunta);
+    EXPECT_EQ(roteiro.vistas[1].icone, Mensagens::Icone::Aviso);
+    EXPECT_EQ(roteiro.vistas[1].titulo, QStringLiteral("Praventum"));
+    EXPECT_EQ(roteiro.vistas[2].icone, Mensagens::Icone::Aviso);
 }
 
 class Pergunta : public testing::Test

@@ -159,23 +159,105 @@ TEST_F(Login, dialogoMostraOsErrosELimpaOsCampos)
     EXPECT_EQ(frm.result(), QDialog::Accepted);
 }
 
-TEST_F(Login, suporteUsaASenhaDoIniEUmaContaComum)
+TEST_F(Login, nomeEmBrancoNaoEntraNemComLinhaEmBranco)
 {
-    IniArquivo(Ajustes::arquivoIni())
-        .grava(QStringLiteral("SUPORTE"), QStringLiteral("Senha"), QStringLiteral("outra"));
+    // What an older user register could store.
+    insereUsuario(7, QString(""), geraHashSenha(QStringLiteral("x")), 1);
+    Sessao s;
+    for (const QString &nome : {QString(), QStringLiteral("   ")}) {
+        EXPECT_EQ(verificaLogin(banco(), nome, QStringLiteral("x"), &s),
+                  ResultadoLogin::UsuarioNaoExiste);
+        EXPECT_TRUE(s.sUsuario.isEmpty());
+    }
+}
+
+// The support login exists only where the settings hold its password.
+class LoginSuporte : public Login
+{
+protected:
+    void SetUp() override
+    {
+        Login::SetUp();
+        // The account as the maker used to create it, with the password everyone could read.
+        insereUsuario(9, QStringLiteral("DRAVO"), geraHashSenha(QStringLiteral("7395qirtu")), 1);
+    }
+    static void defineSenha(const QString &valor)
+    {
+        IniArquivo(Ajustes::arquivoIni())
+            .grava(QStringLiteral("SUPORTE"), QStringLiteral("Senha"), valor);
+    }
+    static QString senhaNoIni()
+    {
+        return IniArquivo(Ajustes::arquivoIni())
+            .le(QStringLiteral("SUPORTE"), QStringLiteral("Senha"));
+    }
+    ResultadoLogin entra(const QString &senha)
+    {
+        return verificaLogin(banco(), QStringLiteral("dravo"), senha, nullptr);
+    }
+};
+
+TEST_F(LoginSuporte, semSenhaNosAjustesNaoHaSuporte)
+{
+    EXPECT_TRUE(hashSenhaSuporte().isEmpty());
+    EXPECT_EQ(entra(QStringLiteral("7395qirtu")), ResultadoLogin::UsuarioNaoExiste);
+    defineSenha(QStringLiteral("   "));
+    EXPECT_EQ(entra(QStringLiteral("7395qirtu")), ResultadoLogin::UsuarioNaoExiste);
+
+    // F11 then does nothing.
     TfrmLogin frm(banco());
     frm.show();
     auto *usuario = frm.findChild<QLineEdit *>(QStringLiteral("edUsuario"));
-
-    // Without a DRAVO row the support key is just another unknown user.
     QTest::keyClick(usuario, Qt::Key_F11);
+    EXPECT_TRUE(usuario->text().isEmpty());
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_FALSE(sessao().lLogado);
+}
+
+TEST_F(LoginSuporte, senhaEmClaroNosAjustesViraHash)
+{
+    defineSenha(QStringLiteral(" s3cr3to "));
+    const QString hash = hashSenhaSuporte();
+    EXPECT_TRUE(ehHashSenha(hash)) << hash.toStdString();
+    EXPECT_EQ(senhaNoIni(), hash);
+    EXPECT_FALSE(senhaNoIni().contains(QStringLiteral("s3cr3to")));
+    EXPECT_EQ(hashSenhaSuporte(), hash); // a hash stays as it is
+    EXPECT_TRUE(confereSenha(QStringLiteral("s3cr3to"), hash));
+}
+
+TEST_F(LoginSuporte, pedeASenhaDosAjustesEAContaComum)
+{
+    defineSenha(geraHashSenha(QStringLiteral("s3cr3to")));
+    // The account's own password must match as well.
+    EXPECT_EQ(entra(QStringLiteral("7395qirtu")), ResultadoLogin::SenhaNaoConfere);
+    EXPECT_EQ(entra(QStringLiteral("s3cr3to")), ResultadoLogin::SenhaNaoConfere);
+    QSqlQuery q(banco());
+    q.prepare(QStringLiteral("UPDATE USUARIO SET SENHA = ? WHERE ID_USUARIO = 9"));
+    q.addBindValue(geraHashSenha(QStringLiteral("s3cr3to")));
+    ASSERT_TRUE(q.exec());
+
+    TfrmLogin frm(banco());
+    frm.show();
+    auto *usuario = frm.findChild<QLineEdit *>(QStringLiteral("edUsuario"));
+    auto *senha = frm.findChild<QLineEdit *>(QStringLiteral("edSenha"));
+    senha->setText(QStringLiteral("resto"));
+    QTest::keyClick(usuario, Qt::Key_F11);
+    EXPECT_EQ(usuario->text(), QStringLiteral("DRAVO"));
+    EXPECT_TRUE(senha->text().isEmpty()); // typed by whoever gives support
+    EXPECT_EQ(frm.focusWidget(), senha);
+    EXPECT_FALSE(sessao().lLogado);
+
+    QTest::keyClicks(senha, QStringLiteral("7395qirtu"));
+    QTest::keyClick(senha, Qt::Key_Return);
     ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Usuário não existe!"));
+    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Senha não confere!"));
+    EXPECT_FALSE(sessao().lLogado);
 
-    insereUsuario(9, QStringLiteral("DRAVO"), geraHashSenha(QStringLiteral("outra")), 1);
-    QTest::keyClick(usuario, Qt::Key_F11);
+    QTest::keyClicks(senha, QStringLiteral("s3cr3to"));
+    QTest::keyClick(senha, Qt::Key_Return);
     EXPECT_TRUE(sessao().lLogado);
     EXPECT_EQ(sessao().sUsuario, QStringLiteral("DRAVO"));
+    EXPECT_EQ(sessao().sPermissoes, QStringLiteral("TOTAL"));
 }
 
 // A user created without a password (or whose password was cleared) chooses one before entering.
@@ -270,16 +352,6 @@ TEST_F(Login, dialogoPedeASenhaNovaAntesDeEntrar)
     EXPECT_TRUE(sessao().lLogado);
     EXPECT_EQ(sessao().sUsuario, QStringLiteral("NOVO"));
     EXPECT_EQ(frm.result(), QDialog::Accepted);
-}
-
-class Suporte : public TestePasta
-{
-};
-
-TEST_F(Suporte, senhaPadraoSemChaveNoIni)
-{
-    EXPECT_EQ(usuarioSuporte(), QStringLiteral("DRAVO"));
-    EXPECT_EQ(senhaSuporte(), QStringLiteral("7395qirtu"));
 }
 
 } // namespace

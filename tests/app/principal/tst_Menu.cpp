@@ -51,8 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPermissao{"semOPai", "Moeda1", "5;", false},
         CasoPermissao{"idInteiroNaoParte", "Moeda1", "11;15;", false},
         CasoPermissao{"totalEmMinusculas", "Moeda1", "total", false},
-        CasoPermissao{"itemSemIdHerdaOsPais", "RAS_RPRetificacao1", "11;12;", true},
-        CasoPermissao{"itemSemIdSemPai", "RAS_RPRetificacao1", "11;", false},
+        CasoPermissao{"itemSemIdHerdaOsPais", "ConsultarProtocoloRP", "11;12;", true},
+        CasoPermissao{"itemSemIdSemPai", "ConsultarProtocoloRP", "11;", false},
+        // The RP and RF rectifications need the right to edit RPs (RFs).
+        CasoPermissao{"retificacaoRpSemORp", "RAS_RPRetificacao1", "11;12;", false},
+        CasoPermissao{"retificacaoRpComORp", "RAS_RPRetificacao1", "11;12;24;", true},
+        CasoPermissao{"retificacaoRfSemORf", "Retificao1", "11;34;46;", false},
+        CasoPermissao{"retificacaoRfComORf", "Retificao1", "11;34;45;46;", true},
+        CasoPermissao{"barraRetificarRpSemORp", "RetificarRP1", "11;12;", false},
+        CasoPermissao{"barraRetificarRfComORf", "RetificarRF1", "11;34;45;46;", true},
         CasoPermissao{"semIdNenhum", "Sair1", "", true},
         // A tool-bar item obeys its main-menu twin and the twin's menus.
         CasoPermissao{"barraSemMovimentacao", "InclusaoAlteracaodeRAS1", "12;14;", false},
@@ -335,46 +342,76 @@ public slots:
     void abre(const QUrl &url) { abertas << url; }
 };
 
-struct CasoAltI
+struct CasoAtalho
 {
     const char *nome;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers modificadores;
     QString permissoes;
-    bool abre;
+    bool permitido;
 };
 
-class AltI : public MenuJanela, public testing::WithParamInterface<CasoAltI>
+class Atalho : public MenuJanela, public testing::WithParamInterface<CasoAtalho>
 {
 };
 
-TEST_P(AltI, soComAPermissaoDasConfiguracoes)
+// Alt+I opens the INI, Alt+Shift+H exports a process's LOG: both only with the right to open
+// the configuration.
+TEST_P(Atalho, soComAPermissaoDasConfiguracoes)
 {
+    const CasoAtalho &c = GetParam();
+    const bool ini = c.tecla == Qt::Key_I;
     AberturaUrl abertura;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &abertura, "abre");
-    const auto frm = entra(GetParam().permissoes);
+    QStringList exportados;
+    const auto ganchoAntes = ganchosPrincipal().exportaLogProcesso;
+    ganchosPrincipal().exportaLogProcesso = [&](const QString &p) {
+        exportados << p;
+    };
+    if (!ini)
+        roteiro.respostas = {QStringLiteral(" ras-1 ")};
+    const auto frm = entra(c.permissoes);
     frm->show();
     QApplication::setActiveWindow(frm.get());
     QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : frm.get();
-    QTest::keyClick(alvo, Qt::Key_I, Qt::AltModifier);
+    QTest::keyClick(alvo, c.tecla, c.modificadores);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ganchosPrincipal().exportaLogProcesso = ganchoAntes;
 
-    if (GetParam().abre) {
+    if (!c.permitido) {
+        EXPECT_TRUE(abertura.abertas.isEmpty());
+        EXPECT_TRUE(exportados.isEmpty());
+        ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('|').toStdString();
+        EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("aviso"));
+        EXPECT_EQ(
+            roteiro.vistas[0].texto,
+            ini ? QStringLiteral("Usuário sem permissão para abrir o PRAVENTO.INI.")
+                : QStringLiteral("Usuário sem permissão para exportar o LOG de um processo."));
+    } else if (ini) {
         EXPECT_EQ(abertura.abertas, QList<QUrl>{QUrl::fromLocalFile(Ajustes::arquivoIni())});
         EXPECT_TRUE(roteiro.vistas.isEmpty());
     } else {
-        EXPECT_TRUE(abertura.abertas.isEmpty());
-        EXPECT_TRUE(
-            roteiro.viu(QStringLiteral("Usuário sem permissão para abrir o PRAVENTO.INI.")));
+        EXPECT_TRUE(roteiro.viu(QStringLiteral("Informe o Processo:")));
+        EXPECT_EQ(exportados, QStringList(QStringLiteral("RAS-1")));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos,
-                         AltI,
-                         testing::Values(CasoAltI{"administrador", QStringLiteral("TOTAL"), true},
-                                         CasoAltI{"configuracoes", QStringLiteral("9;69;"), true},
-                                         CasoAltI{
-                                             "semConfiguracoes", QStringLiteral("9;70;"), false},
-                                         CasoAltI{"semUtilitarios", QStringLiteral("69;"), false}),
-                         [](const auto &i) { return i.param.nome; });
+constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;
+const Qt::KeyboardModifiers kAltShift = Qt::AltModifier | Qt::ShiftModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    Atalho,
+    testing::Values(
+        CasoAtalho{"iniAdministrador", Qt::Key_I, kAlt, QStringLiteral("TOTAL"), true},
+        CasoAtalho{"iniConfiguracoes", Qt::Key_I, kAlt, QStringLiteral("9;69;"), true},
+        CasoAtalho{"iniSemConfiguracoes", Qt::Key_I, kAlt, QStringLiteral("9;70;"), false},
+        CasoAtalho{"iniSemUtilitarios", Qt::Key_I, kAlt, QStringLiteral("69;"), false},
+        CasoAtalho{"logAdministrador", Qt::Key_H, kAltShift, QStringLiteral("TOTAL"), true},
+        CasoAtalho{"logConfiguracoes", Qt::Key_H, kAltShift, QStringLiteral("9;69;"), true},
+        CasoAtalho{"logSemConfiguracoes", Qt::Key_H, kAltShift, QStringLiteral("9;70;"), false},
+        CasoAtalho{"logSemUtilitarios", Qt::Key_H, kAltShift, QStringLiteral("69;"), false}),
+    [](const auto &i) { return i.param.nome; });
 
 } // namespace
 

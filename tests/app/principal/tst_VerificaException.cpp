@@ -84,7 +84,9 @@ TEST_F(Global, mostraERegistraEmErroLog)
     EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("Ocorreu o seguinte erro: \rDISK FULL"));
     QFile log(arquivo(QStringLiteral("ERRO.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("DISK FULL")));
+    // The text shown, its line break included.
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .startsWith(QStringLiteral("Ocorreu o seguinte erro: \r\nDISK FULL | ")));
 }
 
 TEST(Assertion, guardaArquivoELinha)

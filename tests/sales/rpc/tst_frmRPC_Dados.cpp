@@ -119,6 +119,7 @@ TEST_F(FormRPC, novoRPCGravadoComOsCombos)
     roteiro.respostas = {QVariant::fromValue(R::Nao)};
     carrega(f.get(), "R9");
     EXPECT_EQ(roteiro.textos(), QStringList{"RPC R9 não existe!\rDeseja Incluir?"});
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Informacao);
     EXPECT_TRUE(f->referencia().isEmpty());
 
     roteiro.vistas.clear();
@@ -151,6 +152,61 @@ TEST_F(FormRPC, novoRPCGravadoComOsCombos)
         acoes << q.value(0).toString();
     EXPECT_EQ(acoes, QStringList({"Inclusão de RPC", "Alteração de RPC"}));
     EXPECT_TRUE(ativo(f.get(), "tsOperacoes"));
+}
+
+// Total revenue, participation and invoiced value: numbers, not negative, at most 100 %.
+TEST_F(FormRPC, valoresForaDoLugarNaoGravam)
+{
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    carrega(f.get(), "R1");
+    auto *total = campo<QLineEdit>(f.get(), "dbeVr_Total");
+    auto *participacao = campo<QLineEdit>(f.get(), "dbeParticipacao");
+    // The fields take digits and separators only.
+    participacao->setFocus();
+    QTest::keyClicks(participacao, "-1a5,5");
+    EXPECT_EQ(participacao->text(), "15,5");
+
+    struct Caso
+    {
+        QString total, participacao, aviso;
+    };
+    const Caso casos[] = {
+        {"1.000,00", "100,0001", "Participação (%): o valor não pode passar de 100."},
+        {"-1,00", "10", "Receita Total: o valor não pode ser negativo."},
+        {"mil",
+         "-1",
+         "Receita Total: informe um número.\rParticipação (%): o valor não pode ser "
+         "negativo."}};
+    for (const Caso &c : casos) {
+        total->setText(c.total);
+        participacao->setText(c.participacao);
+        roteiro.vistas.clear();
+        EXPECT_FALSE(f->salvar()) << c.aviso.toStdString();
+        ASSERT_EQ(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+        EXPECT_EQ(roteiro.vistas[0].texto, c.aviso);
+        EXPECT_TRUE(le("SELECT VR_TOTAL FROM RPC WHERE ID_RPC = 'R1'").isNull());
+    }
+    total->setText("1.000,00");
+    participacao->setText("100");
+    roteiro.vistas.clear();
+    ASSERT_TRUE(f->salvar());
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_EQ(le("SELECT PARTICIPACAO FROM RPC WHERE ID_RPC = 'R1'").toDouble(), 100.0);
+
+    paginaOperacoes(f.get());
+    auto *fatura = campo<QLineEdit>(f.get(), "dbeVr_Fatura");
+    fatura->setText("-5,00");
+    roteiro.vistas.clear();
+    EXPECT_FALSE(f->salvarOperacao());
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto, "Valor Faturado em Dólar: o valor não pode ser negativo.");
+    EXPECT_EQ(
+        le("SELECT VR_FATURA FROM RPC_OPERACAO WHERE ID_RPC = 'R1' AND ID_OPERACAO = 1").toDouble(),
+        10.5);
+    // No engine text in ERRO.LOG either: the save never reached the database.
+    EXPECT_FALSE(QFile::exists(
+        QDir(QString::fromLocal8Bit(qgetenv("PRAVENTUM_HOME"))).filePath("ERRO.LOG")));
 }
 
 TEST_F(FormRPC, recusasDeCadaModo)
@@ -458,6 +514,7 @@ TEST_F(FormRPC, cancelamentoMarcaEMostraNasDuasPaginas)
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
     f->cancelar();
     EXPECT_EQ(roteiro.textos(), QStringList{"Deseja CANCELAR o RPC R1?"});
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(le("SELECT CANCELADO FROM RPC WHERE ID_RPC = 'R1'").toInt(), -1);
     EXPECT_EQ(f->referencia(), "R1");
     // Outside rectification mode the labels stay hidden.
@@ -501,6 +558,7 @@ TEST_F(FormRPC, exclusaoApagaOsFilhosERegistra)
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
     f->excluir();
     EXPECT_EQ(roteiro.textos(), QStringList{"Excluir o RPC R1\rConfirma Exclusão?"});
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(contaLinhas("RPC", "ID_RPC = 'R1'"), 0);
     EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'R1'"), 0);
     EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 0);
@@ -524,6 +582,7 @@ TEST_F(FormRPC, exclusaoDaOperacaoPergunta)
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
     f->excluirOperacao();
     EXPECT_EQ(roteiro.textos(), QStringList{"Excluir a Operação 1\rConfirma Exclusão?"});
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(contaLinhas("RPC_OPERACAO", "ID_RPC = 'R1'"), 0);
     EXPECT_EQ(contaLinhas("RPC_ENQUADRAMENTO"), 0); // by the cascade
     EXPECT_EQ(texto(f.get(), "dbeID_Operacao"), "");
