@@ -147,6 +147,7 @@ void FormListaMarcada::ligaGrade()
             m_grade->setColumnWidth(c, fontMetrics().horizontalAdvance('0') * col.largura + 12);
     }
     AlinhaGrade(m_grade, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
+    TitulosInteiros(m_grade);
     if (m_lista.linha() >= 0)
         m_grade->selectRow(m_lista.linha());
 }
