@@ -79,7 +79,8 @@ void CaixaDeData(QLineEdit *caixa);
 // The date a box holds as typed: an invalid QDate when nothing is typed, nullopt when what is
 // typed is no date (31/02/2024, a date half typed), which a save refuses with TextoDataInvalida.
 std::optional<QDate> DataDigitada(const QLineEdit *caixa);
-inline const QString TextoDataInvalida = QStringLiteral("Data inválida, por favor faça a correção.");
+inline const QString TextoDataInvalida =
+    QStringLiteral("Data inválida, por favor faça a correção.");
 // Widens every shown column narrower than its title, so that no title is cut.
 void TitulosInteiros(QTableView *grade);
 // A nine-digit NBS code as 9.9999.99.99; any other text as it is, trimmed.

@@ -353,8 +353,7 @@ QRect encaixaJanela(const QRect &area, const QSize &moldura)
     const QSize tamanho = moldura.boundedTo(area.size());
     const QPoint folga((area.width() - moldura.width()) / 2,
                        (area.height() - moldura.height()) / 2);
-    return QRect(area.topLeft() + QPoint(std::max(0, folga.x()), std::max(0, folga.y())),
-                 tamanho);
+    return QRect(area.topLeft() + QPoint(std::max(0, folga.x()), std::max(0, folga.y())), tamanho);
 }
 
 FabricaForm fabricaForm(const QString &chave)

@@ -106,10 +106,11 @@ QRect TfrmPrincipal::areaForms() const
         return {};
     QRect area = tela->availableGeometry();
     if (isVisible())
-        for (const QWidget *barra : {static_cast<QWidget *>(ui->mmPraventum),
-                                     static_cast<QWidget *>(ui->tbPrincipal)})
+        for (const QWidget *barra :
+             {static_cast<QWidget *>(ui->mmPraventum), static_cast<QWidget *>(ui->tbPrincipal)})
             if (barra->isVisible())
-                area.setTop(std::max(area.top(), barra->mapToGlobal(QPoint(0, barra->height())).y()));
+                area.setTop(
+                    std::max(area.top(), barra->mapToGlobal(QPoint(0, barra->height())).y()));
     return area;
 }
 

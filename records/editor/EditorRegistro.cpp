@@ -595,8 +595,8 @@ bool EditorRegistro::salvar()
     const bool novo = m_cdsReg.estado() == ClientDataSet::Estado::Inserindo;
     const RegistroDados d = leTela();
     // A code that is no whole number would be stored as no party at all.
-    for (const auto &[parte, campo] : {std::pair{&m_lado.parte, dbeID_Parte},
-                                       std::pair{&m_lado.contraparte, dbeID_Contraparte}})
+    for (const auto &[parte, campo] :
+         {std::pair{&m_lado.parte, dbeID_Parte}, std::pair{&m_lado.contraparte, dbeID_Contraparte}})
         if (AvisaNoCampo(avisoCodigoParte(*parte, campo->text()), campo))
             return false;
     const bool ok = executaComAviso(kGravar, m_perfil.unidade, [&] {

@@ -511,7 +511,8 @@ void PaginaOperacoes::mostraOperacao()
     habilitaCampos(!aditivo);
     emit operacaoMostrada(aditivo);
     edServico->setText(descricaoServico(dbeID_Servico->text(), m_config.unidade, banco()));
-    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, soDigitos(dbeID_NBS->text()), m_config.unidade));
+    edNBS->setText(
+        descricaoNaTela(DescricaoServico::NBS, soDigitos(dbeID_NBS->text()), m_config.unidade));
     edPais->setText(descricaoNaTela(DescricaoServico::Pais, dbeID_Pais->text(), m_config.unidade));
     // The classifications follow the selected operation; an amendment's are changed in the
     // amendment editor.
@@ -745,7 +746,8 @@ void PaginaOperacoes::confereDataConclusao()
 
 void PaginaOperacoes::nbsSaida()
 {
-    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, soDigitos(dbeID_NBS->text()), m_config.unidade));
+    edNBS->setText(
+        descricaoNaTela(DescricaoServico::NBS, soDigitos(dbeID_NBS->text()), m_config.unidade));
 }
 
 void PaginaOperacoes::paisSaida()
@@ -762,8 +764,7 @@ void PaginaOperacoes::restauraServico()
 void PaginaOperacoes::servicoSaida()
 {
     // The questions' windows take the focus from the field: leaving it so runs nothing again.
-    if (m_conferindoServico || !m_cdsOp.ativo() || m_cdsOp.isEmpty() ||
-        !dbeID_Servico->isEnabled())
+    if (m_conferindoServico || !m_cdsOp.ativo() || m_cdsOp.isEmpty() || !dbeID_Servico->isEnabled())
         return;
     const QScopedValueRollback conferindo(m_conferindoServico, true);
     const QString codigo = dbeID_Servico->text().trimmed().toUpper();

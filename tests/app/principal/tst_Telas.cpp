@@ -28,8 +28,7 @@ namespace {
 
 // The offscreen platform with one 1366 x 768 screen, set before main() creates the application.
 const bool g_tela = [] {
-    return qputenv("QT_QPA_PLATFORM",
-                   QByteArray("offscreen:configfile=") + PRAVENTUM_TELA_TESTE);
+    return qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + PRAVENTUM_TELA_TESTE);
 }();
 
 class Telas : public TesteBanco
@@ -59,8 +58,8 @@ QList<QPair<QString, ModoForm>> lancamentos()
     for (const ItemMenu &i : itensMenu()) {
         const QString chave = QLatin1String(i.abre);
         const ModoForm m = modoDoItem(i);
-        const QString id = chave + QString::number(m.modoRetificacao) +
-                           QString::number(m.modoArquivamento);
+        const QString id =
+            chave + QString::number(m.modoRetificacao) + QString::number(m.modoArquivamento);
         if (!formRegistrado(chave) || vistos.contains(id))
             continue;
         vistos << id;

@@ -826,8 +826,7 @@ TEST_P(Editor, codigoDeParteNaoInteiroRecusado)
             roteiro.vistas.clear();
             digita(f, "dbeID_" + parte->titulo, codigo);
             EXPECT_FALSE(f->salvar());
-            EXPECT_EQ(roteiro.textos(),
-                      QStringList{"Código do " + parte->titulo + " inválido!"});
+            EXPECT_EQ(roteiro.textos(), QStringList{"Código do " + parte->titulo + " inválido!"});
             EXPECT_EQ(le("SELECT ID_ADQUIRENTE FROM {R}").toInt(), 1);
             EXPECT_EQ(le("SELECT ID_VENDEDOR FROM {R}").toInt(), 2);
             roteiro.respostas = {nao()}; // the refused edit is still pending
