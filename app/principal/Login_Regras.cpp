@@ -604,8 +604,10 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
         } catch (const Erro &e) {
             falha = e.texto();
         }
-        if (falha.isNull())
+        if (falha.isNull()) {
+            EncerramentoPorSinal::retomaSinais();
             break;
+        }
         // A stop signal shuts the engine down under the open: nothing to report or ask.
         if (EncerramentoPorSinal::pedido())
             return false;

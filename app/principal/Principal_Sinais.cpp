@@ -23,6 +23,16 @@ extern "C" void aoSinal(int)
     errno = erroAnterior;
 }
 
+void instala(void (*tratador)(int))
+{
+    struct sigaction sa = {};
+    sa.sa_handler = tratador;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
 } // namespace
 
 EncerramentoPorSinal::EncerramentoPorSinal(std::function<void()> encerra, QObject *parent)
@@ -33,21 +43,19 @@ EncerramentoPorSinal::EncerramentoPorSinal(std::function<void()> encerra, QObjec
         return; // without the pipe the default action (the end of the process) stays
     m_aviso = new QSocketNotifier(g_canal[0], QSocketNotifier::Read, this);
     connect(m_aviso, &QSocketNotifier::activated, this, &EncerramentoPorSinal::chegou);
-    struct sigaction sa = {};
-    sa.sa_handler = aoSinal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
+    instala(aoSinal);
 }
 
 EncerramentoPorSinal::~EncerramentoPorSinal()
 {
-    struct sigaction sa = {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
+    if (m_aviso)
+        instala(SIG_DFL);
+}
+
+void EncerramentoPorSinal::retomaSinais()
+{
+    if (g_canal[0] >= 0)
+        instala(aoSinal);
 }
 
 bool EncerramentoPorSinal::pedido()

@@ -19,6 +19,12 @@ public:
     // True once a signal asked the program to end.
     static bool pedido();
 
+    // The Firebird client puts handlers of its own on both signals at its first attach, which
+    // shut every connection down at once, under whatever the program is doing (a query then
+    // fails with "connection shutdown" and lands in ERRO.LOG). Called once the database is
+    // open, this takes the signals back, so that they end the run in order as well.
+    static void retomaSinais();
+
 private:
     void chegou();
 

@@ -78,10 +78,9 @@ TEST_P(Sinais, encerraEmOrdemEDesligaOBanco)
     ASSERT_NO_FATAL_FAILURE(iniciaPrograma(programa));
 
     ::kill(pid_t(programa.processId()), GetParam().sinal);
-    QElapsedTimer fim;
-    fim.start();
-    ASSERT_TRUE(programa.waitForFinished(2000)) << "still running after the signal";
-    EXPECT_LT(fim.elapsed(), 2000);
+    // A hang check, not a measure: a loaded two-core machine under the sanitizers is slow to
+    // unwind Qt and the engine.
+    ASSERT_TRUE(programa.waitForFinished(15000)) << "still running after the signal";
     EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit); // not ended by the signal itself
     const QByteArray erros = programa.readAllStandardError();
     EXPECT_EQ(programa.exitCode(), 0) << erros.toStdString();
@@ -111,7 +110,7 @@ TEST_F(Processo, segundoProgramaNoMesmoBancoEmbutidoDizPorQue)
     EXPECT_TRUE(roteiro.vistas[0].texto.contains(Ajustes::database()));
 
     ::kill(pid_t(programa.processId()), SIGTERM);
-    EXPECT_TRUE(programa.waitForFinished(2000));
+    EXPECT_TRUE(programa.waitForFinished(15000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos,

@@ -282,7 +282,8 @@ class FalhaNaBusca : public Taxas, public testing::WithParamInterface<CasoFalha>
 TEST_P(FalhaNaBusca, avisaRegistraENaoGuardaNada)
 {
     const CasoFalha &c = GetParam();
-    Ajustes::grava("SERVICOS", "TEMPO_LIMITE", "300");
+    // Short only where the wait is the case: a TLS handshake on a loaded machine may take longer.
+    Ajustes::grava("SERVICOS", "TEMPO_LIMITE", c.falha == Falha::Lenta ? "300" : "30000");
     switch (c.falha) {
     case Falha::SemEndereco:
         break;
