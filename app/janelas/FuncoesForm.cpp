@@ -392,6 +392,7 @@ GradeLista(QWidget *pai, const QString &nome, const QString &dica, const QString
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    TitulosInteiros(g);
     return g;
 }
 
@@ -407,6 +408,31 @@ bool AvisaNoCampo(const QString &aviso, QWidget *campo)
 QDate DataDaCaixa(const QLineEdit *caixa)
 {
     return QDate::fromString(caixa->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+void CaixaDeData(QLineEdit *caixa)
+{
+    caixa->setInputMask(QStringLiteral("99/99/9999;_"));
+    caixa->setMinimumWidth(caixa->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
+                           12);
+}
+
+std::optional<QDate> DataDigitada(const QLineEdit *caixa)
+{
+    // An empty masked box reads "//": only the digits tell whether something was typed.
+    const QString t = caixa->text().trimmed();
+    if (soDigitos(t).isEmpty())
+        return QDate();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+void TitulosInteiros(QTableView *grade)
+{
+    QHeaderView *h = grade->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c) && h->sectionSize(c) < h->sectionSizeHint(c))
+            h->resizeSection(c, h->sectionSizeHint(c));
 }
 
 QString TextoDaData(const QDate &data)

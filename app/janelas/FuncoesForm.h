@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -72,6 +74,15 @@ GradeLista(QWidget *pai, const QString &nome, const QString &dica, const QString
 // one for empty or unreadable text), the text of a date (none for an invalid date).
 QDate DataDaCaixa(const QLineEdit *caixa);
 QString TextoDaData(const QDate &data);
+// Every form types a date the same way: dd/mm/yyyy through the mask 99/99/9999.
+void CaixaDeData(QLineEdit *caixa);
+// The date a box holds as typed: an invalid QDate when nothing is typed, nullopt when what is
+// typed is no date (31/02/2024, a date half typed), which a save refuses with TextoDataInvalida.
+std::optional<QDate> DataDigitada(const QLineEdit *caixa);
+inline const QString TextoDataInvalida =
+    QStringLiteral("Data inválida, por favor faça a correção.");
+// Widens every shown column narrower than its title, so that no title is cut.
+void TitulosInteiros(QTableView *grade);
 // A nine-digit NBS code as 9.9999.99.99; any other text as it is, trimmed.
 QString TextoNBS(const QString &nbs);
 

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "app/janelas/FuncoesForm.h"
 
@@ -238,6 +241,32 @@ QHash<QString, QPointer<QWidget>> &abertos()
     return a;
 }
 
+std::function<QRect()> &areaForms()
+{
+    static std::function<QRect()> a;
+    return a;
+}
+
+// What a window manager adds around a window before it has said how much: a title bar and thin
+// borders. Only the fit below the bars uses it.
+const QMargins kMolduraProvavel(4, 30, 4, 4);
+
+// A new form, before it shows: inside the area below the main window's bars, centred there.
+void posicionaForm(QWidget *form)
+{
+    const QRect area = areaForms() ? areaForms()() : QRect();
+    if (area.isEmpty())
+        return;
+    if (!form->testAttribute(Qt::WA_Resized))
+        form->adjustSize();
+    form->winId(); // the native window, and with it the frame the platform already knows
+    QMargins moldura = form->windowHandle() ? form->windowHandle()->frameMargins() : QMargins();
+    if (moldura.isNull())
+        moldura = kMolduraProvavel;
+    form->resize(encaixaJanela(area, form->size().grownBy(moldura)).size().shrunkBy(moldura));
+    form->move(encaixaJanela(area, form->size().grownBy(moldura)).topLeft());
+}
+
 QString chaveAberta(const QString &chave, const ModoForm &modo)
 {
     return chave + QLatin1Char('|') + QString::number(modo.modoRetificacao) + QLatin1Char('|') +
@@ -311,6 +340,24 @@ bool formRegistrado(const QString &chave)
     return lancadores().contains(chave);
 }
 
+QStringList formsRegistrados()
+{
+    return lancadores().keys();
+}
+
+void defineAreaForms(std::function<QRect()> area)
+{
+    areaForms() = std::move(area);
+}
+
+QRect encaixaJanela(const QRect &area, const QSize &moldura)
+{
+    const QSize tamanho = moldura.boundedTo(area.size());
+    const QPoint folga((area.width() - moldura.width()) / 2,
+                       (area.height() - moldura.height()) / 2);
+    return QRect(area.topLeft() + QPoint(std::max(0, folga.x()), std::max(0, folga.y())), tamanho);
+}
+
 FabricaForm fabricaForm(const QString &chave)
 {
     return lancadores().value(chave).fabrica;
@@ -339,6 +386,7 @@ QWidget *lancaForm(const QString &chave, const ModoForm &modo)
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (uma)
         abertos().insert(aberta, form);
+    posicionaForm(form);
     form->show();
     return form;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -58,11 +59,20 @@ void registraForm(const QString &chave,
                   Instancias instancias = Instancias::Uma);
 void removeForm(const QString &chave);
 bool formRegistrado(const QString &chave);
+// Every launch key with a launcher.
+QStringList formsRegistrados();
 FabricaForm fabricaForm(const QString &chave);
 // Opens the form of a launch key with the mode given (deleted on close), or brings the open
 // window of that key and mode to the front. Null when the key has no launcher or the factory
 // declined. Menus, the tool bar and lookups' Insert all launch through here.
 QWidget *lancaForm(const QString &chave, const ModoForm &modo = {});
+
+// Where launched forms open: the screen below the main window's menu and tool bars. The main
+// window sets it; unset (or empty), a form opens where the window system puts it.
+void defineAreaForms(std::function<QRect()> area);
+// The frame of a window of frame size `moldura` opened in `area`: centred in it and shrunk to
+// it; a window that cannot shrink enough keeps its top-left corner in the area's.
+QRect encaixaJanela(const QRect &area, const QSize &moldura);
 
 // The enabled and visible state of every item, decided at start.
 class EstadoMenu

@@ -21,9 +21,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +99,21 @@ TfrmPrincipal *frmPrincipal()
     return g_principal;
 }
 
+QRect TfrmPrincipal::areaForms() const
+{
+    const QScreen *tela = screen();
+    if (!tela)
+        return {};
+    QRect area = tela->availableGeometry();
+    if (isVisible())
+        for (const QWidget *barra :
+             {static_cast<QWidget *>(ui->mmPraventum), static_cast<QWidget *>(ui->tbPrincipal)})
+            if (barra->isVisible())
+                area.setTop(
+                    std::max(area.top(), barra->mapToGlobal(QPoint(0, barra->height())).y()));
+    return area;
+}
+
 QString TfrmPrincipal::textoEmpresa()
 {
     return QStringLiteral("Dravo Informática LTDA EPP");
@@ -116,6 +134,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     cdsData.append();
     cdsData.post();
     dsData.setDataSet(&cdsData);
+    defineAreaForms([this] { return areaForms(); });
     mostraLogin = [] {
         TfrmLogin login(DM().sqlCon.banco());
         login.exec();
@@ -126,6 +145,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
 TfrmPrincipal::~TfrmPrincipal()
 {
     ambiente().painelStatus = {};
+    defineAreaForms({});
     if (m_atalhosAtivos)
         qApp->removeEventFilter(this);
     if (g_principal == this)

@@ -46,6 +46,8 @@ public:
     QString textoPainel(int painel) const;
 
     static QString textoEmpresa();
+    // The part of the screen below the menu and tool bars, where launched forms open.
+    QRect areaForms() const;
 
     // The one-row period (DATA_INICIAL, DATA_FINAL) that the filter and report forms bind their
     // date edits to, so that a period typed in one shows in all.

@@ -3,6 +3,7 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/funcoes/Logs.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
@@ -171,7 +172,7 @@ QWidget *FormAditivo::montaOperacao()
     edServico = CaixaTexto(p, QStringLiteral("edServico"), true);
     linhaCodigo(QStringLiteral("Cód. Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
     dbeID_NBS = CaixaTexto(p, QStringLiteral("dbeID_NBS"));
-    dbeID_NBS->setMaxLength(9);
+    dbeID_NBS->setInputMask(QStringLiteral("9.9999.99.99;_")); // stored as its 9 digits
     btnPesquisa_NBS = BotaoTexto(p, "btnPesquisa_NBS", QStringLiteral("..."));
     edNBS = CaixaTexto(p, QStringLiteral("edNBS"), true);
     linhaCodigo(QStringLiteral("Código NBS:"), dbeID_NBS, btnPesquisa_NBS, edNBS);
@@ -193,9 +194,9 @@ QWidget *FormAditivo::montaOperacao()
     g->addWidget(lbValor, l, 2);
     g->addWidget(dbeValor, l++, 3);
     dtDataInicio = CaixaTexto(p, QStringLiteral("dtDataInicio"));
-    dtDataInicio->setInputMask(QStringLiteral("99/99/9999;_"));
+    CaixaDeData(dtDataInicio);
     dtDataConclusao = CaixaTexto(p, QStringLiteral("dtDataConclusao"));
-    dtDataConclusao->setInputMask(QStringLiteral("99/99/9999;_"));
+    CaixaDeData(dtDataConclusao);
     par(QStringLiteral("Data de Início:"), dtDataInicio, 0);
     par(QStringLiteral("Data Conclusão:"), dtDataConclusao, 2);
     ++l;
@@ -266,7 +267,13 @@ void FormAditivo::ligaSinais()
     connect(dbgOperacao, &QTableWidget::currentCellChanged, this, [this](int linha) {
         if (m_mostrando || linha < 0 || linha >= m_operacoes.size())
             return;
-        m_nova = false; // moving away from a new amendment drops it, as the list's cancel did
+        if (m_nova) {
+            // Moving away from a new amendment drops it, as the list's cancel did.
+            m_nova = false;
+            m_mostrando = true;
+            dbgOperacao->setRowCount(int(m_operacoes.size()));
+            m_mostrando = false;
+        }
         atualizaOperacao(QString::number(m_operacoes[linha].id));
     });
     connect(dbeID_Servico, &QLineEdit::editingFinished, this, &FormAditivo::servicoSaida);
@@ -571,6 +578,15 @@ void FormAditivo::incluirOperacao()
     m_modificado = false;
     mostraOperacao(nullptr);
     edID_Operacao->setText(QString::number(numero));
+    // The new amendment is listed at once, green and last, until it is saved or dropped.
+    m_mostrando = true;
+    const int linha = int(m_operacoes.size());
+    dbgOperacao->setRowCount(linha + 1);
+    auto *item = new QTableWidgetItem(QString::number(numero));
+    item->setForeground(kVerde);
+    dbgOperacao->setItem(linha, 0, item);
+    dbgOperacao->setCurrentCell(linha, 0);
+    m_mostrando = false;
     m_servicoAnterior.clear();
     AtualizaEnquad(); // empty: the classifications wait for the first save
     aplicaTrava();
@@ -583,11 +599,11 @@ OperacaoAditivo FormAditivo::leTela(bool &valido) const
     o.id = m_idAtual;
     o.aditivo = true;
     o.servico = dbeID_Servico->text().trimmed().toUpper();
-    o.nbs = dbeID_NBS->text().trimmed();
+    o.nbs = soDigitos(dbeID_NBS->text());
     o.pais = dbeID_Pais->text().trimmed();
     o.modo = cbModoPrestacao->currentIndex() + 1; // no choice stores 0
-    o.inicio = DataDaCaixa(dtDataInicio);
-    o.conclusao = DataDaCaixa(dtDataConclusao);
+    o.inicio = DataDigitada(dtDataInicio).value_or(QDate());
+    o.conclusao = DataDigitada(dtDataConclusao).value_or(QDate());
     valido = true;
     const QString v = dbeValor->text().trimmed();
     if (!v.isEmpty()) {
@@ -613,6 +629,12 @@ bool FormAditivo::salvarOperacao()
         dbeValor->setFocus();
         return false;
     }
+    for (QLineEdit *data : {dtDataInicio, dtDataConclusao})
+        if (!DataDigitada(data)) {
+            mensagens().aviso(TextoDataInvalida);
+            data->setFocus();
+            return false;
+        }
     const QString ref = m_registro.chave;
     ResultadoAditivo r;
     if (!executaComAviso(kGravar, unidade(), [&] {
@@ -690,7 +712,7 @@ void FormAditivo::procVinc()
 
 void FormAditivo::nbsSaida()
 {
-    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, dbeID_NBS->text(), unidade()));
+    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, soDigitos(dbeID_NBS->text()), unidade()));
 }
 
 void FormAditivo::paisSaida()

@@ -128,6 +128,7 @@ void EditorRegistro::montaTela()
     setTabOrder(dbeDocumento, dbmObservacoes);
     setTabOrder(dbmObservacoes, dbmObs_Interna);
 
+    RecusaCaracteresInvalidos(edID);
     for (QWidget *w : {static_cast<QWidget *>(edID),
                        static_cast<QWidget *>(dbeID_Parte),
                        static_cast<QWidget *>(dbeID_Contraparte),
@@ -449,12 +450,17 @@ void EditorRegistro::carrega()
         mensagens().aviso(avisoCarga(m_lado, c, ref));
         recusa();
         return;
-    case CargaRegistro::PerguntaInclusao:
-        if (mensagens().pergunta(QStringLiteral("Código não encontrado!\rDeseja incluir?"),
-                                 Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+    case CargaRegistro::PerguntaInclusao: {
+        // The question's window takes the focus from the field: leaving it so asks nothing.
+        m_carregando = true;
+        const auto resposta = mensagens().pergunta(
+            QStringLiteral("Código não encontrado!\rDeseja incluir?"), Mensagens::Resposta::Nao);
+        m_carregando = false;
+        if (resposta != Mensagens::Resposta::Sim) {
             recusa();
             return;
         }
+    }
         [[fallthrough]];
     case CargaRegistro::Inclui:
         m_cdsReg.insert();
@@ -588,6 +594,11 @@ bool EditorRegistro::salvar()
     const QString ref = referencia();
     const bool novo = m_cdsReg.estado() == ClientDataSet::Estado::Inserindo;
     const RegistroDados d = leTela();
+    // A code that is no whole number would be stored as no party at all.
+    for (const auto &[parte, campo] :
+         {std::pair{&m_lado.parte, dbeID_Parte}, std::pair{&m_lado.contraparte, dbeID_Contraparte}})
+        if (AvisaNoCampo(avisoCodigoParte(*parte, campo->text()), campo))
+            return false;
     const bool ok = executaComAviso(kGravar, m_perfil.unidade, [&] {
         // The totals are never written from the screen: an import may have stored newer ones
         // since the load. The save recomputes them from the stored rows.

@@ -1,6 +1,7 @@
 #include "records/editor/PaginaOperacoes.h"
 
 #include "app/funcoes/Chaves.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/funcoes/Logs.h"
 #include "app/funcoes/uFunctionsX.h"
 #include "app/janelas/FuncoesForm.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace {
@@ -235,7 +238,7 @@ int PaginaOperacoes::montaCampos(QGridLayout *g, int l)
     edServico = CaixaTexto(p, "edServico", true);
     linhaCodigo(QStringLiteral("Cód. Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
     dbeID_NBS = CaixaTexto(p, "dbeID_NBS");
-    dbeID_NBS->setMaxLength(9);
+    dbeID_NBS->setInputMask(QStringLiteral("9.9999.99.99;_")); // stored as its 9 digits
     btnPesquisa_NBS = BotaoTexto(p, "btnPesquisa_NBS", QStringLiteral("..."));
     edNBS = CaixaTexto(p, "edNBS", true);
     linhaCodigo(QStringLiteral("Código NBS:"), dbeID_NBS, btnPesquisa_NBS, edNBS);
@@ -253,15 +256,16 @@ int PaginaOperacoes::montaCampos(QGridLayout *g, int l)
     g->addWidget(dbeValor, l, 3);
     ++l;
     dbeData_Inicio = CaixaTexto(p, "dbeData_Inicio");
-    dbeData_Inicio->setInputMask(QStringLiteral("99/99/9999;_"));
+    CaixaDeData(dbeData_Inicio);
     dbeData_Conclusao = CaixaTexto(p, "dbeData_Conclusao");
-    dbeData_Conclusao->setInputMask(QStringLiteral("99/99/9999;_"));
+    CaixaDeData(dbeData_Conclusao);
     par(QStringLiteral("Data Início:"), dbeData_Inicio, 0);
     par(QStringLiteral("Data Conclusão:"), dbeData_Conclusao, 2);
     ++l;
     if (m_config.empregador) {
         dbeCNPJ_Empregador = CaixaTexto(p, "dbeCNPJ_Empregador");
-        dbeCNPJ_Empregador->setMaxLength(14);
+        // Stored as its 14 digits.
+        dbeCNPJ_Empregador->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
         btnExcluir_Empregador =
             BotaoTexto(p, "btnExcluir_Empregador", QStringLiteral("Excluir Empregador"));
         par(QStringLiteral("CNPJ Empregador:"), dbeCNPJ_Empregador, 0);
@@ -345,7 +349,7 @@ void PaginaOperacoes::conecta()
             &PaginaOperacoes::confereDataConclusao);
     if (btnExcluir_Empregador)
         connect(btnExcluir_Empregador, &QPushButton::clicked, this, [this] {
-            if (dbeCNPJ_Empregador->text().trimmed().isEmpty() || m_cdsOp.isEmpty())
+            if (soDigitos(dbeCNPJ_Empregador->text()).isEmpty() || m_cdsOp.isEmpty())
                 return;
             m_empregadorExcluido = true; // stored with the operation
             dbeCNPJ_Empregador->setEnabled(false);
@@ -367,6 +371,7 @@ bool PaginaOperacoes::eventFilter(QObject *objeto, QEvent *evento)
     // Enter processes the code once and moves to one named field.
     if (objeto == dbeID_Servico) {
         servicoSaida();
+        const QSignalBlocker semSaida(dbeID_Servico); // leaving it now: already run
         dbeID_NBS->setFocus();
         return true;
     }
@@ -506,7 +511,8 @@ void PaginaOperacoes::mostraOperacao()
     habilitaCampos(!aditivo);
     emit operacaoMostrada(aditivo);
     edServico->setText(descricaoServico(dbeID_Servico->text(), m_config.unidade, banco()));
-    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, dbeID_NBS->text(), m_config.unidade));
+    edNBS->setText(
+        descricaoNaTela(DescricaoServico::NBS, soDigitos(dbeID_NBS->text()), m_config.unidade));
     edPais->setText(descricaoNaTela(DescricaoServico::Pais, dbeID_Pais->text(), m_config.unidade));
     // The classifications follow the selected operation; an amendment's are changed in the
     // amendment editor.
@@ -578,14 +584,14 @@ OperacaoDados PaginaOperacoes::leTela(const std::optional<OperacaoDados> &lida, 
     OperacaoDados d = lida.value_or(OperacaoDados{});
     d.numero = m_cdsOp.valor(QStringLiteral("ID_OPERACAO")).toInt();
     d.servico = dbeID_Servico->text().trimmed();
-    d.nbs = dbeID_NBS->text().trimmed();
+    d.nbs = soDigitos(dbeID_NBS->text());
     d.pais = dbeID_Pais->text().trimmed();
     d.modo = cbModoPrestacao->currentIndex() + 1;
-    d.inicio = DataDaCaixa(dbeData_Inicio);
-    d.conclusao = DataDaCaixa(dbeData_Conclusao);
+    d.inicio = DataDigitada(dbeData_Inicio).value_or(QDate());
+    d.conclusao = DataDigitada(dbeData_Conclusao).value_or(QDate());
     d.valor = dbeValor->text().trimmed().isEmpty() ? std::nullopt : std::optional<qint64>(valor);
     if (dbeCNPJ_Empregador)
-        d.cnpjEmpregador = dbeCNPJ_Empregador->text().trimmed();
+        d.cnpjEmpregador = soDigitos(dbeCNPJ_Empregador->text());
     d.empregadorExcluido = d.empregadorExcluido || m_empregadorExcluido;
     return d;
 }
@@ -615,6 +621,13 @@ bool PaginaOperacoes::salvar()
         dbeValor->setFocus();
         return false;
     }
+    // A date that is no date (31/02/2024) is refused, never stored as none.
+    for (QLineEdit *data : {dbeData_Inicio, dbeData_Conclusao})
+        if (!DataDigitada(data)) {
+            mensagens().aviso(TextoDataInvalida);
+            data->setFocus();
+            return false;
+        }
     const bool editando = m_cdsOp.estado() != ClientDataSet::Estado::Inserindo;
     OperacaoGravada g;
     const bool ok = executaComAviso(kGravar, m_config.unidade, [&] {
@@ -742,7 +755,8 @@ void PaginaOperacoes::confereDataConclusao()
 
 void PaginaOperacoes::nbsSaida()
 {
-    edNBS->setText(descricaoNaTela(DescricaoServico::NBS, dbeID_NBS->text(), m_config.unidade));
+    edNBS->setText(
+        descricaoNaTela(DescricaoServico::NBS, soDigitos(dbeID_NBS->text()), m_config.unidade));
 }
 
 void PaginaOperacoes::paisSaida()
@@ -758,8 +772,10 @@ void PaginaOperacoes::restauraServico()
 
 void PaginaOperacoes::servicoSaida()
 {
-    if (!m_cdsOp.ativo() || m_cdsOp.isEmpty() || !dbeID_Servico->isEnabled())
+    // The questions' windows take the focus from the field: leaving it so runs nothing again.
+    if (m_conferindoServico || !m_cdsOp.ativo() || m_cdsOp.isEmpty() || !dbeID_Servico->isEnabled())
         return;
+    const QScopedValueRollback conferindo(m_conferindoServico, true);
     const QString codigo = dbeID_Servico->text().trimmed().toUpper();
     if (codigo.isEmpty() || codigo == m_servicoLembrado) {
         if (codigo.isEmpty())

@@ -117,6 +117,7 @@ private:
     ClientDataSet m_cdsOp;
     DataSource *m_dsOp = nullptr;
     bool m_mostrandoOp = false;
+    bool m_conferindoServico = false;
     bool m_travaNBS = false;
     bool m_empregadorExcluido = false; // pending until the operation is saved
     QString m_servicoLembrado;         // the operation's service code as stored

@@ -39,6 +39,7 @@ FormListaMarcada::Configuracao configuracaoRegistro(const LadoLote &lado,
     c.colunas << FormListaMarcada::Coluna{QStringLiteral("EXCLUIR"), QStringLiteral("Excluir?"), 8};
     c.nomeBotao = QStringLiteral("btnExcluir");
     c.legendaBotao = QStringLiteral("&Excluir");
+    c.nenhumMarcado = QStringLiteral("Selecione pelo menos um %1 para excluir!").arg(lado.sigla);
     c.permissoes = permissoes;
     return c;
 }
@@ -69,6 +70,7 @@ FormListaMarcada::Configuracao configuracaoPagamento(const LadoLote &lado,
         {QStringLiteral("EXCLUIR"), QStringLiteral("Excluir?"), 8}};
     c.nomeBotao = QStringLiteral("btnExcluir");
     c.legendaBotao = QStringLiteral("&Excluir");
+    c.nenhumMarcado = QStringLiteral("Selecione pelo menos um %1 para excluir!").arg(p);
     c.permissoes = permissoes;
     return c;
 }

@@ -61,10 +61,8 @@ void FormListaMarcada::montaTela()
     m_grade->installEventFilter(this);
     m_grade->setMinimumSize(760, 320);
     raiz->addWidget(m_grade, 1);
+    // A double click starts with a click, which already ticked the row: it flips it once.
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        alternaLinha(i.row());
-    });
-    connect(m_grade, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         alternaLinha(i.row());
     });
 
@@ -149,6 +147,7 @@ void FormListaMarcada::ligaGrade()
             m_grade->setColumnWidth(c, fontMetrics().horizontalAdvance('0') * col.largura + 12);
     }
     AlinhaGrade(m_grade, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
+    TitulosInteiros(m_grade);
     if (m_lista.linha() >= 0)
         m_grade->selectRow(m_lista.linha());
 }
@@ -252,6 +251,11 @@ void FormListaMarcada::clicaAcao()
     if (!permissaoVigente(DM().sqlCon.banco(), sessao().sUsuario, m_config.permissoes)) {
         ligaGrade();
         mensagens().aviso(QStringLiteral("Usuário sem permissão para esta operação."));
+        return;
+    }
+    if (!m_config.nenhumMarcado.isEmpty() && contaMarcadas(m_lista, m_config.marca) == 0) {
+        ligaGrade();
+        mensagens().aviso(m_config.nenhumMarcado);
         return;
     }
     bool recarregar = false;

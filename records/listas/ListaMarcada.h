@@ -40,6 +40,9 @@ public:
         QList<Coluna> colunas; // shown, in grid order; the others stay hidden
         QString nomeBotao;     // btnExcluir
         QString legendaBotao;  // "&Excluir"
+        // "Selecione pelo menos um RAS para excluir!": the run button with nothing ticked shows
+        // it instead of running; empty: the run decides.
+        QString nenhumMarcado;
         // Permission ids of the form's menu item and the menus above it, asked again of the
         // user's profile when a run starts.
         QList<int> permissoes;

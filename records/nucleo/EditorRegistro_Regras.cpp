@@ -33,6 +33,19 @@ CargaRegistro decideCarga(const QString &referencia,
     return CargaRegistro::Carrega;
 }
 
+QString avisoCodigoParte(const ParteLote &parte, const QString &codigo)
+{
+    const QString t = codigo.trimmed();
+    bool inteiro = t.isEmpty();
+    if (!inteiro) {
+        t.toInt(&inteiro);
+        for (const QChar c : t)
+            inteiro = inteiro && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    }
+    return inteiro ? QString()
+                   : QStringLiteral("Código do ") + parte.titulo + QStringLiteral(" inválido!");
+}
+
 QString avisoCarga(const LadoLote &lado, CargaRegistro c, const QString &referencia)
 {
     switch (c) {

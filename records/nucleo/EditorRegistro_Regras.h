@@ -34,6 +34,10 @@ CargaRegistro decideCarga(const QString &referencia,
 // The warning of a refused load ("RVS X já registrada!"); empty for the outcomes that show none.
 QString avisoCarga(const LadoLote &lado, CargaRegistro c, const QString &referencia);
 
+// A typed party code is empty or a whole number (ADQ_VEND codes are integers): the warning for
+// one that is neither ("Código do Adquirente inválido!"), empty when it is accepted.
+QString avisoCodigoParte(const ParteLote &parte, const QString &codigo);
+
 // VINCULO_EMPRESA of a party (its ADQ_VEND.TIPO_EMPRESA, 0 to 4) and its name; nullopt when the
 // code is empty or unknown.
 struct Parte

@@ -35,23 +35,11 @@ namespace {
 
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
-const QString kDataInvalida = QStringLiteral("Data inválida, por favor faça a correção.");
 const QString kValorInvalido = QStringLiteral("Valor inválido!");
-const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 QString textoCentavos(const std::optional<qint64> &v)
 {
     return v ? formataDinheiro(formataDecimal(*v, 2)) : QString();
-}
-
-// An empty date is none; nullopt when the text is not a date.
-std::optional<QDate> leData(const QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    if (t.isEmpty())
-        return QDate();
-    const QDate d = QDate::fromString(t, kFormatoData);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
 // An empty amount is none (null); false when the text is not an amount.
@@ -118,7 +106,7 @@ void FormPagamentos::montaTela()
         t->installEventFilter(this);
     ligaSinais();
     ordenaTabulacao();
-    resize(980, 780);
+    resize(980, 620); // fits a 1366 x 768 screen below the main window's bars
 }
 
 // The record and its operations.
@@ -194,7 +182,7 @@ QGroupBox *FormPagamentos::montaPagamentos()
     dbeDocumento = CaixaTexto(pnlPagamento, QStringLiteral("dbeDocumento"));
     dbeDocumento->setMaxLength(60);
     dtData = CaixaTexto(pnlPagamento, nome(QStringLiteral("dtData_"), m_tela.sufixoLinha));
-    dtData->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    CaixaDeData(dtData);
     dtData->setMaximumWidth(110);
     gp->addWidget(new QLabel(QStringLiteral("Nº Reg. ") + sp + ':', pnlPagamento), 0, 0);
     gp->addWidget(dbeNumero, 0, 1);
@@ -774,9 +762,9 @@ bool FormPagamentos::salvarPagamento()
         mensagens().aviso(avisoRegistrado(m_lado, id, m_editor.referencia()));
         return false;
     }
-    const std::optional<QDate> data = leData(dtData);
+    const std::optional<QDate> data = DataDigitada(dtData);
     if (!data) {
-        mensagens().aviso(kDataInvalida);
+        mensagens().aviso(TextoDataInvalida);
         dtData->setFocus();
         return false;
     }
@@ -876,7 +864,7 @@ void FormPagamentos::desfazerCancelamento()
 void FormPagamentos::confereData()
 {
     const bool limita = Ajustes::limitaDataPagamento(m_textos.secaoLimiteData);
-    const std::optional<QDate> data = leData(dtData);
+    const std::optional<QDate> data = DataDigitada(dtData);
     if (data && dataPagamentoFutura(*data, agora().date(), limita)) {
         mensagens().aviso(m_textos.dataFutura);
         dtData->setFocus();

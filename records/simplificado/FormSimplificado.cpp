@@ -35,7 +35,6 @@ namespace {
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
-const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
@@ -168,11 +167,8 @@ QGridLayout *FormSimplificado::montaCampos()
     dtDataInicio = CaixaTexto(this, QStringLiteral("dtDataInicio"));
     dtDataConclusao = CaixaTexto(this, QStringLiteral("dtDataConclusao"));
     dbeValor = CaixaTexto(this, QStringLiteral("dbeValor"));
-    for (QLineEdit *e : {dtDataInicio, dtDataConclusao}) {
-        e->setMaxLength(10);
-        e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-    }
+    for (QLineEdit *e : {dtDataInicio, dtDataConclusao})
+        CaixaDeData(e);
     dbeValor->setAlignment(Qt::AlignRight);
     rotulo(QStringLiteral("Data Início:"), dtDataInicio);
     {
@@ -447,14 +443,18 @@ std::optional<DadosSimplificado> FormSimplificado::leTela()
     d.pais = dbeID_Pais->text().trimmed();
     for (auto [campo, data] :
          {std::pair{dtDataInicio, &d.inicio}, std::pair{dtDataConclusao, &d.conclusao}}) {
-        const QString t = campo->text().trimmed();
-        *data = QDate::fromString(t, kFormatoData);
-        if (!t.isEmpty() && !data->isValid()) {
-            mensagens().aviso(QStringLiteral("Data inválida!"));
+        const std::optional<QDate> lida = DataDigitada(campo);
+        if (!lida) {
+            mensagens().aviso(TextoDataInvalida);
             campo->setFocus();
             return std::nullopt;
         }
+        *data = *lida;
     }
+    for (const auto &[parte, campo] : {std::pair{&parteAdquirente(), dbeID_Adquirente},
+                                       std::pair{&parteVendedor(), dbeID_Vendedor}})
+        if (AvisaNoCampo(avisoCodigoParte(*parte, campo->text()), campo))
+            return std::nullopt;
     const QString v = dbeValor->text().trimmed();
     d.valor = std::nullopt;
     if (!v.isEmpty()) {

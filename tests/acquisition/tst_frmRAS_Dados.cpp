@@ -314,7 +314,8 @@ TEST_F(OperacoesRAS, incluiDuasOperacoesGravaERecarrega)
     TfrmRAS_Dados *g = abre(0);
     carrega(g, "R1");
     EXPECT_EQ(g->operacoes(), 2);
-    EXPECT_EQ(campo<QLineEdit>(g, "dbeID_NBS")->text(), "101011100");
+    // Shown through its mask; stored as the nine digits.
+    EXPECT_EQ(campo<QLineEdit>(g, "dbeID_NBS")->text(), "1.0101.11.00");
     g->close();
 }
 

@@ -281,6 +281,34 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoData{"anoCurto", "05/03/26", QDate(), ""}),
     nomeDoCaso<CasoData>);
 
+// A date typed through the mask every form uses: nothing typed is no date; anything typed that
+// is no date is refused (nullopt), never read as none.
+struct CasoDigitada
+{
+    const char *nome;
+    QString digitado;
+    std::optional<QDate> data;
+};
+class DataDigitadaNaCaixa : public testing::TestWithParam<CasoDigitada>
+{
+};
+TEST_P(DataDigitadaNaCaixa, vaziaValidaOuRecusada)
+{
+    QLineEdit e;
+    CaixaDeData(&e);
+    EXPECT_EQ(e.inputMask(), "99/99/9999;_");
+    e.setText(GetParam().digitado);
+    EXPECT_EQ(DataDigitada(&e), GetParam().data);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         DataDigitadaNaCaixa,
+                         testing::Values(CasoDigitada{"vazia", "", QDate()},
+                                         CasoDigitada{"valida", "29/02/2024", QDate(2024, 2, 29)},
+                                         CasoDigitada{"diaInexistente", "31/02/2024", std::nullopt},
+                                         CasoDigitada{"pelaMetade", "12/03", std::nullopt},
+                                         CasoDigitada{"mesTreze", "01/13/2024", std::nullopt}),
+                         nomeDoCaso<CasoDigitada>);
+
 struct CasoNBS
 {
     const char *nome;

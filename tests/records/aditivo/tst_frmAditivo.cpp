@@ -163,6 +163,40 @@ TEST_P(Aditivo, aditivoIncluidoESalvoNoRegistroRegistrado)
     EXPECT_EQ(f->operacoes(), 3);
 }
 
+// A new amendment is listed at once, green, and leaves the list when the user moves away from
+// it unsaved; its NBS is typed through the mask and stored as digits, and a date that is no date
+// is refused at the save.
+TEST_P(Aditivo, novoAditivoNaGradeMascaraEDataInvalida)
+{
+    auto f = abre(0);
+    auto *grade = f->findChild<QTableWidget *>("dbgOperacao");
+    ASSERT_EQ(grade->rowCount(), 3);
+    f->incluirOperacao();
+    ASSERT_EQ(grade->rowCount(), 4);
+    EXPECT_EQ(grade->item(3, 0)->text(), "4");
+    EXPECT_EQ(grade->item(3, 0)->foreground().color(), QColor(0, 0x80, 0));
+    EXPECT_EQ(grade->currentRow(), 3);
+    grade->setCurrentCell(0, 0);
+    EXPECT_EQ(grade->rowCount(), 3);
+    EXPECT_EQ(campo(*f, "edID_Operacao")->text(), "1");
+
+    f->incluirOperacao();
+    auto *nbs = campo(*f, "dbeID_NBS");
+    EXPECT_EQ(nbs->inputMask(), "9.9999.99.99;_");
+    nbs->setText("1.0101.10.00");
+    campo(*f, "dbeValor")->setText("5,00");
+    campo(*f, "dtDataInicio")->setText("31/02/2024");
+    EXPECT_FALSE(f->salvarOperacao());
+    EXPECT_EQ(roteiro.textos(), QStringList{"Data inválida, por favor faça a correção."});
+    EXPECT_EQ(contaLinhas(lado().operacao, "ID_OPERACAO = 4"), 0);
+    campo(*f, "dtDataInicio")->setText("29/02/2024");
+    ASSERT_TRUE(f->salvarOperacao()) << roteiro.textos().join('|').toStdString();
+    EXPECT_EQ(le("SELECT ID_NBS FROM {OP} WHERE ID_OPERACAO = 4").toString(), "101011000");
+    EXPECT_EQ(le("SELECT DATA_INICIO FROM {OP} WHERE ID_OPERACAO = 4").toDate(),
+              QDate(2024, 2, 29));
+    EXPECT_EQ(grade->rowCount(), 4);
+}
+
 TEST_P(Aditivo, pagoAcimaDoTotalRecusaSemGravarNadaNemOModelo)
 {
     x("UPDATE {DADOS} SET {VLINHA} = 170");

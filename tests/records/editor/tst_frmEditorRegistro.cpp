@@ -12,6 +12,7 @@
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
 #include "sales/rvs/uRVS_Dados.h"
+#include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
@@ -721,6 +722,137 @@ TEST_P(Editor, hojeEhORelogioDoAmbiente)
         EXPECT_EQ(contaLinhas(lado().registro, lado().chave + " = '" + ref + "'"), 1);
         f->close();
         executa(sql(lado(), "DELETE FROM {R} WHERE {K} = '" + ref + "'"));
+    }
+}
+
+// The question's window takes the focus from the field it is about, as a real message box does:
+// the field reports that it was left while the question is still open.
+class RoteiroModal : public MensagensRoteiro
+{
+public:
+    Resposta pergunta(const QString &texto,
+                      Resposta padrao,
+                      const QString &titulo,
+                      bool comCancelar) override
+    {
+        QPointer<QWidget> campo = QApplication::focusWidget();
+        if (campo)
+            campo->clearFocus();
+        const Resposta r = MensagensRoteiro::pergunta(texto, padrao, titulo, comCancelar);
+        if (campo && !QApplication::focusWidget())
+            campo->setFocus(); // the window gets its focus back when the box closes
+        return r;
+    }
+};
+
+// Enter in the reference and in an operation's service code asks its question once, also when
+// the question's window takes the focus; the reference refuses the characters references
+// never hold.
+TEST_P(Editor, enterPerguntaUmaVezEReferenciaRecusaCaracteres)
+{
+    executa("INSERT INTO SERVICO (ID_SERVICO, DESCRICAO, ID_NBS, ID_PAIS, MODO_PRESTACAO) "
+            "VALUES ('S1', 'FRETE', '101011100', '249', 2)");
+    RoteiroModal modal;
+    ambiente().mensagens = &modal;
+    EditorRegistro *f = abre(0);
+    f->show();
+    QApplication::setActiveWindow(f);
+    auto *ref = campo<QLineEdit>(f, n("edID_"));
+    ref->setFocus();
+    QTest::keyClicks(ref, "r!7@$.");
+    EXPECT_EQ(ref->text(), "R7");
+    modal.respostas = {sim(), nao()};
+    QTest::keyClick(ref, Qt::Key_Return);
+    EXPECT_EQ(modal.textos(), QStringList{"Código não encontrado!\rDeseja incluir?"});
+    ASSERT_EQ(f->referencia(), "R7");
+    ASSERT_TRUE(f->salvar());
+
+    f->incluirOperacao();
+    auto *servico = campo<QLineEdit>(f, "dbeID_Servico");
+    servico->setFocus();
+    ASSERT_TRUE(servico->hasFocus());
+    QTest::keyClicks(servico, "S1");
+    modal.vistas.clear();
+    modal.respostas = {sim(), nao()};
+    QTest::keyClick(servico, Qt::Key_Return);
+    EXPECT_EQ(modal.textos(),
+              QStringList{"Deseja importar os dados do Servico S1\rpara esta Operação?"});
+    EXPECT_EQ(conta("{O}", "ID_SERVICO = 'S1'"), 1);
+    modal.respostas = {nao()};
+    f->close();
+}
+
+// A date that is no date is refused at the save with the date message, never stored as none.
+TEST_P(Editor, dataInvalidaRecusadaAoGravarAOperacao)
+{
+    exec("INSERT INTO {R} ({K}) VALUES ('R1')");
+    exec("INSERT INTO {O} ({K}, ID_OPERACAO, DATA_INICIO) VALUES ('R1', 1, '2024-01-10')");
+    EditorRegistro *f = abre(0);
+    carrega(f, "R1");
+    for (const char *nome : {"dbeData_Inicio", "dbeData_Conclusao"}) {
+        SCOPED_TRACE(nome);
+        roteiro.vistas.clear();
+        auto *data = campo<QLineEdit>(f, nome);
+        data->setText("31/02/2024");
+        EXPECT_FALSE(f->salvarOperacao());
+        EXPECT_EQ(roteiro.textos(), QStringList{"Data inválida, por favor faça a correção."});
+        EXPECT_EQ(le("SELECT DATA_INICIO FROM {O}").toDate(), QDate(2024, 1, 10));
+        EXPECT_TRUE(le("SELECT DATA_CONCLUSAO FROM {O}").isNull());
+        data->setText(QString());
+    }
+    campo<QLineEdit>(f, "dbeData_Conclusao")->setText("29/02/2024");
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(le("SELECT DATA_CONCLUSAO FROM {O}").toDate(), QDate(2024, 2, 29));
+    f->close();
+}
+
+// The NBS code (and the employer's CNPJ, on the side that keeps it) is typed through its mask
+// and stored as its digits.
+TEST_P(Editor, nbsECnpjPelaMascaraGravadosSoDigitos)
+{
+    exec("INSERT INTO {R} ({K}) VALUES ('R1')");
+    exec("INSERT INTO {O} ({K}, ID_OPERACAO) VALUES ('R1', 1)");
+    EditorRegistro *f = abre(0);
+    carrega(f, "R1");
+    auto *nbs = campo<QLineEdit>(f, "dbeID_NBS");
+    EXPECT_EQ(nbs->inputMask(), "9.9999.99.99;_");
+    nbs->setText("1.0101.10.00");
+    auto *cnpj = f->findChild<QLineEdit *>("dbeCNPJ_Empregador");
+    ASSERT_EQ(cnpj != nullptr, !venda());
+    if (cnpj) {
+        EXPECT_EQ(cnpj->inputMask(), "99.999.999/9999-99;_");
+        cnpj->setText("12.345.678/0001-95");
+    }
+    ASSERT_TRUE(f->salvarOperacao());
+    EXPECT_EQ(le("SELECT ID_NBS FROM {O}"), "101011000");
+    if (cnpj) {
+        EXPECT_EQ(le("SELECT CNPJ_EMPREGADOR FROM {O}"), "12345678000195");
+    }
+    f->close();
+    EditorRegistro *g = abre(0);
+    carrega(g, "R1");
+    EXPECT_EQ(campo<QLineEdit>(g, "dbeID_NBS")->text(), "1.0101.10.00");
+    g->close();
+}
+
+// A party code that is no whole number is refused with a message; the record keeps its party.
+TEST_P(Editor, codigoDeParteNaoInteiroRecusado)
+{
+    exec("INSERT INTO {R} ({K}, ID_ADQUIRENTE, ID_VENDEDOR) VALUES ('R1', 1, 2)");
+    for (const ParteLote *parte : {&lado().parte, &lado().contraparte}) {
+        for (const char *codigo : {"1A", "2.5", "99999999999"}) {
+            SCOPED_TRACE(codigo);
+            EditorRegistro *f = abre(0);
+            carrega(f, "R1");
+            roteiro.vistas.clear();
+            digita(f, "dbeID_" + parte->titulo, codigo);
+            EXPECT_FALSE(f->salvar());
+            EXPECT_EQ(roteiro.textos(), QStringList{"Código do " + parte->titulo + " inválido!"});
+            EXPECT_EQ(le("SELECT ID_ADQUIRENTE FROM {R}").toInt(), 1);
+            EXPECT_EQ(le("SELECT ID_VENDEDOR FROM {R}").toInt(), 2);
+            roteiro.respostas = {nao()}; // the refused edit is still pending
+            f->close();
+        }
     }
 }
 

@@ -219,6 +219,48 @@ TEST_P(Listas, excluirApagaOsMarcados)
     EXPECT_EQ(contador(*frm), "0");
 }
 
+// A double click on a row ticks it once, as a single click does.
+TEST_P(Listas, duploCliqueMarcaUmaVez)
+{
+    auto frm = cria(GetParam().exclusao({}));
+    enche(*frm);
+    frm->show();
+    auto *grade = frm->findChild<QTableView *>("dbg" + lado().sigla);
+    const QPoint linha = grade->visualRect(grade->model()->index(2, 0)).center();
+    // As the window system delivers it: a click, then a press that makes it a double click.
+    const auto duploClique = [&] {
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, linha);
+        QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, linha);
+    };
+    duploClique();
+    EXPECT_EQ(contador(*frm), "1");
+    EXPECT_EQ(frm->lista().valorEm(2, frm->lista().indiceCampo("EXCLUIR")).toBool(), true);
+    duploClique();
+    EXPECT_EQ(contador(*frm), "0");
+    frm->close();
+}
+
+// "Excluir" with nothing ticked says so and asks nothing; the list stays as it is.
+TEST_P(Listas, excluirSemMarcadosAvisa)
+{
+    for (bool pagamento : {false, true}) {
+        auto frm = cria(pagamento ? GetParam().exclusaoPagamento({}) : GetParam().exclusao({}));
+        executa("INSERT INTO " + lado().pagamento + " (" + lado().chave + ", " +
+                lado().chavePagamento + ") VALUES ('R" + QString::number(int(pagamento) + 1) +
+                "', 'P1')");
+        enche(*frm);
+        ASSERT_GT(frm->lista().recordCount(), 0);
+        roteiro.vistas.clear();
+        QTest::mouseClick(frm->findChild<QPushButton *>("btnExcluir"), Qt::LeftButton);
+        const QString sigla = pagamento ? lado().siglaPagamento : lado().sigla;
+        EXPECT_EQ(roteiro.textos(),
+                  QStringList{"Selecione pelo menos um " + sigla + " para excluir!"});
+        EXPECT_EQ(roteiro.vistas.value(0).tipo, "aviso");
+        EXPECT_EQ(contaLinhas(lado().registro), 5);
+        EXPECT_GT(frm->lista().recordCount(), 0);
+    }
+}
+
 // "Não" deletes nothing; an empty list asks nothing.
 TEST_P(Listas, naoOuListaVaziaNaoApagam)
 {

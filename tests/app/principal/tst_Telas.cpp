@@ -1,0 +1,141 @@
+// Every form the launcher opens, on a small screen (1366 x 768): it fits, it opens below the
+// main window's menu and tool bars, its grids show their titles whole and its date boxes take a
+// date the same way.
+#include "acquisition/uDM2.h"
+#include "app/dados/uDM.h"
+#include "app/dados/uDM_Inat.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "app/principal/uPrincipal.h"
+#include "sales/uDM3.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The offscreen platform with one 1366 x 768 screen, set before main() creates the application.
+const bool g_tela = [] {
+    return qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + PRAVENTUM_TELA_TESTE);
+}();
+
+class Telas : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        registraFormsShell();
+        registraFormsAquisicao();
+        registraFormsVendas();
+        registraFormsCadastros();
+    }
+    void TearDown() override
+    {
+        for (const QString &f : formsRegistrados())
+            removeForm(f);
+        TesteBanco::TearDown();
+    }
+};
+
+// Each launch key with the modes its menu items open it in (a key no item names: the default).
+QList<QPair<QString, ModoForm>> lancamentos()
+{
+    QList<QPair<QString, ModoForm>> l;
+    QStringList vistos;
+    for (const ItemMenu &i : itensMenu()) {
+        const QString chave = QLatin1String(i.abre);
+        const ModoForm m = modoDoItem(i);
+        const QString id =
+            chave + QString::number(m.modoRetificacao) + QString::number(m.modoArquivamento);
+        if (!formRegistrado(chave) || vistos.contains(id))
+            continue;
+        vistos << id;
+        l << qMakePair(chave, m);
+    }
+    for (const QString &chave : formsRegistrados())
+        if (std::none_of(l.cbegin(), l.cend(), [&](const auto &p) { return p.first == chave; }))
+            l << qMakePair(chave, ModoForm{});
+    return l;
+}
+
+TEST_F(Telas, cabemAbaixoDasBarrasComTitulosInteirosEDatasIguais)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(tela.size(), QSize(1366, 768));
+    // The data modules live for the whole run, as in the program.
+    TDM2 dm2;
+    TDM3 dm3;
+    TDM_Inat dmInat;
+    TfrmPrincipal principal;
+    principal.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    const QToolBar *barra = principal.findChild<QToolBar *>("tbPrincipal");
+    ASSERT_TRUE(barra);
+    const int baseBarras = barra->mapToGlobal(QPoint(0, barra->height())).y();
+    ASSERT_GT(baseBarras, principal.findChild<QMenuBar *>()->mapToGlobal(QPoint()).y());
+
+    // Lists ask for their selection when they show; a task may ask a question: both declined.
+    QTimer recusa;
+    recusa.setInterval(0);
+    QObject::connect(&recusa, &QTimer::timeout, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    recusa.start();
+    for (int i = 0; i < 20; ++i)
+        roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
+
+    int abertos = 0;
+    for (const auto &[chave, modo] : lancamentos()) {
+        QWidget *w = lancaForm(chave, modo);
+        if (!w)
+            continue; // a task that opens no window
+        ++abertos;
+        SCOPED_TRACE(QStringLiteral("%1 (modo %2/%3)")
+                         .arg(chave)
+                         .arg(modo.modoRetificacao)
+                         .arg(modo.modoArquivamento)
+                         .toStdString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QRect moldura = w->frameGeometry();
+        EXPECT_TRUE(tela.contains(moldura)) << moldura.x() << ',' << moldura.y() << ' '
+                                            << moldura.width() << 'x' << moldura.height();
+        EXPECT_GE(moldura.top(), baseBarras);
+        for (const QTableView *t : w->findChildren<QTableView *>()) {
+            if (!t->isVisible())
+                continue;
+            const QHeaderView *h = t->horizontalHeader();
+            for (int c = 0; c < h->count(); ++c)
+                if (!h->isSectionHidden(c)) {
+                    EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+                        << t->objectName().toStdString() << ": "
+                        << t->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+                }
+        }
+        for (const QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            const QString nome = e->objectName();
+            const bool data = nome.startsWith("dtData") || nome.startsWith("dbeData");
+            if (data && !e->isReadOnly()) {
+                EXPECT_EQ(e->inputMask(), "99/99/9999;_") << nome.toStdString();
+            }
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(abertos, 30);
+}
+
+} // namespace
