@@ -733,12 +733,13 @@ public:
     Resposta pergunta(const QString &texto,
                       Resposta padrao,
                       const QString &titulo,
-                      bool comCancelar) override
+                      bool comCancelar,
+                      Icone icone) override
     {
         QPointer<QWidget> campo = QApplication::focusWidget();
         if (campo)
             campo->clearFocus();
-        const Resposta r = MensagensRoteiro::pergunta(texto, padrao, titulo, comCancelar);
+        const Resposta r = MensagensRoteiro::pergunta(texto, padrao, titulo, comCancelar, icone);
         if (campo && !QApplication::focusWidget())
             campo->setFocus(); // the window gets its focus back when the box closes
         return r;
