@@ -1,0 +1,22 @@
+#pragma once
+
+// The end of a generation run: the box that names the batches written, with "&Abrir Pasta"
+// (the batch folder through Ambiente's URL opener) and "&Enviar Lote" (every batch handed to
+// the portal's upload, in creation order, each with its own kind).
+
+#include "batches/nucleo/ExecucaoLote.h"
+
+#include <functional>
+
+// One batch handed to the portal's upload; returns when the portal window has closed. It
+// throws to stop the hand-off (the failure box names the folder/file error).
+using EntregaLote = std::function<void(const LoteGerado &lote)>;
+
+enum class EscolhaConclusao { Nenhuma, Ok, AbrirPasta, EnviarLote };
+
+// Nothing when the run wrote no batch (Nenhuma). Otherwise the box titled "Praventum":
+// "Arquivo(s) de Lote \r" + the ZIP names, one per line + "\r gravado(s) com êxito!" with
+// "&OK", "&Abrir Pasta" and "&Enviar Lote". A failure while opening the folder or handing over
+// shows "OCORREU UM ERRO AO ABRIR O ARQUIVO / PASTA" with the support lines, logs it under the
+// kind's name, and hands over no further batch.
+EscolhaConclusao concluiExecucao(const ResultadoExecucao &resultado, const EntregaLote &entrega);

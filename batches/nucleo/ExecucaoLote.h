@@ -1,0 +1,95 @@
+#pragma once
+
+// A generation run: the ticked rows of a batch list, in list order, turned into XML files,
+// zipped per client company into batches, each batch a row of the side's batch table. The
+// generator of each kind gives the content of one row; the run does the rest.
+//
+// A group is the adjacent ticked rows of one party key (unticked rows between them do not end
+// it). Its writes are one transaction, committed once its ZIP exists: a failure rolls the group
+// back, deletes what the group wrote, shows the kind's failure box and logs it, and ends the
+// run; groups already ended stay. XML files are written in a private folder of the run and
+// each ZIP takes exactly its group's files; nothing existing is overwritten.
+
+#include "batches/nucleo/ArquivoLote.h"
+#include "batches/nucleo/XmlLote.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// One row of the run's list.
+struct LinhaExecucao
+{
+    QVariant chaveParte; // ID_ADQUIRENTE (ID_VENDEDOR): the client company, the group key
+    QString nomeParte;   // its name (ADQUIRENTE, VENDEDOR): ZIP name and progress text
+    bool marcada = false;
+    QVariantList chave; // the row's own keys for the generator: ID_RAS; ID_OPERACAO; ID_RP...
+};
+
+// What the generator gives for one ticked row that has a file to write.
+struct ArquivoDoRegistro
+{
+    explicit ArquivoDoRegistro(DocumentoXml doc)
+        : documento(std::move(doc))
+    {
+    }
+
+    QString chaveNome; // the key part of the XML name (nomeArquivoXml)
+    DocumentoXml documento;
+    // Runs after the file is saved and the batch row exists: the batch-number and file-name
+    // stamps (poeNoLote), the history row.
+    std::function<void(int idLote, const QString &arquivo)> carimba;
+};
+
+// The generator's answer for a row: a file, or nothing (skipped). A skipped row with a text
+// shows it as an error box and the run goes on.
+struct ResultadoRegistro
+{
+    std::optional<ArquivoDoRegistro> arquivo;
+    QString recusa;
+};
+
+// Called once per ticked row inside its group's transaction, on the run's connection. It reads
+// the record, writes the row's time stamps and sent marks, and builds the tree. Throwing ends
+// the run as a failure.
+using GeradorRegistro =
+    std::function<ResultadoRegistro(QSqlDatabase db, const LinhaExecucao &linha)>;
+
+// A batch the run wrote.
+struct LoteGerado
+{
+    TipoArquivo tipo;
+    int idLote = 0;
+    QString pasta;        // the batch folder, ending with a separator
+    QString zip;          // the ZIP file name, without folder
+    QString cnpjCpf;      // the client company's CNPJ/CPF, trimmed
+    QStringList arquivos; // the XML files it holds, in the order written
+};
+
+struct ResultadoExecucao
+{
+    QList<LoteGerado> lotes; // in creation order
+    int gravados = 0;        // XML files in those batches
+    int recusados = 0;       // ticked rows skipped
+    bool concluida = false;  // false: a failure ended the run (shown and logged)
+};
+
+struct OpcoesExecucao
+{
+    // The registry takes ZIP batches up to 5 MB: a group that would pass it goes on in a new
+    // batch of the same party.
+    qint64 limiteZip = 5'000'000;
+};
+
+// The run: progress on the Progresso service (the kind's caption, then one step per row),
+// skip messages, the failure box. Returns what it wrote; shows no end-of-run box.
+ResultadoExecucao geraLotes(QSqlDatabase db,
+                            TipoArquivo tipo,
+                            const QList<LinhaExecucao> &linhas,
+                            const GeradorRegistro &gerador,
+                            const OpcoesExecucao &opcoes = {});
