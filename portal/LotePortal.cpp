@@ -1,7 +1,6 @@
 #include "portal/LotePortal.h"
 
-#include "platform/Ajustes.h"
-#include "platform/PastaPrograma.h"
+#include "batches/nucleo/NomesLote.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -289,13 +288,7 @@ QStringList paginasConsulta(int nTipoAcao)
 QString pastaLote(int nTipoAcao)
 {
     const bool venda = envioDoLado(nTipoAcao) == 4 || envioDoLado(nTipoAcao) == 7;
-    const QString configurada =
-        Ajustes::le(QStringLiteral("PASTAS"),
-                    venda ? QStringLiteral("XMLRVS") : QStringLiteral("XMLRAS"))
-            .trimmed();
-    if (configurada.isEmpty())
-        return caminhoPrograma(venda ? QStringLiteral("RVS") : QStringLiteral("RAS"));
-    return QDir::cleanPath(QString(configurada).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    return QDir::cleanPath(pastaArquivosLote(venda));
 }
 
 QString recusaArquivoLote(int nTipoAcao, const QString &arquivo)

@@ -1,5 +1,6 @@
 #include "batches/nucleo/LinhaLote.h"
 
+#include "app/funcoes/Chaves.h"
 #include "db/dataset/ExecutaSql.h"
 
 #include <QSqlQuery>
@@ -49,6 +50,25 @@ bool loteExiste(QSqlDatabase db, const QString &tabelaLote, int idLote)
     q.bindValue(QStringLiteral(":id"), idLote);
     executaSql(q);
     return q.next();
+}
+
+int insereLote(QSqlDatabase db,
+               const QString &tabelaLote,
+               const QString &colunaLote,
+               const QString &zip,
+               const QDate &dia)
+{
+    return InsereComNovoCod(db, tabelaLote, QStringLiteral("ID_LOTE"), {}, [&](int id) {
+        QSqlQuery q(db);
+        preparaSql(q,
+                   QStringLiteral("INSERT INTO %1 (ID_LOTE, %2, DATA_PROCESSAMENTO) "
+                                  "VALUES (:id, :zip, :dia)")
+                       .arg(tabelaLote, colunaLote));
+        q.bindValue(QStringLiteral(":id"), id);
+        q.bindValue(QStringLiteral(":zip"), zip);
+        q.bindValue(QStringLiteral(":dia"), dia);
+        executaSql(q);
+    });
 }
 
 void gravaProtocoloLote(QSqlDatabase db,

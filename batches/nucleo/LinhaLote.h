@@ -22,6 +22,15 @@ std::optional<int> loteDoNome(QSqlDatabase db,
                               const QString &nome);
 bool loteExiste(QSqlDatabase db, const QString &tabelaLote, int idLote);
 
+// A new batch row of one kind: the next ID_LOTE (InsereComNovoCod), the ZIP name in the kind's
+// name column colunaLote and DATA_PROCESSAMENTO = dia; STATUS, PROTOCOLO and LOTE_OK stay
+// empty until the portal sends it. Returns its ID_LOTE.
+int insereLote(QSqlDatabase db,
+               const QString &tabelaLote,
+               const QString &colunaLote,
+               const QString &zip,
+               const QDate &dia);
+
 // The upload's result page: the protocol, the status and the day it was processed.
 void gravaProtocoloLote(QSqlDatabase db,
                         const QString &tabelaLote,

@@ -1,0 +1,530 @@
+#include "app/dados/uDM.h"
+#include "batches/nucleo/ExecucaoLote.h"
+#include "batches/nucleo/NomesLote.h"
+#include "platform/Ambiente.h"
+#include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace {
+
+const QDateTime Momento(QDate(2026, 12, 11), QTime(3, 15, 42, 7));
+const QDateTime MomentoRegistro(QDate(2026, 12, 10), QTime(9, 0));
+
+struct EntradaZip
+{
+    QString nome;
+    int metodo = -1;
+    QByteArray dados;
+};
+
+// The archive as a reader sees it: each entry's name, method and content, in order.
+QList<EntradaZip> leZip(const QString &caminho)
+{
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    if (!z) {
+        ADD_FAILURE() << "cannot open " << caminho.toStdString();
+        return {};
+    }
+    QList<EntradaZip> l;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        EntradaZip e;
+        e.nome = QString::fromUtf8(st.name);
+        e.metodo = st.comp_method;
+        e.dados.resize(qsizetype(st.size));
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (f) {
+            zip_fread(f, e.dados.data(), st.size);
+            zip_fclose(f);
+        }
+        l.append(e);
+    }
+    zip_discard(z);
+    return l;
+}
+
+QStringList nomes(const QList<EntradaZip> &entradas)
+{
+    QStringList l;
+    for (const EntradaZip &e : entradas)
+        l << e.nome;
+    return l;
+}
+
+// What the folder holds, subfolders included.
+QStringList conteudoPasta(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                 QDir::Name);
+}
+
+QByteArray leArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// A batch file as the registry reads it: declaration first, no byte-order mark, the kind's root
+// with xmlns:xsi then the schema, and the record the fake generator put in it.
+void confereXml(const QByteArray &xml, const DefinicaoArquivo &tipo, const QString &registro)
+{
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><"))
+        << xml.left(60).data();
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    ASSERT_TRUE(r.readNextStartElement()) << r.errorString().toStdString();
+    EXPECT_EQ(r.name().toString(), tipo.raiz);
+    const QXmlStreamAttributes a = r.attributes();
+    ASSERT_EQ(a.size(), 2);
+    EXPECT_EQ(a.at(0).qualifiedName().toString(), "xmlns:xsi");
+    EXPECT_EQ(a.at(0).value().toString(), "http://www.w3.org/2001/XMLSchema-instance");
+    EXPECT_EQ(a.at(1).qualifiedName().toString(), "xsi:noNamespaceSchemaLocation");
+    EXPECT_EQ(a.at(1).value().toString(), tipo.esquema);
+    ASSERT_TRUE(r.readNextStartElement());
+    EXPECT_EQ(r.name().toString(), "NumeroRASEmpresa");
+    EXPECT_EQ(r.readElementText(), registro);
+}
+
+class Execucao : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        ambiente().relogio = [this] {
+            const QDateTime t = m_relogio;
+            m_relogio = m_relogio.addMSecs(m_passo);
+            return t;
+        };
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, CNPJ_CPF) "
+                "VALUES (1, 'ACME', ' 11.111.111/0001-11 ')");
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, CNPJ_CPF) "
+                "VALUES (2, 'ACME', '22.222.222/0001-22')");
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, CNPJ_CPF) "
+                "VALUES (3, 'BETA LTDA', '333.333.333-33')");
+        m_pastaRAS = pastaArquivosLote(false);
+    }
+
+    // A RAS of the party, and its row in the list.
+    LinhaExecucao linha(const QString &id, int parte, bool marcada = true)
+    {
+        if (!m_criados.contains(id)) {
+            m_criados.insert(id);
+            executa(QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE) VALUES ('%1', %2)")
+                        .arg(id)
+                        .arg(parte));
+        }
+        LinhaExecucao l;
+        l.chaveParte = parte;
+        l.nomeParte = parte == 3 ? QStringLiteral(" BETA LTDA ") : QStringLiteral("ACME");
+        l.marcada = marcada;
+        l.chave = {id};
+        return l;
+    }
+
+    // The fake generator: one file per record with the record key in it (and the record's
+    // payload), stamped through the record core; the scripted skips and failure.
+    GeradorRegistro gerador(TipoArquivo tipo)
+    {
+        return [this, tipo](QSqlDatabase db, const LinhaExecucao &l) {
+            const DefinicaoArquivo &d = definicaoArquivo(tipo);
+            const QString id = l.chave.value(0).toString();
+            m_chamados << id;
+            if (id == m_falhaEm)
+                throw ErroBanco(QStringLiteral("falhou "));
+            ResultadoRegistro r;
+            if (m_recusas.contains(id)) {
+                r.recusa = m_recusas.value(id);
+                return r;
+            }
+            DocumentoXml doc(d.raiz, d.esquema);
+            doc.raiz->define("NumeroRASEmpresa", id);
+            doc.raiz->define("InfoComplementar", m_conteudo.value(id));
+            r.arquivo.emplace(std::move(doc));
+            r.arquivo->chaveNome = id;
+            r.arquivo->carimba = [db, &d, l](int idLote, const QString &arquivo) {
+                poeNoLote(
+                    db, d.lado(), d.alvo, l.chave, d.movimento, idLote, arquivo, MomentoRegistro);
+            };
+            return r;
+        };
+    }
+
+    ResultadoExecucao gera(const QList<LinhaExecucao> &linhas,
+                           TipoArquivo tipo = TipoArquivo::RegistroRAS,
+                           const OpcoesExecucao &opcoes = {})
+    {
+        return geraLotes(banco(), tipo, linhas, gerador(tipo), opcoes);
+    }
+
+    // ID_LOTE | ARQ_XML | DH_XML of a record; "||" when it was not stamped.
+    QString carimbo(const QString &tabela, const QString &chave, const QString &id) const
+    {
+        QSqlQuery q(banco());
+        q.prepare(QStringLiteral("SELECT ID_LOTE, ARQ_XML, DH_XML FROM %1 WHERE %2 = :id")
+                      .arg(tabela, chave));
+        q.bindValue(":id", id);
+        if (!q.exec() || !q.next())
+            return "(missing)";
+        return (q.value(0).isNull() ? QString() : q.value(0).toString()) + "|" +
+               q.value(1).toString().trimmed() + "|" +
+               q.value(2).toDateTime().toString("dd/MM/yyyy HH:mm");
+    }
+    QString carimboRAS(const QString &id) const { return carimbo("RAS", "ID_RAS", id); }
+
+    // Every batch row, "ID_LOTE name DATA_PROCESSAMENTO", with a mark for any other column set.
+    QStringList lotes(const QString &tabela = "RAS_LOTE") const
+    {
+        const QString outro = tabela == "RAS_LOTE" ? "LOTE_RP" : "LOTE_RF";
+        QSqlQuery q(banco());
+        q.exec(QStringLiteral("SELECT ID_LOTE, COALESCE(LOTE, '') || COALESCE(LOTE_RETIF, '') || "
+                              "COALESCE(LOTE_ADITIVO, '') || COALESCE(%1, '') || "
+                              "COALESCE(LOTE_ADITIVO_RETIF, ''), DATA_PROCESSAMENTO, STATUS, "
+                              "PROTOCOLO, LOTE_OK, ERRO_LOTE FROM %2 ORDER BY ID_LOTE")
+                   .arg(outro, tabela));
+        QStringList l;
+        while (q.next()) {
+            QString t = q.value(0).toString() + " " + q.value(1).toString() + " " +
+                        q.value(2).toDate().toString("dd/MM/yyyy");
+            if (q.value(2).metaType().id() != QMetaType::QDate)
+                t += " (not a DATE)";
+            for (int c = 3; c <= 6; ++c)
+                if (!q.value(c).isNull())
+                    t += " +" + q.value(c).toString();
+            l << t;
+        }
+        return l;
+    }
+
+    QDateTime m_relogio = Momento;
+    int m_passo = 0;
+    QString m_pastaRAS;
+    QSet<QString> m_criados;
+    QStringList m_chamados;
+    QHash<QString, QString> m_recusas;
+    QHash<QString, QString> m_conteudo;
+    QString m_falhaEm;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Execucao, gruposPelaChaveDaParte)
+{
+    escreve("RAS/OLD.xml", "<velho/>");
+    escreve("RAS/OLD.zip", "PK velho");
+    const QList<LinhaExecucao> lista = {
+        linha("R1", 1),
+        linha("R2", 1, false),
+        linha("R3", 3, false), // another party, unticked: the group of party 1 goes on
+        linha("R4", 1),
+        linha("R5", 2), // the same name under another key: a group of its own
+        linha("R6", 3),
+    };
+    const ResultadoExecucao r = gera(lista);
+
+    EXPECT_TRUE(r.concluida);
+    EXPECT_EQ(r.gravados, 4);
+    EXPECT_EQ(r.recusados, 0);
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join("\n").toStdString();
+
+    // The second ACME batch begins in the same second: its name moves one second on.
+    const QStringList zips = {
+        "RASACME11122026031542.zip", "RASACME11122026031543.zip", "RASBETALTDA11122026031542.zip"};
+    const QList<QStringList> xmls = {{"RASR11112202603154207.xml", "RASR41112202603154207.xml"},
+                                     {"RASR51112202603154207.xml"},
+                                     {"RASR61112202603154207.xml"}};
+    const QStringList cnpjs = {"11.111.111/0001-11", "22.222.222/0001-22", "333.333.333-33"};
+    ASSERT_EQ(r.lotes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const LoteGerado &l = r.lotes.at(i);
+        EXPECT_EQ(l.tipo, TipoArquivo::RegistroRAS);
+        EXPECT_EQ(l.idLote, i + 1); // the batch table was empty
+        EXPECT_EQ(l.pasta, m_pastaRAS);
+        EXPECT_EQ(l.zip, zips.at(i));
+        EXPECT_EQ(l.cnpjCpf, cnpjs.at(i));
+        EXPECT_EQ(l.arquivos, xmls.at(i));
+        const QList<EntradaZip> entradas = leZip(m_pastaRAS + l.zip);
+        EXPECT_EQ(nomes(entradas), xmls.at(i));
+        for (const EntradaZip &e : entradas) {
+            EXPECT_EQ(e.metodo, ZIP_CM_DEFLATE);
+            confereXml(e.dados, definicaoArquivo(TipoArquivo::RegistroRAS), e.nome.mid(3, 2));
+        }
+    }
+    EXPECT_EQ(lotes(),
+              QStringList({"1 RASACME11122026031542.zip 11/12/2026",
+                           "2 RASACME11122026031543.zip 11/12/2026",
+                           "3 RASBETALTDA11122026031542.zip 11/12/2026"}));
+    EXPECT_EQ(carimboRAS("R1"), "1|RASR11112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(carimboRAS("R2"), "||");
+    EXPECT_EQ(carimboRAS("R3"), "||");
+    EXPECT_EQ(carimboRAS("R4"), "1|RASR41112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(carimboRAS("R5"), "2|RASR51112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(carimboRAS("R6"), "3|RASR61112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(m_chamados, QStringList({"R1", "R4", "R5", "R6"}));
+
+    // Only the batches were added; the XML files and the run's own folder are gone.
+    EXPECT_EQ(conteudoPasta(m_pastaRAS),
+              QStringList({"OLD.xml", "OLD.zip", zips.at(0), zips.at(1), zips.at(2)}));
+    EXPECT_EQ(leArquivo(m_pastaRAS + "OLD.xml"), "<velho/>");
+    EXPECT_EQ(leArquivo(m_pastaRAS + "OLD.zip"), "PK velho");
+
+    const QString prefixo = "Gerando arquivo de Lote RAS - Adquirente ";
+    EXPECT_EQ(andamento.resumo("inicia"),
+              QStringList({"0/6 Iniciando geração de arquivo(s) de Lote - RAS, Aguarde..."}));
+    EXPECT_EQ(andamento.resumo("avanca"),
+              QStringList({"1/6 " + prefixo + "ACME - 17%",
+                           "4/6 " + prefixo + "ACME - 67%",
+                           "5/6 " + prefixo + "ACME - 83%",
+                           "6/6 " + prefixo + "BETA LTDA - 100%"}));
+    EXPECT_FALSE(andamento.barraAberta());
+}
+
+TEST_F(Execucao, nomesTomadosAvancamOCarimbo)
+{
+    escreve("RAS/RASR11112202603154207.xml", "<velho/>");
+    escreve("RAS/RASACME11122026031542.zip", "PK velho");
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE) VALUES (7, 'RASACME11122026031543.zip')");
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE_RP) VALUES (3, 'RASACME11122026031544.zip')");
+    // Two rows of one record (as the amendment lists have) give two files of one key.
+    const ResultadoExecucao r = gera({linha("R1", 1), linha("R1", 1), linha("R2", 1)});
+
+    ASSERT_TRUE(r.concluida);
+    ASSERT_EQ(r.lotes.size(), 1);
+    // 42: a file of the folder; 43: a batch of the kind; 44: a batch of another kind.
+    EXPECT_EQ(r.lotes.at(0).zip, "RASACME11122026031545.zip");
+    EXPECT_EQ(r.lotes.at(0).idLote, 8);
+    // 07: a file of the folder; 08: a file of this run.
+    const QStringList xmls = {
+        "RASR11112202603154208.xml", "RASR11112202603154209.xml", "RASR21112202603154207.xml"};
+    EXPECT_EQ(r.lotes.at(0).arquivos, xmls);
+    EXPECT_EQ(nomes(leZip(m_pastaRAS + "RASACME11122026031545.zip")), xmls);
+    EXPECT_EQ(leArquivo(m_pastaRAS + "RASR11112202603154207.xml"), "<velho/>");
+    EXPECT_EQ(leArquivo(m_pastaRAS + "RASACME11122026031542.zip"), "PK velho");
+    EXPECT_EQ(carimboRAS("R1"), "8|RASR11112202603154209.xml|10/12/2026 09:00");
+}
+
+TEST_F(Execucao, recusadosContamParaOFimDoGrupo)
+{
+    m_recusas = {{"R1", "RAS R1 não encontrado!"},
+                 {"R3", ""},
+                 {"R4", "RAS R4 não possui Operações cadastradas!"}};
+    const ResultadoExecucao r = gera({
+        linha("R1", 1), // first of its group
+        linha("R2", 1),
+        linha("R3", 1), // last of its group, silently
+        linha("R4", 3), // the only row of its group
+        linha("R5", 2),
+        linha("R6", 2, false),
+    });
+
+    EXPECT_TRUE(r.concluida);
+    EXPECT_EQ(r.recusados, 3);
+    EXPECT_EQ(r.gravados, 2);
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas.at(0).tipo, "erro");
+    EXPECT_EQ(roteiro.vistas.at(0).titulo, "Praventum");
+    EXPECT_EQ(roteiro.vistas.at(0).texto, "RAS R1 não encontrado!");
+    EXPECT_EQ(roteiro.vistas.at(1).tipo, "erro");
+    EXPECT_EQ(roteiro.vistas.at(1).texto, "RAS R4 não possui Operações cadastradas!");
+
+    ASSERT_EQ(r.lotes.size(), 2);
+    EXPECT_EQ(r.lotes.at(0).arquivos, QStringList({"RASR21112202603154207.xml"}));
+    EXPECT_EQ(r.lotes.at(1).arquivos, QStringList({"RASR51112202603154207.xml"}));
+    EXPECT_EQ(r.lotes.at(1).zip, "RASACME11122026031543.zip");
+    EXPECT_EQ(lotes(),
+              QStringList({"1 RASACME11122026031542.zip 11/12/2026",
+                           "2 RASACME11122026031543.zip 11/12/2026"}));
+    EXPECT_EQ(carimboRAS("R1"), "||");
+    EXPECT_EQ(carimboRAS("R2"), "1|RASR21112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(carimboRAS("R4"), "||");
+    EXPECT_EQ(carimboRAS("R5"), "2|RASR51112202603154207.xml|10/12/2026 09:00");
+    // The party whose rows were all skipped has no batch.
+    EXPECT_EQ(conteudoPasta(m_pastaRAS),
+              QStringList({"RASACME11122026031542.zip", "RASACME11122026031543.zip"}));
+}
+
+TEST_F(Execucao, falhaNoSegundoGrupoDesfazSoEle)
+{
+    m_falhaEm = "R4";
+    const ResultadoExecucao r = gera({
+        linha("R1", 1),
+        linha("R2", 1),
+        linha("R3", 3),
+        linha("R4", 3),
+        linha("R5", 2),
+    });
+
+    EXPECT_FALSE(r.concluida);
+    ASSERT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(r.lotes.at(0).zip, "RASACME11122026031542.zip");
+    EXPECT_EQ(m_chamados, QStringList({"R1", "R2", "R3", "R4"}));
+
+    // The first group stays whole; of the second nothing is left.
+    EXPECT_EQ(lotes(), QStringList({"1 RASACME11122026031542.zip 11/12/2026"}));
+    EXPECT_EQ(carimboRAS("R1"), "1|RASR11112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(carimboRAS("R2"), "1|RASR21112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(carimboRAS("R3"), "||");
+    EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList({"RASACME11122026031542.zip"}));
+    EXPECT_EQ(nomes(leZip(m_pastaRAS + "RASACME11122026031542.zip")),
+              QStringList({"RASR11112202603154207.xml", "RASR21112202603154207.xml"}));
+
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas.at(0).tipo, "erro");
+    EXPECT_EQ(roteiro.vistas.at(0).titulo, "Praventum");
+    EXPECT_EQ(roteiro.vistas.at(0).texto,
+              "OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - RAS\rPor favor entre em contato com "
+              "o suporte técnico\rERRO: falhou");
+    EXPECT_TRUE(leArquivo(arquivo("ERRO.LOG")).contains("uRAS_XML - ERRO: falhou |"));
+    EXPECT_FALSE(andamento.barraAberta());
+}
+
+// Random letters and digits: text that deflate cannot shrink much.
+QString textoAleatorio(QRandomGenerator &g, int tamanho)
+{
+    static const QString letras =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString t;
+    for (int i = 0; i < tamanho; ++i)
+        t += letras.at(int(g.bounded(letras.size())));
+    return t;
+}
+
+TEST_F(Execucao, grupoAcimaDoLimiteContinuaEmNovoLote)
+{
+    QRandomGenerator g(39);
+    QList<LinhaExecucao> lista;
+    QStringList registros;
+    for (int i = 1; i <= 6; ++i) {
+        const QString id = QStringLiteral("R%1").arg(i);
+        m_conteudo.insert(id, textoAleatorio(g, 2500));
+        lista << linha(id, 1);
+        registros << id;
+    }
+    OpcoesExecucao opcoes;
+    opcoes.limiteZip = 6000;
+    const ResultadoExecucao r = gera(lista, TipoArquivo::RegistroRAS, opcoes);
+
+    ASSERT_TRUE(r.concluida) << roteiro.textos().join("\n").toStdString();
+    ASSERT_GE(r.lotes.size(), 2);
+    EXPECT_EQ(r.gravados, 6);
+    QStringList todos;
+    QSet<QString> zips;
+    for (const LoteGerado &l : r.lotes) {
+        SCOPED_TRACE(l.zip.toStdString());
+        EXPECT_EQ(l.cnpjCpf, "11.111.111/0001-11");
+        EXPECT_TRUE(l.zip.startsWith("RASACME"));
+        zips.insert(l.zip);
+        EXPECT_LE(QFileInfo(m_pastaRAS + l.zip).size(), 6000);
+        EXPECT_EQ(nomes(leZip(m_pastaRAS + l.zip)), l.arquivos);
+        for (const QString &xml : l.arquivos) {
+            todos << xml;
+            const QString id = xml.mid(3, 2);
+            EXPECT_EQ(carimboRAS(id).section('|', 0, 0), QString::number(l.idLote));
+        }
+    }
+    EXPECT_EQ(zips.size(), r.lotes.size());
+    EXPECT_EQ(lotes().size(), r.lotes.size());
+    QStringList esperados;
+    for (const QString &id : registros)
+        esperados << "RAS" + id + "1112202603154207.xml";
+    EXPECT_EQ(todos, esperados);
+}
+
+TEST_F(Execucao, arquivoQueNaoCabeNoLimiteFalha)
+{
+    QRandomGenerator g(7);
+    m_conteudo.insert("R2", textoAleatorio(g, 4000));
+    OpcoesExecucao opcoes;
+    opcoes.limiteZip = 2000;
+    const ResultadoExecucao r =
+        gera({linha("R1", 3), linha("R2", 1)}, TipoArquivo::RegistroRAS, opcoes);
+
+    EXPECT_FALSE(r.concluida);
+    ASSERT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(lotes(), QStringList({"1 RASBETALTDA11122026031542.zip 11/12/2026"}));
+    EXPECT_EQ(carimboRAS("R2"), "||");
+    EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList({"RASBETALTDA11122026031542.zip"}));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_TRUE(roteiro.vistas.at(0).texto.contains("RASACME11122026031542.zip"));
+}
+
+// The sale side, on a folder of its own whose last level is missing, with a clock that runs:
+// the ZIP takes the moment of its group's first row, each file its own, the batch row the day
+// it is written.
+TEST_F(Execucao, ladoDeVendaComRelogioQueAnda)
+{
+    escreve("Lotes/leia.txt", "x");
+    escreve("PRAVENTO.INI", "[PASTAS]\r\nXMLRVS=" + arquivo("Lotes").toUtf8() + "\\Saida\r\n");
+    m_relogio = QDateTime(QDate(2026, 12, 11), QTime(23, 59, 59, 900));
+    m_passo = 100;
+    executa("INSERT INTO RVS (ID_RVS, ID_VENDEDOR) VALUES ('V1', 3)");
+    executa("INSERT INTO RVS (ID_RVS, ID_VENDEDOR) VALUES ('V2', 3)");
+    QList<LinhaExecucao> lista;
+    for (const char *id : {"V1", "V2"}) {
+        LinhaExecucao l;
+        l.chaveParte = 3;
+        l.nomeParte = "BETA LTDA";
+        l.marcada = true;
+        l.chave = {QString::fromLatin1(id)};
+        lista << l;
+    }
+    const ResultadoExecucao r = gera(lista, TipoArquivo::RegistroRVS);
+
+    ASSERT_TRUE(r.concluida) << roteiro.textos().join("\n").toStdString();
+    const QString pasta = arquivo("Lotes") + "/Saida/";
+    ASSERT_EQ(r.lotes.size(), 1);
+    const LoteGerado &l = r.lotes.at(0);
+    EXPECT_EQ(l.tipo, TipoArquivo::RegistroRVS);
+    EXPECT_EQ(l.pasta, pasta);
+    EXPECT_EQ(l.zip, "RVSBETALTDA11122026235959.zip");
+    EXPECT_EQ(l.cnpjCpf, "333.333.333-33");
+    const QStringList xmls = {"RVSV11212202600000000.xml", "RVSV212122026000000200.xml"};
+    EXPECT_EQ(l.arquivos, xmls);
+    EXPECT_EQ(nomes(leZip(pasta + l.zip)), xmls);
+    EXPECT_EQ(conteudoPasta(pasta), QStringList({l.zip}));
+    EXPECT_EQ(lotes("RVS_LOTE"), QStringList({"1 RVSBETALTDA11122026235959.zip 12/12/2026"}));
+    EXPECT_EQ(lotes("RAS_LOTE"), QStringList());
+    EXPECT_EQ(carimbo("RVS", "ID_RVS", "V2"), "1|RVSV212122026000000200.xml|10/12/2026 09:00");
+    EXPECT_EQ(andamento.resumo("avanca").value(1),
+              "2/2 Gerando arquivo de Lote RVS - Vendedor BETA LTDA - 100%");
+}
+
+TEST_F(Execucao, umaGeracaoDeCadaVez)
+{
+    ResultadoExecucao dentro;
+    dentro.concluida = true;
+    const GeradorRegistro base = gerador(TipoArquivo::RegistroRAS);
+    const LinhaExecucao segunda = linha("R2", 2);
+    const GeradorRegistro comSegundoClique = [&](QSqlDatabase db, const LinhaExecucao &l) {
+        dentro = geraLotes(db, TipoArquivo::RegistroRAS, {segunda}, base);
+        return base(db, l);
+    };
+    const ResultadoExecucao r =
+        geraLotes(banco(), TipoArquivo::RegistroRAS, {linha("R1", 1)}, comSegundoClique);
+
+    EXPECT_FALSE(dentro.concluida);
+    EXPECT_TRUE(dentro.lotes.isEmpty());
+    EXPECT_TRUE(r.concluida);
+    EXPECT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(m_chamados, QStringList({"R1"}));
+    EXPECT_EQ(carimboRAS("R2"), "||");
+}
+
+} // namespace
