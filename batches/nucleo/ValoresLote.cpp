@@ -42,7 +42,7 @@ qint64 centavosExatos(const QString &texto)
     return *c;
 }
 
-// Digits only, without the blanks around.
+// How many digits the text holds: a CNPJ counts 14 with or without its mask.
 qsizetype quantosDigitos(const QString &texto)
 {
     qsizetype n = 0;
@@ -63,12 +63,6 @@ std::optional<int> inteiro(const QVariant &v)
     if (!ok)
         return std::nullopt;
     return n;
-}
-
-// Characters by position: what lies there, nothing past the end.
-QString pedaco(const QString &t, qsizetype inicio, qsizetype tamanho)
-{
-    return t.mid(inicio, tamanho);
 }
 
 } // namespace
@@ -148,8 +142,8 @@ QString cnpjLote(const QString &cnpj)
     const QString t = cnpj.trimmed();
     if (t.isEmpty())
         return {};
-    return pedaco(t, 0, 2) + u'.' + pedaco(t, 2, 3) + u'.' + pedaco(t, 5, 3) + u'/' +
-           pedaco(t, 8, 4) + u'-' + pedaco(t, 12, 2);
+    return t.mid(0, 2) + u'.' + t.mid(2, 3) + u'.' + t.mid(5, 3) + u'/' + t.mid(8, 4) + u'-' +
+           t.mid(12, 2);
 }
 
 QString reLote(const QString &numero)
@@ -158,7 +152,7 @@ QString reLote(const QString &numero)
     if (t.isEmpty())
         return {};
     const QString n = t.rightJustified(12, u'0');
-    return pedaco(n, 0, 2) + u'/' + pedaco(n, 2, 10);
+    return n.mid(0, 2) + u'/' + n.mid(2, 10);
 }
 
 QString diLote(const QString &numero)
@@ -167,7 +161,7 @@ QString diLote(const QString &numero)
     if (t.isEmpty())
         return {};
     const QString n = t.rightJustified(10, u'0');
-    return pedaco(n, 0, 2) + u'/' + pedaco(n, 2, 7) + u'-' + pedaco(n, 9, 1);
+    return n.mid(0, 2) + u'/' + n.mid(2, 7) + u'-' + n.mid(9, 1);
 }
 
 QString rcLote(const QString &numero)
@@ -175,7 +169,7 @@ QString rcLote(const QString &numero)
     const QString t = numero.trimmed();
     if (t.isEmpty())
         return {};
-    return pedaco(t, 0, 2) + u'/' + pedaco(t, 2, 6);
+    return t.mid(0, 2) + u'/' + t.mid(2, 6);
 }
 
 QString enderecoLote(const EnderecoLote &e, bool semEstado)

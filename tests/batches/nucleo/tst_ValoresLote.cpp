@@ -98,6 +98,13 @@ TEST(ValoresLote, centavosDaColunaRecusaOQueNaoEExato)
         SCOPED_TRACE(c.toString().toStdString());
         EXPECT_THROW(centavosDaColuna(c), Erro);
     }
+    // The message names the value.
+    try {
+        centavosDaColuna(QVariant(QStringLiteral("1e+16")));
+        ADD_FAILURE();
+    } catch (const Erro &e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Valor inválido para o arquivo de lote: 1e+16"));
+    }
 }
 
 // The amount as the database gives it. Read as the database's own text (valorExatoSql) it is
