@@ -1,5 +1,7 @@
 #include "batches/nucleo/XmlLote.h"
 
+#include "platform/Erros.h"
+
 #include <QXmlStreamWriter>
 
 ElementoXml::ElementoXml(QString nome, QString texto)
@@ -42,9 +44,32 @@ DocumentoXml::DocumentoXml(const QString &nomeRaiz, QString esquemaArquivo)
 
 namespace {
 
+bool permitidoNoXml(char16_t c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c < 0xFFFE);
+}
+
+// The text as the file carries it: every character XML 1.0 does not allow (control characters,
+// half of a surrogate pair, U+FFFE, U+FFFF) becomes a blank, then the blanks around go. The
+// stream writer would drop such a character silently, or write a broken file for the others.
+QString textoXml(const QString &texto)
+{
+    QString t = texto;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || !permitidoNoXml(c.unicode()))
+            t[i] = u' ';
+    }
+    return t.trimmed();
+}
+
 void escreveElemento(QXmlStreamWriter &w, const ElementoXml &e)
 {
-    const QString texto = e.texto().trimmed();
+    const QString texto = textoXml(e.texto());
     if (e.filhos().empty()) {
         if (texto.isEmpty())
             w.writeEmptyElement(e.nome());
@@ -75,11 +100,13 @@ QByteArray escreveXml(const DocumentoXml &documento)
     w.writeAttribute(QStringLiteral("xmlns:xsi"),
                      QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
     w.writeAttribute(QStringLiteral("xsi:noNamespaceSchemaLocation"), documento.esquema);
-    if (!raiz.texto().trimmed().isEmpty())
-        w.writeCharacters(raiz.texto().trimmed());
+    if (const QString texto = textoXml(raiz.texto()); !texto.isEmpty())
+        w.writeCharacters(texto);
     for (const auto &f : raiz.filhos())
         escreveElemento(w, *f);
     w.writeEndElement();
     w.writeEndDocument();
+    if (w.hasError())
+        throw ErroArquivo(QStringLiteral("Não foi possível escrever o XML de %1").arg(raiz.nome()));
     return bytes;
 }

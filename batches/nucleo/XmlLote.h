@@ -50,5 +50,6 @@ struct DocumentoXml
 // The file's bytes: UTF-8 without byte-order mark, the declaration (version 1.0, encoding
 // UTF-8), no indentation; the root carries xmlns:xsi (the XML Schema instance namespace), then
 // xsi:noNamespaceSchemaLocation with the schema, and no default namespace. Every text is
-// written trimmed; an element without text and without children is written empty.
+// written trimmed, a character XML 1.0 does not allow (a control character, half of a surrogate
+// pair) as a blank; an element without text and without children is written empty.
 QByteArray escreveXml(const DocumentoXml &documento);
