@@ -12,7 +12,7 @@ cd "$raiz"
 
 alvos=("$@")
 [ ${#alvos[@]} -eq 0 ] && alvos=(bench_inicio bench_dataset bench_pesquisa bench_esquema bench_json
-    bench_conciliacao bench_importacao bench_ras bench_retorno bench_rvs bench_ras_listas bench_rf)
+    bench_conciliacao bench_importacao bench_ras bench_retorno bench_rvs bench_ras_listas bench_rf bench_lotes)
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF \
     -DPRAVENTUM_BENCH=ON >/dev/null

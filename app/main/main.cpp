@@ -8,6 +8,7 @@
 #include "app/principal/uVerificaException.h"
 #include "db/Banco.h"
 #include "platform/Erros.h"
+#include "platform/Memoria.h"
 #include "sales/uDM3.h"
 
 #include <QLibraryInfo>
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    ajustaMemoriaDoProcesso();
     // The portal's web engine shares its GL contexts with the widgets; Qt wants that said
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -105,6 +105,13 @@ int GravadorEstado::aplica(const EstadoLinha &e, const ChaveEstado &chave, const
         poe(l.idLote, QVariant(QMetaType(QMetaType::Int)));
         poe(l.arquivo, nulo());
     }
+    if (m.entraNoLote) {
+        const ColunasLote &l = colunasLote(e, m.entraNoLote->movimento);
+        Q_ASSERT(l.existe());
+        poe(l.idLote, m.entraNoLote->idLote);
+        poe(l.arquivo, m.entraNoLote->arquivo);
+        poe(l.momento, m.entraNoLote->momento);
+    }
     if (colunas.isEmpty())
         return 0;
 
@@ -286,18 +293,9 @@ bool poeNoLote(QSqlDatabase db,
                const QString &arquivo,
                const QDateTime &momento)
 {
-    const EstadoLinha &e = estadoLinha(lado, alvo);
-    const ColunasLote &l = colunasLote(e, movimento);
-    Q_ASSERT(l.existe());
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET %2 = :lote, %3 = :arq, %4 = :dh WHERE %5")
-                   .arg(e.tabela, l.idLote, l.arquivo, l.momento, ondeChave(e)));
-    u.bind(QStringLiteral(":lote"), idLote);
-    u.bind(QStringLiteral(":arq"), arquivo);
-    u.bind(QStringLiteral(":dh"), momento);
-    bindChave(u, e, chave);
-    u.executa();
-    return u.linhasAfetadas() > 0;
+    MudancaEstado m;
+    m.entraNoLote = MudancaEstado::EntradaLote{movimento, idLote, arquivo, momento};
+    return GravadorEstado(db).aplica(estadoLinha(lado, alvo), chave, m) > 0;
 }
 
 bool esvaziaLoteAditivoNoRegistro(QSqlDatabase db,

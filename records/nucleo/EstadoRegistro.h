@@ -57,6 +57,15 @@ struct MudancaEstado
     std::optional<Movimento> saiDoLote;
     std::optional<QString> status;    // the batch's STATUS for the row
     std::optional<QVariant> erroLote; // ERRO_LOTE; a null value empties it
+    // Put in a batch (poeNoLote): the movement's batch key, XML file and moment.
+    struct EntradaLote
+    {
+        Movimento movimento;
+        int idLote = 0;
+        QString arquivo;
+        QDateTime momento;
+    };
+    std::optional<EntradaLote> entraNoLote;
 };
 
 // Applies changes, preparing each distinct statement once: an import of thousands of rows

@@ -1,0 +1,13 @@
+#include "platform/Memoria.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void ajustaMemoriaDoProcesso()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+#endif
+}
