@@ -107,6 +107,7 @@ struct LadoLote
 
     // Duplication: the tables a copy writes and the columns it carries from the source.
     QString enquadramento;           // RAS_ENQUADRAMENTO
+    QString rcEnquadramento;         // NR_RC: a classification's RC number (sale side; empty)
     QStringList copiaRegistro;       // of the record header
     QStringList copiaOperacao;       // of each operation
     QStringList copiaEnquadramento;  // of each live classification

@@ -1,0 +1,300 @@
+#include "batches/nucleo/DadosArquivo.h"
+
+#include "db/dataset/DataSet.h"
+#include "db/dataset/ValoresCampo.h"
+#include "platform/Decimal.h"
+#include "platform/Erros.h"
+#include "records/nucleo/LinhasVivas.h"
+
+#include <QHash>
+
+namespace {
+
+QString texto(const QVariant &v)
+{
+    return textoDoValor(v).trimmed();
+}
+
+// Cents of a NUMERIC column, read as the engine's text of it: the driver hands scaled numbers
+// over as doubles, which lose the last digits of large amounts. Null stays empty, never 0.
+std::optional<qint64> centavos(const QVariant &v, const QString &coluna)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const std::optional<qint64> c = decimalDoValor(v, 2);
+    if (!c)
+        throw Erro(QStringLiteral("Valor inválido em %1: %2").arg(coluna, v.toString()));
+    return c;
+}
+
+bool enviaReferencia(const QVariant &envRefCli)
+{
+    return !envRefCli.isNull() && envRefCli.toInt() == -1;
+}
+
+QString filtroLinhas(LinhasDoArquivo linhas)
+{
+    switch (linhas) {
+    case LinhasDoArquivo::Todas:
+        break;
+    case LinhasDoArquivo::PendentesRetificacao:
+        return QStringLiteral(" AND ") + sqlLinhaPendenteRetificacao();
+    case LinhasDoArquivo::SemExclusaoEnviada:
+        return QStringLiteral(" AND ") + sqlLinhaSemExclusaoEnviada();
+    }
+    return {};
+}
+
+// The rows of one child table of the record's operations, by operation number, in key order.
+QHash<int, QList<LinhaOperacao>> leLinhas(QSqlDatabase db,
+                                          const LadoLote &lado,
+                                          const QString &tabela,
+                                          const QString &coluna,
+                                          const QString &colunaRc,
+                                          const QString &id,
+                                          LinhasDoArquivo linhas,
+                                          std::optional<int> operacao)
+{
+    const QString rc = colunaRc.isEmpty() ? QStringLiteral("CAST(NULL AS VARCHAR(8))") : colunaRc;
+    Consulta c(db,
+               QStringLiteral("SELECT ID_OPERACAO, %1, %2, EXCLUSAO, ENVIADO FROM %3 "
+                              "WHERE %4 = :id%5%6 ORDER BY ID_OPERACAO, %1")
+                   .arg(coluna,
+                        rc,
+                        tabela,
+                        lado.chave,
+                        operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString(),
+                        filtroLinhas(linhas)));
+    c.bind(QStringLiteral("id"), id);
+    if (operacao)
+        c.bind(QStringLiteral("op"), *operacao);
+    c.executa();
+    QHash<int, QList<LinhaOperacao>> r;
+    while (c.proximo())
+        r[c.valor(0).toInt()].append(
+            LinhaOperacao{texto(c.valor(1)), texto(c.valor(2)), c.valor(3), c.valor(4)});
+    return r;
+}
+
+} // namespace
+
+bool operacaoAditivo(const QVariant &aditivo)
+{
+    return !aditivo.isNull() && (aditivo.toInt() == -1 || aditivo.toInt() == 1);
+}
+
+std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
+                                                 const LadoLote &lado,
+                                                 const QString &idRegistro,
+                                                 LinhasDoArquivo linhas,
+                                                 std::optional<int> operacao)
+{
+    const QString id = idRegistro.trimmed();
+    Consulta c(
+        db,
+        QStringLiteral("SELECT R.%1, R.REFERENCIA, R.ENV_REFCLI, R.ID_EXTERNO, R.VINCULO_EMPRESA, "
+                       "R.OBSERVACOES, R.ID_MOEDA, R.%2, R.%3, C.ID_ADQ_VEND, C.NOME, C.ENDERECO, "
+                       "C.NUMERO, C.COMPLEMENTO, C.BAIRRO, C.CIDADE, C.UF, C.ID_PAIS, C.NIF, "
+                       "C.MOTIVO_NIF, P.CNPJ_CPF, P.PESSOA FROM %4 R "
+                       "LEFT JOIN ADQ_VEND C ON C.ID_ADQ_VEND = R.%3 "
+                       "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%2 WHERE R.%1 = :id")
+            .arg(lado.chave, lado.parte.coluna, lado.contraparte.coluna, lado.registro));
+    c.bind(QStringLiteral("id"), id);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+
+    RegistroArquivo r;
+    r.identidade.id = texto(c.valor(0));
+    r.identidade.referencia = texto(c.valor(1));
+    r.identidade.enviaReferencia = enviaReferencia(c.valor(2));
+    r.identidade.idExterno = texto(c.valor(3));
+    r.vinculo = c.valor(4);
+    r.observacoes = textoDoValor(c.valor(5));
+    r.moeda = texto(c.valor(6));
+    r.parte = c.valor(7);
+    r.contraparte = c.valor(8);
+    ContraparteArquivo &p = r.dadosContraparte;
+    p.encontrada = !c.valor(9).isNull();
+    p.nome = texto(c.valor(10));
+    p.endereco = texto(c.valor(11));
+    p.numero = texto(c.valor(12));
+    p.complemento = texto(c.valor(13));
+    p.bairro = texto(c.valor(14));
+    p.cidade = texto(c.valor(15));
+    p.uf = texto(c.valor(16));
+    p.pais = texto(c.valor(17));
+    p.nif = texto(c.valor(18));
+    p.motivoNif = c.valor(19);
+    r.cnpjCpfParte = texto(c.valor(20));
+    r.pessoaParte = c.valor(21);
+
+    const QString soOperacao = operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString();
+    Consulta o(db,
+               QStringLiteral("SELECT ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
+                              "DATA_CONCLUSAO, CAST(VALOR AS VARCHAR(40)), CNPJ_EMPREGADOR, "
+                              "EXCL_EMPREGADOR, ADITIVO, NR_ADITIVO, RETIF_ADITIVO FROM %1 "
+                              "WHERE %2 = :id%3 ORDER BY ID_OPERACAO")
+                   .arg(lado.operacao, lado.chave, soOperacao));
+    o.bind(QStringLiteral("id"), id);
+    if (operacao)
+        o.bind(QStringLiteral("op"), *operacao);
+    o.executa();
+    while (o.proximo()) {
+        OperacaoArquivo op;
+        op.id = o.valor(0).toInt();
+        op.nbs = texto(o.valor(1));
+        op.pais = texto(o.valor(2));
+        op.modo = o.valor(3);
+        op.inicio = o.valor(4).toDate();
+        op.conclusao = o.valor(5).toDate();
+        op.valor = centavos(o.valor(6), QStringLiteral("VALOR"));
+        op.cnpjEmpregador = texto(o.valor(7));
+        op.exclEmpregador = o.valor(8);
+        op.aditivo = o.valor(9);
+        op.nrAditivo = texto(o.valor(10));
+        op.retifAditivo = o.valor(11);
+        r.operacoes.append(op);
+    }
+    if (r.operacoes.isEmpty())
+        return r;
+
+    const auto enquadramentos = leLinhas(db,
+                                         lado,
+                                         lado.enquadramento,
+                                         QStringLiteral("ID_ENQUADRAMENTO"),
+                                         lado.rcEnquadramento,
+                                         id,
+                                         linhas,
+                                         operacao);
+    const auto res =
+        leLinhas(db, lado, lado.operacaoRE, QStringLiteral("NR_RE"), {}, id, linhas, operacao);
+    const auto dis =
+        leLinhas(db, lado, lado.operacaoDI, QStringLiteral("NR_DI"), {}, id, linhas, operacao);
+    for (OperacaoArquivo &op : r.operacoes) {
+        op.enquadramentos = enquadramentos.value(op.id);
+        op.res = res.value(op.id);
+        op.dis = dis.value(op.id);
+    }
+    return r;
+}
+
+std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
+                                                   const LadoLote &lado,
+                                                   const QString &idRegistro,
+                                                   const QString &idPagamento,
+                                                   bool comItens)
+{
+    const QString id = idRegistro.trimmed();
+    const QString pag = idPagamento.trimmed();
+    Consulta c(db,
+               QStringLiteral("SELECT G.%1, G.%2, G.ID_EXTERNO, G.DOCUMENTO, G.%3, G.%4, "
+                              "G.CANCELADO, G.RETIFICACAO, R.REFERENCIA, R.ENV_REFCLI, "
+                              "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF FROM %7 G "
+                              "LEFT JOIN %8 R ON R.%1 = G.%1 "
+                              "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%5 "
+                              "WHERE G.%1 = :id AND G.%2 = :pag")
+                   .arg(lado.chave,
+                        lado.chavePagamento,
+                        lado.dataPagamento,
+                        lado.numeroPagamento,
+                        lado.parte.coluna,
+                        lado.contraparte.coluna,
+                        lado.pagamento,
+                        lado.registro));
+    c.bind(QStringLiteral("id"), id);
+    c.bind(QStringLiteral("pag"), pag);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+
+    PagamentoArquivo p;
+    p.registro.id = texto(c.valor(0));
+    p.id = texto(c.valor(1));
+    p.idExterno = texto(c.valor(2));
+    p.documento = texto(c.valor(3));
+    p.data = c.valor(4).toDate();
+    p.numero = texto(c.valor(5));
+    p.cancelado = c.valor(6);
+    p.retificacao = c.valor(7);
+    p.registro.referencia = texto(c.valor(8));
+    p.registro.enviaReferencia = enviaReferencia(c.valor(9));
+    p.registro.idExterno = texto(c.valor(10));
+    p.parte = c.valor(11);
+    p.contraparte = c.valor(12);
+    p.cnpjCpfParte = texto(c.valor(13));
+    if (!comItens)
+        return p;
+
+    Consulta d(db,
+               QStringLiteral("SELECT D.ID_OPERACAO, D.%1, CAST(D.%2 AS VARCHAR(40)), "
+                              "CAST(D.%3 AS VARCHAR(40)), D.NUMOPEMPRESA, "
+                              "O.ID_OPERACAO, O.ADITIVO FROM %4 D "
+                              "LEFT JOIN %5 O ON O.%6 = D.%6 AND O.ID_OPERACAO = D.ID_OPERACAO "
+                              "WHERE D.%6 = :id AND D.%7 = :pag ORDER BY D.ID_OPERACAO, D.%1")
+                   .arg(lado.chaveLinhaPagamento,
+                        lado.valorLinhaPagamento,
+                        lado.valorLinhaExterior,
+                        lado.dadosPagamento,
+                        lado.operacao,
+                        lado.chave,
+                        lado.chavePagamento));
+    d.bind(QStringLiteral("id"), id);
+    d.bind(QStringLiteral("pag"), pag);
+    d.executa();
+    while (d.proximo()) {
+        ItemPagamentoArquivo i;
+        i.operacao = d.valor(0).toInt();
+        i.numero = d.valor(1).toInt();
+        i.valor = centavos(d.valor(2), lado.valorLinhaPagamento);
+        i.exterior = centavos(d.valor(3), lado.valorLinhaExterior);
+        i.numeroOperacaoInformado = texto(d.valor(4));
+        i.operacaoEncontrada = !d.valor(5).isNull();
+        i.aditivo = d.valor(6);
+        p.itens.append(i);
+    }
+    return p;
+}
+
+// ---- the company's numbers ------------------------------------------------------------------
+
+QString numeroRegistroEmpresa(const IdentidadeRegistro &registro)
+{
+    return registro.enviaReferencia ? registro.referencia.trimmed() : registro.id.trimmed();
+}
+
+QString idPagamentoEmpresa(const PagamentoArquivo &pagamento)
+{
+    const QString externo = pagamento.idExterno.trimmed();
+    return externo.isEmpty() ? pagamento.id.trimmed() : externo;
+}
+
+QString finalReferencia(const QString &referencia)
+{
+    return referencia.trimmed().right(10);
+}
+
+QString numeroOperacaoEmpresa(const IdentidadeRegistro &registro, int idOperacao)
+{
+    const QString externo = registro.idExterno.trimmed();
+    if (!externo.isEmpty())
+        return externo;
+    if (registro.enviaReferencia)
+        return finalReferencia(registro.referencia);
+    return QString::number(idOperacao);
+}
+
+QString numeroOperacaoItem(const IdentidadeRegistro &registro, const ItemPagamentoArquivo &item)
+{
+    if (item.ehAditivo())
+        return QString::number(item.operacao);
+    const QString externo = registro.idExterno.trimmed();
+    if (!externo.isEmpty())
+        return externo;
+    const QString informado = item.numeroOperacaoInformado.trimmed();
+    if (!informado.isEmpty())
+        return informado;
+    if (registro.enviaReferencia)
+        return finalReferencia(registro.referencia);
+    return QString::number(item.operacao);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// Whether a record can give a batch file the registry accepts (its published layout 2.0). A
+// record that cannot is skipped with a message naming the record, the field and the rule,
+// instead of going out in a file that the upload refuses. One function per file family; each
+// returns the refusal, every broken rule on a line of its own ("\r" between them), or an empty
+// text when the file may be written.
+//
+// The rules:
+// - mode of supply other than 1, 2 or 4 in an operation (3 belongs to the RPC);
+// - a counterparty with neither NIF nor a NIF reason (MOTIVO_NIF 0 or 1), or not found;
+// - an operation value of 0 or less in registration and amendment files; no value in any file;
+// - a NumeroOperacaoEmpresa or IdPagamentoEmpresa (IdFaturaEmpresa) as written longer than 10
+//   characters;
+// - two operations of a record (two payment rows of different operations) that would get the
+//   same NumeroOperacaoEmpresa, by which the registry finds operations;
+// - a NumeroRASEmpresa (NumeroRVSEmpresa) that comes out blank (reference sent, but empty);
+// - in a payment (invoicing) registration file, a blank number (DOCUMENTO) or a row without its
+//   paid (invoiced) amount;
+// - a null date the file carries: "<record>: <date> não informada!".
+// A record without operations and a payment without rows keep their own messages.
+
+#include "app/dados/LadoLote.h"
+#include "batches/nucleo/DadosArquivo.h"
+#include "records/nucleo/EstadoRegistro.h"
+
+#include <QString>
+
+// "RAS X não encontrado!"
+QString recusaNaoEncontrado(const LadoLote &lado, const QString &idRegistro);
+// "RAS X não possui Operações cadastradas!"
+QString recusaSemOperacoes(const LadoLote &lado, const QString &idRegistro);
+// "ATENÇÃO!\rRP " + NR_RP + " - RAS " + ID_RAS + "\rnão contém nenhum Pagamento cadastrado!"
+// (RF, RVS and "Faturamento" on the sale side). `numero` is the registry number, empty until
+// the payment is registered.
+QString recusaSemItens(const LadoLote &lado, const QString &numero, const QString &idRegistro);
+// "<nome>: <data> não informada!"
+QString recusaDataNaoInformada(const QString &nome, const QString &data);
+
+// How the refusals name what they speak of: "RAS X", "RAS X - Operação 2", "RP 2401123 - RAS X".
+QString nomeRecusaRegistro(const LadoLote &lado, const QString &idRegistro);
+QString nomeRecusaOperacao(const LadoLote &lado, const QString &idRegistro, int idOperacao);
+QString nomeRecusaPagamento(const LadoLote &lado, const PagamentoArquivo &pagamento);
+
+// The date names of the files: "Data de Início", "Data de Conclusão", "Data de Pagamento"
+// ("Data de Faturamento").
+QString tituloDataInicio();
+QString tituloDataConclusao();
+QString tituloDataPagamento(const LadoLote &lado);
+
+// A record's registration (Movimento::Registro) or rectification file (RAS, RVS).
+QString
+recusaArquivoRegistro(const LadoLote &lado, Movimento movimento, const RegistroArquivo &registro);
+
+// An amendment's registration or rectification file, for the operation idOperacao of a record
+// read with that operation only (or with all of them).
+QString recusaArquivoAditivo(const LadoLote &lado,
+                             Movimento movimento,
+                             const RegistroArquivo &registro,
+                             int idOperacao);
+
+// A payment's (invoicing's) registration, rectification or cancellation file.
+QString recusaArquivoPagamento(const LadoLote &lado,
+                               Movimento movimento,
+                               const PagamentoArquivo &pagamento);

@@ -1,0 +1,32 @@
+#pragma once
+
+// A record of either side for the batch-file tests: statements written once with the side's
+// names as {tokens}, so that each test runs on the RAS and the RVS alike.
+
+#include "app/dados/LadoLote.h"
+#include "app/dados/uDM.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QString>
+#include <QStringList>
+
+// {reg} {op} {enq} {re} {di} {pag} {dados} {chave} {parte} {contra} {chavePag} {dataPag}
+// {linha} {valor} {exterior} and the message words {S} (RAS) {P} (RP) {T} (Vendedor)
+// {L} (Pagamento) {V} (Valor Pago).
+QString doLado(QString texto, const LadoLote &lado);
+
+inline const char *nomeLado(const LadoLote *lado)
+{
+    return lado->venda ? "RVS" : "RAS";
+}
+
+// X1: the client company 1 (a legal entity), the foreign party 2 ACME with a NIF, the
+// reference CLIENTE-2026-000123 not sent; operations 1 (mode 1, 100,00) and 2 (mode 2, 200,50)
+// with both dates; the payment (invoicing) P1 with its number, date and one row of 50,00 on
+// operation 1. Nothing in it breaks a rule of the registry.
+class TesteArquivo : public TesteBanco
+{
+protected:
+    void criaRegistro(const LadoLote &lado);
+    void executaNoLado(const QString &sql, const LadoLote &lado) { executa(doLado(sql, lado)); }
+};
