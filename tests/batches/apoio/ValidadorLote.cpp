@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -213,82 +214,25 @@ struct Gramaticas
                                           0);
     Gramatica cancelarFatura{texto("IdFaturaEmpresa", 1, 10)};
 
+    // The fourteen kinds: name, root, record number of the amendment roots, schema.
+    // clang-format off
     QList<TipoValidado> tipos{
-        {"IncluirRAS", "IncluirRAS", {}, "incluir_RAS.xsd", Movimento::Registro, &incluirRAS},
-        {"RetificarRAS",
-         "RetificarRAS",
-         {},
-         "retificar_RAS.xsd",
-         Movimento::Retificacao,
-         &retificarRAS},
-        {"IncluirRVS", "IncluirRVS", {}, "incluir_registro.xsd", Movimento::Registro, &incluirRVS},
-        {"RetificarRVS",
-         "RetificarRVS",
-         {},
-         "retificar_registro.xsd",
-         Movimento::Retificacao,
-         &retificarRVS},
-        {"IncluirAditivo RAS",
-         "IncluirAditivo",
-         "NumeroRASEmpresa",
-         "incluir_aditivo.xsd",
-         Movimento::Aditivo,
-         &incluirAditivoRAS},
-        {"IncluirAditivo RVS",
-         "IncluirAditivo",
-         "NumeroRVSEmpresa",
-         "incluir_aditivo.xsd",
-         Movimento::Aditivo,
-         &incluirAditivoRVS},
-        {"RetificarAditivo RAS",
-         "RetificarAditivo",
-         "NumeroRASEmpresa",
-         "retificar_aditivo.xsd",
-         Movimento::Retificacao,
-         &retificarAditivoRAS},
-        {"RetificarAditivo RVS",
-         "RetificarAditivo",
-         "NumeroRVSEmpresa",
-         "retificar_aditivo.xsd",
-         Movimento::Retificacao,
-         &retificarAditivoRVS},
-        {"InclusaoPagamento",
-         "InclusaoPagamento",
-         {},
-         "inclusao_pagamento.xsd",
-         Movimento::Registro,
-         &inclusaoPagamento},
-        {"CancelarPagamento",
-         "CancelarPagamento",
-         {},
-         "cancelar_pagamento.xsd",
-         Movimento::Cancelamento,
-         &cancelarPagamento},
-        {"RetificarPagamento",
-         "RetificarPagamento",
-         {},
-         "retificar_pagamento.xsd",
-         Movimento::Retificacao,
-         &retificarPagamento},
-        {"InclusaoFatura",
-         "InclusaoFatura",
-         {},
-         "incluir_faturamento.xsd",
-         Movimento::Registro,
-         &inclusaoFatura},
-        {"CancelarFatura",
-         "CancelarFatura",
-         {},
-         "cancelar_faturamento.xsd",
-         Movimento::Cancelamento,
-         &cancelarFatura},
-        {"RetificarFatura",
-         "RetificarFatura",
-         {},
-         "retificar_faturamento.xsd",
-         Movimento::Retificacao,
-         &retificarFatura},
+        {"IncluirRAS",           "IncluirRAS",         {},                 "incluir_RAS.xsd",           Movimento::Registro,     &incluirRAS},
+        {"RetificarRAS",         "RetificarRAS",       {},                 "retificar_RAS.xsd",         Movimento::Retificacao,  &retificarRAS},
+        {"IncluirRVS",           "IncluirRVS",         {},                 "incluir_registro.xsd",      Movimento::Registro,     &incluirRVS},
+        {"RetificarRVS",         "RetificarRVS",       {},                 "retificar_registro.xsd",    Movimento::Retificacao,  &retificarRVS},
+        {"IncluirAditivo RAS",   "IncluirAditivo",     "NumeroRASEmpresa", "incluir_aditivo.xsd",       Movimento::Aditivo,      &incluirAditivoRAS},
+        {"IncluirAditivo RVS",   "IncluirAditivo",     "NumeroRVSEmpresa", "incluir_aditivo.xsd",       Movimento::Aditivo,      &incluirAditivoRVS},
+        {"RetificarAditivo RAS", "RetificarAditivo",   "NumeroRASEmpresa", "retificar_aditivo.xsd",     Movimento::Retificacao,  &retificarAditivoRAS},
+        {"RetificarAditivo RVS", "RetificarAditivo",   "NumeroRVSEmpresa", "retificar_aditivo.xsd",     Movimento::Retificacao,  &retificarAditivoRVS},
+        {"InclusaoPagamento",    "InclusaoPagamento",  {},                 "inclusao_pagamento.xsd",    Movimento::Registro,     &inclusaoPagamento},
+        {"CancelarPagamento",    "CancelarPagamento",  {},                 "cancelar_pagamento.xsd",    Movimento::Cancelamento, &cancelarPagamento},
+        {"RetificarPagamento",   "RetificarPagamento", {},                 "retificar_pagamento.xsd",   Movimento::Retificacao,  &retificarPagamento},
+        {"InclusaoFatura",       "InclusaoFatura",     {},                 "incluir_faturamento.xsd",   Movimento::Registro,     &inclusaoFatura},
+        {"CancelarFatura",       "CancelarFatura",     {},                 "cancelar_faturamento.xsd",  Movimento::Cancelamento, &cancelarFatura},
+        {"RetificarFatura",      "RetificarFatura",    {},                 "retificar_faturamento.xsd", Movimento::Retificacao,  &retificarFatura},
     };
+    // clang-format on
 
     Gramaticas() = default;
     Gramaticas(const Gramaticas &) = delete;
@@ -837,8 +781,9 @@ void checaOperacoes(const No &raiz, const TipoValidado &tipo, Pessoa p, QList<Fa
                   RegraLote::GastoPessoal,
                   QStringLiteral("CnpjGastoPessoal em registro de pessoa jurídica"));
     }
-    const bool temVinculacao =
-        tipo.gramatica->size() > 5 && (*tipo.gramatica)[5].nome == QLatin1String("TipoVinculacao");
+    bool temVinculacao = false;
+    for (const Elemento &e : *tipo.gramatica)
+        temVinculacao = temVinculacao || e.nome == QLatin1String("TipoVinculacao");
     if (!temVinculacao)
         return;
     const bool vinculacao = raiz.filho(QStringLiteral("TipoVinculacao")) != nullptr;
@@ -1121,8 +1066,7 @@ QList<FalhaLote> validaArquivoZipLote(const QString &caminho, const ContextoVali
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         return {FalhaLote{{}, {}, RegraLote::ZipIlegivel, f.errorString()}};
-    const QString nome = caminho.mid(caminho.lastIndexOf(QLatin1Char('/')) + 1);
-    return validaZipLote(f.readAll(), nome, contexto);
+    return validaZipLote(f.readAll(), QFileInfo(caminho).fileName(), contexto);
 }
 
 QString descreveFalhas(const QList<FalhaLote> &falhas)

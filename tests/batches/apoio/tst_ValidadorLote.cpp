@@ -354,6 +354,16 @@ TEST(ValidadorLote, recusaCadaVarianteComAFalhaEsperada)
     }
 }
 
+// A file cut anywhere is refused, and reading it stays within its bytes.
+TEST(ValidadorLote, recusaArquivoCortado)
+{
+    for (const char *nome : {"IncluirRAS", "RetificarAditivoRVS", "InclusaoFatura"}) {
+        const QByteArray bytes = amostra(nome);
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            EXPECT_FALSE(validaArquivoLote(bytes.left(n)).isEmpty()) << nome << " " << n;
+    }
+}
+
 TEST(ValidadorLote, aceitaOQueORegistroAceita)
 {
     const struct
