@@ -1,12 +1,16 @@
 #include "tests/batches/apoio/ValidadorLote.h"
 
+#include "batches/nucleo/XmlLote.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,14 +79,50 @@ TEST(ValidadorLote, aceitaAsAmostrasDeCadaTipo)
         ASSERT_FALSE(bytes.isEmpty());
         EXPECT_EQ(tipoArquivoLote(bytes), a.tipo);
         tipos << a.tipo;
-        // As the writer gives them: declaration first, no byte-order mark, no indentation.
+        // As the writer gives them: declaration first, no byte-order mark, no indentation, one
+        // line feed at the end.
         EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><"));
-        EXPECT_FALSE(bytes.contains('\n'));
+        EXPECT_EQ(bytes.count('\n'), 1);
+        EXPECT_TRUE(bytes.endsWith(">\n"));
         EXPECT_TRUE(arquivoLoteAceito(bytes));
         EXPECT_TRUE(arquivoLoteAceito(bytes, a.arquivo, ContextoValidacao{a.cnpjCpfParte, a.tipo}));
     }
     tipos.removeDuplicates();
     EXPECT_EQ(tipos.size(), 14);
+}
+
+// Each sample is, byte for byte, what the batch writer gives for its tree.
+TEST(ValidadorLote, amostrasSaoOQueOEscritorEscreve)
+{
+    for (const AmostraLote &a : amostrasLote()) {
+        SCOPED_TRACE(a.arquivo.toStdString());
+        const QByteArray bytes = amostraLote(a.arquivo);
+        QXmlStreamReader r(bytes);
+        std::optional<DocumentoXml> doc;
+        std::vector<ElementoXml *> pilha;
+        QString esquema;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                if (!doc) {
+                    doc.emplace(r.name().toString(),
+                                r.attributes()
+                                    .value(QStringLiteral("xsi:noNamespaceSchemaLocation"))
+                                    .toString());
+                    pilha.push_back(doc->raiz.get());
+                } else {
+                    pilha.push_back(&pilha.back()->adiciona(r.name().toString()));
+                }
+            } else if (r.isEndElement()) {
+                pilha.pop_back();
+            } else if (r.isCharacters()) {
+                pilha.back()->defineTexto(r.text().toString());
+            }
+        }
+        ASSERT_FALSE(r.hasError()) << r.errorString().toStdString();
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ(escreveXml(*doc).toStdString(), bytes.toStdString());
+    }
 }
 
 TEST(ValidadorLote, semArquivoDeLoteNaoHaTipo)
@@ -358,7 +398,7 @@ TEST(ValidadorLote, recusaCadaVarianteComAFalhaEsperada)
 TEST(ValidadorLote, recusaArquivoCortado)
 {
     for (const char *nome : {"IncluirRAS", "RetificarAditivoRVS", "InclusaoFatura"}) {
-        const QByteArray bytes = amostra(nome);
+        const QByteArray bytes = amostra(nome).trimmed();
         for (qsizetype n = 0; n < bytes.size(); ++n)
             EXPECT_FALSE(validaArquivoLote(bytes.left(n)).isEmpty()) << nome << " " << n;
     }
