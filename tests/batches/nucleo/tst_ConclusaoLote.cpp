@@ -4,6 +4,7 @@
 
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
+#include "tests/testsupport/Impressao.h"
 #include "tests/testsupport/TestePasta.h"
 
 #include <QFile>
