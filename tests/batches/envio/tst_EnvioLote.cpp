@@ -246,10 +246,12 @@ TEST_F(EnvioLote, cadaLoteComSuaParteESeuTipo)
 }
 
 // The sale side, and amendment kinds on the way: an RVS amendment-rectification batch, then an
-// RVS registration batch, then an RF registration batch.
+// RVS registration batch, then an RF registration batch. The session's browser messages are
+// off: the uploads end without their closing message.
 TEST_F(EnvioLote, ladoDaVendaDepoisDeUmaRetificacaoDeAditivo)
 {
     GuardaJanelas guarda;
+    sessao().lMsgBrowser = false;
     executa("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_LOTE, ARQ_XML) VALUES ('V1', 2, 2, "
             "'RVSV11112202603154301.xml')");
     executa("INSERT INTO RVS_OPERACAO (ID_RVS, ID_OPERACAO, ID_LOTE_ADITIVO_RETIF, "
@@ -280,6 +282,7 @@ TEST_F(EnvioLote, ladoDaVendaDepoisDeUmaRetificacaoDeAditivo)
 
     EXPECT_EQ(guarda.fechadas(), 0) << textos().toStdString();
     EXPECT_EQ(declarantes(), QStringList({CnpjBeta, CnpjBeta, CnpjBeta}));
+    EXPECT_EQ(roteiro.vistas.size(), 3) << textos().toStdString(); // the three end-of-run boxes
     const QString protocolos = valor("SELECT LIST(ID_LOTE || SUBSTRING(PROTOCOLO FROM 1 FOR 2) "
                                      "|| STATUS, ',') FROM (SELECT * FROM RVS_LOTE ORDER BY "
                                      "ID_LOTE)");
