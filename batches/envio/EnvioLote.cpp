@@ -15,7 +15,7 @@ EntregaLote entregaPeloPortal()
                                         def.tipoLote,
                                         enderecoLogon(s.sHostLogon),
                                         lote.pasta + lote.zip,
-                                        lote.cnpjCpf,
+                                        lote.cnpjCpf.trimmed(),
                                         lote.idLote,
                                         s.lMsgBrowser))
             throw Erro(QStringLiteral("O portal recusou o lote ") + lote.zip);

@@ -18,7 +18,7 @@ QString textoConclusao(const QList<LoteGerado> &lotes)
     for (const LoteGerado &l : lotes)
         zips << l.zip;
     return QStringLiteral("Arquivo(s) de Lote \r") + zips.join(QLatin1Char('\r')) +
-           QStringLiteral("\r") + QStringLiteral(" gravado(s) com êxito!");
+           QStringLiteral("\r gravado(s) com êxito!");
 }
 
 } // namespace
