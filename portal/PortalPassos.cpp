@@ -62,11 +62,6 @@ QString caminhoModulo(ModuloPortal modulo)
     return {};
 }
 
-QString enderecoLogon(const QString &hostLogon)
-{
-    return hostLogon + CaminhoLogon;
-}
-
 QStringList montaTabelaPassos(const QString &hostLogon,
                               const QString &hostAplicacao,
                               ModuloPortal modulo,

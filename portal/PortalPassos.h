@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portal/EnderecoPortal.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,12 +19,8 @@ QString textoModulo(ModuloPortal modulo);
 // The module's folder on the application host, "/SiscoservAqui/" or "/Siscoserv/".
 QString caminhoModulo(ModuloPortal modulo);
 
-inline const QString CaminhoLogon = QStringLiteral("/g33159SCS/jsp/logon.jsp");
 inline const QString CaminhoLogonRPC = QStringLiteral("/g33159SCS/jsp/LogonCertificado.jsp?ind=23");
 inline const QString CaminhoCertificado = QStringLiteral("/g33159SCS/images/certificado.gif");
-
-// The start address that callers pass to the launch methods.
-QString enderecoLogon(const QString &hostLogon);
 
 // Entry 0 is the logon page, entry 1 the module's index page, then the flow's own pages (paths
 // after the application host). Every entry is upper-cased.

@@ -90,10 +90,10 @@ int ApagaArquivos(const QString &mascara, const QString &pasta)
     return apagados;
 }
 
-ResultadoExecucao
+ResultadoPrograma
 ExecutaEsperando(const QString &programa, const QStringList &argumentos, int limiteMs)
 {
-    ResultadoExecucao r;
+    ResultadoPrograma r;
     QString caminho = programa;
     if (!caminho.contains(QLatin1Char('/'))) {
         const QString achado = QStandardPaths::findExecutable(caminho);

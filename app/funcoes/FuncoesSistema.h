@@ -31,8 +31,9 @@ QString NomeComputador();
 // Returns how many were deleted.
 int ApagaArquivos(const QString &mascara, const QString &pasta);
 
-// Outcome of ExecutaEsperando.
-struct ResultadoExecucao
+// Outcome of ExecutaEsperando. (Not ResultadoExecucao: that is a batch run's, and one program
+// holds both.)
+struct ResultadoPrograma
 {
     bool iniciou = false;  // the program could be started
     bool terminou = false; // it ended within the time limit (otherwise it was killed)
@@ -46,5 +47,5 @@ struct ResultadoExecucao
 // Runs the program with its arguments as a list (no shell, so no argument is ever read as a
 // command), in the program's own folder, and waits for it to end, at most limiteMs
 // milliseconds: a tool that hangs is killed and reported instead of freezing the program.
-ResultadoExecucao
+ResultadoPrograma
 ExecutaEsperando(const QString &programa, const QStringList &argumentos, int limiteMs = 120000);

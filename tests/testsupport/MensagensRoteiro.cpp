@@ -54,10 +54,10 @@ MensagensRoteiro::pergunta(const QString &texto, Resposta, const QString &titulo
 
 int MensagensRoteiro::mensagem(const QString &titulo,
                                const QString &texto,
-                               const QStringList &,
+                               const QStringList &botoes,
                                const QString &)
 {
-    vistas << Vista{QStringLiteral("mensagem"), titulo, texto, Icone::Nenhum};
+    vistas << Vista{QStringLiteral("mensagem"), titulo, texto, Icone::Nenhum, botoes};
     return proxima(QStringLiteral("mensagem"), texto).toInt();
 }
 

@@ -116,9 +116,9 @@ class Execucao : public TestePasta
 
 TEST_F(Execucao, codigoDeSaidaRelatado)
 {
-    const ResultadoExecucao ok = ExecutaEsperando("/bin/sh", {"-c", "exit 0"});
+    const ResultadoPrograma ok = ExecutaEsperando("/bin/sh", {"-c", "exit 0"});
     EXPECT_TRUE(ok.ok());
-    const ResultadoExecucao r = ExecutaEsperando("/bin/sh", {"-c", "exit 3"});
+    const ResultadoPrograma r = ExecutaEsperando("/bin/sh", {"-c", "exit 3"});
     EXPECT_TRUE(r.iniciou);
     EXPECT_TRUE(r.terminou);
     EXPECT_EQ(r.codigoSaida, 3);
@@ -128,7 +128,7 @@ TEST_F(Execucao, codigoDeSaidaRelatado)
 
 TEST_F(Execucao, programaAusenteNaoInicia)
 {
-    const ResultadoExecucao r = ExecutaEsperando(arquivo("openssl_inexistente"), {"version"});
+    const ResultadoPrograma r = ExecutaEsperando(arquivo("openssl_inexistente"), {"version"});
     EXPECT_FALSE(r.iniciou);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.erro.isEmpty());
@@ -138,7 +138,7 @@ TEST_F(Execucao, argumentosNuncaPassamPorShell)
 {
     // Through a shell this would touch "a" and "b" and run "echo".
     const QString nome = arquivo("a b;echo $(id)");
-    const ResultadoExecucao r = ExecutaEsperando("touch", {nome});
+    const ResultadoPrograma r = ExecutaEsperando("touch", {nome});
     EXPECT_TRUE(r.ok()) << r.erro.toStdString();
     EXPECT_TRUE(QFile::exists(nome));
     EXPECT_FALSE(QFile::exists(arquivo("a")));
@@ -157,7 +157,7 @@ TEST_F(Execucao, rodaNaPastaDoProprioPrograma)
 
 TEST_F(Execucao, ferramentaQueNaoTerminaEInterrompida)
 {
-    const ResultadoExecucao r = ExecutaEsperando("/bin/sleep", {"60"}, 200);
+    const ResultadoPrograma r = ExecutaEsperando("/bin/sleep", {"60"}, 200);
     EXPECT_TRUE(r.iniciou);
     EXPECT_FALSE(r.terminou);
     EXPECT_FALSE(r.ok());

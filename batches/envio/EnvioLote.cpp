@@ -1,0 +1,23 @@
+#include "batches/envio/EnvioLote.h"
+
+#include "app/dados/Sessao.h"
+#include "batches/nucleo/ArquivoLote.h"
+#include "platform/Erros.h"
+#include "portal/EnderecoPortal.h"
+#include "portal/Lancador.h"
+
+EntregaLote entregaPeloPortal()
+{
+    return [](const LoteGerado &lote) {
+        const DefinicaoArquivo &def = definicaoArquivo(lote.tipo);
+        const Sessao &s = sessao();
+        if (!LancadorPortal::EnviarLote(def.nTipoAcao,
+                                        def.tipoLote,
+                                        enderecoLogon(s.sHostLogon),
+                                        lote.pasta + lote.zip,
+                                        lote.cnpjCpf.trimmed(),
+                                        lote.idLote,
+                                        s.lMsgBrowser))
+            throw Erro(QStringLiteral("O portal recusou o lote ") + lote.zip);
+    };
+}
