@@ -25,7 +25,8 @@ QString textoConclusao(const QList<LoteGerado> &lotes)
 
 EscolhaConclusao concluiExecucao(const ResultadoExecucao &resultado, const EntregaLote &entrega)
 {
-    if (resultado.lotes.isEmpty())
+    // A run that failed has shown its failure box: the batches it ended stay, unannounced.
+    if (!resultado.concluida || resultado.lotes.isEmpty())
         return EscolhaConclusao::Nenhuma;
     const int botao = mensagens().mensagem(
         Mensagens::tituloPadrao(),

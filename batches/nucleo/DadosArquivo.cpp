@@ -1,4 +1,5 @@
 #include "batches/nucleo/DadosArquivo.h"
+#include "batches/nucleo/ValoresLote.h"
 
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
@@ -15,16 +16,15 @@ QString texto(const QVariant &v)
     return textoDoValor(v).trimmed();
 }
 
-// Cents of a NUMERIC column, read as the engine's text of it: the driver hands scaled numbers
-// over as doubles, which lose the last digits of large amounts. Null stays empty, never 0.
+// Cents of a NUMERIC column read as the engine's text of it (valorExatoSql). Null stays empty,
+// never 0.
 std::optional<qint64> centavos(const QVariant &v, const QString &coluna)
 {
-    if (v.isNull())
-        return std::nullopt;
-    const std::optional<qint64> c = decimalDoValor(v, 2);
-    if (!c)
-        throw Erro(QStringLiteral("Valor inválido em %1: %2").arg(coluna, v.toString()));
-    return c;
+    try {
+        return centavosDaColuna(v);
+    } catch (const Erro &e) {
+        throw Erro(QStringLiteral("Valor inválido em %1: %2").arg(coluna, e.texto()));
+    }
 }
 
 bool enviaReferencia(const QVariant &envRefCli)
@@ -130,12 +130,13 @@ std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
     r.pessoaParte = c.valor(21);
 
     const QString soOperacao = operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString();
-    Consulta o(db,
-               QStringLiteral("SELECT ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
-                              "DATA_CONCLUSAO, CAST(VALOR AS VARCHAR(40)), CNPJ_EMPREGADOR, "
-                              "EXCL_EMPREGADOR, ADITIVO, NR_ADITIVO, RETIF_ADITIVO FROM %1 "
-                              "WHERE %2 = :id%3 ORDER BY ID_OPERACAO")
-                   .arg(lado.operacao, lado.chave, soOperacao));
+    const QString sqlOperacoes =
+        QStringLiteral("SELECT ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
+                       "DATA_CONCLUSAO, %4, CNPJ_EMPREGADOR, "
+                       "EXCL_EMPREGADOR, ADITIVO, NR_ADITIVO, RETIF_ADITIVO FROM %1 "
+                       "WHERE %2 = :id%3 ORDER BY ID_OPERACAO")
+            .arg(lado.operacao, lado.chave, soOperacao, valorExatoSql(QStringLiteral("VALOR")));
+    Consulta o(db, sqlOperacoes);
     o.bind(QStringLiteral("id"), id);
     if (operacao)
         o.bind(QStringLiteral("op"), *operacao);
@@ -226,19 +227,20 @@ std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
     if (!comItens)
         return p;
 
-    Consulta d(db,
-               QStringLiteral("SELECT D.ID_OPERACAO, D.%1, CAST(D.%2 AS VARCHAR(40)), "
-                              "CAST(D.%3 AS VARCHAR(40)), D.NUMOPEMPRESA, "
-                              "O.ID_OPERACAO, O.ADITIVO FROM %4 D "
-                              "LEFT JOIN %5 O ON O.%6 = D.%6 AND O.ID_OPERACAO = D.ID_OPERACAO "
-                              "WHERE D.%6 = :id AND D.%7 = :pag ORDER BY D.ID_OPERACAO, D.%1")
-                   .arg(lado.chaveLinhaPagamento,
-                        lado.valorLinhaPagamento,
-                        lado.valorLinhaExterior,
-                        lado.dadosPagamento,
-                        lado.operacao,
-                        lado.chave,
-                        lado.chavePagamento));
+    // The amounts as the engine's text (valorExatoSql), never through a double.
+    const QString sqlItens =
+        QStringLiteral("SELECT D.ID_OPERACAO, D.%1, %2, %3, D.NUMOPEMPRESA, "
+                       "O.ID_OPERACAO, O.ADITIVO FROM %4 D "
+                       "LEFT JOIN %5 O ON O.%6 = D.%6 AND O.ID_OPERACAO = D.ID_OPERACAO "
+                       "WHERE D.%6 = :id AND D.%7 = :pag ORDER BY D.ID_OPERACAO, D.%1")
+            .arg(lado.chaveLinhaPagamento,
+                 valorExatoSql(QStringLiteral("D.") + lado.valorLinhaPagamento),
+                 valorExatoSql(QStringLiteral("D.") + lado.valorLinhaExterior),
+                 lado.dadosPagamento,
+                 lado.operacao,
+                 lado.chave,
+                 lado.chavePagamento);
+    Consulta d(db, sqlItens);
     d.bind(QStringLiteral("id"), id);
     d.bind(QStringLiteral("pag"), pag);
     d.executa();

@@ -1,4 +1,5 @@
 #include "batches/nucleo/RecusaArquivo.h"
+#include "batches/nucleo/ValoresLote.h"
 
 #include "platform/Decimal.h"
 #include "records/nucleo/Pagamentos_Regras.h"
@@ -86,9 +87,9 @@ void confereOperacao(QStringList &r,
                  .arg(nome)
                  .arg(modo);
     if (op.inicio.isNull())
-        r << recusaDataNaoInformada(nome, tituloDataInicio());
+        r << mensagemDataNaoInformada(nome, tituloDataInicio());
     if (op.conclusao.isNull())
-        r << recusaDataNaoInformada(nome, tituloDataConclusao());
+        r << mensagemDataNaoInformada(nome, tituloDataConclusao());
     if (!op.valor)
         r << nome + QStringLiteral(": Valor não informado!");
     else if (movimento == Movimento::Registro && *op.valor <= 0)
@@ -118,11 +119,6 @@ QString recusaSemItens(const LadoLote &lado, const QString &numero, const QStrin
            numero.trimmed() + QStringLiteral(" - ") + lado.sigla + QLatin1Char(' ') +
            idRegistro.trimmed() + QStringLiteral("\rnão contém nenhum ") +
            textosPagamento(lado).linha + QStringLiteral(" cadastrado!");
-}
-
-QString recusaDataNaoInformada(const QString &nome, const QString &data)
-{
-    return nome + QStringLiteral(": ") + data + QStringLiteral(" não informada!");
 }
 
 QString nomeRecusaRegistro(const LadoLote &lado, const QString &idRegistro)
@@ -216,7 +212,7 @@ recusaArquivoPagamento(const LadoLote &lado, Movimento movimento, const Pagament
 
     confereNumeroRegistro(r, nome, pagamento.registro);
     if (pagamento.data.isNull())
-        r << recusaDataNaoInformada(nome, tituloDataPagamento(lado));
+        r << mensagemDataNaoInformada(nome, tituloDataPagamento(lado));
     if (movimento == Movimento::Registro && pagamento.documento.isEmpty())
         r << QStringLiteral("%1: Documento não informado (o registro exige o número do %2)")
                  .arg(nome, linha);

@@ -34,8 +34,7 @@ QString recusaSemOperacoes(const LadoLote &lado, const QString &idRegistro);
 // (RF, RVS and "Faturamento" on the sale side). `numero` is the registry number, empty until
 // the payment is registered.
 QString recusaSemItens(const LadoLote &lado, const QString &numero, const QString &idRegistro);
-// "<nome>: <data> não informada!"
-QString recusaDataNaoInformada(const QString &nome, const QString &data);
+// A null date a file needs: mensagemDataNaoInformada (batches/nucleo/ValoresLote.h).
 
 // How the refusals name what they speak of: "RAS X", "RAS X - Operação 2", "RP 2401123 - RAS X".
 QString nomeRecusaRegistro(const LadoLote &lado, const QString &idRegistro);

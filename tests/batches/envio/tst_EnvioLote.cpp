@@ -7,6 +7,9 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "db/dataset/DataSet.h"
+#include "platform/Ambiente.h"
+#include "records/nucleo/EstadoRegistro.h"
+#include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/portal/fake/PortalLotes.h"
 #include "tests/testsupport/Impressao.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -326,6 +330,88 @@ TEST_F(EnvioLote, loteRecusadoParaOsSeguintes)
                         " - ERRO: O portal recusou o lote RASACMEDOBRAS11122026031542.zip"));
     EXPECT_TRUE(portal().requisicoes().isEmpty());
     EXPECT_EQ(valor("SELECT COUNT(PROTOCOLO) FROM RAS_LOTE"), "0");
+}
+
+// The whole way, as a batch form runs it: the run writes the files of two acquirers' records,
+// zips them per acquirer into batches that the registry's layout accepts, and "&Enviar Lote"
+// uploads each with its acquirer's CNPJ/CPF; the protocols land on the run's own batch rows and
+// its records.
+TEST_F(EnvioLote, daGeracaoAoPortal)
+{
+    GuardaJanelas guarda;
+    RestauraAmbiente restaura;
+    QDateTime momento(QDate(2026, 12, 11), QTime(3, 15, 42));
+    ambiente().relogio = [&momento] {
+        momento = momento.addMSecs(7);
+        return momento;
+    };
+    for (const char *sql : {"INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE) VALUES ('R1', 1)",
+                            "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE) VALUES ('R2', 1)",
+                            "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE) VALUES ('R3', 2)"})
+        executa(sql);
+    QList<LinhaExecucao> linhas;
+    for (const auto &[id, parte, nome] : {std::tuple{"R1", 1, "ACME DO BRASIL"},
+                                          std::tuple{"R2", 1, "ACME DO BRASIL"},
+                                          std::tuple{"R3", 2, "BETA LTDA"}})
+        linhas.append(LinhaExecucao{parte, QString::fromUtf8(nome), true, {QString::fromUtf8(id)}});
+    const auto gera = [](QSqlDatabase db, const LinhaExecucao &linha) {
+        const QString id = linha.chave.value(0).toString();
+        ResultadoRegistro r;
+        r.arquivo.emplace(
+            DocumentoXml(QStringLiteral("IncluirRAS"), QStringLiteral("incluir_RAS.xsd")));
+        ElementoXml &raiz = *r.arquivo->documento.raiz;
+        raiz.define(QStringLiteral("NumeroRASEmpresa"), id);
+        raiz.define(QStringLiteral("NomeVendedor"), QStringLiteral("GLOBEX CORPORATION"));
+        raiz.define(QStringLiteral("EnderecoVendedor"), QStringLiteral("1 Main Street"));
+        raiz.define(QStringLiteral("CodigoPaisVendedor"), QStringLiteral("249"));
+        raiz.define(QStringLiteral("IdentificadorFiscal"))
+            .define(QStringLiteral("Nif"), QStringLiteral("US123"));
+        raiz.define(QStringLiteral("TipoVinculacao"), QStringLiteral("0"));
+        ElementoXml &op = raiz.adiciona(QStringLiteral("Operacao"));
+        op.define(QStringLiteral("NumeroOperacaoEmpresa"), QStringLiteral("1"));
+        op.define(QStringLiteral("CodigoNbs"), QStringLiteral("101011100"));
+        op.define(QStringLiteral("CodigoPaisDestino"), QStringLiteral("249"));
+        op.define(QStringLiteral("ModoPrestacao"), QStringLiteral("1"));
+        op.define(QStringLiteral("DataInicio"), QStringLiteral("2026-01-05"));
+        op.define(QStringLiteral("DataConclusao"), QStringLiteral("2026-03-31"));
+        op.define(QStringLiteral("Valor"), QStringLiteral("1234.5"));
+        raiz.define(QStringLiteral("InfoComplementar"));
+        raiz.define(QStringLiteral("CodigoMoeda"), QStringLiteral("220"));
+        r.arquivo->chaveNome = id;
+        const QDateTime dh = agora();
+        r.arquivo->carimba = [db, id, dh](int idLote, const QString &arquivo) {
+            poeNoLote(db,
+                      ladoRAS(),
+                      AlvoEstado::Registro,
+                      {id},
+                      Movimento::Registro,
+                      idLote,
+                      arquivo,
+                      dh);
+        };
+        return r;
+    };
+    const ResultadoExecucao r = geraLotes(banco(), TipoArquivo::RegistroRAS, linhas, gera);
+    ASSERT_TRUE(r.concluida) << textos().toStdString();
+    ASSERT_EQ(r.lotes.size(), 2);
+    for (const LoteGerado &l : r.lotes)
+        EXPECT_TRUE(zipLoteAceito(l.pasta + l.zip, ContextoValidacao{l.cnpjCpf, {}}));
+
+    enviaPeloPortal(r);
+
+    EXPECT_EQ(guarda.fechadas(), 0) << textos().toStdString();
+    EXPECT_EQ(declarantes(), QStringList({CnpjAcme, CnpjBeta}));
+    for (const LoteGerado &l : r.lotes) {
+        SCOPED_TRACE(l.zip.toStdString());
+        const QString protocolo =
+            valor(QStringLiteral("SELECT PROTOCOLO FROM RAS_LOTE WHERE LOTE = '%1'").arg(l.zip));
+        EXPECT_EQ(protocolo.left(2), "IR");
+        EXPECT_EQ(lotes->entradas(protocolo), l.arquivos);
+    }
+    EXPECT_EQ(valor("SELECT LIST(ID_RAS || STATUS, ',') FROM (SELECT ID_RAS, STATUS FROM RAS "
+                    "ORDER BY ID_RAS)"),
+              "R1EP,R2EP,R3EP");
+    EXPECT_FALSE(QFile::exists(arquivo("ERRO.LOG")));
 }
 
 } // namespace

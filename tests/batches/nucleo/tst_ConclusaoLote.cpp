@@ -58,11 +58,18 @@ protected:
     QStringList entregues;
 };
 
-TEST_F(ConclusaoLote, semLoteNaoMostraNada)
+// No box when the run wrote no batch, nor when it failed: its failure box has been shown, and
+// the batches of the groups it had ended stay without being announced or handed over.
+TEST_F(ConclusaoLote, semLoteOuComFalhaNaoMostraNada)
 {
-    ResultadoExecucao r;
-    r.recusados = 2; // every ticked row skipped: no batch
-    EXPECT_EQ(concluiExecucao(r, anota()), EscolhaConclusao::Nenhuma);
+    ResultadoExecucao vazia;
+    vazia.concluida = true;
+    vazia.recusados = 2; // every ticked row skipped: no batch
+    ResultadoExecucao falhou =
+        execucao(TipoArquivo::RegistroRAS, {QStringLiteral("RASACME11122026031542.zip")});
+    falhou.concluida = false;
+    for (const ResultadoExecucao &r : {vazia, falhou})
+        EXPECT_EQ(concluiExecucao(r, anota()), EscolhaConclusao::Nenhuma);
     EXPECT_TRUE(roteiro.vistas.isEmpty());
     EXPECT_TRUE(entregues.isEmpty());
 }

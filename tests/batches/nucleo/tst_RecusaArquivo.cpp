@@ -1,4 +1,5 @@
 #include "batches/nucleo/RecusaArquivo.h"
+#include "batches/nucleo/ValoresLote.h"
 #include "tests/batches/nucleo/ApoioArquivo.h"
 
 #include <gtest/gtest.h>
@@ -215,8 +216,8 @@ TEST(TextosRecusa, mensagensProprias)
               QStringLiteral("RVS V1 não encontrado!"));
     EXPECT_EQ(recusaSemItens(ladoRVS(), QString(), QStringLiteral("V1")),
               QStringLiteral("ATENÇÃO!\rRF  - RVS V1\rnão contém nenhum Faturamento cadastrado!"));
-    EXPECT_EQ(recusaDataNaoInformada(nomeRecusaOperacao(ladoRAS(), QStringLiteral("X"), 2),
-                                     tituloDataConclusao()),
+    EXPECT_EQ(mensagemDataNaoInformada(nomeRecusaOperacao(ladoRAS(), QStringLiteral("X"), 2),
+                                       tituloDataConclusao()),
               QStringLiteral("RAS X - Operação 2: Data de Conclusão não informada!"));
     EXPECT_EQ(tituloDataPagamento(ladoRAS()), QStringLiteral("Data de Pagamento"));
     EXPECT_EQ(tituloDataPagamento(ladoRVS()), QStringLiteral("Data de Faturamento"));
