@@ -1,4 +1,5 @@
 #include "records/nucleo/EstadoRegistro.h"
+#include "records/nucleo/MarcasArquivo.h"
 
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
@@ -321,23 +322,7 @@ void marcaEnviado(QSqlDatabase db,
                   int operacao,
                   const QString &codigo)
 {
-    QString tabela = lado.enquadramento;
-    QString coluna = QStringLiteral("ID_ENQUADRAMENTO");
-    if (anexo == Anexo::DI) {
-        tabela = lado.operacaoDI;
-        coluna = QStringLiteral("NR_DI");
-    } else if (anexo == Anexo::RE) {
-        tabela = lado.operacaoRE;
-        coluna = QStringLiteral("NR_RE");
-    }
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND ID_OPERACAO = :op "
-                              "AND %3 = :cod")
-                   .arg(tabela, lado.chave, coluna));
-    u.bind(QStringLiteral(":id"), valorChave(registro));
-    u.bind(QStringLiteral(":op"), operacao);
-    u.bind(QStringLiteral(":cod"), codigo);
-    u.executa();
+    MarcasArquivo(db, lado).marcaEnviado(anexo, registro, operacao, codigo);
 }
 
 void confirmaExclusoes(QSqlDatabase db,

@@ -1,0 +1,205 @@
+#include "batches/nucleo/ArquivoRegistro.h"
+
+#include "batches/nucleo/RecusaArquivo.h"
+#include "batches/nucleo/ValoresLote.h"
+#include "platform/Ajustes.h"
+#include "platform/Ambiente.h"
+#include "platform/Erros.h"
+#include "records/nucleo/MarcasArquivo.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The elements by which the two sides' files differ.
+struct ElementosLado
+{
+    QString numero;    // NumeroRASEmpresa
+    QString nome;      // NomeVendedor: the counterparty
+    QString endereco;  // EnderecoVendedor
+    QString pais;      // CodigoPaisVendedor
+    bool gastoPessoal; // CnpjGastoPessoal on the operations
+    bool numeroRc;     // NumeroRc on the classifications
+};
+
+const ElementosLado &elementosLado(const LadoLote &lado)
+{
+    // clang-format off
+    static const ElementosLado compra{QStringLiteral("NumeroRASEmpresa"),
+                                      QStringLiteral("NomeVendedor"),
+                                      QStringLiteral("EnderecoVendedor"),
+                                      QStringLiteral("CodigoPaisVendedor"),
+                                      true, false};
+    static const ElementosLado venda{QStringLiteral("NumeroRVSEmpresa"),
+                                     QStringLiteral("NomeAdquirente"),
+                                     QStringLiteral("EnderecoAdquirente"),
+                                     QStringLiteral("CodigoPaisAdquirente"),
+                                     false, true};
+    // clang-format on
+    return lado.venda ? venda : compra;
+}
+
+void poeOperacao(ElementoXml &raiz,
+                 const ElementosLado &nomes,
+                 const IdentidadeRegistro &identidade,
+                 const OperacaoArquivo &op,
+                 const LinhaEscrita &escrita)
+{
+    ElementoXml &o = raiz.adiciona(QStringLiteral("Operacao"));
+    o.define(QStringLiteral("NumeroOperacaoEmpresa"), numeroOperacaoEmpresa(identidade, op.id));
+    o.define(QStringLiteral("CodigoNbs"), op.nbs);
+    o.define(QStringLiteral("CodigoPaisDestino"), op.pais);
+    o.define(QStringLiteral("ModoPrestacao"), modoPrestacaoLote(op.modo));
+    o.define(QStringLiteral("DataInicio"), dataLote(op.inicio).value_or(QString()));
+    o.define(QStringLiteral("DataConclusao"), dataLote(op.conclusao).value_or(QString()));
+    o.define(QStringLiteral("Valor"), op.valor ? valorLote(*op.valor) : QString());
+    if (nomes.gastoPessoal && !op.cnpjEmpregador.isEmpty())
+        o.define(QStringLiteral("CnpjGastoPessoal"), cnpjLote(op.cnpjEmpregador));
+
+    const auto marca = [&](Anexo anexo, const LinhaOperacao &linha) {
+        if (escrita)
+            escrita(anexo, op.id, linha);
+    };
+    for (const LinhaOperacao &l : op.enquadramentos) {
+        ElementoXml &e = o.adiciona(QStringLiteral("Enquadramento"));
+        e.define(QStringLiteral("CodigoEnquadramento"), l.valor);
+        if (nomes.numeroRc && !l.rc.isEmpty())
+            e.define(QStringLiteral("NumeroRc"), rcLote(l.rc));
+        marca(Anexo::Enquadramento, l);
+    }
+    for (const LinhaOperacao &l : op.res) {
+        o.adiciona(QStringLiteral("VinculacaoNumRE"), reLote(l.valor));
+        marca(Anexo::RE, l);
+    }
+    for (const LinhaOperacao &l : op.dis) {
+        o.adiciona(QStringLiteral("VinculacaoNumDI"), diLote(l.valor));
+        marca(Anexo::DI, l);
+    }
+}
+
+// What a run keeps from one record to the next: the statements of its marks.
+struct EstadoGerador
+{
+    const LadoLote &lado;
+    bool semEstado = false;
+    std::unique_ptr<MarcasArquivo> marcas;
+    QString conexao;
+
+    MarcasArquivo &marcasEm(QSqlDatabase db)
+    {
+        if (!marcas || conexao != db.connectionName()) {
+            marcas = std::make_unique<MarcasArquivo>(db, lado);
+            conexao = db.connectionName();
+        }
+        return *marcas;
+    }
+};
+
+ResultadoRegistro geraRegistro(const std::shared_ptr<EstadoGerador> &estado,
+                               QSqlDatabase db,
+                               const LinhaExecucao &linha)
+{
+    const LadoLote &lado = estado->lado;
+    const QString id = linha.chave.value(0).toString().trimmed();
+    ResultadoRegistro r;
+    const std::optional<RegistroArquivo> registro = leRegistroArquivo(db, lado, id);
+    if (!registro) {
+        r.recusa = recusaNaoEncontrado(lado, id);
+        return r;
+    }
+    if (registro->operacoes.isEmpty()) {
+        r.recusa = recusaSemOperacoes(lado, id);
+        return r;
+    }
+    if (!registro->dadosContraparte.encontrada) {
+        r.recusa = recusaContraparteNaoEncontrada(lado, *registro);
+        return r;
+    }
+    r.recusa = recusaArquivoRegistro(lado, Movimento::Registro, *registro);
+    if (!r.recusa.isEmpty())
+        return r;
+
+    const QDateTime momento = agora();
+    MarcasArquivo &marcas = estado->marcasEm(db);
+    const QString chave = registro->identidade.id;
+    DocumentoXml documento = documentoRegistro(
+        lado, *registro, estado->semEstado, [&](Anexo anexo, int operacao, const LinhaOperacao &l) {
+            marcas.marcaEnviado(anexo, chave, operacao, l.valor);
+        });
+    marcas.marcaMomentoOperacoes(Movimento::Registro, chave, momento);
+
+    r.arquivo.emplace(std::move(documento));
+    r.arquivo->chaveNome = chave;
+    // The batch and the file are known once the file is saved; the record's stamps wait for them.
+    r.arquivo->carimba = [estado, db, chave, momento](int idLote, const QString &arquivo) {
+        if (!estado->marcasEm(db).poeNoLote(
+                AlvoEstado::Registro, {chave}, Movimento::Registro, idLote, arquivo, momento))
+            throw Erro(recusaNaoEncontrado(estado->lado, chave));
+    };
+    return r;
+}
+
+} // namespace
+
+TipoArquivo tipoArquivoRegistro(const LadoLote &lado)
+{
+    return lado.venda ? TipoArquivo::RegistroRVS : TipoArquivo::RegistroRAS;
+}
+
+QString recusaContraparteNaoEncontrada(const LadoLote &lado, const RegistroArquivo &registro)
+{
+    return nomeRecusaRegistro(lado, registro.identidade.id) + QStringLiteral(": ") +
+           lado.contraparte.titulo + QLatin1Char(' ') + registro.contraparte.toString().trimmed() +
+           QStringLiteral(" não encontrado!");
+}
+
+DocumentoXml documentoRegistro(const LadoLote &lado,
+                               const RegistroArquivo &registro,
+                               bool semEstado,
+                               const LinhaEscrita &escrita)
+{
+    const DefinicaoArquivo &tipo = definicaoArquivo(tipoArquivoRegistro(lado));
+    const ElementosLado &nomes = elementosLado(lado);
+    DocumentoXml documento(tipo.raiz, tipo.esquema);
+    ElementoXml &raiz = *documento.raiz;
+
+    raiz.define(nomes.numero, numeroRegistroEmpresa(registro.identidade));
+    const ContraparteArquivo &c = registro.dadosContraparte;
+    raiz.define(nomes.nome, c.nome);
+    raiz.define(
+        nomes.endereco,
+        enderecoLote({c.endereco, c.numero, c.complemento, c.bairro, c.cidade, c.uf}, semEstado));
+    raiz.define(nomes.pais, paisLote(c.pais));
+    ElementoXml &fiscal = raiz.define(QStringLiteral("IdentificadorFiscal"));
+    if (!c.nif.isEmpty())
+        fiscal.define(QStringLiteral("Nif"), c.nif);
+    else
+        fiscal.define(QStringLiteral("MotivoNaoPreenchimentoNif"), motivoNifLote(c.motivoNif));
+    if (const QString vinculo =
+            tipoVinculacaoLote(registro.vinculo, registro.cnpjCpfParte, Movimento::Registro);
+        !vinculo.isEmpty())
+        raiz.define(QStringLiteral("TipoVinculacao"), vinculo);
+
+    for (const OperacaoArquivo &op : registro.operacoes)
+        poeOperacao(raiz, nomes, registro.identidade, op, escrita);
+
+    raiz.define(QStringLiteral("InfoComplementar"), infoComplementarLote(registro.observacoes));
+    raiz.define(QStringLiteral("CodigoMoeda"), registro.moeda);
+    return documento;
+}
+
+GeradorRegistro geradorArquivoRegistro(const LadoLote &lado)
+{
+    auto estado = std::make_shared<EstadoGerador>(
+        EstadoGerador{lado, Ajustes::semEstadoNoEndereco(), nullptr, {}});
+    return [estado](QSqlDatabase db, const LinhaExecucao &linha) {
+        return geraRegistro(estado, db, linha);
+    };
+}
+
+ResultadoExecucao
+geraArquivosRegistro(QSqlDatabase db, const LadoLote &lado, const QList<LinhaExecucao> &linhas)
+{
+    return geraLotes(db, tipoArquivoRegistro(lado), linhas, geradorArquivoRegistro(lado));
+}
