@@ -296,6 +296,22 @@ TEST_P(ArquivoRegistro, loteDoFixture)
     EXPECT_EQ(le("SELECT {chave}, NR_DI, ENVIADO FROM {di} ORDER BY 1, 2"), "R1 0912345678 -1");
 }
 
+// GERAL/EXSEMESTADO true leaves the state out of the counterparty's address; the setting is
+// read when the run's generator is made.
+TEST_P(ArquivoRegistro, enderecoSemEstado)
+{
+    escreve("PRAVENTO.INI", "[GERAL]\nEXSEMESTADO= true \n");
+    const ResultadoExecucao r = geraArquivosRegistro(banco(), lado(), {linha("R3", 2)});
+    ASSERT_TRUE(r.concluida);
+    ASSERT_EQ(r.lotes.size(), 1);
+    const LoteGerado &lote = r.lotes.at(0);
+    const QString endereco = lado().venda ? "EnderecoAdquirente" : "EnderecoVendedor";
+    EXPECT_TRUE(arvore(leZip(lote.pasta + lote.zip).value(lote.arquivos.value(0)))
+                    .contains("  " + endereco +
+                              " = Main Street, 10 - Suite 2, Downtown - "
+                              "Springfield\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados,
                          ArquivoRegistro,
                          testing::Values(&ladoRAS(), &ladoRVS()),
