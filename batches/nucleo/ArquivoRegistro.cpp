@@ -149,8 +149,11 @@ TipoArquivo tipoArquivoRegistro(const LadoLote &lado)
 
 QString recusaContraparteNaoEncontrada(const LadoLote &lado, const RegistroArquivo &registro)
 {
-    return nomeRecusaRegistro(lado, registro.identidade.id) + QStringLiteral(": ") +
-           lado.contraparte.titulo + QLatin1Char(' ') + registro.contraparte.toString().trimmed() +
+    QString parte = lado.contraparte.titulo;
+    const QVariant &c = registro.contraparte;
+    if (const QString id = c.isNull() ? QString() : c.toString().trimmed(); !id.isEmpty())
+        parte += QLatin1Char(' ') + id;
+    return nomeRecusaRegistro(lado, registro.identidade.id) + QStringLiteral(": ") + parte +
            QStringLiteral(" não encontrado!");
 }
 

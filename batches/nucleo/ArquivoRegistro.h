@@ -22,7 +22,8 @@
 TipoArquivo tipoArquivoRegistro(const LadoLote &lado);
 
 // "RAS X: Vendedor 7 não encontrado!" ("RVS X: Adquirente 7 não encontrado!"): the record's
-// counterparty is not in the party register; its file is not written.
+// counterparty is not in the party register ("RAS X: Vendedor não encontrado!" when the record
+// names none); its file is not written.
 QString recusaContraparteNaoEncontrada(const LadoLote &lado, const RegistroArquivo &registro);
 
 // Called for each classification, RE and DI row as it goes into the file.
@@ -45,8 +46,8 @@ DocumentoXml documentoRegistro(const LadoLote &lado,
 // message. Otherwise the record's moment is taken once, its tree built, every classification, RE
 // and DI row written marked sent, the moment put on its operations, and, once the file is saved,
 // the record stamped with the batch, the file and the moment. The state for the address is
-// read when the generator is made. Statements run on the run's connection, each prepared once
-// per group.
+// read when the generator is made. Everything runs on the run's connection, inside its group's
+// transaction; the marks' statements are prepared once per group (MarcasArquivo).
 GeradorRegistro geradorArquivoRegistro(const LadoLote &lado);
 
 // The side's registration run over the list (geraLotes with the two above).

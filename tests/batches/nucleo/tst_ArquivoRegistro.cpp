@@ -312,6 +312,19 @@ TEST_P(ArquivoRegistro, enderecoSemEstado)
                               "Springfield\n"));
 }
 
+// A record that names no counterparty at all.
+TEST_P(ArquivoRegistro, semContraparte)
+{
+    executaNoLado("UPDATE {reg} SET {contra} = NULL WHERE {chave} = 'R3'", lado());
+    const ResultadoExecucao r = geraArquivosRegistro(banco(), lado(), {linha("R3", 2)});
+    EXPECT_TRUE(r.concluida);
+    EXPECT_TRUE(r.lotes.isEmpty());
+    EXPECT_EQ(roteiro.textos(),
+              QStringList(lado().sigla + (lado().venda ? " R3: Adquirente não encontrado!"
+                                                       : " R3: Vendedor não encontrado!")));
+    EXPECT_EQ(le("SELECT ENVIADO FROM {enq} WHERE {chave} = 'R3'"), "null");
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados,
                          ArquivoRegistro,
                          testing::Values(&ladoRAS(), &ladoRVS()),
