@@ -5,6 +5,7 @@
 #include "tests/batches/nucleo/ApoioArquivo.h"
 #include "tests/testsupport/Impressao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
@@ -323,6 +324,34 @@ TEST_P(ArquivoRegistro, semContraparte)
               QStringList(lado().sigla + (lado().venda ? " R3: Adquirente não encontrado!"
                                                        : " R3: Vendedor não encontrado!")));
     EXPECT_EQ(le("SELECT ENVIADO FROM {enq} WHERE {chave} = 'R3'"), "null");
+}
+
+// A failure in the second record of a group takes back what the first one wrote: its sent
+// marks and moments, the batch row, the files. The groups before it stay.
+TEST_P(ArquivoRegistro, falhaDesfazOGrupo)
+{
+    executaNoLado("CREATE EXCEPTION E_FALHA_TESTE 'falha de teste'", lado());
+    executaNoLado("CREATE TRIGGER T_FALHA_TESTE FOR {op} BEFORE UPDATE AS BEGIN "
+                  "IF (NEW.{chave} = 'R3') THEN EXCEPTION E_FALHA_TESTE; END",
+                  lado());
+    executaNoLado("UPDATE {reg} SET {parte} = 2 WHERE {chave} = 'R2'", lado());
+    const ResultadoExecucao r =
+        geraArquivosRegistro(banco(), lado(), {linha("R1", 1), linha("R2", 2), linha("R3", 2)});
+    EXPECT_FALSE(r.concluida);
+    ASSERT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(r.lotes.at(0).arquivos.size(), 1);
+    EXPECT_TRUE(roteiro.viu("OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - " + lado().sigla))
+        << roteiro.textos().join('\n').toStdString();
+
+    EXPECT_EQ(le("SELECT {chave}, ID_LOTE, CASE WHEN DH_XML IS NULL THEN 0 ELSE 1 END FROM {reg} "
+                 "WHERE {chave} IN ('R1', 'R2', 'R3') ORDER BY 1"),
+              "R1 1 1|R2 null 0|R3 null 0");
+    EXPECT_EQ(le("SELECT {chave}, COUNT(*) FROM {op} WHERE DH_XML IS NOT NULL GROUP BY 1"), "R1 2");
+    EXPECT_EQ(le("SELECT {chave}, ID_ENQUADRAMENTO, ENVIADO FROM {enq} WHERE {chave} IN ('R1', "
+                 "'R3') ORDER BY 1, 2"),
+              "R1 1 -1|R1 2 -1|R3 3 null");
+    EXPECT_EQ(le("SELECT COUNT(*) FROM " + lado().lote), "1");
+    EXPECT_EQ(QDir(r.lotes.at(0).pasta).entryList(QDir::Files), QStringList(r.lotes.at(0).zip));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados,
