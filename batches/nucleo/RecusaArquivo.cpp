@@ -113,6 +113,14 @@ QString recusaSemOperacoes(const LadoLote &lado, const QString &idRegistro)
            QStringLiteral(" não possui Operações cadastradas!");
 }
 
+QString recusaContraparteAusente(const LadoLote &lado,
+                                 const QString &idRegistro,
+                                 const QVariant &contraparte)
+{
+    return nomeRecusaRegistro(lado, idRegistro) + QStringLiteral(": ") + lado.contraparte.titulo +
+           QLatin1Char(' ') + contraparte.toString().trimmed() + QStringLiteral(" não encontrado!");
+}
+
 QString recusaSemItens(const LadoLote &lado, const QString &numero, const QString &idRegistro)
 {
     return QStringLiteral("ATENÇÃO!\r") + lado.siglaPagamento + QLatin1Char(' ') +
