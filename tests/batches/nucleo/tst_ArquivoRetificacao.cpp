@@ -4,6 +4,7 @@
 #include "platform/Erros.h"
 #include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/batches/nucleo/ApoioArquivo.h"
+#include "tests/testsupport/Impressao.h"
 
 #include <QHash>
 #include <QSqlError>
