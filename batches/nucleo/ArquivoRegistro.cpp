@@ -113,7 +113,7 @@ ResultadoRegistro geraRegistro(const std::shared_ptr<EstadoGerador> &estado,
         return r;
     }
     if (!registro->dadosContraparte.encontrada) {
-        r.recusa = recusaContraparteNaoEncontrada(lado, *registro);
+        r.recusa = recusaContraparteAusente(lado, registro->identidade.id, registro->contraparte);
         return r;
     }
     r.recusa = recusaArquivoRegistro(lado, Movimento::Registro, *registro);
@@ -145,16 +145,6 @@ ResultadoRegistro geraRegistro(const std::shared_ptr<EstadoGerador> &estado,
 TipoArquivo tipoArquivoRegistro(const LadoLote &lado)
 {
     return lado.venda ? TipoArquivo::RegistroRVS : TipoArquivo::RegistroRAS;
-}
-
-QString recusaContraparteNaoEncontrada(const LadoLote &lado, const RegistroArquivo &registro)
-{
-    QString parte = lado.contraparte.titulo;
-    const QVariant &c = registro.contraparte;
-    if (const QString id = c.isNull() ? QString() : c.toString().trimmed(); !id.isEmpty())
-        parte += QLatin1Char(' ') + id;
-    return nomeRecusaRegistro(lado, registro.identidade.id) + QStringLiteral(": ") + parte +
-           QStringLiteral(" não encontrado!");
 }
 
 DocumentoXml documentoRegistro(const LadoLote &lado,

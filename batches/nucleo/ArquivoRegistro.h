@@ -21,11 +21,6 @@
 // RegistroRAS or RegistroRVS.
 TipoArquivo tipoArquivoRegistro(const LadoLote &lado);
 
-// "RAS X: Vendedor 7 não encontrado!" ("RVS X: Adquirente 7 não encontrado!"): the record's
-// counterparty is not in the party register ("RAS X: Vendedor não encontrado!" when the record
-// names none); its file is not written.
-QString recusaContraparteNaoEncontrada(const LadoLote &lado, const RegistroArquivo &registro);
-
 // Called for each classification, RE and DI row as it goes into the file.
 using LinhaEscrita = std::function<void(Anexo anexo, int operacao, const LinhaOperacao &linha)>;
 

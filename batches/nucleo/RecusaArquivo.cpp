@@ -113,6 +113,18 @@ QString recusaSemOperacoes(const LadoLote &lado, const QString &idRegistro)
            QStringLiteral(" não possui Operações cadastradas!");
 }
 
+QString recusaContraparteAusente(const LadoLote &lado,
+                                 const QString &idRegistro,
+                                 const QVariant &contraparte)
+{
+    QString parte = lado.contraparte.titulo;
+    if (const QString id = contraparte.isNull() ? QString() : contraparte.toString().trimmed();
+        !id.isEmpty())
+        parte += QLatin1Char(' ') + id;
+    return nomeRecusaRegistro(lado, idRegistro) + QStringLiteral(": ") + parte +
+           QStringLiteral(" não encontrado!");
+}
+
 QString recusaSemItens(const LadoLote &lado, const QString &numero, const QString &idRegistro)
 {
     return QStringLiteral("ATENÇÃO!\r") + lado.siglaPagamento + QLatin1Char(' ') +

@@ -25,11 +25,17 @@
 #include "records/nucleo/EstadoRegistro.h"
 
 #include <QString>
+#include <QVariant>
 
 // "RAS X não encontrado!"
 QString recusaNaoEncontrado(const LadoLote &lado, const QString &idRegistro);
 // "RAS X não possui Operações cadastradas!"
 QString recusaSemOperacoes(const LadoLote &lado, const QString &idRegistro);
+// "RAS X: Vendedor 7 não encontrado!" ("RVS X: Adquirente 7 ..."): the record's counterparty,
+// by its key, is not in ADQ_VEND ("RAS X: Vendedor não encontrado!" when the record names none).
+QString recusaContraparteAusente(const LadoLote &lado,
+                                 const QString &idRegistro,
+                                 const QVariant &contraparte);
 // "ATENÇÃO!\rRP " + NR_RP + " - RAS " + ID_RAS + "\rnão contém nenhum Pagamento cadastrado!"
 // (RF, RVS and "Faturamento" on the sale side). `numero` is the registry number, empty until
 // the payment is registered.

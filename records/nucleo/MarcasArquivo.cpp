@@ -2,15 +2,28 @@
 
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "records/nucleo/LinhasVivas.h"
 
 #include <array>
 #include <optional>
+
+#include <QStringList>
 
 namespace {
 
 QVariant valorChave(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
+}
+
+// The table and the code column of an operation's classification, DI or RE rows.
+QPair<QString, QString> tabelaAnexo(const LadoLote &lado, Anexo anexo)
+{
+    if (anexo == Anexo::DI)
+        return {lado.operacaoDI, QStringLiteral("NR_DI")};
+    if (anexo == Anexo::RE)
+        return {lado.operacaoRE, QStringLiteral("NR_RE")};
+    return {lado.enquadramento, QStringLiteral("ID_ENQUADRAMENTO")};
 }
 
 } // namespace
@@ -21,6 +34,7 @@ struct MarcasArquivo::Dados
     const LadoLote &lado;
     // By Anexo; a Consulta prepares itself again when the transaction changes.
     std::array<std::unique_ptr<Consulta>, 3> enviados;
+    std::array<std::unique_ptr<Consulta>, 3> escritos; // by Anexo, rectification files
     std::array<std::unique_ptr<Consulta>, 3> momentos; // by Movimento
     // GravadorEstado keeps its statements for one transaction only.
     std::optional<GravadorEstado> estado;
@@ -28,7 +42,7 @@ struct MarcasArquivo::Dados
 };
 
 MarcasArquivo::MarcasArquivo(QSqlDatabase db, const LadoLote &lado)
-    : d(new Dados{std::move(db), lado, {}, {}, std::nullopt, 0})
+    : d(new Dados{std::move(db), lado, {}, {}, {}, std::nullopt, 0})
 {
 }
 
@@ -41,15 +55,7 @@ void MarcasArquivo::marcaEnviado(Anexo anexo,
 {
     std::unique_ptr<Consulta> &u = d->enviados.at(std::size_t(anexo));
     if (!u) {
-        QString tabela = d->lado.enquadramento;
-        QString coluna = QStringLiteral("ID_ENQUADRAMENTO");
-        if (anexo == Anexo::DI) {
-            tabela = d->lado.operacaoDI;
-            coluna = QStringLiteral("NR_DI");
-        } else if (anexo == Anexo::RE) {
-            tabela = d->lado.operacaoRE;
-            coluna = QStringLiteral("NR_RE");
-        }
+        const auto [tabela, coluna] = tabelaAnexo(d->lado, anexo);
         u = std::make_unique<Consulta>(
             d->db,
             QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :id AND ID_OPERACAO = :op "
@@ -60,6 +66,53 @@ void MarcasArquivo::marcaEnviado(Anexo anexo,
     u->bind(QStringLiteral(":op"), operacao);
     u->bind(QStringLiteral(":cod"), codigo);
     u->executa();
+}
+
+void MarcasArquivo::marcaEscritoNaRetificacao(Anexo anexo,
+                                              const QVariant &registro,
+                                              int operacao,
+                                              const QString &codigo)
+{
+    std::unique_ptr<Consulta> &u = d->escritos.at(std::size_t(anexo));
+    if (!u) {
+        const auto [tabela, coluna] = tabelaAnexo(d->lado, anexo);
+        // Both columns are set from the values before the statement: the exclusion is read as
+        // it was written into the file.
+        u = std::make_unique<Consulta>(
+            d->db,
+            QStringLiteral("UPDATE %1 SET ENVIADO = -1, "
+                           "EXCLUSAO = CASE WHEN %2 THEN 1 ELSE EXCLUSAO END "
+                           "WHERE %3 = :id AND ID_OPERACAO = :op AND %4 = :cod AND %5")
+                .arg(tabela,
+                     sqlExclusaoPendente(),
+                     d->lado.chave,
+                     coluna,
+                     sqlLinhaPendenteRetificacao()));
+    }
+    u->bind(QStringLiteral(":id"), valorChave(registro));
+    u->bind(QStringLiteral(":op"), operacao);
+    u->bind(QStringLiteral(":cod"), codigo.trimmed());
+    u->executa();
+}
+
+void MarcasArquivo::acrescentaHistoricoRetificacao(AlvoEstado alvo,
+                                                   const ChaveEstado &chave,
+                                                   const QDateTime &momento)
+{
+    const EstadoLinha &e = estadoLinha(d->lado, alvo);
+    Q_ASSERT(chave.size() == e.chaves.size());
+    QStringList parametros;
+    for (int i = 0; i < e.chaves.size(); ++i)
+        parametros << QStringLiteral(":k%1").arg(i);
+    Consulta n(d->db,
+               QStringLiteral("INSERT INTO %1 (%2, DH_RETIF) VALUES (%3, :dh)")
+                   .arg(e.historico,
+                        e.chaves.join(QStringLiteral(", ")),
+                        parametros.join(QStringLiteral(", "))));
+    n.bind(QStringLiteral(":dh"), momento);
+    for (int i = 0; i < e.chaves.size(); ++i)
+        n.bind(QStringLiteral(":k%1").arg(i), valorChave(chave.value(i)));
+    n.executa();
 }
 
 void MarcasArquivo::marcaMomentoOperacoes(Movimento movimento,

@@ -1,10 +1,11 @@
 #pragma once
 
 // The marks a record's batch file leaves on the rows it carries, for a run of many records:
-// the classification, RE and DI rows sent, the moment on the operations, the record put in its
-// batch. Each statement is prepared once per transaction of the connection and reused for every
-// record of it, so that a run of thousands of records does not prepare thousands of statements.
-// The writes join the caller's transaction when one is open (Transacao). Throws ErroBanco.
+// the classification, RE and DI rows sent (and the exclusions a rectification sent), the moment
+// on the operations, the record put in its batch, the rectification history. Each statement is
+// prepared once per transaction of the connection and reused for every record of it, so that a run
+// of thousands of records does not prepare thousands of statements. The writes join the caller's
+// transaction when one is open (Transacao). Throws ErroBanco.
 
 #include "app/dados/LadoLote.h"
 #include "records/nucleo/EstadoRegistro.h"
@@ -26,6 +27,13 @@ public:
 
     // The row written into the file (or typed into the registry): ENVIADO -1.
     void marcaEnviado(Anexo anexo, const QVariant &registro, int operacao, const QString &codigo);
+    // A row written into the record's rectification file: ENVIADO -1 and, when it went as an
+    // exclusion (EXCLUSAO -1), EXCLUSAO 1, so that no later file carries it again. Only rows
+    // still pending for a rectification (sqlLinhaPendenteRetificacao) change.
+    void marcaEscritoNaRetificacao(Anexo anexo,
+                                   const QVariant &registro,
+                                   int operacao,
+                                   const QString &codigo);
     // Every operation of the record: the moment its file of the movement was written (DH_XML,
     // DH_XML_RETIF), the record's own.
     void
@@ -38,6 +46,12 @@ public:
                    int idLote,
                    const QString &arquivo,
                    const QDateTime &momento);
+
+    // One more history row of the row's rectifications (RAS_RETIFICACAO...) at momento: each
+    // file written keeps its own row, unlike gravaHistoricoRetificacao, which keeps one per row.
+    void acrescentaHistoricoRetificacao(AlvoEstado alvo,
+                                        const ChaveEstado &chave,
+                                        const QDateTime &momento);
 
 private:
     struct Dados;
