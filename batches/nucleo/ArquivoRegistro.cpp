@@ -41,22 +41,13 @@ const ElementosLado &elementosLado(const LadoLote &lado)
 }
 
 void poeOperacao(ElementoXml &raiz,
+                 const LadoLote &lado,
                  const ElementosLado &nomes,
                  const IdentidadeRegistro &identidade,
                  const OperacaoArquivo &op,
                  const LinhaEscrita &escrita)
 {
-    ElementoXml &o = raiz.adiciona(QStringLiteral("Operacao"));
-    o.define(QStringLiteral("NumeroOperacaoEmpresa"), numeroOperacaoEmpresa(identidade, op.id));
-    o.define(QStringLiteral("CodigoNbs"), op.nbs);
-    o.define(QStringLiteral("CodigoPaisDestino"), op.pais);
-    o.define(QStringLiteral("ModoPrestacao"), modoPrestacaoLote(op.modo));
-    o.define(QStringLiteral("DataInicio"), dataLote(op.inicio).value_or(QString()));
-    o.define(QStringLiteral("DataConclusao"), dataLote(op.conclusao).value_or(QString()));
-    o.define(QStringLiteral("Valor"), op.valor ? valorLote(*op.valor) : QString());
-    if (nomes.gastoPessoal && !op.cnpjEmpregador.isEmpty())
-        o.define(QStringLiteral("CnpjGastoPessoal"), cnpjLote(op.cnpjEmpregador));
-
+    ElementoXml &o = valoresOperacao(raiz, lado, identidade, op);
     const auto marca = [&](Anexo anexo, const LinhaOperacao &linha) {
         if (escrita)
             escrita(anexo, op.id, linha);
@@ -142,6 +133,49 @@ ResultadoRegistro geraRegistro(const std::shared_ptr<EstadoGerador> &estado,
 
 } // namespace
 
+void cabecalhoRegistro(ElementoXml &raiz,
+                       const LadoLote &lado,
+                       const RegistroArquivo &registro,
+                       bool semEstado,
+                       Movimento movimento)
+{
+    const ElementosLado &nomes = elementosLado(lado);
+    raiz.define(nomes.numero, numeroRegistroEmpresa(registro.identidade));
+    const ContraparteArquivo &c = registro.dadosContraparte;
+    raiz.define(nomes.nome, c.nome);
+    raiz.define(
+        nomes.endereco,
+        enderecoLote({c.endereco, c.numero, c.complemento, c.bairro, c.cidade, c.uf}, semEstado));
+    raiz.define(nomes.pais, paisLote(c.pais));
+    ElementoXml &fiscal = raiz.define(QStringLiteral("IdentificadorFiscal"));
+    if (!c.nif.isEmpty())
+        fiscal.define(QStringLiteral("Nif"), c.nif);
+    else
+        fiscal.define(QStringLiteral("MotivoNaoPreenchimentoNif"), motivoNifLote(c.motivoNif));
+    if (const QString vinculo =
+            tipoVinculacaoLote(registro.vinculo, registro.cnpjCpfParte, movimento);
+        !vinculo.isEmpty())
+        raiz.define(QStringLiteral("TipoVinculacao"), vinculo);
+}
+
+ElementoXml &valoresOperacao(ElementoXml &raiz,
+                             const LadoLote &lado,
+                             const IdentidadeRegistro &identidade,
+                             const OperacaoArquivo &op)
+{
+    ElementoXml &o = raiz.adiciona(QStringLiteral("Operacao"));
+    o.define(QStringLiteral("NumeroOperacaoEmpresa"), numeroOperacaoEmpresa(identidade, op.id));
+    o.define(QStringLiteral("CodigoNbs"), op.nbs);
+    o.define(QStringLiteral("CodigoPaisDestino"), op.pais);
+    o.define(QStringLiteral("ModoPrestacao"), modoPrestacaoLote(op.modo));
+    o.define(QStringLiteral("DataInicio"), dataLote(op.inicio).value_or(QString()));
+    o.define(QStringLiteral("DataConclusao"), dataLote(op.conclusao).value_or(QString()));
+    o.define(QStringLiteral("Valor"), op.valor ? valorLote(*op.valor) : QString());
+    if (elementosLado(lado).gastoPessoal && !op.cnpjEmpregador.isEmpty())
+        o.define(QStringLiteral("CnpjGastoPessoal"), cnpjLote(op.cnpjEmpregador));
+    return o;
+}
+
 TipoArquivo tipoArquivoRegistro(const LadoLote &lado)
 {
     return lado.venda ? TipoArquivo::RegistroRVS : TipoArquivo::RegistroRAS;
@@ -157,25 +191,10 @@ DocumentoXml documentoRegistro(const LadoLote &lado,
     DocumentoXml documento(tipo.raiz, tipo.esquema);
     ElementoXml &raiz = *documento.raiz;
 
-    raiz.define(nomes.numero, numeroRegistroEmpresa(registro.identidade));
-    const ContraparteArquivo &c = registro.dadosContraparte;
-    raiz.define(nomes.nome, c.nome);
-    raiz.define(
-        nomes.endereco,
-        enderecoLote({c.endereco, c.numero, c.complemento, c.bairro, c.cidade, c.uf}, semEstado));
-    raiz.define(nomes.pais, paisLote(c.pais));
-    ElementoXml &fiscal = raiz.define(QStringLiteral("IdentificadorFiscal"));
-    if (!c.nif.isEmpty())
-        fiscal.define(QStringLiteral("Nif"), c.nif);
-    else
-        fiscal.define(QStringLiteral("MotivoNaoPreenchimentoNif"), motivoNifLote(c.motivoNif));
-    if (const QString vinculo =
-            tipoVinculacaoLote(registro.vinculo, registro.cnpjCpfParte, Movimento::Registro);
-        !vinculo.isEmpty())
-        raiz.define(QStringLiteral("TipoVinculacao"), vinculo);
+    cabecalhoRegistro(raiz, lado, registro, semEstado, Movimento::Registro);
 
     for (const OperacaoArquivo &op : registro.operacoes)
-        poeOperacao(raiz, nomes, registro.identidade, op, escrita);
+        poeOperacao(raiz, lado, nomes, registro.identidade, op, escrita);
 
     raiz.define(QStringLiteral("InfoComplementar"), infoComplementarLote(registro.observacoes));
     raiz.define(QStringLiteral("CodigoMoeda"), registro.moeda);

@@ -21,6 +21,21 @@
 // RegistroRAS or RegistroRVS.
 TipoArquivo tipoArquivoRegistro(const LadoLote &lado);
 
+// The record-level elements both of a record's files open with, in the registry's order: the
+// record's number, the counterparty (name, address without the state when semEstado, country,
+// NIF or its reason) and the link (TipoVinculacao by the movement's rule).
+void cabecalhoRegistro(ElementoXml &raiz,
+                       const LadoLote &lado,
+                       const RegistroArquivo &registro,
+                       bool semEstado,
+                       Movimento movimento);
+// An Operacao appended with its values: number, NBS, country, mode, dates, value and, on the
+// acquisition side, the employer's CNPJ when there is one. Its rows follow, by file.
+ElementoXml &valoresOperacao(ElementoXml &raiz,
+                             const LadoLote &lado,
+                             const IdentidadeRegistro &identidade,
+                             const OperacaoArquivo &op);
+
 // Called for each classification, RE and DI row as it goes into the file.
 using LinhaEscrita = std::function<void(Anexo anexo, int operacao, const LinhaOperacao &linha)>;
 

@@ -1,6 +1,7 @@
 #include "batches/nucleo/ArquivoRetificacao.h"
 
 #include "batches/nucleo/ArquivoLote.h"
+#include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/RecusaArquivo.h"
 #include "batches/nucleo/ValoresLote.h"
 #include "db/dataset/DataSet.h"
@@ -79,42 +80,13 @@ DocumentoXml arvoreRetificacao(const LadoLote &lado,
     const DefinicaoArquivo &tipo = definicaoArquivo(tipoRetificacao(lado));
     DocumentoXml doc(tipo.raiz, tipo.esquema);
     ElementoXml &raiz = *doc.raiz;
-    const ContraparteArquivo &c = registro.dadosContraparte;
-    const QString contraparte = lado.contraparte.titulo; // Vendedor, Adquirente
 
-    raiz.define(QStringLiteral("Numero") + lado.sigla + QStringLiteral("Empresa"),
-                numeroRegistroEmpresa(registro.identidade));
-    raiz.define(QStringLiteral("Nome") + contraparte, c.nome);
-    raiz.define(
-        QStringLiteral("Endereco") + contraparte,
-        enderecoLote({c.endereco, c.numero, c.complemento, c.bairro, c.cidade, c.uf}, semEstado));
-    raiz.define(QStringLiteral("CodigoPais") + contraparte, paisLote(c.pais));
-    ElementoXml &fiscal = raiz.define(QStringLiteral("IdentificadorFiscal"));
-    if (!c.nif.isEmpty())
-        fiscal.define(QStringLiteral("Nif"), c.nif);
-    else
-        fiscal.define(QStringLiteral("MotivoNaoPreenchimentoNif"), motivoNifLote(c.motivoNif));
-    if (const QString v =
-            tipoVinculacaoLote(registro.vinculo, registro.cnpjCpfParte, Movimento::Retificacao);
-        !v.isEmpty())
-        raiz.define(QStringLiteral("TipoVinculacao"), v);
+    cabecalhoRegistro(raiz, lado, registro, semEstado, Movimento::Retificacao);
 
     for (const OperacaoArquivo &op : registro.operacoes) {
-        ElementoXml &o = raiz.adiciona(QStringLiteral("Operacao"));
-        o.define(QStringLiteral("NumeroOperacaoEmpresa"),
-                 numeroOperacaoEmpresa(registro.identidade, op.id));
-        o.define(QStringLiteral("CodigoNbs"), op.nbs);
-        o.define(QStringLiteral("CodigoPaisDestino"), op.pais);
-        o.define(QStringLiteral("ModoPrestacao"), modoPrestacaoLote(op.modo));
-        o.define(QStringLiteral("DataInicio"), dataLote(op.inicio).value_or(QString()));
-        o.define(QStringLiteral("DataConclusao"), dataLote(op.conclusao).value_or(QString()));
-        o.define(QStringLiteral("Valor"), op.valor ? valorLote(*op.valor) : QString());
-        if (comGastoPessoal(lado)) {
-            if (const QString cnpj = cnpjLote(op.cnpjEmpregador); !cnpj.isEmpty())
-                o.define(QStringLiteral("CnpjGastoPessoal"), cnpj);
-            if (marcado(op.exclEmpregador))
-                o.define(QStringLiteral("ExcluirGastoPessoal"), Verdadeiro);
-        }
+        ElementoXml &o = valoresOperacao(raiz, lado, registro.identidade, op);
+        if (comGastoPessoal(lado) && marcado(op.exclEmpregador))
+            o.define(QStringLiteral("ExcluirGastoPessoal"), Verdadeiro);
         for (const LinhaOperacao &l : op.enquadramentos)
             adicionaLinha(o,
                           QStringLiteral("Enquadramento"),
