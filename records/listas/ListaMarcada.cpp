@@ -246,7 +246,12 @@ void FormListaMarcada::recarrega()
 
 void FormListaMarcada::aposSelecao()
 {
-    ordenaLista(m_lista, m_config.ordem);
+    std::function<int(int)> classe;
+    if (m_config.classeOrdem)
+        classe = [this](int linha) {
+            return m_config.classeOrdem(m_lista, linha);
+        };
+    ordenaLista(m_lista, m_config.ordem, classe);
     // A list refilled by the filter starts with nothing ticked.
     marcaTodas(m_lista, m_config.marca, false);
     ligaGrade();
