@@ -45,13 +45,13 @@ FormListaMarcada::Configuracao configuracaoLote(const PerfilFormLote &p,
         return linhaDeRetificacao(lista, linha) ? 1 : 0;
     };
     c.ordem = {l.parte.lista, l.parte.coluna, l.chave};
-    c.colunas = {{l.chave, QStringLiteral("Referência ") + l.sigla, 20},
-                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 20},
-                 {l.parte.lista, p.tituloParte, 26},
-                 {QStringLiteral("MOEDA"), QStringLiteral("Moeda"), 6},
-                 {QStringLiteral("VR_TOTAL"), QStringLiteral("Valor Total"), 12},
-                 {l.valorPagamentos, p.tituloValor, 12},
-                 {Marca, QStringLiteral("Incluir?"), 7}};
+    c.colunas = {{l.chave, QStringLiteral("Referência ") + l.sigla, 11},
+                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 14},
+                 {l.parte.lista, p.tituloParte, 18},
+                 {QStringLiteral("MOEDA"), QStringLiteral("Moeda"), 5},
+                 {QStringLiteral("VR_TOTAL"), QStringLiteral("Valor Total"), 10},
+                 {l.valorPagamentos, p.tituloValor, 10},
+                 {Marca, QStringLiteral("Incluir?"), 6}};
     c.nomeBotao = QStringLiteral("btnGerarXML");
     c.legendaBotao = QStringLiteral("&Gerar Lote");
     c.dicaBotao = QStringLiteral("Gerar Lote");

@@ -78,6 +78,8 @@ void FormListaMarcada::montaTela()
     m_grade->setAlternatingRowColors(true);
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setItemDelegate(new DelegadoListaMarcada(m_grade));
+    // Rows as high as a line of text: more of the list in view.
+    m_grade->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_grade->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grade->installEventFilter(this);
     m_grade->setMinimumSize(m_config.tamanho.isEmpty() ? 760 : 600, 240);

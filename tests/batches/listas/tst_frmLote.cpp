@@ -546,3 +546,22 @@ TEST_F(FormLote, abrePeloLancador)
 }
 
 } // namespace
+
+namespace {
+
+// A look at the window as the user sees it: with PRAVENTUM_CAPTURA set to a PNG path (under a
+// real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) the form is drawn there with its list.
+TEST_F(FormLote, captura)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+    auto f = abre();
+    marca(*f, {"A1", "B1"});
+    grade(*f)->selectRow(linhaDe(*f, "R1"));
+    grade(*f)->setFocus();
+    QTest::qWait(200);
+    EXPECT_TRUE(f->grab().save(destino));
+}
+
+} // namespace
