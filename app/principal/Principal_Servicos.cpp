@@ -19,6 +19,7 @@
 #include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
 #include "batches/listas/uRAS_XML10.h"
+#include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
 #include "db/Catalogo.h"
 #include "registers/Cadastros_Forms.h"
@@ -162,6 +163,9 @@ void registraFormsLotes()
 {
     registraForm(QStringLiteral("TfrmRAS_XML10"), [](const ModoForm &) {
         return new TfrmRAS_XML10(idsPermissao("RASGerarArquivoXML1"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_XML10"), [](const ModoForm &) {
+        return new TfrmRVS_XML10(idsPermissao("GerarArquivodeLoteRVS1"));
     });
 }
 

@@ -69,7 +69,7 @@ FormListaMarcada::Configuracao configuracaoLote(const PerfilFormLote &p,
         return linhaDeRetificacao(lista, linha) ? QColor(Qt::red) : QColor(Qt::blue);
     };
     c.fundoSelecionado = FundoSelecionado;
-    c.tamanho = QSize(800, 505);
+    c.tamanho = p.tamanho;
     c.repeteSelecao = true;
     return c;
 }
@@ -97,15 +97,21 @@ FormLoteRegistro::FormLoteRegistro(const PerfilFormLote &perfil,
                                QStringLiteral("Registrar RAS automaticamente via preenchimento "
                                               "no site"),
                                [this] { return registra(); });
-    // The buttons first, then the two that tick and untick everything.
+    // The side's order: the buttons, then the two that tick and untick everything, or these two
+    // first.
     auto *sair = findChild<QPushButton *>(QStringLiteral("btnSair"));
     auto *marcar = findChild<QPushButton *>(QStringLiteral("btnMarcar"));
     auto *desmarcar = findChild<QPushButton *>(QStringLiteral("btnDesmarcar"));
-    setTabOrder(grade(), botaoAcao());
-    setTabOrder(botaoAcao(), m_registrar);
-    setTabOrder(m_registrar, sair);
-    setTabOrder(sair, marcar);
-    setTabOrder(marcar, desmarcar);
+    QList<QWidget *> ordem{botaoAcao(), m_registrar, sair};
+    if (perfil.marcarPrimeiro)
+        ordem = QList<QWidget *>{marcar, desmarcar} + ordem;
+    else
+        ordem << marcar << desmarcar;
+    QWidget *anterior = grade();
+    for (QWidget *w : std::as_const(ordem)) {
+        setTabOrder(anterior, w);
+        anterior = w;
+    }
 
     defineTecla(Qt::Key_F2, [this] { pesquisaEMarca(); });
     defineTecla(Qt::Key_F5, [this] {

@@ -28,7 +28,9 @@ struct PerfilFormLote
     QString acaoRetificacaoManual; // "Retificação Manual de RAS em "
     QString erroRetificacaoManual; // "GRAVAR A DATA DE RETIFICAÇÃO DO RAS" (after "OCORREU UM ERRO
                                    // AO ")
-    QString unidade; // "uRAS_XML": its lines in ERRO.LOG
+    QString unidade;             // "uRAS_XML": its lines in ERRO.LOG
+    QSize tamanho;               // the window's size
+    bool marcarPrimeiro = false; // "Marcar Todos" and "Desmarcar Todos" before the buttons
 };
 
 class FormLoteRegistro : public FormListaMarcada

@@ -22,6 +22,8 @@ PerfilFormLote perfilRAS()
     p.acaoRetificacaoManual = QStringLiteral("Retificação Manual de RAS em ");
     p.erroRetificacaoManual = QStringLiteral("GRAVAR A DATA DE RETIFICAÇÃO DO RAS");
     p.unidade = QStringLiteral("uRAS_XML");
+    p.tamanho = QSize(800, 505);
+    p.marcarPrimeiro = true;
     return p;
 }
 

@@ -1,7 +1,10 @@
-// The RAS batch form as the user works it, offscreen: opened through the launcher, its list
-// filled by the selection filter, rows ticked by mouse, keys, legends and buttons, the runs it
-// refuses and the run it makes, and the manual rectification mark.
+// The batch forms of both sides as the user works them, offscreen: opened through the launcher,
+// the list filled by the selection filter, rows ticked by mouse, keys, legends and buttons, the
+// runs they refuse and the run they make, and the manual rectification mark. The texts a side
+// words its own way are written out per side; the rest with {S} (RAS, RVS) and the side's
+// names ({reg}, {chave}, {parte}, {contra}, {op}, {nr}, {lote}).
 #include "batches/listas/uRAS_XML10.h"
+#include "batches/listas/uRVS_XML10.h"
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
@@ -31,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,9 +76,69 @@ public:
     }
 };
 
-class FormLote : public TesteBanco
+struct LadoForm
+{
+    const char *nome;
+    const LadoLote &(*lado)();
+    std::function<FormLoteRegistro *()> cria;
+    const char *chaveForm;
+    std::vector<const char *> itensMenu;
+    int permissao;
+    const char *legendaRetificacao;
+    const char *tituloParte;
+    const char *tituloValor;
+    const char *acaoRetificacao;
+    bool marcarPrimeiro;
+};
+void PrintTo(const LadoForm &l, std::ostream *os)
+{
+    *os << l.nome;
+}
+
+const LadoForm kRAS{"RAS",
+                    &ladoRAS,
+                    [] { return new TfrmRAS_XML10; },
+                    "TfrmRAS_XML10",
+                    {"RASGerarArquivoXML1", "LoteRegistroRAS1"},
+                    16,
+                    "RAS já Registrada - Retificação",
+                    "Adquirente",
+                    "Valor Pago",
+                    "Retificação Manual de RAS em ",
+                    true};
+const LadoForm kRVS{"RVS",
+                    &ladoRVS,
+                    [] { return new TfrmRVS_XML10; },
+                    "TfrmRVS_XML10",
+                    {"GerarArquivodeLoteRVS1", "LoteRegistroRVS1"},
+                    37,
+                    "RVS já Registrado - Retificação",
+                    "Vendedor",
+                    "Valor Faturado",
+                    "Retificação de RVS em ",
+                    false};
+
+class FormLote : public TesteBanco, public testing::WithParamInterface<LadoForm>
 {
 protected:
+    const LadoLote &lado() const { return GetParam().lado(); }
+    QString doLado(QString t) const
+    {
+        const LadoLote &l = lado();
+        const QList<QPair<QString, QString>> trocas{{"{reg}", l.registro},
+                                                    {"{chave}", l.chave},
+                                                    {"{parte}", l.parte.coluna},
+                                                    {"{contra}", l.contraparte.coluna},
+                                                    {"{op}", l.operacao},
+                                                    {"{nr}", l.numero},
+                                                    {"{lote}", l.lote},
+                                                    {"{S}", l.sigla}};
+        for (const auto &[de, para] : trocas)
+            t.replace(de, para);
+        return t;
+    }
+    void executaNoLado(const QString &sql) const { executa(doLado(sql)); }
+
     void SetUp() override
     {
         TesteBanco::SetUp();
@@ -106,7 +170,7 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<FormLoteRegistro *>(w))
                 w->close();
-        removeForm(QStringLiteral("TfrmRAS_XML10"));
+        removeForm(QLatin1String(GetParam().chaveForm));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sessao() = Sessao{};
         TesteBanco::TearDown();
@@ -114,24 +178,25 @@ protected:
 
     void registro(const char *id, int parte, const char *nr, const char *retif, double valor)
     {
-        executa(QStringLiteral("INSERT INTO RAS (ID_RAS, REFERENCIA, ENV_REFCLI, ID_ADQUIRENTE, "
-                               "ID_VENDEDOR, ID_MOEDA, VR_TOTAL, NR_RAS, RETIFICACAO) VALUES "
-                               "('%1', 'REF-%1', 0, %2, 2, '220', %3, %4, %5)")
-                    .arg(QLatin1String(id))
-                    .arg(parte)
-                    .arg(valor)
-                    .arg(QLatin1String(nr), QLatin1String(retif)));
-        executa(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_NBS, ID_PAIS, "
-                               "MODO_PRESTACAO, DATA_INICIO, DATA_CONCLUSAO, VALOR) VALUES "
-                               "('%1', 1, '111111111', '249', 1, '2026-01-05', '2026-02-05', %2)")
-                    .arg(QLatin1String(id))
-                    .arg(valor));
+        executaNoLado(QStringLiteral("INSERT INTO {reg} ({chave}, REFERENCIA, ENV_REFCLI, {parte}, "
+                                     "{contra}, ID_MOEDA, VR_TOTAL, {nr}, RETIFICACAO) VALUES "
+                                     "('%1', 'REF-%1', 0, %2, 2, '220', %3, %4, %5)")
+                          .arg(QLatin1String(id))
+                          .arg(parte)
+                          .arg(valor)
+                          .arg(QLatin1String(nr), QLatin1String(retif)));
+        executaNoLado(
+            QStringLiteral("INSERT INTO {op} ({chave}, ID_OPERACAO, ID_NBS, ID_PAIS, "
+                           "MODO_PRESTACAO, DATA_INICIO, DATA_CONCLUSAO, VALOR) VALUES "
+                           "('%1', 1, '111111111', '249', 1, '2026-01-05', '2026-02-05', %2)")
+                .arg(QLatin1String(id))
+                .arg(valor));
     }
 
     // The form made as the launcher makes it, shown, its list filled by the filter.
-    std::unique_ptr<TfrmRAS_XML10> abre()
+    std::unique_ptr<FormLoteRegistro> abre()
     {
-        auto f = std::make_unique<TfrmRAS_XML10>();
+        auto f = std::unique_ptr<FormLoteRegistro>(GetParam().cria());
         f->setAttribute(Qt::WA_DeleteOnClose, false);
         AtendeFiltro atende;
         f->show();
@@ -145,7 +210,7 @@ protected:
     }
     static QTableView *grade(FormListaMarcada &f)
     {
-        return f.findChild<QTableView *>(QStringLiteral("dbgRAS"));
+        return f.findChild<QTableView *>(f.configuracao().nomeGrade);
     }
     static void tecla(FormListaMarcada &f, Qt::Key k) { QTest::keyClick(grade(f), k); }
     static void clicaLinha(FormListaMarcada &f, int linha)
@@ -160,7 +225,9 @@ protected:
     }
     static int linhaDe(FormListaMarcada &f, const QString &id)
     {
-        const int c = f.lista().indiceCampo(QStringLiteral("ID_RAS"));
+        const int c = f.lista().indiceCampo(f.configuracao().nomeLista == "cdsRAS"
+                                                ? QStringLiteral("ID_RAS")
+                                                : QStringLiteral("ID_RVS"));
         for (int i = 0; i < f.lista().recordCount(); ++i)
             if (f.lista().valorEm(i, c).toString() == id)
                 return i;
@@ -169,7 +236,9 @@ protected:
     static QStringList marcados(FormListaMarcada &f)
     {
         QStringList r;
-        const int c = f.lista().indiceCampo(QStringLiteral("ID_RAS"));
+        const int c = f.lista().indiceCampo(f.configuracao().nomeLista == "cdsRAS"
+                                                ? QStringLiteral("ID_RAS")
+                                                : QStringLiteral("ID_RVS"));
         const int m = f.lista().indiceCampo(QStringLiteral("INCLUIR"));
         for (int i = 0; i < f.lista().recordCount(); ++i)
             if (f.lista().valorEm(i, m).toBool())
@@ -189,30 +258,23 @@ protected:
     }
     QStringList arquivosLote(const QString &mascara) const
     {
-        return QDir(pastaArquivosLote(false)).entryList({mascara}, QDir::Files, QDir::Name);
+        return QDir(pastaArquivosLote(lado().venda)).entryList({mascara}, QDir::Files, QDir::Name);
     }
 };
 
 // The counter follows every way of ticking: mouse, Space and Enter, the legends (after which
 // single ticks still count), "Marcar Todos" and "Desmarcar Todos"; Insert adds nothing.
-TEST_F(FormLote, marcasLegendasEContador)
+TEST_P(FormLote, marcasLegendasEContador)
 {
     auto f = abre();
     ASSERT_EQ(f->lista().recordCount(), 5);
     EXPECT_EQ(contador(*f), "0");
-    // One client company's rows lie together among the rows of one kind.
-    QStringList partes;
-    const int parte = f->lista().indiceCampo("ADQUIRENTE");
-    const int retif = f->lista().indiceCampo("RETIFICACAO");
-    for (int i = 0; i < f->lista().recordCount(); ++i) {
-        const QString p =
-            f->lista().valorEm(i, retif).toString() + '/' + f->lista().valorEm(i, parte).toString();
-        if (partes.isEmpty() || partes.last() != p)
-            partes << p;
-    }
-    QStringList unicas = partes;
-    unicas.removeDuplicates();
-    EXPECT_EQ(partes, unicas);
+    // Registrations, one client company's together (Z1's mark 1 included), then the waiting
+    // rectification.
+    QStringList ordem;
+    for (int i = 0; i < f->lista().recordCount(); ++i)
+        ordem << f->lista().valorEm(i, f->lista().indiceCampo(lado().chave)).toString();
+    EXPECT_EQ(ordem, QStringList({"B1", "Z1", "A1", "A2", "R1"}));
 
     clicaLinha(*f, 1);
     EXPECT_EQ(contador(*f), "1");
@@ -245,11 +307,11 @@ TEST_F(FormLote, marcasLegendasEContador)
 // The model carries the grid's look: red text on a waiting rectification, blue on the others,
 // the tick as a check box with no colour of its own, the sky-blue selection, numbers with
 // thousands and two decimals.
-TEST_F(FormLote, coresDoModelo)
+TEST_P(FormLote, coresDoModelo)
 {
     auto f = abre();
     const ModeloListaMarcada &m = f->modelo();
-    const int id = f->lista().indiceCampo("ID_RAS");
+    const int id = f->lista().indiceCampo(lado().chave);
     const int marca = f->lista().indiceCampo("INCLUIR");
     const int total = f->lista().indiceCampo("VR_TOTAL");
     auto cor = [&](const char *ras, int coluna) {
@@ -276,31 +338,34 @@ TEST_F(FormLote, coresDoModelo)
             titulos << m.headerData(c, Qt::Horizontal).toString();
     }
     EXPECT_EQ(titulos,
-              QStringList({"Referência RAS",
+              QStringList({"Referência " + lado().sigla,
                            "Referência Cliente",
-                           "Adquirente",
+                           GetParam().tituloParte,
                            "Moeda",
                            "Valor Total",
-                           "Valor Pago",
+                           GetParam().tituloValor,
                            "Incluir?"}));
 }
 
 // A run that would mix registrations and rectifications, and one with nothing ticked, say why
 // and write nothing; the list stays as it was.
-TEST_F(FormLote, execucoesRecusadasNaoGravam)
+TEST_P(FormLote, execucoesRecusadasNaoGravam)
 {
     auto f = abre();
     f->btnGerarXMLClick();
-    EXPECT_EQ(roteiro.textos(), QStringList({"Selecione pelo menos um RAS para gerar o lote!"}));
+    EXPECT_EQ(roteiro.textos(),
+              QStringList({doLado("Selecione pelo menos um {S} para gerar o lote!")}));
     marca(*f, {"A1", "R1"});
     f->btnGerarXMLClick();
-    EXPECT_EQ(roteiro.textos().last(),
-              "RAS para Registro e para Retificação devem\rser gerados em lotes separados!");
+    EXPECT_EQ(
+        roteiro.textos().last(),
+        doLado("{S} para Registro e para Retificação devem\rser gerados em lotes separados!"));
     EXPECT_EQ(roteiro.vistas.last().tipo, "erro");
     EXPECT_EQ(marcados(*f), QStringList({"A1", "R1"}));
     EXPECT_EQ(contador(*f), "2");
-    EXPECT_EQ(contaLinhas("RAS_LOTE"), 0);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM RAS WHERE ID_LOTE IS NOT NULL OR DH_XML IS NOT NULL"),
+    EXPECT_EQ(contaLinhas(lado().lote), 0);
+    EXPECT_EQ(valor(doLado("SELECT COUNT(*) FROM {reg} WHERE ID_LOTE IS NOT NULL OR DH_XML IS NOT "
+                           "NULL")),
               "0");
     EXPECT_TRUE(arquivosLote("*").isEmpty());
 }
@@ -308,27 +373,30 @@ TEST_F(FormLote, execucoesRecusadasNaoGravam)
 // The registration run over three ticked records of two client companies: one batch each,
 // accepted by the registry's layout, the records stamped, the end box shown once; the list is
 // then selected again with the filter's settings (no dialog) and starts unticked.
-TEST_F(FormLote, gerarLoteGravaERefazALista)
+TEST_P(FormLote, gerarLoteGravaERefazALista)
 {
     auto f = abre();
-    executa("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_MOEDA) VALUES ('C9', 1, '220')");
+    executaNoLado("INSERT INTO {reg} ({chave}, {parte}, ID_MOEDA) VALUES ('C9', 1, '220')");
     duploCliqueLegenda(*f, "lbInclusao");
     roteiro.respostas << 0; // "&OK"
     AtendeFiltro atende;
     f->btnGerarXMLClick();
     EXPECT_EQ(atende.vezes, 0);
-    EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
+    EXPECT_EQ(contaLinhas(lado().lote), 2);
     const QStringList zips = arquivosLote("*.zip");
     ASSERT_EQ(zips.size(), 2);
     EXPECT_TRUE(arquivosLote("*.xml").isEmpty());
     for (const QString &z : zips) {
         SCOPED_TRACE(z.toStdString());
-        EXPECT_TRUE(zipLoteAceito(QDir(pastaArquivosLote(false)).filePath(z), {}));
+        EXPECT_TRUE(zipLoteAceito(QDir(pastaArquivosLote(lado().venda)).filePath(z), {}));
     }
-    EXPECT_EQ(valor("SELECT LIST(ID_RAS, ',') FROM (SELECT ID_RAS FROM RAS WHERE ID_LOTE IS NOT "
-                    "NULL AND ARQ_XML IS NOT NULL AND DH_XML IS NOT NULL ORDER BY ID_RAS)"),
+    EXPECT_EQ(valor(doLado("SELECT LIST({chave}, ',') FROM (SELECT {chave} FROM {reg} WHERE "
+                           "ID_LOTE IS NOT NULL AND ARQ_XML IS NOT NULL AND DH_XML IS NOT NULL "
+                           "ORDER BY {chave})")),
               "A1,A2,B1");
-    EXPECT_EQ(valor("SELECT COUNT(DISTINCT ID_LOTE) FROM RAS WHERE ID_RAS IN ('A1', 'A2')"), "1");
+    EXPECT_EQ(valor(doLado("SELECT COUNT(DISTINCT ID_LOTE) FROM {reg} WHERE {chave} IN ('A1', "
+                           "'A2')")),
+              "1");
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_TRUE(roteiro.vistas[0].texto.startsWith("Arquivo(s) de Lote \r"));
     // The record added meanwhile is in the list selected again; nothing is ticked.
@@ -338,23 +406,23 @@ TEST_F(FormLote, gerarLoteGravaERefazALista)
 }
 
 // "&Registrar" asks first; "Não" sends nothing and still selects the list again.
-TEST_F(FormLote, registrarRecusadoRefazALista)
+TEST_P(FormLote, registrarRecusadoRefazALista)
 {
     auto f = abre();
     marca(*f, {"A1"});
-    executa("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_MOEDA) VALUES ('C9', 1, '220')");
+    executaNoLado("INSERT INTO {reg} ({chave}, {parte}, ID_MOEDA) VALUES ('C9', 1, '220')");
     roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
     f->btnRegistrarClick();
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].texto,
-              "Enviar o(s) RAS selecionado(s) para registro \rvia preenchimento no site?");
+              doLado("Enviar o(s) {S} selecionado(s) para registro \rvia preenchimento no site?"));
     EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Pergunta);
     EXPECT_GE(linhaDe(*f, "C9"), 0);
     EXPECT_EQ(contador(*f), "0");
 }
 
 // While the run is going on (its end box is up) the form takes no ticks, keys or closing.
-TEST_F(FormLote, inerteDuranteAExecucao)
+TEST_P(FormLote, inerteDuranteAExecucao)
 {
     MensagensComOlhar mensagens;
     ambiente().mensagens = &mensagens;
@@ -393,7 +461,7 @@ struct CasoRetificacao
 // "Retif. Manual" on the current row: the proposed date accepted writes the mark and the audit
 // row and takes the row out of the list (the counter with it); cancelled or a text that is no
 // date writes nothing; a row that waits for no rectification asks nothing.
-TEST_F(FormLote, retificacaoManual)
+TEST_P(FormLote, retificacaoManual)
 {
     RestauraAmbiente restaura;
     ambiente().relogio = [] {
@@ -412,7 +480,8 @@ TEST_F(FormLote, retificacaoManual)
     };
     for (const CasoRetificacao &c : casos) {
         SCOPED_TRACE(c.nome);
-        executa("UPDATE RAS SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL WHERE ID_RAS = 'R1'");
+        executaNoLado(
+            "UPDATE {reg} SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL WHERE {chave} = 'R1'");
         executa("DELETE FROM LOG");
         roteiro.vistas.clear();
         auto f = abre();
@@ -431,12 +500,13 @@ TEST_F(FormLote, retificacaoManual)
         if (!c.mensagem.isEmpty()) {
             EXPECT_EQ(roteiro.textos().last(), c.mensagem);
         }
-        EXPECT_EQ(valor("SELECT RETIFICACAO || ' ' || COALESCE(DATA_RETIFICACAO, '-') FROM RAS "
-                        "WHERE ID_RAS = 'R1'"),
+        EXPECT_EQ(valor(doLado("SELECT RETIFICACAO || ' ' || COALESCE(DATA_RETIFICACAO, '-') "
+                               "FROM {reg} WHERE {chave} = 'R1'")),
                   c.grava ? "1 2026-12-13" : "-1 -");
         EXPECT_EQ(contaLinhas("LOG"), c.grava ? 1 : 0);
         if (c.grava) {
-            EXPECT_EQ(valor("SELECT ACAO FROM LOG"), "Retificação Manual de RAS em 13/12/2026");
+            EXPECT_EQ(valor("SELECT TIPO_PROC || '|' || ACAO FROM LOG"),
+                      lado().sigla + '|' + GetParam().acaoRetificacao + "13/12/2026");
         }
         EXPECT_EQ(linhaDe(*f, c.ras) >= 0, !c.grava);
         EXPECT_EQ(contador(*f), c.grava ? "0" : "1");
@@ -446,14 +516,14 @@ TEST_F(FormLote, retificacaoManual)
 
 // F2 ticks the record chosen in the lookup (found without regard to case) and sends no key on
 // to the grid; a reference that is not listed ticks nothing. F5 asks the filter again.
-TEST_F(FormLote, teclas)
+TEST_P(FormLote, teclas)
 {
     RestauraAmbiente restaura;
     QString escolhido;
     QStringList opcoes;
     ambiente().pesquisaChave = [&](const QString &tabela, const QString &chave, const auto &o) {
-        EXPECT_EQ(tabela, "RAS");
-        EXPECT_EQ(chave, "ID_RAS");
+        EXPECT_EQ(tabela, lado().registro);
+        EXPECT_EQ(chave, lado().chave);
         opcoes.clear();
         for (const auto &p : o)
             opcoes << p.first;
@@ -466,11 +536,11 @@ TEST_F(FormLote, teclas)
     EXPECT_EQ(f->lista().linha(), linhaDe(*f, "A2"));
     EXPECT_EQ(opcoes,
               QStringList({"Referência Cliente",
-                           "Código do RAS",
+                           "Código do " + lado().sigla,
                            "Documento",
-                           "Adquirente",
-                           "Vendedor",
-                           "Nº de Registro do RAS"}));
+                           lado().parte.titulo,
+                           lado().contraparte.titulo,
+                           "Nº de Registro do " + lado().sigla}));
     tecla(*f, Qt::Key_F2); // chosen again: stays ticked
     EXPECT_EQ(marcados(*f), QStringList({"A2"}));
     escolhido = QStringLiteral("N0");
@@ -488,11 +558,11 @@ TEST_F(FormLote, teclas)
     EXPECT_FALSE(f->ultimoFiltro()->isModal());
 }
 
-// Opening the form (and F5) deletes the XML files left directly in the RAS batch folder and
+// Opening the form (and F5) deletes the XML files left directly in the side's batch folder and
 // nothing else there.
-TEST_F(FormLote, abrirApagaOsXmlDaPasta)
+TEST_P(FormLote, abrirApagaOsXmlDaPasta)
 {
-    const QString pasta = pastaArquivosLote(false);
+    const QString pasta = pastaArquivosLote(lado().venda);
     QDir().mkpath(pasta + "sub");
     for (const char *n : {"velho.xml", "OUTRO.XML", "lote.zip", "nota.txt", "sub/dentro.xml"}) {
         QFile a(pasta + QLatin1String(n));
@@ -510,21 +580,23 @@ TEST_F(FormLote, abrirApagaOsXmlDaPasta)
 
 // Both menu items open the one form through the launcher, with the permission of the menu item
 // it is asked for again at each run; a second launch brings the open form forward.
-TEST_F(FormLote, abrePeloLancador)
+TEST_P(FormLote, abrePeloLancador)
 {
     registraFormsLotes();
     AtendeFiltro atende;
-    QWidget *w = lancaForm(QStringLiteral("TfrmRAS_XML10"));
-    auto *f = qobject_cast<TfrmRAS_XML10 *>(w);
+    const QString chave = QLatin1String(GetParam().chaveForm);
+    QWidget *w = lancaForm(chave);
+    auto *f = qobject_cast<FormLoteRegistro *>(w);
     ASSERT_TRUE(f);
     EXPECT_EQ(atende.vezes, 1);
-    EXPECT_EQ(f->windowTitle(), " Geração de Lote - RAS");
-    EXPECT_EQ(f->objectName(), "frmRAS_XML10");
-    EXPECT_EQ(f->configuracao().permissoes.value(0), 16);
-    EXPECT_EQ(lancaForm(QStringLiteral("TfrmRAS_XML10")), w);
+    EXPECT_EQ(QString(f->metaObject()->className()), chave);
+    EXPECT_EQ(f->windowTitle(), " Geração de Lote - " + lado().sigla);
+    EXPECT_EQ(f->objectName(), chave.mid(1));
+    EXPECT_EQ(f->configuracao().permissoes.value(0), GetParam().permissao);
+    EXPECT_EQ(lancaForm(chave), w);
     EXPECT_EQ(atende.vezes, 1);
-    for (const char *item : {"RASGerarArquivoXML1", "LoteRegistroRAS1"})
-        EXPECT_EQ(QString::fromLatin1(itemMenu(QLatin1String(item))->abre), "TfrmRAS_XML10");
+    for (const char *item : GetParam().itensMenu)
+        EXPECT_EQ(QString::fromLatin1(itemMenu(QLatin1String(item))->abre), chave);
     // Buttons and their hints, in tab order after the grid.
     QStringList ordem;
     QWidget *atual = grade(*f);
@@ -536,7 +608,14 @@ TEST_F(FormLote, abrePeloLancador)
     }
     EXPECT_EQ(
         ordem,
-        QStringList({"&Gerar Lote", "&Registrar", "Sai&r", "Marcar Todos", "Desmarcar Todos"}));
+        GetParam().marcarPrimeiro
+            ? QStringList({"Marcar Todos", "Desmarcar Todos", "&Gerar Lote", "&Registrar", "Sai&r"})
+            : QStringList(
+                  {"&Gerar Lote", "&Registrar", "Sai&r", "Marcar Todos", "Desmarcar Todos"}));
+    EXPECT_EQ(f->findChild<QLabel *>("lbCodigo")->text(), doLado("Selecione o {S}:"));
+    EXPECT_EQ(f->findChild<QLabel *>("lbInclusao")->text(), doLado("{S} a Registrar"));
+    EXPECT_EQ(f->findChild<QLabel *>("lbRetificacao")->text(),
+              QString::fromUtf8(GetParam().legendaRetificacao));
     EXPECT_EQ(f->findChild<QPushButton *>("btnRegistrar")->toolTip(),
               "Registrar RAS automaticamente via preenchimento no site");
     EXPECT_EQ(f->findChild<QLabel *>("lbConsulta")->text(),
@@ -551,7 +630,7 @@ namespace {
 
 // A look at the window as the user sees it: with PRAVENTUM_CAPTURA set to a PNG path (under a
 // real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) the form is drawn there with its list.
-TEST_F(FormLote, captura)
+TEST_P(FormLote, capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
@@ -561,7 +640,11 @@ TEST_F(FormLote, captura)
     grade(*f)->selectRow(linhaDe(*f, "R1"));
     grade(*f)->setFocus();
     QTest::qWait(200);
-    EXPECT_TRUE(f->grab().save(destino));
+    EXPECT_TRUE(f->grab().save(destino + GetParam().nome + ".png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lados, FormLote, testing::Values(kRAS, kRVS), [](const auto &i) {
+    return std::string(i.param.nome);
+});
 
 } // namespace
