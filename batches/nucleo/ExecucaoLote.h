@@ -7,8 +7,9 @@
 // A group is the adjacent ticked rows of one party key (unticked rows between them do not end
 // it). Its writes are one transaction, committed once its ZIP exists: a failure rolls the group
 // back, deletes what the group wrote, shows the kind's failure box and logs it, and ends the
-// run; groups already ended stay. XML files are written in a private folder of the run and
-// each ZIP takes exactly its group's files; nothing existing is overwritten.
+// run; groups already ended stay. Each ZIP takes exactly its group's files: it is written in a
+// private folder of the run as they come (no XML file is written on its own) and moved into the
+// batch folder once whole; nothing existing is overwritten.
 
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/XmlLote.h"
