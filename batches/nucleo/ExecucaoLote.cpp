@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,7 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
             marcadas.append(i);
 
     EtapaProgresso etapa(total, m_tipo.tituloProgresso);
+    qsizetype anunciadas = 0; // the ticked rows announced to the generator (antecipa)
     try {
         for (qsizetype k = 0; k < marcadas.size(); ++k) {
             const int i = marcadas.at(k);
@@ -115,6 +117,18 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
                              QString::number(qRound(100.0 * (i + 1) / total)) + QLatin1Char('%'));
             if (!m_transacao)
                 abreGrupo(linha);
+            if (m_opcoes.antecipa && k >= anunciadas) {
+                QList<LinhaExecucao> proximas;
+                for (anunciadas = k; anunciadas < marcadas.size() &&
+                                     proximas.size() < std::max(1, m_opcoes.antecipacao);
+                     ++anunciadas) {
+                    const LinhaExecucao &l = linhas.at(marcadas.at(anunciadas));
+                    if (!mesmaParte(l.chaveParte, m_chaveParte))
+                        break;
+                    proximas.append(l);
+                }
+                m_opcoes.antecipa(m_db, proximas);
+            }
             ResultadoRegistro r = gerador(m_db, linha);
             if (r.arquivo) {
                 guardaArquivo(*r.arquivo);
@@ -204,6 +218,8 @@ void Execucao::fechaLote(LoteAberto &lote)
 
 void Execucao::fechaGrupo(ResultadoExecucao &resultado)
 {
+    if (m_opcoes.conclui)
+        m_opcoes.conclui(m_db);
     if (m_lotes.back().escrita)
         fechaLote(m_lotes.back());
     m_transacao->commit();
