@@ -18,6 +18,7 @@
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
+#include "batches/listas/uRAS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
 #include "db/Catalogo.h"
 #include "registers/Cadastros_Forms.h"
@@ -157,6 +158,13 @@ void registraFormsVendas()
         Instancias::Varias);
 }
 
+void registraFormsLotes()
+{
+    registraForm(QStringLiteral("TfrmRAS_XML10"), [](const ModoForm &) {
+        return new TfrmRAS_XML10(idsPermissao("RASGerarArquivoXML1"));
+    });
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -166,6 +174,7 @@ void ligaServicosPadrao()
     registraFormsShell();
     registraFormsAquisicao();
     registraFormsVendas();
+    registraFormsLotes();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

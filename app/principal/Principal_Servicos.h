@@ -33,6 +33,8 @@ void registraFormsShell();
 void registraFormsAquisicao();
 // The launchers of the sale-side forms (RVS, RF, RPC).
 void registraFormsVendas();
+// The batch forms (batch files, portal registration record by record).
+void registraFormsLotes();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();

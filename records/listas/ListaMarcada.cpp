@@ -21,6 +21,7 @@ FormListaMarcada::FormListaMarcada(const Configuracao &c, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_config(c)
     , m_lista(c.nomeLista)
+    , m_fonte(nullptr, c.marca)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(c.legenda);
@@ -28,6 +29,14 @@ FormListaMarcada::FormListaMarcada(const Configuracao &c, QWidget *parent)
     m_lista.criaDataSet();
     m_fonte.setDataSet(&m_lista);
     m_fonte.setSomenteLeitura(true);
+    m_fonte.setCorLinha(c.corLinha);
+    m_fonte.setFundoSelecionado(c.fundoSelecionado);
+    m_teclas.insert(Qt::Key_F2, {});
+    m_teclas.insert(Qt::Key_F3, [this] {
+        if (TfrmFiltrarSelecao *d = abreFiltro(m_lista))
+            connect(d, &QDialog::accepted, this, &FormListaMarcada::aposSelecao);
+    });
+    m_teclas.insert(Qt::Key_F5, [this] { recarrega(); });
     montaTela();
     AplicaEstilo(this, sessao().sTipoComp);
 }
@@ -37,19 +46,29 @@ FormListaMarcada::~FormListaMarcada() = default;
 void FormListaMarcada::montaTela()
 {
     auto *raiz = new QVBoxLayout(this);
-    auto *lbConsulta = new QLabel(QStringLiteral("<F3> - Filtrar Seleção / <F5> - Recarregar "));
+    auto *topo = new QHBoxLayout;
+    if (!m_config.rotuloGrade.isEmpty()) {
+        auto *lbCodigo = new QLabel(m_config.rotuloGrade);
+        lbCodigo->setObjectName(QStringLiteral("lbCodigo"));
+        topo->addWidget(lbCodigo);
+    }
+    topo->addStretch(1);
+    auto *lbConsulta = new QLabel(m_config.rotuloTeclas);
     lbConsulta->setObjectName(QStringLiteral("lbConsulta"));
-    raiz->addWidget(lbConsulta);
+    topo->addWidget(lbConsulta);
+    raiz->addLayout(topo);
     QFont negrito = font();
     negrito.setBold(true);
-    for (QLabel **l : {&lbFiltro, &lbFiltro2, &lbFiltro3}) {
-        *l = new QLabel;
-        (*l)->setFont(negrito);
-        raiz->addWidget(*l);
+    if (m_config.rotulosFiltro) {
+        for (QLabel **l : {&lbFiltro, &lbFiltro2, &lbFiltro3}) {
+            *l = new QLabel;
+            (*l)->setFont(negrito);
+            raiz->addWidget(*l);
+        }
+        lbFiltro->setObjectName(QStringLiteral("lbFiltro"));
+        lbFiltro2->setObjectName(QStringLiteral("lbFiltro2"));
+        lbFiltro3->setObjectName(QStringLiteral("lbFiltro3"));
     }
-    lbFiltro->setObjectName(QStringLiteral("lbFiltro"));
-    lbFiltro2->setObjectName(QStringLiteral("lbFiltro2"));
-    lbFiltro3->setObjectName(QStringLiteral("lbFiltro3"));
 
     m_grade = new QTableView;
     m_grade->setObjectName(m_config.nomeGrade);
@@ -58,8 +77,10 @@ void FormListaMarcada::montaTela()
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grade->setAlternatingRowColors(true);
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->setItemDelegate(new DelegadoListaMarcada(m_grade));
+    m_grade->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grade->installEventFilter(this);
-    m_grade->setMinimumSize(760, 320);
+    m_grade->setMinimumSize(m_config.tamanho.isEmpty() ? 760 : 600, 240);
     raiz->addWidget(m_grade, 1);
     // A double click starts with a click, which already ticked the row: it flips it once.
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex &i) {
@@ -73,7 +94,7 @@ void FormListaMarcada::montaTela()
             m_fonte.setFormatador(d.nome, [br](const QVariant &v) {
                 return v.isNull() ? QString() : br.toString(v.toDouble(), 'f', 2);
             });
-        else if (d.tipo == QMetaType::Bool)
+        else if (d.tipo == QMetaType::Bool && d.nome != m_config.marca)
             m_fonte.setFormatador(d.nome, [](const QVariant &v) {
                 return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
             });
@@ -86,6 +107,24 @@ void FormListaMarcada::montaTela()
             m_fonte.setFormatador(numero, [](const QVariant &v) { return comBarra(v.toString()); });
     for (const Coluna &col : std::as_const(m_config.colunas))
         m_fonte.setTitulo(col.campo, col.titulo);
+
+    if (!m_config.legendas.isEmpty()) {
+        auto *legendas = new QHBoxLayout;
+        for (const Legenda &l : std::as_const(m_config.legendas)) {
+            auto *rotulo = new QLabel(l.texto);
+            rotulo->setObjectName(l.nome);
+            rotulo->setFont(negrito);
+            QPalette p = rotulo->palette();
+            p.setColor(QPalette::WindowText, l.cor);
+            rotulo->setPalette(p);
+            rotulo->installEventFilter(this);
+            legendas->addWidget(rotulo);
+            legendas->addSpacing(24);
+            m_legendas << rotulo;
+        }
+        legendas->addStretch(1);
+        raiz->addLayout(legendas);
+    }
 
     auto *base = new QHBoxLayout;
     auto *lbSelecionados = new QLabel(QStringLiteral("Selecionados:"));
@@ -102,8 +141,11 @@ void FormListaMarcada::montaTela()
     btnDesmarcar->setToolTip(QStringLiteral("Desmarcar Todos"));
     m_botao = new QPushButton(m_config.legendaBotao);
     m_botao->setObjectName(m_config.nomeBotao);
-    auto *btnSair = new QPushButton(QStringLiteral("&Sair"));
+    m_botao->setToolTip(m_config.dicaBotao);
+    m_botoes << m_botao;
+    btnSair = new QPushButton(m_config.legendaSair);
     btnSair->setObjectName(QStringLiteral("btnSair"));
+    btnSair->setToolTip(m_config.dicaSair);
     base->addWidget(lbSelecionados);
     base->addWidget(lbNumSel);
     base->addWidget(btnMarcar);
@@ -112,6 +154,7 @@ void FormListaMarcada::montaTela()
     base->addWidget(m_botao);
     base->addWidget(btnSair);
     raiz->addLayout(base);
+    m_base = base;
     connect(btnMarcar, &QPushButton::clicked, this, &FormListaMarcada::marcaTodos);
     connect(btnDesmarcar, &QPushButton::clicked, this, &FormListaMarcada::desmarcaTodos);
     connect(m_botao, &QPushButton::clicked, this, &FormListaMarcada::clicaAcao);
@@ -121,7 +164,30 @@ void FormListaMarcada::montaTela()
     setTabOrder(btnDesmarcar, m_botao);
     setTabOrder(m_botao, btnSair);
     ligaGrade();
-    resize(1100, 520);
+    resize(m_config.tamanho.isEmpty() ? QSize(1100, 520) : m_config.tamanho);
+}
+
+QPushButton *FormListaMarcada::adicionaAcao(const QString &nome,
+                                            const QString &legenda,
+                                            const QString &dica,
+                                            std::function<bool()> executa)
+{
+    auto *b = new QPushButton(legenda);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    m_base->insertWidget(m_base->indexOf(btnSair), b);
+    setTabOrder(m_botoes.last(), b);
+    setTabOrder(b, btnSair);
+    m_botoes << b;
+    connect(b, &QPushButton::clicked, this, [this, b, executa = std::move(executa)] {
+        roda(executa, b);
+    });
+    return b;
+}
+
+void FormListaMarcada::defineTecla(int tecla, std::function<void()> acao)
+{
+    m_teclas.insert(tecla, std::move(acao));
 }
 
 void FormListaMarcada::desligaGrade()
@@ -146,7 +212,6 @@ void FormListaMarcada::ligaGrade()
         if (col.largura > 0)
             m_grade->setColumnWidth(c, fontMetrics().horizontalAdvance('0') * col.largura + 12);
     }
-    AlinhaGrade(m_grade, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
     TitulosInteiros(m_grade);
     if (m_lista.linha() >= 0)
         m_grade->selectRow(m_lista.linha());
@@ -160,6 +225,8 @@ void FormListaMarcada::atualizaContador()
 
 void FormListaMarcada::escreveRotulos(const RotulosFiltro &rotulos)
 {
+    if (!lbFiltro)
+        return;
     lbFiltro->setText(rotulos.periodo);
     lbFiltro2->setText(rotulos.parte);
     lbFiltro3->setText(rotulos.lote);
@@ -186,8 +253,31 @@ void FormListaMarcada::aposSelecao()
     atualizaContador();
 }
 
+void FormListaMarcada::reconstroiLista()
+{
+    if (!m_config.repeteSelecao || !reexecutaFiltro()) {
+        recarrega();
+        return;
+    }
+    aposSelecao();
+}
+
+void FormListaMarcada::marcaLegenda(int legenda)
+{
+    if (m_rodando || legenda < 0 || legenda >= m_config.legendas.size())
+        return;
+    const auto &pertence = m_config.legendas.at(legenda).pertence;
+    desligaGrade();
+    marcaSe(
+        m_lista, m_config.marca, [&](int linha) { return pertence && pertence(m_lista, linha); });
+    ligaGrade();
+    atualizaContador();
+}
+
 void FormListaMarcada::marcaTodos()
 {
+    if (m_rodando)
+        return;
     desligaGrade();
     marcaTodas(m_lista, m_config.marca, true);
     ligaGrade();
@@ -196,6 +286,8 @@ void FormListaMarcada::marcaTodos()
 
 void FormListaMarcada::desmarcaTodos()
 {
+    if (m_rodando)
+        return;
     desligaGrade();
     marcaTodas(m_lista, m_config.marca, false);
     ligaGrade();
@@ -240,11 +332,19 @@ void FormListaMarcada::removeDaLista(const QString &coluna,
 
 void FormListaMarcada::clicaAcao()
 {
+    roda([this] { return executa(); }, m_botao);
+}
+
+void FormListaMarcada::roda(const std::function<bool()> &executa, QPushButton *botao)
+{
     if (m_rodando)
         return;
     desligaGrade();
     if (m_lista.isEmpty()) {
         ligaGrade();
+        // The batch forms look again: records may have come since the list was made.
+        if (m_config.repeteSelecao)
+            reconstroiLista();
         return;
     }
     // The menu was gated at login; a profile changed since then counts from this run on.
@@ -253,7 +353,8 @@ void FormListaMarcada::clicaAcao()
         mensagens().aviso(QStringLiteral("Usuário sem permissão para esta operação."));
         return;
     }
-    if (!m_config.nenhumMarcado.isEmpty() && contaMarcadas(m_lista, m_config.marca) == 0) {
+    if (botao == m_botao && !m_config.nenhumMarcado.isEmpty() &&
+        contaMarcadas(m_lista, m_config.marca) == 0) {
         ligaGrade();
         mensagens().aviso(m_config.nenhumMarcado);
         return;
@@ -261,14 +362,16 @@ void FormListaMarcada::clicaAcao()
     bool recarregar = false;
     {
         m_rodando = true;
-        m_botao->setEnabled(false);
+        for (QPushButton *b : std::as_const(m_botoes))
+            b->setEnabled(false);
         struct Fim
         {
             FormListaMarcada *f;
             ~Fim()
             {
                 f->m_rodando = false;
-                f->m_botao->setEnabled(true);
+                for (QPushButton *b : std::as_const(f->m_botoes))
+                    b->setEnabled(true);
                 f->ligaGrade();
                 f->atualizaContador();
             }
@@ -276,7 +379,7 @@ void FormListaMarcada::clicaAcao()
         recarregar = executa();
     }
     if (recarregar)
-        recarrega();
+        reconstroiLista();
 }
 
 void FormListaMarcada::showEvent(QShowEvent *e)
@@ -301,8 +404,16 @@ void FormListaMarcada::closeEvent(QCloseEvent *e)
 
 bool FormListaMarcada::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (const int i = m_legendas.indexOf(qobject_cast<QLabel *>(o)); i >= 0) {
+            marcaLegenda(i);
+            return true;
+        }
+    }
     if (o == m_grade && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if (m_rodando)
+            return true;
         switch (k->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -311,17 +422,13 @@ bool FormListaMarcada::eventFilter(QObject *o, QEvent *e)
                                                            : m_lista.linha());
             return true;
         case Qt::Key_Insert:
-        case Qt::Key_F2:
-            return true;
-        case Qt::Key_F3:
-            if (!m_rodando)
-                if (TfrmFiltrarSelecao *d = abreFiltro(m_lista))
-                    connect(d, &QDialog::accepted, this, &FormListaMarcada::aposSelecao);
-            return true;
-        case Qt::Key_F5:
-            recarrega();
             return true;
         default:
+            if (const auto t = m_teclas.constFind(k->key()); t != m_teclas.constEnd()) {
+                if (*t)
+                    (*t)();
+                return true;
+            }
             break;
         }
     }

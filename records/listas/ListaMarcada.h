@@ -1,18 +1,27 @@
 #pragma once
 
-// The form base of the tick lists (mass exclusion, archive, batch files): an in-memory list
-// filled by the selection filter on show, on F3 and on F5, shown in a grid with one tick column
-// and a counter that always equals the ticked rows. Subclasses give the columns and the action
-// of their run button.
+// The form base of the tick lists (mass exclusion, archive, batch files, re-send and protocol
+// follow-up): an in-memory list filled by the selection filter on show, on F3 and on F5, shown
+// in a grid with one tick column and a counter that always equals the ticked rows. Subclasses
+// give the columns, the legends that tick one kind of row, the colours of the rows, the keys of
+// the grid and the actions of their run buttons. While a run (or a window it opens, such as the
+// portal) is going on the form is inert: ticks, keys, buttons and closing are refused.
 
 #include "app/filtro/uFiltrarSelecao.h"
 #include "db/dataset/DataSet.h"
+#include "records/listas/ModeloListaMarcada.h"
 
+#include <QColor>
+#include <QHash>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -26,6 +35,14 @@ public:
         QString campo;
         QString titulo;
         int largura = 0; // characters; 0 leaves the grid's width
+    };
+
+    struct Legenda
+    {
+        QString nome;  // lbInclusao
+        QString texto; // "RAS a Registrar"
+        QColor cor;
+        std::function<bool(const ClientDataSet &lista, int linha)> pertence;
     };
 
     struct Configuracao
@@ -46,6 +63,23 @@ public:
         // Permission ids of the form's menu item and the menus above it, asked again of the
         // user's profile when a run starts.
         QList<int> permissoes;
+
+        // Batch forms and their kin.
+        QString rotuloGrade; // lbCodigo above the grid ("Selecione o RAS:"); empty: none
+        QString rotuloTeclas = QStringLiteral("<F3> - Filtrar Seleção / <F5> - Recarregar ");
+        bool rotulosFiltro = true; // lbFiltro, lbFiltro2, lbFiltro3 (the filter's captions)
+        QString dicaBotao;         // hint of the run button
+        QString legendaSair = QStringLiteral("&Sair");
+        QString dicaSair;
+        // Bold captions under the grid in their row colour; a double click ticks the rows
+        // of their kind and unticks every other row.
+        QList<Legenda> legendas;
+        ModeloListaMarcada::CorLinha corLinha; // text colour of a row (tick cell excepted)
+        QColor fundoSelecionado;               // background of a selected cell
+        QSize tamanho;                         // the window's starting size; empty: the base's
+        // After a run that asks for it: the filter dialog again (exclusion, archive), or the
+        // host's last selection run again with its settings (batch forms).
+        bool repeteSelecao = false;
     };
 
     explicit FormListaMarcada(const Configuracao &c, QWidget *parent = nullptr);
@@ -64,6 +98,12 @@ public:
     void desmarcaTodos();
     // Click, double click, Enter and Space on a row.
     void alternaLinha(int linha);
+    // A double click on the legend: its rows ticked, every other row unticked.
+    void marcaLegenda(int legenda);
+    // A run (or a window a run opened) is going on: the form takes no input.
+    bool inerte() const { return m_rodando; }
+    // The grid's model (tick as a check state, colours as roles).
+    const ModeloListaMarcada &modelo() const { return m_fonte; }
 
     // HostFiltro
     QWidget *formularioHost() override { return this; }
@@ -75,6 +115,19 @@ protected:
     // is not empty and the permission still holds. True asks for the list to be rebuilt through
     // the selection filter once the run is over.
     virtual bool executa() = 0;
+
+    // A further run button after the first (btnRegistrar), guarded as the first: inert form,
+    // grid detached, list not empty, permission still held. Returns the button.
+    QPushButton *adicionaAcao(const QString &nome,
+                              const QString &legenda,
+                              const QString &dica,
+                              std::function<bool()> executa);
+    // The grid's key table: F2 to F5 by default F3 (the filter, modeless) and F5 (reload);
+    // an empty action swallows the key. Enter, Space and Insert are the base's.
+    void defineTecla(int tecla, std::function<void()> acao);
+    // The list built again: the filter dialog shown modally (recarrega) or, for the forms that
+    // repeat their selection, the host's last selection run again.
+    void reconstroiLista();
 
     // The grid stops following the list during bulk changes and is attached again after.
     void desligaGrade();
@@ -97,10 +150,14 @@ protected:
 private:
     void montaTela();
     void clicaAcao();
+    void roda(const std::function<bool()> &executa, QPushButton *botao);
 
     Configuracao m_config;
     ClientDataSet m_lista;
-    DataSource m_fonte;
+    ModeloListaMarcada m_fonte;
+    QHash<int, std::function<void()>> m_teclas;
+    QList<QLabel *> m_legendas;
+    QList<QPushButton *> m_botoes;
     int m_selecionados = 0;
     bool m_mostrado = false;
     bool m_rodando = false;
@@ -111,4 +168,6 @@ private:
     QLabel *lbFiltro3 = nullptr;
     QLabel *lbNumSel = nullptr;
     QPushButton *m_botao = nullptr;
+    QPushButton *btnSair = nullptr;
+    QHBoxLayout *m_base = nullptr;
 };

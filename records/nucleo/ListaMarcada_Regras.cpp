@@ -15,10 +15,16 @@ int contaMarcadas(const ClientDataSet &lista, const QString &coluna)
 
 void marcaTodas(ClientDataSet &lista, const QString &coluna, bool marca)
 {
+    marcaSe(lista, coluna, [marca](int) { return marca; });
+}
+
+void marcaSe(ClientDataSet &lista, const QString &coluna, const std::function<bool(int)> &criterio)
+{
     const int c = lista.indiceCampo(coluna);
     if (c < 0 || !lista.ativo())
         return;
     for (int i = 0; i < lista.recordCount(); ++i) {
+        const bool marca = criterio(i);
         if (lista.valorEm(i, c).toBool() == marca)
             continue;
         lista.setLinha(i);

@@ -8,10 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Number of rows whose tick column holds true.
 int contaMarcadas(const ClientDataSet &lista, const QString &coluna);
 // Sets the tick of every row; the current row is the first afterwards.
 void marcaTodas(ClientDataSet &lista, const QString &coluna, bool marca);
+// Ticks the rows the test holds for and unticks the others; the first row is current after.
+void marcaSe(ClientDataSet &lista,
+             const QString &coluna,
+             const std::function<bool(int linha)> &criterio);
 // Flips the tick of a row (edit, flip, post); returns the new value.
 bool alternaMarca(ClientDataSet &lista, int linha, const QString &coluna);
 // Orders the rows by the columns (text comparison, as the list shows them), keeping the order
