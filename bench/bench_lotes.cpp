@@ -3,9 +3,10 @@
 // batch, the batch row and the stamps (DH_XML, ID_LOTE and ARQ_XML on the record, DH_XML on its
 // operations, ENVIADO on every classification, RE and DI row). Next to it, the same stamps with
 // the same values written by a raw transactional update (one transaction, prepared statements,
-// one statement per row) and the same updates committed one record at a time (measured on a
-// slice and scaled). Each round starts from unstamped rows and an empty batch folder; best of
-// three. Prints milliseconds and the two ratios; exits non-zero when the run did not complete,
+// one statement per row), the same updates committed one record at a time and, as a further
+// reference, each stamp statement committed on its own (both measured on a slice and scaled).
+// Each round starts from unstamped rows and an empty batch folder; best of three, every round
+// printed. Prints milliseconds and the ratios; exits non-zero when the run did not complete,
 // wrote another number of files or left a stamp out. Run: ./bin/bench_lotes [records]
 #include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/ExecucaoLote.h"
@@ -21,7 +22,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,7 +34,8 @@ constexpr int kVendedores = 100;
 constexpr int kRodadas = 3;
 
 int registros = 5000;
-int fatia = 500; // records of the one-commit-per-record run
+int fatia = 500;       // records of the one-commit-per-record run
+int fatiaCarimbo = 50; // records of the one-commit-per-stamp run
 
 QString chave(int i)
 {
@@ -194,53 +198,65 @@ struct Carimbo
     QString arquivo;
 };
 
+// The stamp statements of one transaction, each prepared when first used (a statement is tied
+// to the transaction it was prepared in).
 struct Crua
 {
-    QSqlQuery registro, operacoes, enviadoEnq, enviadoRe, enviadoDi;
-
     explicit Crua(QSqlDatabase db)
-        : registro(db)
-        , operacoes(db)
-        , enviadoEnq(db)
-        , enviadoRe(db)
-        , enviadoDi(db)
+        : m_db(db)
     {
-        registro.prepare(
-            QStringLiteral("UPDATE RAS SET ID_LOTE = ?, ARQ_XML = ?, DH_XML = ? WHERE ID_RAS = ?"));
-        operacoes.prepare(QStringLiteral("UPDATE RAS_OPERACAO SET DH_XML = ? WHERE ID_RAS = ?"));
-        enviadoEnq.prepare(
-            QStringLiteral("UPDATE RAS_ENQUADRAMENTO SET ENVIADO = -1 WHERE ID_RAS = ? AND "
-                           "ID_OPERACAO = ? AND ID_ENQUADRAMENTO = ?"));
-        enviadoRe.prepare(
-            QStringLiteral("UPDATE RAS_OPERACAO_RE SET ENVIADO = -1 WHERE ID_RAS = ? AND "
-                           "ID_OPERACAO = ? AND NR_RE = ?"));
-        enviadoDi.prepare(
-            QStringLiteral("UPDATE RAS_OPERACAO_DI SET ENVIADO = -1 WHERE ID_RAS = ? AND "
-                           "ID_OPERACAO = ? AND NR_DI = ?"));
     }
 
-    void um(int i, const Carimbo &c, const QDateTime &momento)
+    // The record's eleven statements in the run's order of rows: for each operation its
+    // classification, RE and DI; then its operations' moment; then the record. `so`: only the
+    // statement of that position (the one-commit-per-stamp run), -1 for all.
+    void um(int i, const Carimbo &c, const QDateTime &momento, int so = -1)
     {
         const QString id = chave(i);
-        for (int op = 1; op <= kOperacoes; ++op) {
-            for (auto [q, v] : {std::pair{&enviadoEnq, enquadramento(op)},
-                                std::pair{&enviadoRe, re(i, op)},
-                                std::pair{&enviadoDi, di(i, op)}}) {
-                q->bindValue(0, id);
-                q->bindValue(1, op);
-                q->bindValue(2, v);
-                executaBench(*q, "crua linha");
+        int passo = 0;
+        const auto roda = [&](int k, const QVariantList &valores) {
+            if (so < 0 || so == passo) {
+                QSqlQuery &q = comando(k);
+                for (int v = 0; v < valores.size(); ++v)
+                    q.bindValue(v, valores.at(v));
+                executaBench(q, "crua");
             }
+            ++passo;
+        };
+        for (int op = 1; op <= kOperacoes; ++op) {
+            roda(0, {id, op, enquadramento(op)});
+            roda(1, {id, op, re(i, op)});
+            roda(2, {id, op, di(i, op)});
         }
-        operacoes.bindValue(0, momento);
-        operacoes.bindValue(1, id);
-        executaBench(operacoes, "crua operações");
-        registro.bindValue(0, c.idLote);
-        registro.bindValue(1, c.arquivo);
-        registro.bindValue(2, momento);
-        registro.bindValue(3, id);
-        executaBench(registro, "crua RAS");
+        roda(3, {momento, id});
+        roda(4, {c.idLote, c.arquivo, momento, id});
     }
+
+    static constexpr int Comandos = kOperacoes * 3 + 2;
+
+private:
+    QSqlQuery &comando(int k)
+    {
+        static const char *const sql[] = {
+            "UPDATE RAS_ENQUADRAMENTO SET ENVIADO = -1 WHERE ID_RAS = ? AND ID_OPERACAO = ? AND "
+            "ID_ENQUADRAMENTO = ?",
+            "UPDATE RAS_OPERACAO_RE SET ENVIADO = -1 WHERE ID_RAS = ? AND ID_OPERACAO = ? AND "
+            "NR_RE = ?",
+            "UPDATE RAS_OPERACAO_DI SET ENVIADO = -1 WHERE ID_RAS = ? AND ID_OPERACAO = ? AND "
+            "NR_DI = ?",
+            "UPDATE RAS_OPERACAO SET DH_XML = ? WHERE ID_RAS = ?",
+            "UPDATE RAS SET ID_LOTE = ?, ARQ_XML = ?, DH_XML = ? WHERE ID_RAS = ?",
+        };
+        std::optional<QSqlQuery> &q = m_comandos.at(std::size_t(k));
+        if (!q) {
+            q.emplace(m_db);
+            q->prepare(QString::fromLatin1(sql[k]));
+        }
+        return *q;
+    }
+
+    QSqlDatabase m_db;
+    std::array<std::optional<QSqlQuery>, 5> m_comandos;
 };
 
 void insereLotes(QSqlDatabase db, const QList<LoteGerado> &lotes)
@@ -291,6 +307,30 @@ qint64 commitPorRegistro(QSqlDatabase db,
     return t.elapsed() * registros / fatia;
 }
 
+// Every stamp statement committed on its own.
+qint64 commitPorCarimbo(QSqlDatabase db,
+                        const QList<LoteGerado> &lotes,
+                        const std::vector<Carimbo> &carimbos)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        Transacao tr(db);
+        insereLotes(db, lotes);
+        tr.commit();
+    }
+    const QDateTime momento = agora();
+    for (int i = 1; i <= fatiaCarimbo; ++i) {
+        for (int passo = 0; passo < Crua::Comandos; ++passo) {
+            Transacao tr(db);
+            Crua c(db);
+            c.um(i, carimbos.at(std::size_t(i - 1)), momento, passo);
+            tr.commit();
+        }
+    }
+    return t.elapsed() * registros / fatiaCarimbo;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -300,6 +340,7 @@ int main(int argc, char **argv)
     if (argc > 1)
         registros = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
     fatia = std::min(fatia, registros);
+    fatiaCarimbo = std::min(fatiaCarimbo, registros);
     BancoBench banco;
     QSqlDatabase db = banco.abre();
     insere(db);
@@ -314,7 +355,7 @@ int main(int argc, char **argv)
     }
     const QString pasta = banco.arquivo(QStringLiteral("RAS"));
 
-    std::vector<qint64> geracao, direta, porRegistro;
+    std::vector<qint64> geracao, direta, porRegistro, porCarimbo;
     bool ok = true;
     ResultadoExecucao r;
     for (int rodada = 0; rodada < kRodadas && ok; ++rodada) {
@@ -339,6 +380,8 @@ int main(int argc, char **argv)
         direta.push_back(crua(db, r.lotes, carimbos));
         zera(db);
         porRegistro.push_back(commitPorRegistro(db, r.lotes, carimbos));
+        zera(db);
+        porCarimbo.push_back(commitPorCarimbo(db, r.lotes, carimbos));
     }
 
     const auto melhor = [](const std::vector<qint64> &v) {
@@ -350,7 +393,8 @@ int main(int argc, char **argv)
             s << QString::number(x);
         return s.join(QLatin1Char(' '));
     };
-    const qint64 g = melhor(geracao), d = melhor(direta), p = melhor(porRegistro);
+    const qint64 g = melhor(geracao), d = melhor(direta), p = melhor(porRegistro),
+                 c = melhor(porCarimbo);
     std::printf("%d RAS of %d operations (classification, RE, DI each): %d files in %lld "
                 "batch(es), %s\n",
                 registros,
@@ -369,6 +413,10 @@ int main(int argc, char **argv)
                 (long long)p,
                 qPrintable(todas(porRegistro)),
                 g > 0 ? double(p) / g : 0.0);
+    std::printf("one commit per stamp row (scaled)  %8lld ms  [%s]  per-stamp/run %.2f\n",
+                (long long)c,
+                qPrintable(todas(porCarimbo)),
+                g > 0 ? double(c) / g : 0.0);
     db = QSqlDatabase();
     return ok ? 0 : 1;
 }
