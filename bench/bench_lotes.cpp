@@ -4,7 +4,8 @@
 // operations, ENVIADO on every classification, RE and DI row). Next to it, the same stamps with
 // the same values written by a raw transactional update (one transaction, prepared statements,
 // one statement per row), the same updates committed one record at a time and, as a further
-// reference, each stamp statement committed on its own (both measured on a slice and scaled).
+// reference, each stamp statement committed on its own (both measured on a slice and scaled),
+// and the floor: the same rows changed by one statement per table.
 // Each round starts from unstamped rows and an empty batch folder; best of three, every round
 // printed. Prints milliseconds and the ratios; exits non-zero when the run did not complete,
 // wrote another number of files or left a stamp out. Run: ./bin/bench_lotes [records]
@@ -307,6 +308,30 @@ qint64 commitPorRegistro(QSqlDatabase db,
     return t.elapsed() * registros / fatia;
 }
 
+// What the engine needs to change the same rows at all: one statement per table over every row,
+// one value for all, one transaction.
+qint64 chao(QSqlDatabase db, const QList<LoteGerado> &lotes)
+{
+    QElapsedTimer t;
+    t.start();
+    Transacao tr(db);
+    insereLotes(db, lotes);
+    QSqlQuery q(db);
+    for (const char *sql : {
+             "UPDATE RAS_ENQUADRAMENTO SET ENVIADO = -1",
+             "UPDATE RAS_OPERACAO_RE SET ENVIADO = -1",
+             "UPDATE RAS_OPERACAO_DI SET ENVIADO = -1",
+             "UPDATE RAS_OPERACAO SET DH_XML = CURRENT_TIMESTAMP",
+             "UPDATE RAS SET ID_LOTE = 1, ARQ_XML = 'RASRAS000001/1112202603154207.xml', "
+             "DH_XML = CURRENT_TIMESTAMP",
+         }) {
+        q.prepare(QString::fromLatin1(sql));
+        executaBench(q, "chão");
+    }
+    tr.commit();
+    return t.elapsed();
+}
+
 // Every stamp statement committed on its own.
 qint64 commitPorCarimbo(QSqlDatabase db,
                         const QList<LoteGerado> &lotes,
@@ -355,7 +380,7 @@ int main(int argc, char **argv)
     }
     const QString pasta = banco.arquivo(QStringLiteral("RAS"));
 
-    std::vector<qint64> geracao, direta, porRegistro, porCarimbo;
+    std::vector<qint64> geracao, direta, porRegistro, porCarimbo, minimo;
     bool ok = true;
     ResultadoExecucao r;
     for (int rodada = 0; rodada < kRodadas && ok; ++rodada) {
@@ -382,6 +407,8 @@ int main(int argc, char **argv)
         porRegistro.push_back(commitPorRegistro(db, r.lotes, carimbos));
         zera(db);
         porCarimbo.push_back(commitPorCarimbo(db, r.lotes, carimbos));
+        zera(db);
+        minimo.push_back(chao(db, r.lotes));
     }
 
     const auto melhor = [](const std::vector<qint64> &v) {
@@ -394,7 +421,7 @@ int main(int argc, char **argv)
         return s.join(QLatin1Char(' '));
     };
     const qint64 g = melhor(geracao), d = melhor(direta), p = melhor(porRegistro),
-                 c = melhor(porCarimbo);
+                 c = melhor(porCarimbo), m = melhor(minimo);
     std::printf("%d RAS of %d operations (classification, RE, DI each): %d files in %lld "
                 "batch(es), %s\n",
                 registros,
@@ -417,6 +444,10 @@ int main(int argc, char **argv)
                 (long long)c,
                 qPrintable(todas(porCarimbo)),
                 g > 0 ? double(c) / g : 0.0);
+    std::printf("floor: one statement per table      %8lld ms  [%s]  run/floor %.2f\n",
+                (long long)m,
+                qPrintable(todas(minimo)),
+                m > 0 ? double(g) / m : 0.0);
     db = QSqlDatabase();
     return ok ? 0 : 1;
 }

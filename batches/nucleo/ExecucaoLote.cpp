@@ -204,9 +204,9 @@ void Execucao::fechaLote(LoteAberto &lote)
     lote.escrita->fecha();
     const qint64 tamanho = lote.escrita->tamanho();
     lote.escrita.reset();
-    if (!QFile::rename(m_privada + lote.zip, caminho))
+    if (QFile arquivo(m_privada + lote.zip); !arquivo.rename(caminho))
         throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo de lote %1: %2")
-                              .arg(caminho, QStringLiteral("o arquivo já existe")));
+                              .arg(caminho, arquivo.errorString()));
     m_zipsDoGrupo.append(caminho);
     if (tamanho > m_opcoes.limiteZip)
         throw ErroArquivo(
