@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -305,8 +306,10 @@ void TfrmFiltrarSelecao::showEvent(QShowEvent *e)
 
 bool TfrmFiltrarSelecao::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_janelaHost && e->type() == QEvent::Close) {
-        // The host's list is going away with it: this dialog has nothing left to fill.
+    // The host closed (a close it accepted hides it; one it refused while busy with a run does
+    // not, and a minimized host hides only by the window system's hand): its list is going away
+    // with it, and this dialog has nothing left to fill.
+    if (o == m_janelaHost && e->type() == QEvent::Hide && !e->spontaneous()) {
         desliga();
         close();
     }

@@ -38,16 +38,20 @@ FormListaMarcada::Configuracao configuracaoLote(const PerfilFormLote &p,
     c.nomeLista = QStringLiteral("cds") + l.sigla;
     c.nomeGrade = QStringLiteral("dbg") + l.sigla;
     c.marca = Marca;
-    // Waiting rectifications apart, then one client company's rows together (its name, then its
-    // key, so two companies of one name never mix), then by record: a run groups by company.
-    c.ordem = {QStringLiteral("RETIFICACAO"), l.parte.lista, l.parte.coluna, l.chave};
-    c.colunas = {{l.chave, QStringLiteral("Referência ") + l.sigla, 20},
-                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 20},
-                 {l.parte.lista, p.tituloParte, 26},
-                 {QStringLiteral("MOEDA"), QStringLiteral("Moeda"), 6},
-                 {QStringLiteral("VR_TOTAL"), QStringLiteral("Valor Total"), 12},
-                 {l.valorPagamentos, p.tituloValor, 12},
-                 {Marca, QStringLiteral("Incluir?"), 7}};
+    // Registrations (RETIFICACAO empty, 0 or 1) first and waiting rectifications after, each
+    // kind with one client company's rows together (its name, then its key, so two companies
+    // of one name never mix), then by record: a run makes one batch per adjacent company.
+    c.classeOrdem = [](const ClientDataSet &lista, int linha) {
+        return linhaDeRetificacao(lista, linha) ? 1 : 0;
+    };
+    c.ordem = {l.parte.lista, l.parte.coluna, l.chave};
+    c.colunas = {{l.chave, QStringLiteral("Referência ") + l.sigla, 11},
+                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"), 14},
+                 {l.parte.lista, p.tituloParte, 18},
+                 {QStringLiteral("MOEDA"), QStringLiteral("Moeda"), 5},
+                 {QStringLiteral("VR_TOTAL"), QStringLiteral("Valor Total"), 10},
+                 {l.valorPagamentos, p.tituloValor, 10},
+                 {Marca, QStringLiteral("Incluir?"), 6}};
     c.nomeBotao = QStringLiteral("btnGerarXML");
     c.legendaBotao = QStringLiteral("&Gerar Lote");
     c.dicaBotao = QStringLiteral("Gerar Lote");

@@ -105,7 +105,7 @@ CondicaoSql condicaoPesquisaLote(const LadoLote &lado)
     c.texto = QStringLiteral("((%1 IS NULL OR %1 = :nrVazio) OR (RETIFICACAO = :pendente AND "
                              "DATA_RETIFICACAO IS NULL))")
                   .arg(lado.numero);
-    c.params.insert(QStringLiteral("nrVazio"), QString());
+    c.params.insert(QStringLiteral("nrVazio"), QStringLiteral("")); // a text, not null
     c.params.insert(QStringLiteral("pendente"), -1);
     return c;
 }

@@ -5,6 +5,7 @@
 #include "records/nucleo/Pagamentos_Regras.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -99,6 +100,30 @@ void confereOperacao(QStringList &r,
         r << longoDemais(nome, tituloNumeroOperacao(), numero);
 }
 
+// The registry takes an employer's CNPJ (CnpjGastoPessoal) only on a natural person's record.
+bool clientePessoaFisica(const RegistroArquivo &registro)
+{
+    bool ok = false;
+    const int pessoa = registro.pessoaParte.toInt(&ok);
+    if (!registro.pessoaParte.isNull() && ok)
+        return pessoa == 0;
+    QString digitos = registro.cnpjCpfParte;
+    digitos.remove(QRegularExpression(QStringLiteral("\\D")));
+    return digitos.size() == 11;
+}
+
+void confereGastoPessoal(QStringList &r,
+                         const QString &nome,
+                         const OperacaoArquivo &op,
+                         const RegistroArquivo &registro)
+{
+    if (op.cnpjEmpregador.trimmed().isEmpty() || clientePessoaFisica(registro))
+        return;
+    r << QStringLiteral("%1: CNPJ do Gasto com Pessoal %2 não é aceito pelo registro (somente em "
+                        "registros de pessoa física)")
+             .arg(nome, cnpjLote(op.cnpjEmpregador));
+}
+
 } // namespace
 
 QString recusaNaoEncontrado(const LadoLote &lado, const QString &idRegistro)
@@ -179,7 +204,9 @@ recusaArquivoRegistro(const LadoLote &lado, Movimento movimento, const RegistroA
     QStringList repetidos;
     for (const OperacaoArquivo &op : registro.operacoes) {
         const QString numero = numeroOperacaoEmpresa(id, op.id);
-        confereOperacao(r, nomeRecusaOperacao(lado, id.id, op.id), op, movimento, numero);
+        const QString nomeOperacao = nomeRecusaOperacao(lado, id.id, op.id);
+        confereOperacao(r, nomeOperacao, op, movimento, numero);
+        confereGastoPessoal(r, nomeOperacao, op, registro);
         if (const auto p = primeiraDoNumero.constFind(numero); p != primeiraDoNumero.cend())
             repetidos << repetido(nome, *p, op.id, numero);
         else
@@ -204,6 +231,7 @@ QString recusaArquivoAditivo(const LadoLote &lado,
     confereNumeroRegistro(r, nomeRecusaRegistro(lado, id.id), id);
     // An amendment's operation is sent under its own number.
     confereOperacao(r, nome, *op, movimento, QString::number(op->id));
+    confereGastoPessoal(r, nome, *op, registro);
     return r.join(QLatin1Char('\r'));
 }
 

@@ -17,7 +17,9 @@
 // - a NumeroRASEmpresa (NumeroRVSEmpresa) that comes out blank (reference sent, but empty);
 // - in a payment (invoicing) registration file, a blank number (DOCUMENTO) or a row without its
 //   paid (invoiced) amount;
-// - a null date the file carries: "<record>: <date> não informada!".
+// - a null date the file carries: "<record>: <date> não informada!";
+// - an employer's CNPJ (CnpjGastoPessoal) in an operation of a client company that is not a
+//   natural person (its PESSOA, or a CNPJ/CPF of other than 11 digits when PESSOA is empty).
 // A record without operations and a payment without rows keep their own messages.
 
 #include "app/dados/LadoLote.h"

@@ -78,6 +78,8 @@ void FormListaMarcada::montaTela()
     m_grade->setAlternatingRowColors(true);
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setItemDelegate(new DelegadoListaMarcada(m_grade));
+    // Rows as high as a line of text: more of the list in view.
+    m_grade->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_grade->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grade->installEventFilter(this);
     m_grade->setMinimumSize(m_config.tamanho.isEmpty() ? 760 : 600, 240);
@@ -246,7 +248,12 @@ void FormListaMarcada::recarrega()
 
 void FormListaMarcada::aposSelecao()
 {
-    ordenaLista(m_lista, m_config.ordem);
+    std::function<int(int)> classe;
+    if (m_config.classeOrdem)
+        classe = [this](int linha) {
+            return m_config.classeOrdem(m_lista, linha);
+        };
+    ordenaLista(m_lista, m_config.ordem, classe);
     // A list refilled by the filter starts with nothing ticked.
     marcaTodas(m_lista, m_config.marca, false);
     ligaGrade();

@@ -47,13 +47,16 @@ public:
 
     struct Configuracao
     {
-        QString legenda;       // window caption
-        TipoLista tipo;        // what the selection filter lists
-        QString nomeLista;     // cdsRAS
-        QString nomeGrade;     // dbgRAS
-        QString dicaGrade;     // "Selecione o RAS Desejado"
-        QString marca;         // the tick column of this form (and mode)
-        QStringList ordem;     // columns the list is ordered by
+        QString legenda;   // window caption
+        TipoLista tipo;    // what the selection filter lists
+        QString nomeLista; // cdsRAS
+        QString nomeGrade; // dbgRAS
+        QString dicaGrade; // "Selecione o RAS Desejado"
+        QString marca;     // the tick column of this form (and mode)
+        QStringList ordem; // columns the list is ordered by
+        // Ordered first by this class of a row (the batch forms: registrations, then waiting
+        // rectifications); empty: by the columns only.
+        std::function<int(const ClientDataSet &lista, int linha)> classeOrdem;
         QList<Coluna> colunas; // shown, in grid order; the others stay hidden
         QString nomeBotao;     // btnExcluir
         QString legendaBotao;  // "&Excluir"

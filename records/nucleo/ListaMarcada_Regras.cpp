@@ -47,7 +47,47 @@ bool alternaMarca(ClientDataSet &lista, int linha, const QString &coluna)
     return nova;
 }
 
-void ordenaLista(ClientDataSet &lista, const QStringList &colunas)
+namespace {
+
+bool numerico(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// As the list's index orders: an empty value first, numbers and dates by value, texts as
+// written.
+int comparaValores(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (numerico(a) && numerico(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == b.typeId() &&
+        (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime)) {
+        const QPartialOrdering o = QVariant::compare(a, b);
+        return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString());
+}
+
+} // namespace
+
+void ordenaLista(ClientDataSet &lista,
+                 const QStringList &colunas,
+                 const std::function<int(int linha)> &classe)
 {
     if (!lista.ativo() || lista.recordCount() < 2)
         return;
@@ -56,19 +96,20 @@ void ordenaLista(ClientDataSet &lista, const QStringList &colunas)
     linhas.reserve(lista.recordCount());
     for (int i = 0; i < lista.recordCount(); ++i) {
         QVariantList l;
-        l.reserve(n);
+        l.reserve(n + 1);
         for (int c = 0; c < n; ++c)
             l << lista.valorEm(i, c);
+        l << (classe ? classe(i) : 0); // the row's class, kept after its columns
         linhas << l;
     }
-    QList<int> indices;
+    QList<int> indices{n};
     for (const QString &c : colunas)
         if (const int i = lista.indiceCampo(c); i >= 0)
             indices << i;
     std::stable_sort(
         linhas.begin(), linhas.end(), [&](const QVariantList &a, const QVariantList &b) {
             for (int i : std::as_const(indices)) {
-                const int r = QString::compare(a[i].toString(), b[i].toString());
+                const int r = comparaValores(a[i], b[i]);
                 if (r != 0)
                     return r < 0;
             }

@@ -20,9 +20,12 @@ void marcaSe(ClientDataSet &lista,
              const std::function<bool(int linha)> &criterio);
 // Flips the tick of a row (edit, flip, post); returns the new value.
 bool alternaMarca(ClientDataSet &lista, int linha, const QString &coluna);
-// Orders the rows by the columns (text comparison, as the list shows them), keeping the order
-// of equal rows; the current row is the first afterwards.
-void ordenaLista(ClientDataSet &lista, const QStringList &colunas);
+// Orders the rows by the columns, keeping the order of equal rows: an empty value first,
+// numbers and dates by value, texts as written; the current row is the first afterwards. With a
+// class, the rows are ordered by it first (the kind of a row, as a batch run takes it).
+void ordenaLista(ClientDataSet &lista,
+                 const QStringList &colunas,
+                 const std::function<int(int linha)> &classe = {});
 // Rows ticked, as the values of a column (the keys to act on), in list order.
 QStringList
 valoresMarcados(const ClientDataSet &lista, const QString &coluna, const QString &marca);

@@ -208,6 +208,50 @@ INSTANTIATE_TEST_SUITE_P(Regras,
                                     std::get<1>(i.param).nome;
                          });
 
+class GastoPessoal : public TesteArquivo
+{
+};
+
+// The employer's CNPJ of an operation goes only on a natural person's record, in the record's
+// and in the amendment's files alike; the client company's kind is its PESSOA, or the length of
+// its CNPJ/CPF when PESSOA is empty.
+TEST_F(GastoPessoal, soEmRegistroDePessoaFisica)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *cliente; // the client company's change
+        const char *recusa;  // of both families, operation 2 carrying the employer
+    };
+    const QList<Caso> casos{
+        {"pessoaJuridica",
+         "PESSOA = 1",
+         "RAS X1 - Operação 2: CNPJ do Gasto com Pessoal 11.222.333/0001-81 não é aceito pelo "
+         "registro (somente em registros de pessoa física)"},
+        {"pessoaFisica", "PESSOA = 0, CNPJ_CPF = '12345678909'", ""},
+        {"semPessoaComCpf", "PESSOA = NULL, CNPJ_CPF = '123.456.789-09'", ""},
+        {"semPessoaComCnpj",
+         "PESSOA = NULL, CNPJ_CPF = '12.345.678/0001-99'",
+         "RAS X1 - Operação 2: CNPJ do Gasto com Pessoal 11.222.333/0001-81 não é aceito pelo "
+         "registro (somente em registros de pessoa física)"},
+    };
+    criaRegistro(ladoRAS());
+    executa("UPDATE RAS_OPERACAO SET CNPJ_EMPREGADOR = '11222333000181' WHERE ID_OPERACAO = 2");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executa(QStringLiteral("UPDATE ADQ_VEND SET %1 WHERE ID_ADQ_VEND = 1")
+                    .arg(QLatin1String(c.cliente)));
+        const auto r = leRegistroArquivo(banco(), ladoRAS(), "X1", LinhasDoArquivo::Todas);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(recusaArquivoRegistro(ladoRAS(), Movimento::Registro, *r),
+                  QString::fromUtf8(c.recusa));
+        EXPECT_EQ(recusaArquivoRegistro(ladoRAS(), Movimento::Retificacao, *r),
+                  QString::fromUtf8(c.recusa));
+        EXPECT_EQ(recusaArquivoAditivo(ladoRAS(), Movimento::Registro, *r, 2),
+                  QString::fromUtf8(c.recusa));
+    }
+}
+
 TEST(TextosRecusa, mensagensProprias)
 {
     EXPECT_EQ(recusaNaoEncontrado(ladoRAS(), QStringLiteral(" X1 ")),

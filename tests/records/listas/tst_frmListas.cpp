@@ -506,3 +506,26 @@ INSTANTIATE_TEST_SUITE_P(Lados, MenuListas, testing::Values(kRAS, kRVS), [](cons
 });
 
 } // namespace
+
+namespace {
+
+// A look at the exclusion window as the user sees it: with PRAVENTUM_CAPTURA set to a PNG path
+// (under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) it is drawn there.
+TEST_P(Listas, captura)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+    auto frm = cria(GetParam().exclusao({}));
+    frm->setAttribute(Qt::WA_DeleteOnClose, false);
+    {
+        AtendeFiltro atende;
+        frm->show();
+    }
+    frm->alternaLinha(1);
+    QTest::qWait(200);
+    EXPECT_TRUE(frm->grab().save(destino + GetParam().nome + ".png"));
+    frm->close();
+}
+
+} // namespace

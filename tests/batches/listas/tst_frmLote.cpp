@@ -1,0 +1,567 @@
+// The RAS batch form as the user works it, offscreen: opened through the launcher, its list
+// filled by the selection filter, rows ticked by mouse, keys, legends and buttons, the runs it
+// refuses and the run it makes, and the manual rectification mark.
+#include "batches/listas/uRAS_XML10.h"
+
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/filtro/uFiltrarSelecao.h"
+#include "app/janelas/FuncoesForm.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "batches/nucleo/NomesLote.h"
+#include "platform/Ambiente.h"
+#include "tests/batches/apoio/ValidadorLote.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers the selection filter whenever it opens modally: "Selecionar".
+class AtendeFiltro
+{
+public:
+    AtendeFiltro()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *d = qobject_cast<TfrmFiltrarSelecao *>(QApplication::activeModalWidget())) {
+                ++vezes;
+                if (!d->btnSelecionarClick())
+                    d->reject();
+            }
+        });
+        m_timer.start();
+    }
+    int vezes = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The script of the tests, with a look at the form while the end-of-run box is up.
+class MensagensComOlhar : public MensagensRoteiro
+{
+public:
+    std::function<void()> olhar;
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override
+    {
+        if (olhar)
+            olhar();
+        return MensagensRoteiro::mensagem(titulo, texto, botoes, imagem);
+    }
+};
+
+class FormLote : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        sessao() = Sessao{};
+        PeriodoFiltro::instancia().setInicial({});
+        PeriodoFiltro::instancia().setFinal({});
+        for (const char *sql : {
+                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', "
+                 "'US$')",
+                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
+                 "'12345678000199', 'CLIENTE BR')",
+                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (3, 1, "
+                 "'98765432000155', 'BETA BR')",
+                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, CIDADE, ID_PAIS, NIF) "
+                 "VALUES (2, 1, 'ACME', 'Main St', 'Springfield', '249', 'N123')",
+             })
+            executa(QLatin1String(sql));
+        // A1, A2 (CLIENTE BR) and B1 (BETA BR) to register; R1 registered, waiting for its
+        // rectification; Z1 with the mark 1 but no number (drawn as a registration, not one of
+        // the legend's).
+        registro("A1", 1, "NULL", "NULL", 1234.5);
+        registro("A2", 1, "NULL", "0", 10);
+        registro("B1", 3, "NULL", "NULL", 20);
+        registro("R1", 1, "'2612345678'", "-1", 30);
+        registro("Z1", 3, "NULL", "1", 40);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<FormLoteRegistro *>(w))
+                w->close();
+        removeForm(QStringLiteral("TfrmRAS_XML10"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sessao() = Sessao{};
+        TesteBanco::TearDown();
+    }
+
+    void registro(const char *id, int parte, const char *nr, const char *retif, double valor)
+    {
+        executa(QStringLiteral("INSERT INTO RAS (ID_RAS, REFERENCIA, ENV_REFCLI, ID_ADQUIRENTE, "
+                               "ID_VENDEDOR, ID_MOEDA, VR_TOTAL, NR_RAS, RETIFICACAO) VALUES "
+                               "('%1', 'REF-%1', 0, %2, 2, '220', %3, %4, %5)")
+                    .arg(QLatin1String(id))
+                    .arg(parte)
+                    .arg(valor)
+                    .arg(QLatin1String(nr), QLatin1String(retif)));
+        executa(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_NBS, ID_PAIS, "
+                               "MODO_PRESTACAO, DATA_INICIO, DATA_CONCLUSAO, VALOR) VALUES "
+                               "('%1', 1, '111111111', '249', 1, '2026-01-05', '2026-02-05', %2)")
+                    .arg(QLatin1String(id))
+                    .arg(valor));
+    }
+
+    // The form made as the launcher makes it, shown, its list filled by the filter.
+    std::unique_ptr<TfrmRAS_XML10> abre()
+    {
+        auto f = std::make_unique<TfrmRAS_XML10>();
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        AtendeFiltro atende;
+        f->show();
+        EXPECT_EQ(atende.vezes, 1);
+        return f;
+    }
+
+    static QString contador(FormListaMarcada &f)
+    {
+        return f.findChild<QLabel *>(QStringLiteral("lbNumSel"))->text();
+    }
+    static QTableView *grade(FormListaMarcada &f)
+    {
+        return f.findChild<QTableView *>(QStringLiteral("dbgRAS"));
+    }
+    static void tecla(FormListaMarcada &f, Qt::Key k) { QTest::keyClick(grade(f), k); }
+    static void clicaLinha(FormListaMarcada &f, int linha)
+    {
+        QTableView *g = grade(f);
+        QTest::mouseClick(
+            g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(linha, 0)).center());
+    }
+    static void duploCliqueLegenda(FormListaMarcada &f, const char *nome)
+    {
+        QTest::mouseDClick(f.findChild<QLabel *>(QLatin1String(nome)), Qt::LeftButton);
+    }
+    static int linhaDe(FormListaMarcada &f, const QString &id)
+    {
+        const int c = f.lista().indiceCampo(QStringLiteral("ID_RAS"));
+        for (int i = 0; i < f.lista().recordCount(); ++i)
+            if (f.lista().valorEm(i, c).toString() == id)
+                return i;
+        return -1;
+    }
+    static QStringList marcados(FormListaMarcada &f)
+    {
+        QStringList r;
+        const int c = f.lista().indiceCampo(QStringLiteral("ID_RAS"));
+        const int m = f.lista().indiceCampo(QStringLiteral("INCLUIR"));
+        for (int i = 0; i < f.lista().recordCount(); ++i)
+            if (f.lista().valorEm(i, m).toBool())
+                r << f.lista().valorEm(i, c).toString();
+        r.sort();
+        return r;
+    }
+    static void marca(FormListaMarcada &f, const QStringList &ids)
+    {
+        for (const QString &id : ids)
+            f.alternaLinha(linhaDe(f, id));
+    }
+    QString valor(const QString &sql)
+    {
+        Consulta c(banco(), sql);
+        return c.escalar().toString();
+    }
+    QStringList arquivosLote(const QString &mascara) const
+    {
+        return QDir(pastaArquivosLote(false)).entryList({mascara}, QDir::Files, QDir::Name);
+    }
+};
+
+// The counter follows every way of ticking: mouse, Space and Enter, the legends (after which
+// single ticks still count), "Marcar Todos" and "Desmarcar Todos"; Insert adds nothing.
+TEST_F(FormLote, marcasLegendasEContador)
+{
+    auto f = abre();
+    ASSERT_EQ(f->lista().recordCount(), 5);
+    EXPECT_EQ(contador(*f), "0");
+    // One client company's rows lie together among the rows of one kind.
+    QStringList partes;
+    const int parte = f->lista().indiceCampo("ADQUIRENTE");
+    const int retif = f->lista().indiceCampo("RETIFICACAO");
+    for (int i = 0; i < f->lista().recordCount(); ++i) {
+        const QString p =
+            f->lista().valorEm(i, retif).toString() + '/' + f->lista().valorEm(i, parte).toString();
+        if (partes.isEmpty() || partes.last() != p)
+            partes << p;
+    }
+    QStringList unicas = partes;
+    unicas.removeDuplicates();
+    EXPECT_EQ(partes, unicas);
+
+    clicaLinha(*f, 1);
+    EXPECT_EQ(contador(*f), "1");
+    tecla(*f, Qt::Key_Space);
+    EXPECT_EQ(contador(*f), "0");
+    tecla(*f, Qt::Key_Return);
+    EXPECT_EQ(contador(*f), "1");
+    tecla(*f, Qt::Key_Insert);
+    EXPECT_EQ(f->lista().recordCount(), 5);
+    EXPECT_EQ(contador(*f), "1");
+
+    duploCliqueLegenda(*f, "lbInclusao");
+    EXPECT_EQ(marcados(*f), QStringList({"A1", "A2", "B1"}));
+    EXPECT_EQ(contador(*f), "3");
+    f->alternaLinha(linhaDe(*f, "R1"));
+    EXPECT_EQ(contador(*f), "4");
+    duploCliqueLegenda(*f, "lbRetificacao");
+    EXPECT_EQ(marcados(*f), QStringList({"R1"}));
+    EXPECT_EQ(contador(*f), "1");
+    f->alternaLinha(linhaDe(*f, "Z1"));
+    EXPECT_EQ(contador(*f), "2");
+
+    QTest::mouseClick(f->findChild<QPushButton *>("btnMarcar"), Qt::LeftButton);
+    EXPECT_EQ(contador(*f), "5");
+    QTest::mouseClick(f->findChild<QPushButton *>("btnDesmarcar"), Qt::LeftButton);
+    EXPECT_EQ(contador(*f), "0");
+    EXPECT_EQ(f->selecionados(), 0);
+}
+
+// The model carries the grid's look: red text on a waiting rectification, blue on the others,
+// the tick as a check box with no colour of its own, the sky-blue selection, numbers with
+// thousands and two decimals.
+TEST_F(FormLote, coresDoModelo)
+{
+    auto f = abre();
+    const ModeloListaMarcada &m = f->modelo();
+    const int id = f->lista().indiceCampo("ID_RAS");
+    const int marca = f->lista().indiceCampo("INCLUIR");
+    const int total = f->lista().indiceCampo("VR_TOTAL");
+    auto cor = [&](const char *ras, int coluna) {
+        return m.index(linhaDe(*f, ras), coluna).data(Qt::ForegroundRole);
+    };
+    EXPECT_EQ(cor("R1", id).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(cor("A1", total).value<QBrush>().color(), QColor(Qt::blue));
+    EXPECT_EQ(cor("Z1", id).value<QBrush>().color(), QColor(Qt::blue));
+    EXPECT_FALSE(cor("R1", marca).isValid());
+    const QModelIndex a1 = m.index(linhaDe(*f, "A1"), marca);
+    EXPECT_EQ(a1.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    f->alternaLinha(a1.row());
+    EXPECT_EQ(a1.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_FALSE(a1.data(PapelFundoSelecionado).isValid());
+    EXPECT_EQ(m.index(a1.row(), id).data(PapelFundoSelecionado).value<QColor>(),
+              QColor(0xA6, 0xCA, 0xF0));
+    EXPECT_EQ(m.index(a1.row(), total).data().toString(), "1.234,50");
+    // Titles of the shown columns, in grid order.
+    QStringList titulos;
+    QTableView *g = grade(*f);
+    for (int v = 0; v < m.columnCount(); ++v) {
+        const int c = g->horizontalHeader()->logicalIndex(v);
+        if (!g->isColumnHidden(c))
+            titulos << m.headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(titulos,
+              QStringList({"Referência RAS",
+                           "Referência Cliente",
+                           "Adquirente",
+                           "Moeda",
+                           "Valor Total",
+                           "Valor Pago",
+                           "Incluir?"}));
+}
+
+// A run that would mix registrations and rectifications, and one with nothing ticked, say why
+// and write nothing; the list stays as it was.
+TEST_F(FormLote, execucoesRecusadasNaoGravam)
+{
+    auto f = abre();
+    f->btnGerarXMLClick();
+    EXPECT_EQ(roteiro.textos(), QStringList({"Selecione pelo menos um RAS para gerar o lote!"}));
+    marca(*f, {"A1", "R1"});
+    f->btnGerarXMLClick();
+    EXPECT_EQ(roteiro.textos().last(),
+              "RAS para Registro e para Retificação devem\rser gerados em lotes separados!");
+    EXPECT_EQ(roteiro.vistas.last().tipo, "erro");
+    EXPECT_EQ(marcados(*f), QStringList({"A1", "R1"}));
+    EXPECT_EQ(contador(*f), "2");
+    EXPECT_EQ(contaLinhas("RAS_LOTE"), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RAS WHERE ID_LOTE IS NOT NULL OR DH_XML IS NOT NULL"),
+              "0");
+    EXPECT_TRUE(arquivosLote("*").isEmpty());
+}
+
+// The registration run over three ticked records of two client companies: one batch each,
+// accepted by the registry's layout, the records stamped, the end box shown once; the list is
+// then selected again with the filter's settings (no dialog) and starts unticked.
+TEST_F(FormLote, gerarLoteGravaERefazALista)
+{
+    auto f = abre();
+    executa("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_MOEDA) VALUES ('C9', 1, '220')");
+    duploCliqueLegenda(*f, "lbInclusao");
+    roteiro.respostas << 0; // "&OK"
+    AtendeFiltro atende;
+    f->btnGerarXMLClick();
+    EXPECT_EQ(atende.vezes, 0);
+    EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
+    const QStringList zips = arquivosLote("*.zip");
+    ASSERT_EQ(zips.size(), 2);
+    EXPECT_TRUE(arquivosLote("*.xml").isEmpty());
+    for (const QString &z : zips) {
+        SCOPED_TRACE(z.toStdString());
+        EXPECT_TRUE(zipLoteAceito(QDir(pastaArquivosLote(false)).filePath(z), {}));
+    }
+    EXPECT_EQ(valor("SELECT LIST(ID_RAS, ',') FROM (SELECT ID_RAS FROM RAS WHERE ID_LOTE IS NOT "
+                    "NULL AND ARQ_XML IS NOT NULL AND DH_XML IS NOT NULL ORDER BY ID_RAS)"),
+              "A1,A2,B1");
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT ID_LOTE) FROM RAS WHERE ID_RAS IN ('A1', 'A2')"), "1");
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith("Arquivo(s) de Lote \r"));
+    // The record added meanwhile is in the list selected again; nothing is ticked.
+    EXPECT_GE(linhaDe(*f, "C9"), 0);
+    EXPECT_EQ(contador(*f), "0");
+    EXPECT_TRUE(marcados(*f).isEmpty());
+}
+
+// "&Registrar" asks first; "Não" sends nothing and still selects the list again.
+TEST_F(FormLote, registrarRecusadoRefazALista)
+{
+    auto f = abre();
+    marca(*f, {"A1"});
+    executa("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_MOEDA) VALUES ('C9', 1, '220')");
+    roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
+    f->btnRegistrarClick();
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              "Enviar o(s) RAS selecionado(s) para registro \rvia preenchimento no site?");
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Pergunta);
+    EXPECT_GE(linhaDe(*f, "C9"), 0);
+    EXPECT_EQ(contador(*f), "0");
+}
+
+// While the run is going on (its end box is up) the form takes no ticks, keys or closing.
+TEST_F(FormLote, inerteDuranteAExecucao)
+{
+    MensagensComOlhar mensagens;
+    ambiente().mensagens = &mensagens;
+    auto f = abre();
+    marca(*f, {"A1"});
+    bool olhou = false;
+    mensagens.olhar = [&] {
+        olhou = true;
+        EXPECT_TRUE(f->inerte());
+        tecla(*f, Qt::Key_Space);
+        f->alternaLinha(linhaDe(*f, "A2"));
+        duploCliqueLegenda(*f, "lbInclusao");
+        QTest::mouseClick(f->findChild<QPushButton *>("btnMarcar"), Qt::LeftButton);
+        EXPECT_FALSE(f->findChild<QPushButton *>("btnRegistrar")->isEnabled());
+        EXPECT_FALSE(f->close());
+        EXPECT_EQ(marcados(*f), QStringList({"A1"}));
+    };
+    mensagens.respostas << 0;
+    f->btnGerarXMLClick();
+    EXPECT_TRUE(olhou);
+    EXPECT_FALSE(f->inerte());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->findChild<QPushButton *>("btnRegistrar")->isEnabled());
+}
+
+struct CasoRetificacao
+{
+    const char *nome;
+    const char *ras;
+    QVariant resposta; // the text typed; invalid: cancelled
+    bool pergunta;     // the date box is shown
+    bool grava;
+    QString mensagem; // shown after the box
+};
+
+// "Retif. Manual" on the current row: the proposed date accepted writes the mark and the audit
+// row and takes the row out of the list (the counter with it); cancelled or a text that is no
+// date writes nothing; a row that waits for no rectification asks nothing.
+TEST_F(FormLote, retificacaoManual)
+{
+    RestauraAmbiente restaura;
+    ambiente().relogio = [] {
+        return QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+    };
+    const QList<CasoRetificacao> casos{
+        {"proposta aceita", "R1", QStringLiteral("13/12/2026"), true, true, {}},
+        {"cancelada", "R1", QVariant(), true, false, {}},
+        {"não é data",
+         "R1",
+         QStringLiteral("31/02/2026"),
+         true,
+         false,
+         QStringLiteral("Data inválida, por favor faça a correção.")},
+        {"não espera retificação", "A1", QStringLiteral("13/12/2026"), false, false, {}},
+    };
+    for (const CasoRetificacao &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executa("UPDATE RAS SET RETIFICACAO = -1, DATA_RETIFICACAO = NULL WHERE ID_RAS = 'R1'");
+        executa("DELETE FROM LOG");
+        roteiro.vistas.clear();
+        auto f = abre();
+        f->alternaLinha(linhaDe(*f, c.ras));
+        f->lista().setLinha(linhaDe(*f, c.ras));
+        roteiro.respostas = {c.resposta};
+        f->RetifManual1Click();
+        if (c.pergunta) {
+            ASSERT_GE(roteiro.vistas.size(), 1);
+            EXPECT_EQ(roteiro.vistas[0].tipo, "entrada");
+            EXPECT_EQ(roteiro.vistas[0].texto, "Data da Retificação:");
+        } else {
+            EXPECT_TRUE(roteiro.vistas.isEmpty());
+            roteiro.respostas.clear();
+        }
+        if (!c.mensagem.isEmpty()) {
+            EXPECT_EQ(roteiro.textos().last(), c.mensagem);
+        }
+        EXPECT_EQ(valor("SELECT RETIFICACAO || ' ' || COALESCE(DATA_RETIFICACAO, '-') FROM RAS "
+                        "WHERE ID_RAS = 'R1'"),
+                  c.grava ? "1 2026-12-13" : "-1 -");
+        EXPECT_EQ(contaLinhas("LOG"), c.grava ? 1 : 0);
+        if (c.grava) {
+            EXPECT_EQ(valor("SELECT ACAO FROM LOG"), "Retificação Manual de RAS em 13/12/2026");
+        }
+        EXPECT_EQ(linhaDe(*f, c.ras) >= 0, !c.grava);
+        EXPECT_EQ(contador(*f), c.grava ? "0" : "1");
+        f->close();
+    }
+}
+
+// F2 ticks the record chosen in the lookup (found without regard to case) and sends no key on
+// to the grid; a reference that is not listed ticks nothing. F5 asks the filter again.
+TEST_F(FormLote, teclas)
+{
+    RestauraAmbiente restaura;
+    QString escolhido;
+    QStringList opcoes;
+    ambiente().pesquisaChave = [&](const QString &tabela, const QString &chave, const auto &o) {
+        EXPECT_EQ(tabela, "RAS");
+        EXPECT_EQ(chave, "ID_RAS");
+        opcoes.clear();
+        for (const auto &p : o)
+            opcoes << p.first;
+        return escolhido;
+    };
+    auto f = abre();
+    escolhido = QStringLiteral("a2");
+    tecla(*f, Qt::Key_F2);
+    EXPECT_EQ(marcados(*f), QStringList({"A2"}));
+    EXPECT_EQ(f->lista().linha(), linhaDe(*f, "A2"));
+    EXPECT_EQ(opcoes,
+              QStringList({"Referência Cliente",
+                           "Código do RAS",
+                           "Documento",
+                           "Adquirente",
+                           "Vendedor",
+                           "Nº de Registro do RAS"}));
+    tecla(*f, Qt::Key_F2); // chosen again: stays ticked
+    EXPECT_EQ(marcados(*f), QStringList({"A2"}));
+    escolhido = QStringLiteral("N0");
+    tecla(*f, Qt::Key_F2);
+    EXPECT_EQ(marcados(*f), QStringList({"A2"}));
+    EXPECT_EQ(contador(*f), "1");
+
+    AtendeFiltro atende;
+    tecla(*f, Qt::Key_F5);
+    EXPECT_EQ(atende.vezes, 1);
+    EXPECT_EQ(contador(*f), "0");
+    tecla(*f, Qt::Key_F3);
+    ASSERT_TRUE(f->ultimoFiltro());
+    EXPECT_TRUE(f->ultimoFiltro()->isVisible());
+    EXPECT_FALSE(f->ultimoFiltro()->isModal());
+}
+
+// Opening the form (and F5) deletes the XML files left directly in the RAS batch folder and
+// nothing else there.
+TEST_F(FormLote, abrirApagaOsXmlDaPasta)
+{
+    const QString pasta = pastaArquivosLote(false);
+    QDir().mkpath(pasta + "sub");
+    for (const char *n : {"velho.xml", "OUTRO.XML", "lote.zip", "nota.txt", "sub/dentro.xml"}) {
+        QFile a(pasta + QLatin1String(n));
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    }
+    auto f = abre();
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name),
+              QStringList({"lote.zip", "nota.txt"}));
+    EXPECT_TRUE(QFile::exists(pasta + "sub/dentro.xml"));
+    QFile(pasta + "novo.xml").open(QIODevice::WriteOnly);
+    AtendeFiltro atende;
+    tecla(*f, Qt::Key_F5);
+    EXPECT_FALSE(QFile::exists(pasta + "novo.xml"));
+}
+
+// Both menu items open the one form through the launcher, with the permission of the menu item
+// it is asked for again at each run; a second launch brings the open form forward.
+TEST_F(FormLote, abrePeloLancador)
+{
+    registraFormsLotes();
+    AtendeFiltro atende;
+    QWidget *w = lancaForm(QStringLiteral("TfrmRAS_XML10"));
+    auto *f = qobject_cast<TfrmRAS_XML10 *>(w);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(atende.vezes, 1);
+    EXPECT_EQ(f->windowTitle(), " Geração de Lote - RAS");
+    EXPECT_EQ(f->objectName(), "frmRAS_XML10");
+    EXPECT_EQ(f->configuracao().permissoes.value(0), 16);
+    EXPECT_EQ(lancaForm(QStringLiteral("TfrmRAS_XML10")), w);
+    EXPECT_EQ(atende.vezes, 1);
+    for (const char *item : {"RASGerarArquivoXML1", "LoteRegistroRAS1"})
+        EXPECT_EQ(QString::fromLatin1(itemMenu(QLatin1String(item))->abre), "TfrmRAS_XML10");
+    // Buttons and their hints, in tab order after the grid.
+    QStringList ordem;
+    QWidget *atual = grade(*f);
+    for (int i = 0; i < 5; ++i) {
+        atual = atual->nextInFocusChain();
+        while (atual && !qobject_cast<QPushButton *>(atual))
+            atual = atual->nextInFocusChain();
+        ordem << static_cast<QPushButton *>(atual)->text();
+    }
+    EXPECT_EQ(
+        ordem,
+        QStringList({"&Gerar Lote", "&Registrar", "Sai&r", "Marcar Todos", "Desmarcar Todos"}));
+    EXPECT_EQ(f->findChild<QPushButton *>("btnRegistrar")->toolTip(),
+              "Registrar RAS automaticamente via preenchimento no site");
+    EXPECT_EQ(f->findChild<QLabel *>("lbConsulta")->text(),
+              "<F2> - Consulta / <F3> - Filtrar Seleção / <F5> - Recarregar ");
+    EXPECT_EQ(f->popRet()->actions().value(0)->text(), "Retif. Manual");
+    f->close();
+}
+
+} // namespace
+
+namespace {
+
+// A look at the window as the user sees it: with PRAVENTUM_CAPTURA set to a PNG path (under a
+// real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) the form is drawn there with its list.
+TEST_F(FormLote, captura)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+    auto f = abre();
+    marca(*f, {"A1", "B1"});
+    grade(*f)->selectRow(linhaDe(*f, "R1"));
+    grade(*f)->setFocus();
+    QTest::qWait(200);
+    EXPECT_TRUE(f->grab().save(destino));
+}
+
+} // namespace
