@@ -1,196 +1,359 @@
-// A generation run of 5,000 RAS of one acquirer (3 operations each): one XML file per record,
-// the ZIP batch, the batch row and the record stamps, all through the run that every batch kind
-// uses, next to a raw transactional update of the same stamp rows with the same values and one
-// commit per row (measured on a slice and scaled). Each round starts from unstamped rows and an
-// empty batch folder; best of three. Prints milliseconds. Run: ./bin/bench_lotes
-#include "batches/nucleo/ArquivoLote.h"
+// The RAS registration run (geraArquivosRegistro) over 5,000 RAS of one acquirer, 3 operations
+// each, every operation with a classification, an RE and a DI: one XML file per record, the ZIP
+// batch, the batch row and the stamps (DH_XML, ID_LOTE and ARQ_XML on the record, DH_XML on its
+// operations, ENVIADO on every classification, RE and DI row). Next to it, the same stamps with
+// the same values written by a raw transactional update (one transaction, prepared statements,
+// one statement per row), the same updates committed one record at a time and, as a further
+// reference, each stamp statement committed on its own (both measured on a slice and scaled),
+// and the floor: the same rows changed by one statement per table.
+// Each round starts from unstamped rows and an empty batch folder; best of three, every round
+// printed. Prints milliseconds and the ratios; exits non-zero when the run did not complete,
+// wrote another number of files or left a stamp out. Run: ./bin/bench_lotes [records]
+#include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Memoria.h"
-#include "records/nucleo/EstadoRegistro.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
-constexpr int kRegistros = 5000;
 constexpr int kOperacoes = 3;
-constexpr int kFatia = 500; // rows of the one-commit-per-row run
+constexpr int kVendedores = 100;
 constexpr int kRodadas = 3;
+
+int registros = 5000;
+int fatia = 500;       // records of the one-commit-per-record run
+int fatiaCarimbo = 50; // records of the one-commit-per-stamp run
 
 QString chave(int i)
 {
     return QStringLiteral("RAS%1/26").arg(i, 6, 10, QLatin1Char('0'));
 }
 
+// The rows each operation carries: one classification, one RE, one DI.
+QString enquadramento(int op)
+{
+    return QString::number(op);
+}
+
+QString re(int i, int op)
+{
+    return QStringLiteral("26%1%2").arg(i, 9, 10, QLatin1Char('0')).arg(op);
+}
+
+QString di(int i, int op)
+{
+    return QStringLiteral("26%1%2").arg(i, 7, 10, QLatin1Char('0')).arg(op);
+}
+
+// The acquirer 1 (a legal entity), vendors 2.. with their NIF and address, and the records,
+// in one transaction.
 void insere(QSqlDatabase db)
 {
-    {
-        Transacao t(db);
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, CNPJ_CPF) VALUES (1, "
-                                 "'ACME DO BRASIL S.A.', '12345678000195')"));
-        executaBench(q, "ADQ_VEND");
-        t.commit();
-    }
-    for (int i = 1; i <= kRegistros; ++i)
-        insereRegistroBench(db, ladoRAS(), chave(i), kOperacoes, [](int n) {
-            return QStringLiteral("%1.50").arg(1000 * n);
-        });
     Transacao t(db);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE RAS SET ID_ADQUIRENTE = 1, OBSERVACOES = 'Serviços "
-                             "técnicos prestados no exterior'"));
-    executaBench(q, "partes");
+    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, CNPJ_CPF) VALUES "
+                             "(1, 1, 'ACME DO BRASIL S.A.', '12345678000195')"));
+    executaBench(q, "adquirente");
+    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, "
+                             "COMPLEMENTO, BAIRRO, CIDADE, UF, ID_PAIS, NIF) VALUES (?, 1, ?, "
+                             "'Main Street', ?, 'Suite 200', 'Downtown', 'Springfield', 'IL', "
+                             "'249', ?)"));
+    for (int v = 0; v < kVendedores; ++v) {
+        q.bindValue(0, 2 + v);
+        q.bindValue(1, QStringLiteral("GLOBEX CORPORATION %1").arg(v));
+        q.bindValue(2, QString::number(100 + v));
+        q.bindValue(3, QStringLiteral("US-%1").arg(4711000 + v));
+        executaBench(q, "vendedor");
+    }
+
+    QSqlQuery r(db);
+    r.prepare(QStringLiteral("INSERT INTO RAS (ID_RAS, REFERENCIA, ID_ADQUIRENTE, ID_VENDEDOR, "
+                             "ID_MOEDA, VINCULO_EMPRESA, OBSERVACOES) VALUES (?, ?, 1, ?, '220', "
+                             "2, ?)"));
+    QSqlQuery o(db);
+    o.prepare(QStringLiteral("INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_NBS, ID_PAIS, "
+                             "MODO_PRESTACAO, DATA_INICIO, DATA_CONCLUSAO, VALOR) VALUES (?, ?, "
+                             "'101011100', '249', 1, '2026-01-05', '2026-03-31', ?)"));
+    QSqlQuery e(db);
+    e.prepare(QStringLiteral(
+        "INSERT INTO RAS_ENQUADRAMENTO (ID_RAS, ID_OPERACAO, ID_ENQUADRAMENTO) VALUES (?, ?, ?)"));
+    QSqlQuery n(db);
+    n.prepare(QStringLiteral(
+        "INSERT INTO RAS_OPERACAO_RE (ID_RAS, ID_OPERACAO, NR_RE) VALUES (?, ?, ?)"));
+    QSqlQuery d(db);
+    d.prepare(QStringLiteral(
+        "INSERT INTO RAS_OPERACAO_DI (ID_RAS, ID_OPERACAO, NR_DI) VALUES (?, ?, ?)"));
+    for (int i = 1; i <= registros; ++i) {
+        const QString id = chave(i);
+        r.bindValue(0, id);
+        r.bindValue(1, QStringLiteral("CLIENTE-2026-%1").arg(i, 6, 10, QLatin1Char('0')));
+        r.bindValue(2, 2 + i % kVendedores);
+        r.bindValue(3,
+                    QStringLiteral("Serviços técnicos de engenharia prestados no exterior, "
+                                   "contrato %1.\nMedição mensal.")
+                        .arg(i));
+        executaBench(r, "RAS");
+        for (int op = 1; op <= kOperacoes; ++op) {
+            o.bindValue(0, id);
+            o.bindValue(1, op);
+            o.bindValue(2, QStringLiteral("%1.50").arg(1000 * op + i));
+            executaBench(o, "RAS_OPERACAO");
+            for (auto [q, v] : {std::pair{&e, enquadramento(op)},
+                                std::pair{&n, re(i, op)},
+                                std::pair{&d, di(i, op)}}) {
+                q->bindValue(0, id);
+                q->bindValue(1, op);
+                q->bindValue(2, v);
+                executaBench(*q, "linha");
+            }
+        }
+    }
     t.commit();
 }
 
+// Every stamp of the run undone, the batch rows gone.
 void zera(QSqlDatabase db)
 {
     Transacao t(db);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE RAS SET ID_LOTE = NULL, ARQ_XML = NULL, DH_XML = NULL"));
-    executaBench(q, "zera");
-    q.prepare(QStringLiteral("DELETE FROM RAS_LOTE"));
-    executaBench(q, "zera lotes");
+    for (const char *sql : {
+             "UPDATE RAS SET ID_LOTE = NULL, ARQ_XML = NULL, DH_XML = NULL",
+             "UPDATE RAS_OPERACAO SET DH_XML = NULL",
+             "UPDATE RAS_ENQUADRAMENTO SET ENVIADO = NULL",
+             "UPDATE RAS_OPERACAO_RE SET ENVIADO = NULL",
+             "UPDATE RAS_OPERACAO_DI SET ENVIADO = NULL",
+             "DELETE FROM RAS_LOTE",
+         }) {
+        q.prepare(QString::fromLatin1(sql));
+        executaBench(q, "zera");
+    }
     t.commit();
+    // Swept now, so that no round pays for the versions the last one left.
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM RAS"));
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM RAS_OPERACAO"));
+    for (const char *t : {"RAS_ENQUADRAMENTO", "RAS_OPERACAO_RE", "RAS_OPERACAO_DI"})
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
 }
 
-// The statements of the generator, prepared once per transaction as a generator keeps them.
-struct Comandos
+int conta(QSqlDatabase db, const QString &sql)
 {
-    quint64 transacao = 0;
-    std::optional<QSqlQuery> registro;
-    std::optional<QSqlQuery> operacoes;
-    std::optional<GravadorEstado> estado;
+    QSqlQuery q(db);
+    q.exec(sql);
+    return q.next() ? q.value(0).toInt() : -1;
+}
 
-    void prepara(QSqlDatabase db)
-    {
-        const quint64 atual = Transacao::atual(db.connectionName());
-        if (atual == transacao && registro)
-            return;
-        transacao = atual;
-        estado.reset();
-        estado.emplace(db);
-        registro.emplace(db);
-        registro->prepare(
-            QStringLiteral("SELECT ID_RAS, OBSERVACOES, ID_MOEDA FROM RAS WHERE ID_RAS = ?"));
-        operacoes.emplace(db);
-        operacoes->prepare(QStringLiteral(
-            "SELECT ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
-            "CAST(VALOR AS VARCHAR(24)) FROM RAS_OPERACAO WHERE ID_RAS = ? ORDER BY ID_OPERACAO"));
+// What the run must have written: every file in the ZIP batches of one party, every stamp.
+bool confere(QSqlDatabase db, const ResultadoExecucao &r)
+{
+    int arquivos = 0;
+    bool zips = true;
+    for (const LoteGerado &l : r.lotes) {
+        arquivos += int(l.arquivos.size());
+        zips = zips && QFileInfo(l.pasta + l.zip).isFile();
     }
+    const int linhas = registros * kOperacoes;
+    const bool ok =
+        r.concluida && r.gravados == registros && arquivos == registros && r.recusados == 0 &&
+        zips &&
+        conta(db,
+              QStringLiteral("SELECT COUNT(*) FROM RAS WHERE ID_LOTE IS NOT NULL AND ARQ_XML IS "
+                             "NOT NULL AND DH_XML IS NOT NULL")) == registros &&
+        conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_OPERACAO WHERE DH_XML IS NOT NULL")) ==
+            linhas &&
+        conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_ENQUADRAMENTO WHERE ENVIADO = -1")) ==
+            linhas &&
+        conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_OPERACAO_RE WHERE ENVIADO = -1")) ==
+            linhas &&
+        conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_OPERACAO_DI WHERE ENVIADO = -1")) ==
+            linhas &&
+        conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_LOTE")) == r.lotes.size();
+    if (!ok)
+        std::fprintf(stderr,
+                     "run %s: %d files written (%d in batches), %d skipped, %lld batch(es)\n",
+                     r.concluida ? "completed" : "FAILED",
+                     r.gravados,
+                     arquivos,
+                     r.recusados,
+                     (long long)r.lotes.size());
+    return ok;
+}
+
+// The stamps of the raw runs, with the values the run wrote: its batches and file names.
+struct Carimbo
+{
+    int idLote = 0;
+    QString arquivo;
 };
 
-// The record's tree as the registration file lays it out, from its rows; the stamps through
-// the record core.
-ResultadoRegistro gera(Comandos &c, QSqlDatabase db, const LinhaExecucao &linha)
+// The stamp statements of one transaction, each prepared when first used (a statement is tied
+// to the transaction it was prepared in).
+struct Crua
 {
-    c.prepara(db);
-    const QString id = linha.chave.value(0).toString();
-    QSqlQuery &r = *c.registro;
-    r.bindValue(0, id);
-    executaBench(r, "RAS");
-    r.next();
-    QSqlQuery &o = *c.operacoes;
-    o.bindValue(0, id);
-    executaBench(o, "RAS_OPERACAO");
-
-    ResultadoRegistro res;
-    res.arquivo.emplace(
-        DocumentoXml(QStringLiteral("IncluirRAS"), QStringLiteral("incluir_RAS.xsd")));
-    ArquivoDoRegistro &a = *res.arquivo;
-    a.chaveNome = id;
-    ElementoXml &raiz = *a.documento.raiz;
-    raiz.define(QStringLiteral("NumeroRASEmpresa"), id);
-    raiz.define(QStringLiteral("NomeVendedor"), QStringLiteral("GLOBEX CORPORATION"));
-    raiz.define(QStringLiteral("EnderecoVendedor"), QStringLiteral("1 Main Street, Springfield"));
-    raiz.define(QStringLiteral("CodigoPaisVendedor"), QStringLiteral("249"));
-    raiz.define(QStringLiteral("IdentificadorFiscal"))
-        .define(QStringLiteral("Nif"), QStringLiteral("US123"));
-    while (o.next()) {
-        ElementoXml &op = raiz.adiciona(QStringLiteral("Operacao"));
-        const QString data = o.value(4).toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        op.define(QStringLiteral("NumeroOperacaoEmpresa"), o.value(0).toString());
-        op.define(QStringLiteral("CodigoNbs"), o.value(1).toString());
-        op.define(QStringLiteral("CodigoPaisDestino"), o.value(2).toString());
-        op.define(QStringLiteral("ModoPrestacao"), o.value(3).toString());
-        op.define(QStringLiteral("DataInicio"), data);
-        op.define(QStringLiteral("DataConclusao"), data);
-        op.define(QStringLiteral("Valor"), o.value(5).toString());
+    explicit Crua(QSqlDatabase db)
+        : m_db(db)
+    {
     }
-    raiz.define(QStringLiteral("InfoComplementar"), r.value(1).toString());
-    raiz.define(QStringLiteral("CodigoMoeda"), r.value(2).toString());
-    const QDateTime momento = agora();
-    a.carimba = [&c, id, momento](int idLote, const QString &arquivo) {
-        MudancaEstado m;
-        m.entraNoLote = MudancaEstado::EntradaLote{Movimento::Registro, idLote, arquivo, momento};
-        c.estado->aplica(ladoRAS().estadoRegistro, {id}, m);
-    };
-    return res;
-}
 
-// The same stamps, keys and names known, no file.
-void preparaCrua(QSqlQuery &q)
+    // The record's eleven statements in the run's order of rows: for each operation its
+    // classification, RE and DI; then its operations' moment; then the record. `so`: only the
+    // statement of that position (the one-commit-per-stamp run), -1 for all.
+    void um(int i, const Carimbo &c, const QDateTime &momento, int so = -1)
+    {
+        const QString id = chave(i);
+        int passo = 0;
+        const auto roda = [&](int k, const QVariantList &valores) {
+            if (so < 0 || so == passo) {
+                QSqlQuery &q = comando(k);
+                for (int v = 0; v < valores.size(); ++v)
+                    q.bindValue(v, valores.at(v));
+                executaBench(q, "crua");
+            }
+            ++passo;
+        };
+        for (int op = 1; op <= kOperacoes; ++op) {
+            roda(0, {id, op, enquadramento(op)});
+            roda(1, {id, op, re(i, op)});
+            roda(2, {id, op, di(i, op)});
+        }
+        roda(3, {momento, id});
+        roda(4, {c.idLote, c.arquivo, momento, id});
+    }
+
+    static constexpr int Comandos = kOperacoes * 3 + 2;
+
+private:
+    QSqlQuery &comando(int k)
+    {
+        static const char *const sql[] = {
+            "UPDATE RAS_ENQUADRAMENTO SET ENVIADO = -1 WHERE ID_RAS = ? AND ID_OPERACAO = ? AND "
+            "ID_ENQUADRAMENTO = ?",
+            "UPDATE RAS_OPERACAO_RE SET ENVIADO = -1 WHERE ID_RAS = ? AND ID_OPERACAO = ? AND "
+            "NR_RE = ?",
+            "UPDATE RAS_OPERACAO_DI SET ENVIADO = -1 WHERE ID_RAS = ? AND ID_OPERACAO = ? AND "
+            "NR_DI = ?",
+            "UPDATE RAS_OPERACAO SET DH_XML = ? WHERE ID_RAS = ?",
+            "UPDATE RAS SET ID_LOTE = ?, ARQ_XML = ?, DH_XML = ? WHERE ID_RAS = ?",
+        };
+        std::optional<QSqlQuery> &q = m_comandos.at(std::size_t(k));
+        if (!q) {
+            q.emplace(m_db);
+            q->prepare(QString::fromLatin1(sql[k]));
+        }
+        return *q;
+    }
+
+    QSqlDatabase m_db;
+    std::array<std::optional<QSqlQuery>, 5> m_comandos;
+};
+
+void insereLotes(QSqlDatabase db, const QList<LoteGerado> &lotes)
 {
-    q.prepare(
-        QStringLiteral("UPDATE RAS SET ID_LOTE = ?, ARQ_XML = ?, DH_XML = ? WHERE ID_RAS = ?"));
+    QSqlQuery l(db);
+    l.prepare(QStringLiteral(
+        "INSERT INTO RAS_LOTE (ID_LOTE, LOTE, DATA_PROCESSAMENTO) VALUES (?, ?, CURRENT_DATE)"));
+    for (const LoteGerado &lote : lotes) {
+        l.bindValue(0, lote.idLote);
+        l.bindValue(1, lote.zip);
+        executaBench(l, "crua lote");
+    }
 }
 
-void cruaUma(QSqlQuery &q, int i, const QDateTime &momento)
-{
-    q.bindValue(0, 1);
-    q.bindValue(1, QStringLiteral("RAS%1111220260315420%2.xml").arg(i).arg(i % 1000));
-    q.bindValue(2, momento);
-    q.bindValue(3, chave(i));
-    executaBench(q, "crua");
-}
-
-qint64 crua(QSqlDatabase db)
+qint64 crua(QSqlDatabase db, const QList<LoteGerado> &lotes, const std::vector<Carimbo> &carimbos)
 {
     QElapsedTimer t;
     t.start();
     Transacao tr(db);
-    QSqlQuery q(db);
-    preparaCrua(q);
-    const QDateTime momento = QDateTime::currentDateTime();
-    for (int i = 1; i <= kRegistros; ++i)
-        cruaUma(q, i, momento);
-    QSqlQuery l(db);
-    l.prepare(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, DATA_PROCESSAMENTO) VALUES "
-                             "(1, 'RASACMEDOBRAS11122026031542.zip', CURRENT_DATE)"));
-    executaBench(l, "crua lote");
+    insereLotes(db, lotes);
+    Crua c(db);
+    const QDateTime momento = agora();
+    for (int i = 1; i <= registros; ++i)
+        c.um(i, carimbos.at(std::size_t(i - 1)), momento);
     tr.commit();
     return t.elapsed();
 }
 
-qint64 commitPorLinha(QSqlDatabase db)
+// A statement is tied to the transaction it was prepared in: prepared again for each one.
+qint64 commitPorRegistro(QSqlDatabase db,
+                         const QList<LoteGerado> &lotes,
+                         const std::vector<Carimbo> &carimbos)
 {
     QElapsedTimer t;
     t.start();
-    const QDateTime momento = QDateTime::currentDateTime();
-    for (int i = 1; i <= kFatia; ++i) {
+    {
         Transacao tr(db);
-        QSqlQuery q(db);
-        preparaCrua(q);
-        cruaUma(q, i, momento);
+        insereLotes(db, lotes);
         tr.commit();
     }
-    return t.elapsed() * kRegistros / kFatia;
+    const QDateTime momento = agora();
+    for (int i = 1; i <= fatia; ++i) {
+        Transacao tr(db);
+        Crua c(db);
+        c.um(i, carimbos.at(std::size_t(i - 1)), momento);
+        tr.commit();
+    }
+    return t.elapsed() * registros / fatia;
 }
 
-void esvaziaPasta(const QString &pasta)
+// What the engine needs to change the same rows at all: one statement per table over every row,
+// one value for all, one transaction.
+qint64 chao(QSqlDatabase db, const QList<LoteGerado> &lotes)
 {
-    QDir(pasta).removeRecursively();
+    QElapsedTimer t;
+    t.start();
+    Transacao tr(db);
+    insereLotes(db, lotes);
+    QSqlQuery q(db);
+    for (const char *sql : {
+             "UPDATE RAS_ENQUADRAMENTO SET ENVIADO = -1",
+             "UPDATE RAS_OPERACAO_RE SET ENVIADO = -1",
+             "UPDATE RAS_OPERACAO_DI SET ENVIADO = -1",
+             "UPDATE RAS_OPERACAO SET DH_XML = CURRENT_TIMESTAMP",
+             "UPDATE RAS SET ID_LOTE = 1, ARQ_XML = 'RASRAS000001/1112202603154207.xml', "
+             "DH_XML = CURRENT_TIMESTAMP",
+         }) {
+        q.prepare(QString::fromLatin1(sql));
+        executaBench(q, "chão");
+    }
+    tr.commit();
+    return t.elapsed();
+}
+
+// Every stamp statement committed on its own.
+qint64 commitPorCarimbo(QSqlDatabase db,
+                        const QList<LoteGerado> &lotes,
+                        const std::vector<Carimbo> &carimbos)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        Transacao tr(db);
+        insereLotes(db, lotes);
+        tr.commit();
+    }
+    const QDateTime momento = agora();
+    for (int i = 1; i <= fatiaCarimbo; ++i) {
+        for (int passo = 0; passo < Crua::Comandos; ++passo) {
+            Transacao tr(db);
+            Crua c(db);
+            c.um(i, carimbos.at(std::size_t(i - 1)), momento, passo);
+            tr.commit();
+        }
+    }
+    return t.elapsed() * registros / fatiaCarimbo;
 }
 
 } // namespace
@@ -199,12 +362,15 @@ int main(int argc, char **argv)
 {
     ajustaMemoriaDoProcesso(); // as the program does at start
     QCoreApplication app(argc, argv);
+    if (argc > 1)
+        registros = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
+    fatia = std::min(fatia, registros);
+    fatiaCarimbo = std::min(fatiaCarimbo, registros);
     BancoBench banco;
     QSqlDatabase db = banco.abre();
     insere(db);
-
     QList<LinhaExecucao> linhas;
-    for (int i = 1; i <= kRegistros; ++i) {
+    for (int i = 1; i <= registros; ++i) {
         LinhaExecucao l;
         l.chaveParte = 1;
         l.nomeParte = QStringLiteral("ACME DO BRASIL S.A.");
@@ -214,42 +380,74 @@ int main(int argc, char **argv)
     }
     const QString pasta = banco.arquivo(QStringLiteral("RAS"));
 
-    qint64 geracao = -1, direta = -1, porLinha = -1;
+    std::vector<qint64> geracao, direta, porRegistro, porCarimbo, minimo;
+    bool ok = true;
     ResultadoExecucao r;
-    auto melhor = [](qint64 &m, qint64 v) {
-        m = m < 0 ? v : std::min(m, v);
-    };
-    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+    for (int rodada = 0; rodada < kRodadas && ok; ++rodada) {
         zera(db);
-        esvaziaPasta(pasta);
+        QDir(pasta).removeRecursively();
         QElapsedTimer t;
         t.start();
-        Comandos comandos;
-        r = geraLotes(db,
-                      TipoArquivo::RegistroRAS,
-                      linhas,
-                      [&](QSqlDatabase b, const LinhaExecucao &l) { return gera(comandos, b, l); });
-        melhor(geracao, t.elapsed());
+        r = geraArquivosRegistro(db, ladoRAS(), linhas);
+        geracao.push_back(t.elapsed());
+        ok = confere(db, r);
+
+        // The values the run wrote, record by record in list order.
+        std::vector<Carimbo> carimbos;
+        for (const LoteGerado &l : std::as_const(r.lotes))
+            for (const QString &a : l.arquivos)
+                carimbos.push_back({l.idLote, a});
+        // BENCH_SO_EXECUCAO: the run only, for a profiler.
+        if (int(carimbos.size()) != registros || qEnvironmentVariableIsSet("BENCH_SO_EXECUCAO"))
+            continue;
 
         zera(db);
-        melhor(direta, crua(db));
+        direta.push_back(crua(db, r.lotes, carimbos));
         zera(db);
-        melhor(porLinha, commitPorLinha(db));
+        porRegistro.push_back(commitPorRegistro(db, r.lotes, carimbos));
+        zera(db);
+        porCarimbo.push_back(commitPorCarimbo(db, r.lotes, carimbos));
+        zera(db);
+        minimo.push_back(chao(db, r.lotes));
     }
 
-    std::printf("%d RAS of %d operations: %d files in %lld batch(es), %s\n",
-                kRegistros,
+    const auto melhor = [](const std::vector<qint64> &v) {
+        return v.empty() ? qint64(-1) : *std::min_element(v.begin(), v.end());
+    };
+    const auto todas = [](const std::vector<qint64> &v) {
+        QStringList s;
+        for (qint64 x : v)
+            s << QString::number(x);
+        return s.join(QLatin1Char(' '));
+    };
+    const qint64 g = melhor(geracao), d = melhor(direta), p = melhor(porRegistro),
+                 c = melhor(porCarimbo), m = melhor(minimo);
+    std::printf("%d RAS of %d operations (classification, RE, DI each): %d files in %lld "
+                "batch(es), %s\n",
+                registros,
                 kOperacoes,
                 r.gravados,
                 (long long)r.lotes.size(),
-                r.concluida ? "completed" : "FAILED");
-    std::printf("generation run (XML, ZIP, rows)  %8lld ms\n", (long long)geracao);
-    std::printf("raw transactional row updates    %8lld ms  ratio %.2f\n",
-                (long long)direta,
-                direta > 0 ? double(geracao) / direta : 0.0);
-    std::printf("one commit per row (scaled)      %8lld ms  ratio %.2f\n",
-                (long long)porLinha,
-                geracao > 0 ? double(porLinha) / geracao : 0.0);
+                ok ? "completed" : "FAILED");
+    std::printf("registration run (XML, ZIP, rows)  %8lld ms  [%s]\n",
+                (long long)g,
+                qPrintable(todas(geracao)));
+    std::printf("raw transactional stamp updates    %8lld ms  [%s]  run/raw %.2f\n",
+                (long long)d,
+                qPrintable(todas(direta)),
+                d > 0 ? double(g) / d : 0.0);
+    std::printf("one commit per record (scaled)     %8lld ms  [%s]  per-record/run %.2f\n",
+                (long long)p,
+                qPrintable(todas(porRegistro)),
+                g > 0 ? double(p) / g : 0.0);
+    std::printf("one commit per stamp row (scaled)  %8lld ms  [%s]  per-stamp/run %.2f\n",
+                (long long)c,
+                qPrintable(todas(porCarimbo)),
+                g > 0 ? double(c) / g : 0.0);
+    std::printf("floor: one statement per table      %8lld ms  [%s]  run/floor %.2f\n",
+                (long long)m,
+                qPrintable(todas(minimo)),
+                m > 0 ? double(g) / m : 0.0);
     db = QSqlDatabase();
-    return 0;
+    return ok ? 0 : 1;
 }

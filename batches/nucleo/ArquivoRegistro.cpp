@@ -69,21 +69,72 @@ void poeOperacao(ElementoXml &raiz,
     }
 }
 
-// What a run keeps from one record to the next: the statements of its marks.
+// Records whose marks a run gathers before it writes them (MarcasArquivo::marcaRegistrosGravados).
+constexpr int RegistrosPorEscrita = 200;
+
+// What a run keeps from one record to the next: the statements of its marks and, when the run
+// announces its rows (geraArquivosRegistro), the records read ahead and the marks not yet
+// written.
 struct EstadoGerador
 {
     const LadoLote &lado;
     bool semEstado = false;
     std::unique_ptr<MarcasArquivo> marcas;
     QString conexao;
+    std::unique_ptr<LeituraRegistros> leitura;
+    QHash<QString, RegistroArquivo> antecipados;
+    bool emBloco = false; // the marks wait for concluiGrupo
+    QList<MarcasArquivo::RegistroGravado> gravados;
 
     MarcasArquivo &marcasEm(QSqlDatabase db)
     {
         if (!marcas || conexao != db.connectionName()) {
             marcas = std::make_unique<MarcasArquivo>(db, lado);
+            leitura.reset();
             conexao = db.connectionName();
         }
         return *marcas;
+    }
+
+    void antecipa(QSqlDatabase db, const QList<LinhaExecucao> &linhas)
+    {
+        marcasEm(db);
+        if (!leitura)
+            leitura = std::make_unique<LeituraRegistros>(db, lado);
+        QStringList ids;
+        for (const LinhaExecucao &l : linhas) {
+            const QString id = l.chave.value(0).toString().trimmed();
+            if (!ids.contains(id))
+                ids << id;
+        }
+        antecipados = leitura->le(ids);
+    }
+
+    // A record read ahead is taken once: a second row of the record reads it again.
+    std::optional<RegistroArquivo> le(QSqlDatabase db, const QString &id)
+    {
+        if (const auto i = antecipados.find(id); i != antecipados.end()) {
+            std::optional<RegistroArquivo> r(std::move(*i));
+            antecipados.erase(i);
+            return r;
+        }
+        return leRegistroArquivo(db, lado, id);
+    }
+
+    void escreveGravados(QSqlDatabase db)
+    {
+        if (gravados.isEmpty())
+            return;
+        const QVariantList faltam = marcasEm(db).marcaRegistrosGravados(gravados);
+        gravados.clear();
+        if (!faltam.isEmpty())
+            throw Erro(recusaNaoEncontrado(lado, faltam.first().toString()));
+    }
+
+    void concluiGrupo(QSqlDatabase db)
+    {
+        antecipados.clear();
+        escreveGravados(db);
     }
 };
 
@@ -94,7 +145,7 @@ ResultadoRegistro geraRegistro(const std::shared_ptr<EstadoGerador> &estado,
     const LadoLote &lado = estado->lado;
     const QString id = linha.chave.value(0).toString().trimmed();
     ResultadoRegistro r;
-    const std::optional<RegistroArquivo> registro = leRegistroArquivo(db, lado, id);
+    const std::optional<RegistroArquivo> registro = estado->le(db, id);
     if (!registro) {
         r.recusa = recusaNaoEncontrado(lado, id);
         return r;
@@ -112,8 +163,20 @@ ResultadoRegistro geraRegistro(const std::shared_ptr<EstadoGerador> &estado,
         return r;
 
     const QDateTime momento = agora();
-    MarcasArquivo &marcas = estado->marcasEm(db);
     const QString chave = registro->identidade.id;
+    if (estado->emBloco) {
+        // Every row of the record goes into the file: its marks go in with the batch's.
+        r.arquivo.emplace(documentoRegistro(lado, *registro, estado->semEstado));
+        r.arquivo->chaveNome = chave;
+        r.arquivo->carimba = [estado, db, chave, momento](int idLote, const QString &arquivo) {
+            estado->gravados.append({chave, idLote, arquivo, momento});
+            if (estado->gravados.size() >= RegistrosPorEscrita)
+                estado->escreveGravados(db);
+        };
+        return r;
+    }
+
+    MarcasArquivo &marcas = estado->marcasEm(db);
     DocumentoXml documento = documentoRegistro(
         lado, *registro, estado->semEstado, [&](Anexo anexo, int operacao, const LinhaOperacao &l) {
             marcas.marcaEnviado(anexo, chave, operacao, l.valor);
@@ -201,17 +264,41 @@ DocumentoXml documentoRegistro(const LadoLote &lado,
     return documento;
 }
 
-GeradorRegistro geradorArquivoRegistro(const LadoLote &lado)
+namespace {
+
+std::shared_ptr<EstadoGerador> novoEstado(const LadoLote &lado)
 {
-    auto estado = std::make_shared<EstadoGerador>(
-        EstadoGerador{lado, Ajustes::semEstadoNoEndereco(), nullptr, {}});
+    return std::make_shared<EstadoGerador>(
+        EstadoGerador{lado, Ajustes::semEstadoNoEndereco(), nullptr, {}, nullptr, {}, false, {}});
+}
+
+GeradorRegistro gerador(const std::shared_ptr<EstadoGerador> &estado)
+{
     return [estado](QSqlDatabase db, const LinhaExecucao &linha) {
         return geraRegistro(estado, db, linha);
     };
 }
 
+} // namespace
+
+GeradorRegistro geradorArquivoRegistro(const LadoLote &lado)
+{
+    return gerador(novoEstado(lado));
+}
+
+// The run announces its rows: the records are read a lot at a time and their marks written a
+// block at a time, before each group's commit at the latest.
 ResultadoExecucao
 geraArquivosRegistro(QSqlDatabase db, const LadoLote &lado, const QList<LinhaExecucao> &linhas)
 {
-    return geraLotes(db, tipoArquivoRegistro(lado), linhas, geradorArquivoRegistro(lado));
+    const std::shared_ptr<EstadoGerador> estado = novoEstado(lado);
+    estado->emBloco = true;
+    OpcoesExecucao opcoes;
+    opcoes.antecipa = [estado](QSqlDatabase b, const QList<LinhaExecucao> &proximas) {
+        estado->antecipa(b, proximas);
+    };
+    opcoes.conclui = [estado](QSqlDatabase b) {
+        estado->concluiGrupo(b);
+    };
+    return geraLotes(db, tipoArquivoRegistro(lado), linhas, gerador(estado), opcoes);
 }

@@ -60,6 +60,9 @@ DocumentoXml documentoRegistro(const LadoLote &lado,
 // transaction; the marks' statements are prepared once per group (MarcasArquivo).
 GeradorRegistro geradorArquivoRegistro(const LadoLote &lado);
 
-// The side's registration run over the list (geraLotes with the two above).
+// The side's registration run over the list: geraLotes with the generator above, which here
+// reads the records of each group a lot at a time (LeituraRegistros) and gathers their marks,
+// written a block at a time (MarcasArquivo::marcaRegistrosGravados) before the group commits at
+// the latest. The same files and the same marks as the generator alone gives.
 ResultadoExecucao
 geraArquivosRegistro(QSqlDatabase db, const LadoLote &lado, const QList<LinhaExecucao> &linhas);

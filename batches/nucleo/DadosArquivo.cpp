@@ -9,6 +9,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
 namespace {
 
 QString texto(const QVariant &v)
@@ -45,65 +49,68 @@ QString filtroLinhas(LinhasDoArquivo linhas)
     return {};
 }
 
-// The rows of one child table of the record's operations, by operation number, in key order.
-QHash<int, QList<LinhaOperacao>> leLinhas(QSqlDatabase db,
-                                          const LadoLote &lado,
-                                          const QString &tabela,
-                                          const QString &coluna,
-                                          const QString &colunaRc,
-                                          const QString &id,
-                                          LinhasDoArquivo linhas,
-                                          std::optional<int> operacao)
+// The statements of a record's file, for the records that `onde` picks (a condition on the key
+// column, R.ID_RAS of the record table, ID_RAS of the others): the record with its two parties,
+// its operations, and the rows of one child table of its operations. Each row ends with the
+// record's key.
+QString sqlRegistro(const LadoLote &lado, const QString &onde)
+{
+    return QStringLiteral(
+               "SELECT R.%1, R.REFERENCIA, R.ENV_REFCLI, R.ID_EXTERNO, R.VINCULO_EMPRESA, "
+               "R.OBSERVACOES, R.ID_MOEDA, R.%2, R.%3, C.ID_ADQ_VEND, C.NOME, C.ENDERECO, "
+               "C.NUMERO, C.COMPLEMENTO, C.BAIRRO, C.CIDADE, C.UF, C.ID_PAIS, C.NIF, "
+               "C.MOTIVO_NIF, P.CNPJ_CPF, P.PESSOA FROM %4 R "
+               "LEFT JOIN ADQ_VEND C ON C.ID_ADQ_VEND = R.%3 "
+               "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%2 WHERE R.")
+               .arg(lado.chave, lado.parte.coluna, lado.contraparte.coluna, lado.registro) +
+           onde;
+}
+
+QString sqlOperacoes(const LadoLote &lado, const QString &onde, const QString &ordem)
+{
+    return QStringLiteral("SELECT ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
+                          "DATA_CONCLUSAO, %1, CNPJ_EMPREGADOR, EXCL_EMPREGADOR, ADITIVO, "
+                          "NR_ADITIVO, RETIF_ADITIVO, %2 FROM %3 WHERE ")
+               .arg(valorExatoSql(QStringLiteral("VALOR")), lado.chave, lado.operacao) +
+           onde + QStringLiteral(" ORDER BY ") + ordem;
+}
+
+QString sqlLinhas(const LadoLote &lado,
+                  const QString &tabela,
+                  const QString &coluna,
+                  const QString &colunaRc,
+                  const QString &onde,
+                  const QString &ordem,
+                  LinhasDoArquivo linhas)
 {
     const QString rc = colunaRc.isEmpty() ? QStringLiteral("CAST(NULL AS VARCHAR(8))") : colunaRc;
-    Consulta c(db,
-               QStringLiteral("SELECT ID_OPERACAO, %1, %2, EXCLUSAO, ENVIADO FROM %3 "
-                              "WHERE %4 = :id%5%6 ORDER BY ID_OPERACAO, %1")
-                   .arg(coluna,
-                        rc,
-                        tabela,
-                        lado.chave,
-                        operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString(),
-                        filtroLinhas(linhas)));
-    c.bind(QStringLiteral("id"), id);
-    if (operacao)
-        c.bind(QStringLiteral("op"), *operacao);
-    c.executa();
-    QHash<int, QList<LinhaOperacao>> r;
-    while (c.proximo())
-        r[c.valor(0).toInt()].append(
-            LinhaOperacao{texto(c.valor(1)), texto(c.valor(2)), c.valor(3), c.valor(4)});
-    return r;
+    return QStringLiteral("SELECT ID_OPERACAO, %1, %2, EXCLUSAO, ENVIADO, %3 FROM %4 WHERE ")
+               .arg(coluna, rc, lado.chave, tabela) +
+           onde + filtroLinhas(linhas) + QStringLiteral(" ORDER BY ") + ordem +
+           QStringLiteral(", ") + coluna;
 }
 
-} // namespace
-
-bool operacaoAditivo(const QVariant &aditivo)
+struct TabelaLinhas
 {
-    return !aditivo.isNull() && (aditivo.toInt() == -1 || aditivo.toInt() == 1);
+    QString tabela;
+    QString coluna;
+    QString colunaRc;
+    QList<LinhaOperacao> OperacaoArquivo::*destino;
+};
+
+// Classifications, REs and DIs: the child tables a record's file carries.
+QList<TabelaLinhas> tabelasLinhas(const LadoLote &lado)
+{
+    return {{lado.enquadramento,
+             QStringLiteral("ID_ENQUADRAMENTO"),
+             lado.rcEnquadramento,
+             &OperacaoArquivo::enquadramentos},
+            {lado.operacaoRE, QStringLiteral("NR_RE"), {}, &OperacaoArquivo::res},
+            {lado.operacaoDI, QStringLiteral("NR_DI"), {}, &OperacaoArquivo::dis}};
 }
 
-std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
-                                                 const LadoLote &lado,
-                                                 const QString &idRegistro,
-                                                 LinhasDoArquivo linhas,
-                                                 std::optional<int> operacao)
+RegistroArquivo registroDaLinha(const Consulta &c)
 {
-    const QString id = idRegistro.trimmed();
-    Consulta c(
-        db,
-        QStringLiteral("SELECT R.%1, R.REFERENCIA, R.ENV_REFCLI, R.ID_EXTERNO, R.VINCULO_EMPRESA, "
-                       "R.OBSERVACOES, R.ID_MOEDA, R.%2, R.%3, C.ID_ADQ_VEND, C.NOME, C.ENDERECO, "
-                       "C.NUMERO, C.COMPLEMENTO, C.BAIRRO, C.CIDADE, C.UF, C.ID_PAIS, C.NIF, "
-                       "C.MOTIVO_NIF, P.CNPJ_CPF, P.PESSOA FROM %4 R "
-                       "LEFT JOIN ADQ_VEND C ON C.ID_ADQ_VEND = R.%3 "
-                       "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%2 WHERE R.%1 = :id")
-            .arg(lado.chave, lado.parte.coluna, lado.contraparte.coluna, lado.registro));
-    c.bind(QStringLiteral("id"), id);
-    c.executa();
-    if (!c.proximo())
-        return std::nullopt;
-
     RegistroArquivo r;
     r.identidade.id = texto(c.valor(0));
     r.identidade.referencia = texto(c.valor(1));
@@ -128,54 +135,171 @@ std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
     p.motivoNif = c.valor(19);
     r.cnpjCpfParte = texto(c.valor(20));
     r.pessoaParte = c.valor(21);
+    return r;
+}
 
-    const QString soOperacao = operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString();
-    const QString sqlOperacoes =
-        QStringLiteral("SELECT ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
-                       "DATA_CONCLUSAO, %4, CNPJ_EMPREGADOR, "
-                       "EXCL_EMPREGADOR, ADITIVO, NR_ADITIVO, RETIF_ADITIVO FROM %1 "
-                       "WHERE %2 = :id%3 ORDER BY ID_OPERACAO")
-            .arg(lado.operacao, lado.chave, soOperacao, valorExatoSql(QStringLiteral("VALOR")));
-    Consulta o(db, sqlOperacoes);
+OperacaoArquivo operacaoDaLinha(const Consulta &o)
+{
+    OperacaoArquivo op;
+    op.id = o.valor(0).toInt();
+    op.nbs = texto(o.valor(1));
+    op.pais = texto(o.valor(2));
+    op.modo = o.valor(3);
+    op.inicio = o.valor(4).toDate();
+    op.conclusao = o.valor(5).toDate();
+    op.valor = centavos(o.valor(6), QStringLiteral("VALOR"));
+    op.cnpjEmpregador = texto(o.valor(7));
+    op.exclEmpregador = o.valor(8);
+    op.aditivo = o.valor(9);
+    op.nrAditivo = texto(o.valor(10));
+    op.retifAditivo = o.valor(11);
+    return op;
+}
+
+LinhaOperacao linhaDaLinha(const Consulta &c)
+{
+    return LinhaOperacao{texto(c.valor(1)), texto(c.valor(2)), c.valor(3), c.valor(4)};
+}
+
+// The rows of one child table, walked: each with its operation number and record key.
+void poeLinhas(Consulta &c,
+               const std::function<OperacaoArquivo *(const QString &registro, int operacao)> &op,
+               QList<LinhaOperacao> OperacaoArquivo::*destino)
+{
+    while (c.proximo())
+        if (OperacaoArquivo *o = op(texto(c.valor(5)), c.valor(0).toInt()))
+            (o->*destino).append(linhaDaLinha(c));
+}
+
+} // namespace
+
+bool operacaoAditivo(const QVariant &aditivo)
+{
+    return !aditivo.isNull() && (aditivo.toInt() == -1 || aditivo.toInt() == 1);
+}
+
+std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
+                                                 const LadoLote &lado,
+                                                 const QString &idRegistro,
+                                                 LinhasDoArquivo linhas,
+                                                 std::optional<int> operacao)
+{
+    const QString id = idRegistro.trimmed();
+    Consulta c(db, sqlRegistro(lado, lado.chave + QStringLiteral(" = :id")));
+    c.bind(QStringLiteral("id"), id);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    RegistroArquivo r = registroDaLinha(c);
+
+    const QString onde = lado.chave + QStringLiteral(" = :id") +
+                         (operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString());
+    Consulta o(db, sqlOperacoes(lado, onde, QStringLiteral("ID_OPERACAO")));
     o.bind(QStringLiteral("id"), id);
     if (operacao)
         o.bind(QStringLiteral("op"), *operacao);
     o.executa();
-    while (o.proximo()) {
-        OperacaoArquivo op;
-        op.id = o.valor(0).toInt();
-        op.nbs = texto(o.valor(1));
-        op.pais = texto(o.valor(2));
-        op.modo = o.valor(3);
-        op.inicio = o.valor(4).toDate();
-        op.conclusao = o.valor(5).toDate();
-        op.valor = centavos(o.valor(6), QStringLiteral("VALOR"));
-        op.cnpjEmpregador = texto(o.valor(7));
-        op.exclEmpregador = o.valor(8);
-        op.aditivo = o.valor(9);
-        op.nrAditivo = texto(o.valor(10));
-        op.retifAditivo = o.valor(11);
-        r.operacoes.append(op);
-    }
+    while (o.proximo())
+        r.operacoes.append(operacaoDaLinha(o));
     if (r.operacoes.isEmpty())
         return r;
 
-    const auto enquadramentos = leLinhas(db,
-                                         lado,
-                                         lado.enquadramento,
-                                         QStringLiteral("ID_ENQUADRAMENTO"),
-                                         lado.rcEnquadramento,
-                                         id,
-                                         linhas,
-                                         operacao);
-    const auto res =
-        leLinhas(db, lado, lado.operacaoRE, QStringLiteral("NR_RE"), {}, id, linhas, operacao);
-    const auto dis =
-        leLinhas(db, lado, lado.operacaoDI, QStringLiteral("NR_DI"), {}, id, linhas, operacao);
-    for (OperacaoArquivo &op : r.operacoes) {
-        op.enquadramentos = enquadramentos.value(op.id);
-        op.res = res.value(op.id);
-        op.dis = dis.value(op.id);
+    const auto daOperacao = [&r](const QString &, int numero) -> OperacaoArquivo * {
+        for (OperacaoArquivo &op : r.operacoes)
+            if (op.id == numero)
+                return &op;
+        return nullptr;
+    };
+    for (const TabelaLinhas &t : tabelasLinhas(lado)) {
+        Consulta l(
+            db,
+            sqlLinhas(
+                lado, t.tabela, t.coluna, t.colunaRc, onde, QStringLiteral("ID_OPERACAO"), linhas));
+        l.bind(QStringLiteral("id"), id);
+        if (operacao)
+            l.bind(QStringLiteral("op"), *operacao);
+        l.executa();
+        poeLinhas(l, daOperacao, t.destino);
+    }
+    return r;
+}
+
+// Keys go in lots of a fixed size, the last one filled up with its last key, so that one
+// statement of each kind serves every lot.
+constexpr int ChavesPorLeitura = 100;
+
+struct LeituraRegistros::Dados
+{
+    const LadoLote &lado;
+    std::unique_ptr<Consulta> registros;
+    std::unique_ptr<Consulta> operacoes;
+    std::array<std::unique_ptr<Consulta>, 3> linhas; // by tabelasLinhas
+};
+
+LeituraRegistros::LeituraRegistros(QSqlDatabase db, const LadoLote &lado, LinhasDoArquivo linhas)
+    : d(new Dados{lado, {}, {}, {}})
+{
+    QStringList marcadores;
+    for (int i = 0; i < ChavesPorLeitura; ++i)
+        marcadores << QStringLiteral(":k%1").arg(i);
+    const QString onde = lado.chave + QStringLiteral(" IN (") +
+                         marcadores.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Not by the key first: the engine would walk the whole key index in its order instead of
+    // looking the lot's keys up. Each record's rows keep their order.
+    const QString ordem = QStringLiteral("ID_OPERACAO");
+    d->registros = std::make_unique<Consulta>(db, sqlRegistro(lado, onde));
+    d->operacoes = std::make_unique<Consulta>(db, sqlOperacoes(lado, onde, ordem));
+    const QList<TabelaLinhas> tabelas = tabelasLinhas(lado);
+    for (int i = 0; i < 3; ++i)
+        d->linhas.at(std::size_t(i)) = std::make_unique<Consulta>(db,
+                                                                  sqlLinhas(lado,
+                                                                            tabelas.at(i).tabela,
+                                                                            tabelas.at(i).coluna,
+                                                                            tabelas.at(i).colunaRc,
+                                                                            onde,
+                                                                            ordem,
+                                                                            linhas));
+}
+
+LeituraRegistros::~LeituraRegistros() = default;
+
+QHash<QString, RegistroArquivo> LeituraRegistros::le(const QStringList &ids)
+{
+    QHash<QString, RegistroArquivo> r;
+    const QList<TabelaLinhas> tabelas = tabelasLinhas(d->lado);
+    for (qsizetype inicio = 0; inicio < ids.size(); inicio += ChavesPorLeitura) {
+        const auto executa = [&](Consulta &c) {
+            for (int i = 0; i < ChavesPorLeitura; ++i)
+                c.bind(QStringLiteral("k%1").arg(i),
+                       ids.at(std::min(inicio + i, ids.size() - 1)).trimmed());
+            c.executa();
+        };
+        executa(*d->registros);
+        while (d->registros->proximo()) {
+            RegistroArquivo registro = registroDaLinha(*d->registros);
+            const QString chave = registro.identidade.id;
+            r.insert(chave, std::move(registro));
+        }
+        executa(*d->operacoes);
+        while (d->operacoes->proximo()) {
+            const auto i = r.find(texto(d->operacoes->valor(12)));
+            if (i != r.end())
+                i->operacoes.append(operacaoDaLinha(*d->operacoes));
+        }
+        const auto daOperacao = [&r](const QString &registro, int numero) -> OperacaoArquivo * {
+            const auto i = r.find(registro);
+            if (i == r.end())
+                return nullptr;
+            for (OperacaoArquivo &op : i->operacoes)
+                if (op.id == numero)
+                    return &op;
+            return nullptr;
+        };
+        for (int i = 0; i < 3; ++i) {
+            Consulta &c = *d->linhas.at(std::size_t(i));
+            executa(c);
+            poeLinhas(c, daOperacao, tabelas.at(i).destino);
+        }
     }
     return r;
 }

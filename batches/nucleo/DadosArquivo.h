@@ -9,11 +9,13 @@
 #include "app/dados/LadoLote.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 // What names a record to the registry, shared by the record's files and its payments' files.
@@ -103,6 +105,27 @@ std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
                                                  const QString &idRegistro,
                                                  LinhasDoArquivo linhas = LinhasDoArquivo::Todas,
                                                  std::optional<int> operacao = {});
+
+// leRegistroArquivo for many records at once, with every operation: a few statements per lot of
+// keys, prepared once per transaction and kept for the next lot, so that a run of thousands of
+// records reads them set-wise. The same values as leRegistroArquivo gives, by trimmed key; a key
+// without a record is left out.
+class LeituraRegistros
+{
+public:
+    LeituraRegistros(QSqlDatabase db,
+                     const LadoLote &lado,
+                     LinhasDoArquivo linhas = LinhasDoArquivo::Todas);
+    ~LeituraRegistros();
+    LeituraRegistros(const LeituraRegistros &) = delete;
+    LeituraRegistros &operator=(const LeituraRegistros &) = delete;
+
+    QHash<QString, RegistroArquivo> le(const QStringList &ids);
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
 
 // One row of a payment (invoicing): the amount of one operation.
 struct ItemPagamentoArquivo

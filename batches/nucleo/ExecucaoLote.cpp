@@ -2,6 +2,7 @@
 
 #include "batches/nucleo/LinhaLote.h"
 #include "batches/nucleo/NomesLote.h"
+#include "batches/nucleo/ZipLote.h"
 #include "db/Transacao.h"
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Ambiente.h"
@@ -17,89 +18,25 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <zip.h>
-
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
-
-// What a ZIP spends on an entry besides its data (local header, data descriptor, central
-// directory record, the name twice, extra fields), and once on its end record.
-constexpr qint64 CabecalhoEntrada = 30 + 16 + 46 + 64;
-constexpr qint64 FimZip = 22;
-
-// The room a file takes in the archive: deflated by zlib as libzip does it, with a margin for
-// the difference between two deflate runs. The written ZIP is measured as well.
-qint64 tamanhoNoZip(const QByteArray &conteudo, const QString &nome)
-{
-    const qint64 deflado = qCompress(conteudo).size();
-    return deflado + deflado / 20 + CabecalhoEntrada + 2 * nome.toUtf8().size();
-}
-
-QString textoZip(zip_error_t *erro)
-{
-    return QString::fromUtf8(zip_error_strerror(erro));
-}
-
-// The archive caminho, created (never over an existing file) with the files of pasta named,
-// deflated, stored flat under their own names, in that order.
-void escreveZip(const QString &caminho, const QString &pasta, const QStringList &arquivos)
-{
-    int codigo = 0;
-    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_EXCL, &codigo);
-    if (!z) {
-        zip_error_t erro;
-        zip_error_init_with_code(&erro, codigo);
-        const QString texto = textoZip(&erro);
-        zip_error_fini(&erro);
-        throw ErroArquivo(
-            QStringLiteral("Não foi possível criar o arquivo de lote %1: %2").arg(caminho, texto));
-    }
-    const auto falha = [&](const QString &arquivo) {
-        const QString texto = textoZip(zip_get_error(z));
-        zip_discard(z);
-        throw ErroArquivo(QStringLiteral("Não foi possível gravar %1 no arquivo de lote %2: %3")
-                              .arg(arquivo, caminho, texto));
-    };
-    for (const QString &nome : arquivos) {
-        zip_source_t *fonte = zip_source_file(z, QFile::encodeName(pasta + nome).constData(), 0, 0);
-        if (!fonte)
-            falha(nome);
-        const zip_int64_t i = zip_file_add(z, nome.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
-        if (i < 0) {
-            zip_source_free(fonte);
-            falha(nome);
-        }
-        if (zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 0) != 0)
-            falha(nome);
-    }
-    if (zip_close(z) != 0)
-        falha(QFileInfo(caminho).fileName());
-}
-
-void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                              .arg(caminho, f.errorString()));
-    if (f.write(conteudo) != conteudo.size() || !f.flush())
-        throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                              .arg(caminho, f.errorString()));
-}
 
 bool mesmaParte(const QVariant &a, const QVariant &b)
 {
     return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 
-// A batch of the open group: its ZIP name, its row once its first file is saved, its files.
+// A batch of the open group: its ZIP name, its row once its first file is saved, its files, and
+// its archive while it is being written (in the run's folder, moved to the batch folder whole).
 struct LoteAberto
 {
     QString zip;
     int idLote = 0;
     QStringList arquivos;
-    qint64 tamanho = FimZip; // the archive's estimated size
+    std::unique_ptr<EscritaZip> escrita;
 };
 
 class Execucao
@@ -120,11 +57,11 @@ public:
 private:
     void abreGrupo(const LinhaExecucao &linha);
     void guardaArquivo(ArquivoDoRegistro &arquivo);
-    void fechaLote(const LoteAberto &lote);
+    void fechaLote(LoteAberto &lote);
     void fechaGrupo(ResultadoExecucao &resultado);
     void desfazGrupo();
     LoteAberto novoLote();
-    QString nomeXmlLivre(const QString &chave);
+    QString nomeXmlLivre(const QString &chave, QDateTime &momento);
     QString nomeZipLivre();
     bool nomeDeLote(const QString &zip) const;
     QString leCnpjCpf() const;
@@ -133,8 +70,10 @@ private:
     const DefinicaoArquivo &m_tipo;
     const OpcoesExecucao &m_opcoes;
     const QString m_pasta;
-    QString m_pastaXml; // the run's private folder inside m_pasta
+    QString m_privada; // the run's private folder inside m_pasta, where its archives are written
+    QSet<QString> m_daPasta; // the batch folder's files when the run began
     QSet<QString> m_xmlsUsados;
+    CompressorZip m_compressor;
     QSet<QString> m_zipsUsados;
 
     // The open group: one transaction, one party, its batches (the last one open).
@@ -142,8 +81,7 @@ private:
     QVariant m_chaveParte;
     QString m_nomeParte;
     std::optional<QString> m_cnpjCpf;
-    QList<LoteAberto> m_lotes;
-    QStringList m_xmlsDoGrupo; // paths, to delete
+    std::vector<LoteAberto> m_lotes;
     QStringList m_zipsDoGrupo; // paths of the archives written, to delete on failure
 };
 
@@ -157,7 +95,9 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
     if (!privada.isValid())
         throw ErroArquivo(QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2")
                               .arg(m_pasta, privada.errorString()));
-    m_pastaXml = privada.path() + QLatin1Char('/');
+    m_privada = privada.path() + QLatin1Char('/');
+    const QStringList daPasta = QDir(m_pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    m_daPasta = QSet<QString>(daPasta.cbegin(), daPasta.cend());
 
     const int total = int(linhas.size());
     QList<int> marcadas;
@@ -166,6 +106,7 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
             marcadas.append(i);
 
     EtapaProgresso etapa(total, m_tipo.tituloProgresso);
+    qsizetype anunciadas = 0; // the ticked rows announced to the generator (antecipa)
     try {
         for (qsizetype k = 0; k < marcadas.size(); ++k) {
             const int i = marcadas.at(k);
@@ -176,6 +117,18 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
                              QString::number(qRound(100.0 * (i + 1) / total)) + QLatin1Char('%'));
             if (!m_transacao)
                 abreGrupo(linha);
+            if (m_opcoes.antecipa && k >= anunciadas) {
+                QList<LinhaExecucao> proximas;
+                for (anunciadas = k; anunciadas < marcadas.size() &&
+                                     proximas.size() < std::max(1, m_opcoes.antecipacao);
+                     ++anunciadas) {
+                    const LinhaExecucao &l = linhas.at(marcadas.at(anunciadas));
+                    if (!mesmaParte(l.chaveParte, m_chaveParte))
+                        break;
+                    proximas.append(l);
+                }
+                m_opcoes.antecipa(m_db, proximas);
+            }
             ResultadoRegistro r = gerador(m_db, linha);
             if (r.arquivo) {
                 guardaArquivo(*r.arquivo);
@@ -200,7 +153,7 @@ void Execucao::abreGrupo(const LinhaExecucao &linha)
     m_transacao = std::make_unique<Transacao>(m_db);
     m_chaveParte = linha.chaveParte;
     m_nomeParte = linha.nomeParte.trimmed();
-    m_lotes.append(novoLote());
+    m_lotes.push_back(novoLote());
 }
 
 LoteAberto Execucao::novoLote()
@@ -213,23 +166,25 @@ LoteAberto Execucao::novoLote()
 
 void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo)
 {
-    const QByteArray conteudo = escreveXml(arquivo.documento);
-    const QString nome = nomeXmlLivre(arquivo.chaveNome);
+    QDateTime momento;
+    const QString nome = nomeXmlLivre(arquivo.chaveNome, momento);
     m_xmlsUsados.insert(nome);
+    const EntradaZip entrada = m_compressor.comprime(nome, escreveXml(arquivo.documento));
 
-    const qint64 tamanho = tamanhoNoZip(conteudo, nome);
-    if (!m_lotes.last().arquivos.isEmpty() &&
-        m_lotes.last().tamanho + tamanho > m_opcoes.limiteZip) {
-        fechaLote(m_lotes.last());
-        m_lotes.append(novoLote());
+    // A batch that would pass the limit (or hold more entries than an archive takes) is closed
+    // and the file goes into a new batch of the party; a file alone goes in and is judged when
+    // its batch is closed.
+    if (const LoteAberto &aberto = m_lotes.back();
+        aberto.escrita && (aberto.escrita->tamanho() + entrada.espaco() > m_opcoes.limiteZip ||
+                           aberto.escrita->entradas() >= EscritaZip::MaximoEntradas)) {
+        fechaLote(m_lotes.back());
+        m_lotes.push_back(novoLote());
     }
-    LoteAberto &lote = m_lotes.last();
-
-    const QString caminho = m_pastaXml + nome;
-    m_xmlsDoGrupo.append(caminho); // ours from here on, even if the write fails part-way
-    gravaArquivo(caminho, conteudo);
+    LoteAberto &lote = m_lotes.back();
+    if (!lote.escrita)
+        lote.escrita = std::make_unique<EscritaZip>(m_privada + lote.zip);
+    lote.escrita->acrescenta(entrada, momento);
     lote.arquivos.append(nome);
-    lote.tamanho += tamanho;
 
     if (lote.idLote == 0) {
         lote.idLote =
@@ -241,12 +196,18 @@ void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo)
         arquivo.carimba(lote.idLote, nome);
 }
 
-void Execucao::fechaLote(const LoteAberto &lote)
+// The archive finished in the run's folder, then moved into the batch folder under its name,
+// never over a file that took the name meanwhile.
+void Execucao::fechaLote(LoteAberto &lote)
 {
     const QString caminho = m_pasta + lote.zip;
-    escreveZip(caminho, m_pastaXml, lote.arquivos);
+    lote.escrita->fecha();
+    const qint64 tamanho = lote.escrita->tamanho();
+    lote.escrita.reset();
+    if (QFile arquivo(m_privada + lote.zip); !arquivo.rename(caminho))
+        throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo de lote %1: %2")
+                              .arg(caminho, arquivo.errorString()));
     m_zipsDoGrupo.append(caminho);
-    const qint64 tamanho = QFileInfo(caminho).size();
     if (tamanho > m_opcoes.limiteZip)
         throw ErroArquivo(
             QStringLiteral("O arquivo de lote %1 tem %2 bytes, acima do limite de %3 bytes")
@@ -257,8 +218,10 @@ void Execucao::fechaLote(const LoteAberto &lote)
 
 void Execucao::fechaGrupo(ResultadoExecucao &resultado)
 {
-    if (!m_lotes.last().arquivos.isEmpty())
-        fechaLote(m_lotes.last());
+    if (m_opcoes.conclui)
+        m_opcoes.conclui(m_db);
+    if (m_lotes.back().escrita)
+        fechaLote(m_lotes.back());
     m_transacao->commit();
     m_transacao.reset();
     for (const LoteAberto &lote : std::as_const(m_lotes)) {
@@ -272,9 +235,6 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
                                 lote.arquivos});
         resultado.gravados += int(lote.arquivos.size());
     }
-    for (const QString &xml : std::as_const(m_xmlsDoGrupo))
-        QFile::remove(xml);
-    m_xmlsDoGrupo.clear();
     m_zipsDoGrupo.clear();
     m_lotes.clear();
     m_cnpjCpf.reset();
@@ -283,23 +243,26 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
 void Execucao::desfazGrupo()
 {
     m_transacao.reset(); // rolls the group back
-    for (const QString &xml : std::as_const(m_xmlsDoGrupo))
-        QFile::remove(xml);
+    for (LoteAberto &lote : m_lotes) {
+        if (lote.escrita) {
+            lote.escrita.reset();
+            QFile::remove(m_privada + lote.zip);
+        }
+    }
     for (const QString &zip : std::as_const(m_zipsDoGrupo))
         QFile::remove(zip);
-    m_xmlsDoGrupo.clear();
     m_zipsDoGrupo.clear();
     m_lotes.clear();
 }
 
-// Files are never overwritten: a name in use moves its stamp one millisecond on.
-QString Execucao::nomeXmlLivre(const QString &chave)
+// A name in use (a file of the batch folder, a file of this run) moves its stamp one millisecond
+// on. momento: the stamp of the name.
+QString Execucao::nomeXmlLivre(const QString &chave, QDateTime &momento)
 {
-    QDateTime momento = agora();
+    momento = agora();
     for (;;) {
         const QString nome = nomeArquivoXml(m_tipo, chave, momento);
-        if (!m_xmlsUsados.contains(nome) && !QFileInfo::exists(m_pasta + nome) &&
-            !QFileInfo::exists(m_pastaXml + nome))
+        if (!m_xmlsUsados.contains(nome) && !m_daPasta.contains(nome))
             return nome;
         momento = momento.addMSecs(1);
     }

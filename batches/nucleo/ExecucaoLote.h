@@ -7,8 +7,9 @@
 // A group is the adjacent ticked rows of one party key (unticked rows between them do not end
 // it). Its writes are one transaction, committed once its ZIP exists: a failure rolls the group
 // back, deletes what the group wrote, shows the kind's failure box and logs it, and ends the
-// run; groups already ended stay. XML files are written in a private folder of the run and
-// each ZIP takes exactly its group's files; nothing existing is overwritten.
+// run; groups already ended stay. Each ZIP takes exactly its group's files: it is written in a
+// private folder of the run as they come (no XML file is written on its own) and moved into the
+// batch folder once whole; nothing existing is overwritten.
 
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/XmlLote.h"
@@ -84,6 +85,16 @@ struct OpcoesExecucao
     // The registry takes ZIP batches up to 5 MB: a group that would pass it goes on in a new
     // batch of the same party.
     qint64 limiteZip = 5'000'000;
+
+    // For a generator that works on many rows at once; both optional. antecipa: called inside a
+    // group's transaction, before the generator is called for a row not yet announced, with the
+    // ticked rows of the group from that one on (up to `antecipacao` of them), so that it reads
+    // them set-wise. conclui: called inside the group's transaction before its commit, so that
+    // a generator that gathers its writes puts in the rest; what it throws fails the group as a
+    // row's failure does.
+    std::function<void(QSqlDatabase db, const QList<LinhaExecucao> &proximas)> antecipa;
+    int antecipacao = 200;
+    std::function<void(QSqlDatabase db)> conclui;
 };
 
 // The run: progress on the Progresso service (the kind's caption, then one step per row),

@@ -2,11 +2,17 @@
 
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "db/dataset/ExecutaSql.h"
+#include "platform/Erros.h"
 #include "records/nucleo/LinhasVivas.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -39,10 +45,14 @@ struct MarcasArquivo::Dados
     // GravadorEstado keeps its statements for one transaction only.
     std::optional<GravadorEstado> estado;
     quint64 transacaoEstado = 0;
+    // The block of marcaRegistrosGravados by its number of records, for one transaction.
+    QHash<int, QSqlQuery> blocos;
+    std::array<std::unique_ptr<Consulta>, 3> enviadosEmLote; // by Anexo
+    quint64 transacaoBlocos = 0;
 };
 
 MarcasArquivo::MarcasArquivo(QSqlDatabase db, const LadoLote &lado)
-    : d(new Dados{std::move(db), lado, {}, {}, {}, std::nullopt, 0})
+    : d(new Dados{std::move(db), lado, {}, {}, {}, std::nullopt, 0, {}, {}, 0})
 {
 }
 
@@ -149,4 +159,101 @@ bool MarcasArquivo::poeNoLote(AlvoEstado alvo,
     MudancaEstado m;
     m.entraNoLote = MudancaEstado::EntradaLote{movimento, idLote, arquivo, momento};
     return d->estado->aplica(estadoLinha(d->lado, alvo), chave, m) > 0;
+}
+
+namespace {
+
+// Records per EXECUTE BLOCK of marcaRegistrosGravados: its parameters (a key, a file name, a
+// moment and a batch per record) stay well inside the engine's message size, its updates (and
+// their triggers) inside its 256 contexts.
+constexpr int RegistrosPorBloco = 25;
+// Keys per statement of the sent marks (IN list), the last lot filled up with its last key.
+constexpr int ChavesPorMarca = 100;
+
+// One EXECUTE BLOCK for n records: for each, the parameters K (key), L (batch), A (file) and M
+// (moment), the moment on its operations, its batch stamps, and a row out (FALTA) when the
+// record itself is gone. The statement's own names are fixed; every table and column comes
+// from the side descriptor.
+QString sqlBloco(const LadoLote &lado, int n)
+{
+    const ColunasLote &l = colunasLote(lado.estadoRegistro, Movimento::Registro);
+    const QString chave = QStringLiteral("TYPE OF COLUMN %1.%2").arg(lado.registro, lado.chave);
+    QStringList parametros;
+    QString corpo;
+    for (int i = 0; i < n; ++i) {
+        const QString k = QString::number(i);
+        parametros << QStringLiteral("K%1 %2 = ?, L%1 INTEGER = ?, A%1 TYPE OF COLUMN %3.%4 = ?, "
+                                     "M%1 TIMESTAMP = ?")
+                          .arg(k, chave, lado.registro, l.arquivo);
+        corpo += QStringLiteral("UPDATE %1 SET %2 = :M%3 WHERE %4 = :K%3; ")
+                     .arg(lado.operacao, l.momento, k, lado.chave);
+        corpo += QStringLiteral("UPDATE %1 SET %2 = :L%3, %4 = :A%3, %5 = :M%3 WHERE %6 = :K%3; "
+                                "IF (ROW_COUNT = 0) THEN BEGIN FALTA = :K%3; SUSPEND; END ")
+                     .arg(lado.registro, l.idLote, k, l.arquivo, l.momento, lado.chave);
+    }
+    return QStringLiteral("EXECUTE BLOCK (%1) RETURNS (FALTA %2) AS BEGIN %3END")
+        .arg(parametros.join(QStringLiteral(", ")), chave, corpo);
+}
+
+} // namespace
+
+QVariantList MarcasArquivo::marcaRegistrosGravados(const QList<RegistroGravado> &registros)
+{
+    // The caller's transaction when one is open; its own otherwise.
+    Transacao guarda(d->db);
+    const quint64 transacao = Transacao::atual(d->db.connectionName());
+    if (transacao != d->transacaoBlocos || transacao == 0) {
+        d->blocos.clear();
+        d->enviadosEmLote = {};
+        d->transacaoBlocos = transacao;
+    }
+
+    // Every classification, RE and DI row of the records: all of them went into their files.
+    for (qsizetype inicio = 0; inicio < registros.size(); inicio += ChavesPorMarca) {
+        for (int a = 0; a < 3; ++a) {
+            std::unique_ptr<Consulta> &u = d->enviadosEmLote.at(std::size_t(a));
+            if (!u) {
+                QStringList marcadores;
+                for (int i = 0; i < ChavesPorMarca; ++i)
+                    marcadores << QStringLiteral(":k%1").arg(i);
+                u = std::make_unique<Consulta>(
+                    d->db,
+                    QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 IN (%3)")
+                        .arg(tabelaAnexo(d->lado, Anexo(a)).first,
+                             d->lado.chave,
+                             marcadores.join(QStringLiteral(", "))));
+            }
+            for (int i = 0; i < ChavesPorMarca; ++i)
+                u->bind(
+                    QStringLiteral("k%1").arg(i),
+                    valorChave(registros.at(std::min(inicio + i, registros.size() - 1)).registro));
+            u->executa();
+        }
+    }
+
+    QVariantList faltam;
+    for (qsizetype inicio = 0; inicio < registros.size(); inicio += RegistrosPorBloco) {
+        const int n = int(std::min<qsizetype>(RegistrosPorBloco, registros.size() - inicio));
+        auto q = d->blocos.find(n);
+        if (q == d->blocos.end()) {
+            q = d->blocos.insert(n, QSqlQuery(d->db));
+            q->setForwardOnly(true);
+            preparaSql(*q, sqlBloco(d->lado, n));
+        }
+        for (int i = 0; i < n; ++i) {
+            const RegistroGravado &r = registros.at(inicio + i);
+            q->bindValue(4 * i, valorChave(r.registro));
+            q->bindValue(4 * i + 1, r.idLote);
+            q->bindValue(4 * i + 2, r.arquivo);
+            q->bindValue(4 * i + 3, r.momento);
+        }
+        executaSql(*q);
+        // The block runs as its rows are fetched: a failure shows there.
+        while (q->next())
+            faltam << valorChave(q->value(0));
+        if (q->lastError().isValid())
+            throw ErroBanco(q->lastError().text(), q->lastQuery());
+    }
+    guarda.commit();
+    return faltam;
 }

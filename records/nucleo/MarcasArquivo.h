@@ -11,6 +11,7 @@
 #include "records/nucleo/EstadoRegistro.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -46,6 +47,21 @@ public:
                    int idLote,
                    const QString &arquivo,
                    const QDateTime &momento);
+
+    // A record whose registration file, written with every row of the record, is saved in a
+    // batch.
+    struct RegistroGravado
+    {
+        QVariant registro;
+        int idLote = 0;
+        QString arquivo;
+        QDateTime momento; // the record's moment: its file's
+    };
+    // What such files leave, for many records at once, one statement per block of records:
+    // every classification, RE and DI row of each record sent (ENVIADO -1, as marcaEnviado),
+    // the moment on its operations (marcaMomentoOperacoes) and the record put in its batch
+    // (poeNoLote). Returns the keys of the records that are gone (nothing of theirs changed).
+    QVariantList marcaRegistrosGravados(const QList<RegistroGravado> &registros);
 
     // One more history row of the row's rectifications (RAS_RETIFICACAO...) at momento: each
     // file written keeps its own row, unlike gravaHistoricoRetificacao, which keeps one per row.

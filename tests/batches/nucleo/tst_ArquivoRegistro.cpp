@@ -191,15 +191,22 @@ protected:
         return l;
     }
 
-    ResultadoExecucao gera()
+    // sozinho: the generator run by geraLotes on its own, one record after the other, instead
+    // of the side's run, which announces the rows and gathers the marks.
+    ResultadoExecucao gera(bool sozinho = false)
     {
         QList<LinhaExecucao> linhas;
         for (const char *id : {"R1", "R2"})
             linhas << linha(QLatin1String(id), 1);
         for (const char *id : {"R3", "R4", "R5", "R6", "R7", "R8"})
             linhas << linha(QLatin1String(id), 2);
+        if (sozinho)
+            return geraLotes(
+                banco(), tipoArquivoRegistro(lado()), linhas, geradorArquivoRegistro(lado()));
         return geraArquivosRegistro(banco(), lado(), linhas);
     }
+
+    void confereLoteDoFixture(const ResultadoExecucao &r);
 
     // One value per row of the statement (side tokens), nulls as "null", joined by "|".
     QString le(const QString &sql) const
@@ -225,9 +232,29 @@ protected:
 // The run over the fixture: one batch per client company with the files of its good records,
 // each file the registry's tree as written by hand, every file and batch accepted, the rows
 // stamped and the others skipped with their messages.
+// The generator on its own gives the same files and leaves the same marks.
 TEST_P(ArquivoRegistro, loteDoFixture)
 {
-    const ResultadoExecucao r = gera();
+    for (const bool sozinho : {false, true}) {
+        SCOPED_TRACE(sozinho ? "generator alone" : "registration run");
+        if (sozinho) {
+            roteiro.vistas.clear();
+            QDir(pastaArquivosLote(lado().venda)).removeRecursively();
+            for (const char *sql :
+                 {"UPDATE {reg} SET ID_LOTE = NULL, ARQ_XML = NULL, DH_XML = NULL",
+                  "UPDATE {op} SET DH_XML = NULL",
+                  "UPDATE {enq} SET ENVIADO = NULL",
+                  "UPDATE {re} SET ENVIADO = NULL",
+                  "UPDATE {di} SET ENVIADO = NULL"})
+                executaNoLado(QString::fromLatin1(sql), lado());
+            executa("DELETE FROM " + lado().lote);
+        }
+        confereLoteDoFixture(gera(sozinho));
+    }
+}
+
+void ArquivoRegistro::confereLoteDoFixture(const ResultadoExecucao &r)
+{
     ASSERT_TRUE(r.concluida) << roteiro.textos().join('\n').toStdString();
     EXPECT_EQ(r.gravados, 3);
     EXPECT_EQ(r.recusados, 5);

@@ -258,6 +258,85 @@ TEST_P(DadosArquivo, pagamentoComLinhas)
     EXPECT_TRUE(pagamento(false).itens.isEmpty());
 }
 
+// Everything a record's file reads, one value after the other.
+QString descreve(const RegistroArquivo &r)
+{
+    const auto v = [](const QVariant &x) {
+        return x.isNull() ? QStringLiteral("null") : x.toString();
+    };
+    QStringList l{r.identidade.id,
+                  r.identidade.referencia,
+                  QString::number(r.identidade.enviaReferencia),
+                  r.identidade.idExterno,
+                  v(r.vinculo),
+                  r.observacoes,
+                  r.moeda,
+                  v(r.parte),
+                  v(r.contraparte),
+                  r.cnpjCpfParte,
+                  v(r.pessoaParte)};
+    const ContraparteArquivo &c = r.dadosContraparte;
+    l << QString::number(c.encontrada) << c.nome << c.endereco << c.numero << c.complemento
+      << c.bairro << c.cidade << c.uf << c.pais << c.nif << v(c.motivoNif);
+    for (const OperacaoArquivo &o : r.operacoes) {
+        l << QStringLiteral("op%1").arg(o.id) << o.nbs << o.pais << v(o.modo)
+          << o.inicio.toString(Qt::ISODate) << o.conclusao.toString(Qt::ISODate)
+          << (o.valor ? QString::number(*o.valor) : QStringLiteral("-")) << o.cnpjEmpregador
+          << v(o.exclEmpregador) << v(o.aditivo) << o.nrAditivo << v(o.retifAditivo);
+        for (const auto &[nome, linhas] : {std::pair{"enq", &o.enquadramentos},
+                                           std::pair{"re", &o.res},
+                                           std::pair{"di", &o.dis}})
+            for (const LinhaOperacao &x : *linhas)
+                l << QLatin1String(nome) + QLatin1Char(':') + x.valor + QLatin1Char('/') + x.rc +
+                         QLatin1Char('/') + v(x.exclusao) + QLatin1Char('/') + v(x.enviado);
+    }
+    return l.join(QLatin1Char('|'));
+}
+
+// Many records read at once give what each gives read alone, past the size of a lot of keys:
+// parties found or not, operations with or without rows, a record without operations, keys
+// with blanks or twice, a key without a record left out.
+TEST_P(DadosArquivo, leituraEmLoteComoUmAUm)
+{
+    executaAqui(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 104) DO BEGIN "
+        "INSERT INTO {reg} ({chave}, REFERENCIA, ENV_REFCLI, {parte}, {contra}, ID_MOEDA, "
+        "OBSERVACOES) VALUES ('L' || :I, 'REF' || :I, MOD(:I, 2) - 1, 1, "
+        "IIF(MOD(:I, 7) = 0, 99, 2), '978', IIF(MOD(:I, 5) = 0, NULL, ' obs ' || :I)); "
+        "IF (MOD(:I, 11) > 0) THEN INSERT INTO {op} ({chave}, ID_OPERACAO, ID_NBS, VALOR, "
+        "DATA_INICIO) VALUES ('L' || :I, 2, ' 1' || :I, :I + 0.25, '2026-01-01'); "
+        "IF (MOD(:I, 3) = 0) THEN INSERT INTO {op} ({chave}, ID_OPERACAO, MODO_PRESTACAO) "
+        "VALUES ('L' || :I, 1, 3); "
+        "IF (MOD(:I, 11) > 0) THEN BEGIN "
+        "INSERT INTO {enq} ({chave}, ID_OPERACAO, ID_ENQUADRAMENTO, ENVIADO) "
+        "VALUES ('L' || :I, 2, '2', -1); "
+        "INSERT INTO {enq} ({chave}, ID_OPERACAO, ID_ENQUADRAMENTO, EXCLUSAO) "
+        "VALUES ('L' || :I, 2, '10', -1); "
+        "INSERT INTO {re} ({chave}, ID_OPERACAO, NR_RE) VALUES ('L' || :I, 2, '26' || :I); "
+        "INSERT INTO {di} ({chave}, ID_OPERACAO, NR_DI) VALUES ('L' || :I, 2, '09' || :I); "
+        "END I = I + 1; END END"));
+    QStringList ids{QStringLiteral(" X1 "), QStringLiteral("NADA")};
+    for (int i = 104; i >= 1; --i)
+        ids << QStringLiteral("L%1").arg(i);
+    ids << QStringLiteral("L7");
+
+    for (const LinhasDoArquivo modo :
+         {LinhasDoArquivo::Todas, LinhasDoArquivo::PendentesRetificacao}) {
+        LeituraRegistros leitura(banco(), lado(), modo);
+        const QHash<QString, RegistroArquivo> lidos = leitura.le(ids);
+        EXPECT_EQ(lidos.size(), 105);
+        EXPECT_FALSE(lidos.contains(QStringLiteral("NADA")));
+        for (const QString &id : ids) {
+            SCOPED_TRACE(id.toStdString());
+            const auto um = leRegistroArquivo(banco(), lado(), id, modo);
+            ASSERT_EQ(lidos.contains(id.trimmed()), um.has_value());
+            if (um) {
+                EXPECT_EQ(descreve(lidos.value(id.trimmed())), descreve(*um));
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados,
                          DadosArquivo,
                          testing::Values(&ladoRAS(), &ladoRVS()),

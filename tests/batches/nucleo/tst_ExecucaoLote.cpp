@@ -1,6 +1,7 @@
 #include "app/dados/uDM.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/NomesLote.h"
+#include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/EstadoRegistro.h"
@@ -504,6 +505,53 @@ TEST_F(Execucao, ladoDeVendaComRelogioQueAnda)
     EXPECT_EQ(carimbo("RVS", "ID_RVS", "V2"), "1|RVSV212122026000000200.xml|10/12/2026 09:00");
     EXPECT_EQ(andamento.resumo("avanca").value(1),
               "2/2 Gerando arquivo de Lote RVS - Vendedor BETA LTDA - 100%");
+}
+
+// A generator that works on many rows: the ticked rows of each group are announced, a few at a
+// time, inside the group's transaction before the first of them is generated; each group ends
+// with conclui before its commit, and a failure there takes the group back.
+TEST_F(Execucao, geradorEmLoteAnunciadoEConcluido)
+{
+    QStringList eventos;
+    OpcoesExecucao opcoes;
+    opcoes.antecipacao = 2;
+    opcoes.antecipa = [&](QSqlDatabase db, const QList<LinhaExecucao> &proximas) {
+        QStringList ids;
+        for (const LinhaExecucao &l : proximas)
+            ids << l.chave.value(0).toString();
+        eventos << "antecipa " + ids.join(' ') +
+                       (Transacao::ativa(db.connectionName()) ? "" : " (no transaction)");
+        m_chamados << "|";
+    };
+    opcoes.conclui = [&](QSqlDatabase db) {
+        eventos << "conclui" + QString(Transacao::ativa(db.connectionName()) ? "" : " (none)");
+        m_chamados << "|";
+        if (eventos.size() > 4)
+            throw ErroBanco(QStringLiteral("falhou"));
+    };
+    const ResultadoExecucao r = gera(
+        {
+            linha("R1", 1),
+            linha("R2", 1, false),
+            linha("R3", 1),
+            linha("R4", 1),
+            linha("R5", 3),
+            linha("R6", 3),
+        },
+        TipoArquivo::RegistroRAS,
+        opcoes);
+
+    EXPECT_EQ(
+        eventos,
+        QStringList({"antecipa R1 R3", "antecipa R4", "conclui", "antecipa R5 R6", "conclui"}));
+    EXPECT_EQ(m_chamados, QStringList({"|", "R1", "R3", "|", "R4", "|", "|", "R5", "R6", "|"}));
+    EXPECT_FALSE(r.concluida);
+    ASSERT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(r.lotes.at(0).arquivos.size(), 3);
+    EXPECT_EQ(carimboRAS("R4"), "1|RASR41112202603154207.xml|10/12/2026 09:00");
+    EXPECT_EQ(carimboRAS("R5"), "||");
+    EXPECT_EQ(lotes().size(), 1);
+    EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList({r.lotes.at(0).zip}));
 }
 
 TEST_F(Execucao, umaGeracaoDeCadaVez)

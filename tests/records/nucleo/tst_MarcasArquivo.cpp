@@ -21,6 +21,8 @@ protected:
         return sql.replace("{reg}", lado().registro)
             .replace("{op}", lado().operacao)
             .replace("{enq}", lado().enquadramento)
+            .replace("{re}", lado().operacaoRE)
+            .replace("{di}", lado().operacaoDI)
             .replace("{chave}", lado().chave)
             .replace("{S}", lado().sigla);
     }
@@ -85,6 +87,67 @@ TEST_P(Marcas, historicoEMomento)
     marcas.marcaMomentoOperacoes(Movimento::Retificacao, "R1", Momento);
     EXPECT_EQ(consulta("SELECT {chave}, DH_XML_RETIF FROM {op} ORDER BY 1"),
               "R1/" + Momento.toString(Qt::ISODateWithMs) + " R2/");
+}
+
+// Registration files of many records, written a block at a time: each record's own values on
+// its row and operations, every classification, RE and DI row of those records sent, the
+// records that are gone answered, nothing of another record touched. 53 records pass the
+// blocks' and the lots' sizes.
+TEST_P(Marcas, registrosGravadosEmBlocos)
+{
+    executa(nomes("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 53) DO BEGIN "
+                  "INSERT INTO {reg} ({chave}) VALUES ('G' || :I); "
+                  "INSERT INTO {op} ({chave}, ID_OPERACAO) VALUES ('G' || :I, 1); "
+                  "INSERT INTO {op} ({chave}, ID_OPERACAO) VALUES ('G' || :I, 2); "
+                  "INSERT INTO {enq} ({chave}, ID_OPERACAO, ID_ENQUADRAMENTO) "
+                  "VALUES ('G' || :I, 2, '1'); "
+                  "INSERT INTO {re} ({chave}, ID_OPERACAO, NR_RE) VALUES ('G' || :I, 1, '1'); "
+                  "INSERT INTO {di} ({chave}, ID_OPERACAO, NR_DI) VALUES ('G' || :I, 2, '1'); "
+                  "I = I + 1; END END"));
+    executa(nomes("INSERT INTO {enq} ({chave}, ID_OPERACAO, ID_ENQUADRAMENTO) "
+                  "VALUES ('R1', 1, '1')"));
+    QList<MarcasArquivo::RegistroGravado> gravados;
+    for (int i = 1; i <= 53; ++i)
+        gravados.append({QStringLiteral(" G%1").arg(i),
+                         i % 2 + 1,
+                         QStringLiteral("A%1.xml").arg(i),
+                         Momento.addMSecs(i)});
+    gravados.insert(30, {QStringLiteral("FORA"), 1, QStringLiteral("F.xml"), Momento});
+
+    MarcasArquivo marcas(banco(), lado());
+    EXPECT_EQ(marcas.marcaRegistrosGravados(gravados), QVariantList({QStringLiteral("FORA")}));
+
+    QStringList esperados;
+    for (int i = 1; i <= 53; ++i)
+        esperados << QStringLiteral("G%1|%2|A%1.xml|%3|2|%3|3")
+                         .arg(i)
+                         .arg(i % 2 + 1)
+                         .arg(Momento.addMSecs(i).toString(Qt::ISODateWithMs));
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec(nomes(
+        "SELECT R.{chave}, R.ID_LOTE, R.ARQ_XML, R.DH_XML, "
+        "(SELECT COUNT(*) FROM {op} O WHERE O.{chave} = R.{chave} AND O.DH_XML = R.DH_XML), "
+        "(SELECT MAX(O.DH_XML) FROM {op} O WHERE O.{chave} = R.{chave}), "
+        "(SELECT COUNT(*) FROM {enq} E WHERE E.{chave} = R.{chave} AND E.ENVIADO = -1) + "
+        "(SELECT COUNT(*) FROM {re} E WHERE E.{chave} = R.{chave} AND E.ENVIADO = -1) + "
+        "(SELECT COUNT(*) FROM {di} E WHERE E.{chave} = R.{chave} AND E.ENVIADO = -1) "
+        "FROM {reg} R WHERE R.{chave} STARTING WITH 'G' ORDER BY CHAR_LENGTH(R.{chave}), 1")));
+    QStringList lidos;
+    while (q.next()) {
+        QStringList l;
+        for (int c = 0; c < 7; ++c)
+            l << (q.value(c).typeId() == QMetaType::QDateTime
+                      ? q.value(c).toDateTime().toString(Qt::ISODateWithMs)
+                      : q.value(c).toString());
+        lidos << l.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(lidos, esperados);
+    EXPECT_EQ(consulta("SELECT {chave}, ID_LOTE FROM {reg} WHERE {chave} STARTING WITH 'R' "
+                       "ORDER BY 1"),
+              "R1/ R2/");
+    EXPECT_EQ(consulta("SELECT COUNT(DH_XML), COUNT(*) FROM {op} WHERE {chave} STARTING WITH 'R'"),
+              "0/2");
+    EXPECT_EQ(consulta("SELECT ID_ENQUADRAMENTO, ENVIADO FROM {enq} WHERE {chave} = 'R1'"), "1/");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, Marcas, testing::Values(&ladoRAS(), &ladoRVS()), [](const auto &i) {
