@@ -139,6 +139,36 @@ QStringList lerZip(const QByteArray &dados)
     return nomes;
 }
 
+// The bytes of the archive's entry named; empty when there is none.
+QByteArray lerEntradaZip(const QByteArray &dados, const QString &nome)
+{
+    zip_error_t erro;
+    zip_error_init(&erro);
+    zip_source_t *fonte =
+        zip_source_buffer_create(dados.constData(), zip_uint64_t(dados.size()), 0, &erro);
+    if (!fonte)
+        return {};
+    zip_t *z = zip_open_from_source(fonte, ZIP_RDONLY, &erro);
+    if (!z) {
+        zip_source_free(fonte);
+        return {};
+    }
+    QByteArray r;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const QByteArray n = nome.toUtf8();
+    if (zip_stat(z, n.constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t *f = zip_fopen(z, n.constData(), 0)) {
+            r.resize(qsizetype(st.size));
+            if (zip_fread(f, r.data(), st.size) != zip_int64_t(st.size))
+                r.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_discard(z);
+    return r;
+}
+
 // The CNPJ/CPF typed without its punctuation; empty when it is not 11 or 14 digits.
 QString digitosDeclarante(const QString &digitado)
 {
@@ -157,6 +187,7 @@ struct PortalLotes::Dados
     PortalFalso *portal = nullptr;
     mutable std::mutex mutex;
     QMap<QString, QStringList> entradas; // protocol -> ZIP entries
+    QMap<QString, QByteArray> zips;      // protocol -> the ZIP as uploaded
     QMap<QString, Variante> variantePorProtocolo;
     QMap<QString, RegistroRetorno> desfechos;
     QString ultimoResultado;
@@ -241,6 +272,8 @@ PortalLotes::PortalLotes(PortalFalso &portal)
                 protocolo =
                     prefixo + QStringLiteral("2026%1").arg(++d->serie, 6, 10, QLatin1Char('0'));
                 d->entradas.insert(protocolo, nomes);
+                if (!r.arquivos.isEmpty())
+                    d->zips.insert(protocolo, r.arquivos[0].conteudo);
                 d->variantePorProtocolo.insert(protocolo, v);
             }
             const bool rejeita = p->ligado("rejeitados");
@@ -498,4 +531,21 @@ QStringList PortalLotes::protocolos() const
 {
     std::lock_guard t(d->mutex);
     return d->entradas.keys();
+}
+
+QString PortalLotes::envio(const QString &protocolo) const
+{
+    std::lock_guard t(d->mutex);
+    const auto v = d->variantePorProtocolo.constFind(protocolo);
+    return v == d->variantePorProtocolo.cend() ? QString() : v->envio;
+}
+
+QByteArray PortalLotes::conteudo(const QString &protocolo, const QString &entrada) const
+{
+    QByteArray zip;
+    {
+        std::lock_guard t(d->mutex);
+        zip = d->zips.value(protocolo);
+    }
+    return lerEntradaZip(zip, entrada);
 }

@@ -39,6 +39,12 @@ public:
     // Entries of the ZIP uploaded under the protocol, in the archive's order.
     QStringList entradas(const QString &protocolo) const;
     QStringList protocolos() const;
+    // The submit page the ZIP of the protocol came through
+    // ("/Siscoserv/submeteLoteRetificarRVS.do": which upload took it); empty for an unknown
+    // protocol.
+    QString envio(const QString &protocolo) const;
+    // The bytes of one entry of the ZIP uploaded under the protocol; empty when it has none.
+    QByteArray conteudo(const QString &protocolo, const QString &entrada) const;
 
 private:
     struct Dados;
