@@ -146,19 +146,7 @@ ResultadoRegistro geraRegistro(const std::shared_ptr<EstadoGerador> &estado,
     const QString id = linha.chave.value(0).toString().trimmed();
     ResultadoRegistro r;
     const std::optional<RegistroArquivo> registro = estado->le(db, id);
-    if (!registro) {
-        r.recusa = recusaNaoEncontrado(lado, id);
-        return r;
-    }
-    if (registro->operacoes.isEmpty()) {
-        r.recusa = recusaSemOperacoes(lado, id);
-        return r;
-    }
-    if (!registro->dadosContraparte.encontrada) {
-        r.recusa = recusaContraparteAusente(lado, registro->identidade.id, registro->contraparte);
-        return r;
-    }
-    r.recusa = recusaArquivoRegistro(lado, Movimento::Registro, *registro);
+    r.recusa = recusaRegistroLido(lado, Movimento::Registro, id, registro);
     if (!r.recusa.isEmpty())
         return r;
 

@@ -125,19 +125,7 @@ GeradorRegistro geradorArquivoRetificacao(const LadoLote &lado)
             return r;
         const std::optional<RegistroArquivo> registro =
             leRegistroArquivo(db, lado, id, LinhasDoArquivo::PendentesRetificacao);
-        if (!registro) {
-            r.recusa = recusaNaoEncontrado(lado, id);
-            return r;
-        }
-        if (registro->operacoes.isEmpty()) {
-            r.recusa = recusaSemOperacoes(lado, id);
-            return r;
-        }
-        if (!registro->dadosContraparte.encontrada) {
-            r.recusa = recusaContraparteAusente(lado, id, registro->contraparte);
-            return r;
-        }
-        r.recusa = recusaArquivoRegistro(lado, Movimento::Retificacao, *registro);
+        r.recusa = recusaRegistroLido(lado, Movimento::Retificacao, id, registro);
         if (!r.recusa.isEmpty())
             return r;
 

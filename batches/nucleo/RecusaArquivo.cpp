@@ -215,6 +215,20 @@ recusaArquivoRegistro(const LadoLote &lado, Movimento movimento, const RegistroA
     return (r + repetidos).join(QLatin1Char('\r'));
 }
 
+QString recusaRegistroLido(const LadoLote &lado,
+                           Movimento movimento,
+                           const QString &idRegistro,
+                           const std::optional<RegistroArquivo> &registro)
+{
+    if (!registro)
+        return recusaNaoEncontrado(lado, idRegistro);
+    if (registro->operacoes.isEmpty())
+        return recusaSemOperacoes(lado, idRegistro);
+    if (!registro->dadosContraparte.encontrada)
+        return recusaContraparteAusente(lado, idRegistro, registro->contraparte);
+    return recusaArquivoRegistro(lado, movimento, *registro);
+}
+
 QString recusaArquivoAditivo(const LadoLote &lado,
                              Movimento movimento,
                              const RegistroArquivo &registro,

@@ -29,6 +29,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // "RAS X não encontrado!"
 QString recusaNaoEncontrado(const LadoLote &lado, const QString &idRegistro);
 // "RAS X não possui Operações cadastradas!"
@@ -58,6 +60,12 @@ QString tituloDataPagamento(const LadoLote &lado);
 // A record's registration (Movimento::Registro) or rectification file (RAS, RVS).
 QString
 recusaArquivoRegistro(const LadoLote &lado, Movimento movimento, const RegistroArquivo &registro);
+// The same for the record as it was read (nullopt: not found), in the order the run says it: not
+// found, no operations, counterparty missing, then the registry's rules.
+QString recusaRegistroLido(const LadoLote &lado,
+                           Movimento movimento,
+                           const QString &idRegistro,
+                           const std::optional<RegistroArquivo> &registro);
 
 // An amendment's registration or rectification file, for the operation idOperacao of a record
 // read with that operation only (or with all of them).
