@@ -10,6 +10,7 @@
 #include "platform/Ambiente.h"
 #include "records/nucleo/EstadoRegistro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
+#include "tests/portal/fake/GuardaJanelas.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/portal/fake/PortalLotes.h"
 #include "tests/testsupport/Impressao.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-// Generous: a loaded machine starts the browser's page processes slowly.
-constexpr int LimiteJanelaMs = 90000;
-
 const QString CnpjAcme = QStringLiteral("11111111000191");
 const QString CnpjBeta = QStringLiteral("22222222000191");
 
@@ -41,40 +39,6 @@ PortalFalso &portalDaExecucao()
     static PortalFalso p;
     return p;
 }
-
-// Closes a portal window that is still open after the limit, so that a flow that never ends
-// fails the test instead of hanging it.
-class GuardaJanelas
-{
-public:
-    GuardaJanelas()
-    {
-        m_timer.setInterval(200);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { olha(); });
-        m_timer.start();
-    }
-    int fechadas() const { return m_fechadas; }
-
-private:
-    void olha()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qstrcmp(w->metaObject()->className(), "TfrmBrowser10") != 0 || !w->isVisible())
-                continue;
-            if (!m_abertas.contains(w)) {
-                m_abertas.insert(w, QElapsedTimer());
-                m_abertas[w].start();
-            } else if (m_abertas[w].elapsed() > LimiteJanelaMs) {
-                ++m_fechadas;
-                w->close();
-            }
-        }
-    }
-
-    QTimer m_timer;
-    QHash<QWidget *, QElapsedTimer> m_abertas;
-    int m_fechadas = 0;
-};
 
 class EnvioLote : public TesteBanco
 {

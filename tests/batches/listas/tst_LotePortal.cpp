@@ -18,7 +18,9 @@
 #include "batches/nucleo/NomesLote.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
+#include "tests/app/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
+#include "tests/portal/fake/GuardaJanelas.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/portal/fake/PortalLotes.h"
 #include "tests/portal/fake/PortalRegistro.h"
@@ -44,9 +46,6 @@
 
 namespace {
 
-// Generous: a loaded machine starts the browser's page processes slowly.
-constexpr int LimiteJanelaMs = 90000;
-
 const QString CnpjAcme = QStringLiteral("11222333000181");
 const QString CnpjBeta = QStringLiteral("22333444000172");
 
@@ -55,40 +54,6 @@ PortalFalso &portalDaExecucao()
     static PortalFalso p;
     return p;
 }
-
-// Closes a portal window that is still open after the limit, so that a flow that never ends
-// fails the test instead of hanging it.
-class GuardaJanelas
-{
-public:
-    GuardaJanelas()
-    {
-        m_timer.setInterval(200);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { olha(); });
-        m_timer.start();
-    }
-    int fechadas() const { return m_fechadas; }
-
-private:
-    void olha()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qstrcmp(w->metaObject()->className(), "TfrmBrowser10") != 0 || !w->isVisible())
-                continue;
-            if (!m_abertas.contains(w)) {
-                m_abertas.insert(w, QElapsedTimer());
-                m_abertas[w].start();
-            } else if (m_abertas[w].elapsed() > LimiteJanelaMs) {
-                ++m_fechadas;
-                w->close();
-            }
-        }
-    }
-
-    QTimer m_timer;
-    QHash<QWidget *, QElapsedTimer> m_abertas;
-    int m_fechadas = 0;
-};
 
 // While a portal window is open over the form, the form takes no input: it says it is inert
 // and a click on a row ticks nothing.
@@ -126,28 +91,6 @@ private:
     QTimer m_timer;
     int m_vistas = 0;
     int m_aceitas = 0;
-};
-
-// Answers the selection filter whenever it opens modally: "Selecionar".
-class AtendeFiltro
-{
-public:
-    AtendeFiltro()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *d = qobject_cast<TfrmFiltrarSelecao *>(QApplication::activeModalWidget())) {
-                ++vezes;
-                if (!d->btnSelecionarClick())
-                    d->reject();
-            }
-        });
-        m_timer.start();
-    }
-    int vezes = 0;
-
-private:
-    QTimer m_timer;
 };
 
 // What a side's form, flows and portal pages go by. The texts a side words its own way are

@@ -14,6 +14,7 @@
 #include "app/principal/Principal_Servicos.h"
 #include "batches/nucleo/NomesLote.h"
 #include "platform/Ambiente.h"
+#include "tests/app/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -37,28 +38,6 @@
 #include <vector>
 
 namespace {
-
-// Answers the selection filter whenever it opens modally: "Selecionar".
-class AtendeFiltro
-{
-public:
-    AtendeFiltro()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *d = qobject_cast<TfrmFiltrarSelecao *>(QApplication::activeModalWidget())) {
-                ++vezes;
-                if (!d->btnSelecionarClick())
-                    d->reject();
-            }
-        });
-        m_timer.start();
-    }
-    int vezes = 0;
-
-private:
-    QTimer m_timer;
-};
 
 // The script of the tests, with a look at the form while the end-of-run box is up.
 class MensagensComOlhar : public MensagensRoteiro

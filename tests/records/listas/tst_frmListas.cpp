@@ -12,6 +12,7 @@
 #include "sales/listas/uRVS_Excl.h"
 #include "sales/listas/uRVS_Inativos.h"
 #include "sales/listas/uRVS_RF_Excl.h"
+#include "tests/app/filtro/AtendeFiltro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
@@ -28,28 +29,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the selection filter whenever it opens modally: "Selecionar" (or closes it).
-class AtendeFiltro
-{
-public:
-    explicit AtendeFiltro(bool seleciona = true)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, seleciona] {
-            if (auto *d = qobject_cast<TfrmFiltrarSelecao *>(QApplication::activeModalWidget())) {
-                ++vezes;
-                if (!seleciona || !d->btnSelecionarClick())
-                    d->reject();
-            }
-        });
-        m_timer.start();
-    }
-    int vezes = 0;
-
-private:
-    QTimer m_timer;
-};
 
 // The forms of one side, made directly (as the launcher does) by the side's own classes.
 struct FormsLado
