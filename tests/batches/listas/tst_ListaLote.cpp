@@ -23,17 +23,18 @@ struct Linha
     int parte = 1;
 };
 
-void enche(ClientDataSet &lista, const QList<Linha> &linhas)
+// The side's batch list; its client company (ADQUIRENTE of a RAS, VENDEDOR of an RVS).
+void enche(ClientDataSet &lista, const QList<Linha> &linhas, const LadoLote &lado = ladoRAS())
 {
-    lista.defineCampos(camposLista(TipoLista::RAS_XML10));
+    lista.defineCampos(camposLista(lado.venda ? TipoLista::RVS_XML10 : TipoLista::RAS_XML10));
     lista.criaDataSet();
     for (const Linha &l : linhas) {
         lista.append();
-        lista.setValor(QStringLiteral("ID_RAS"), QString::fromLatin1(l.id));
+        lista.setValor(lado.chave, QString::fromLatin1(l.id));
         lista.setValor(QStringLiteral("RETIFICACAO"), l.retificacao);
         lista.setValor(QStringLiteral("INCLUIR"), l.marcada);
-        lista.setValor(QStringLiteral("ID_ADQUIRENTE"), l.parte);
-        lista.setValor(QStringLiteral("ADQUIRENTE"), l.parte == 1 ? "CLIENTE BR" : "BETA BR");
+        lista.setValor(lado.parte.coluna, l.parte);
+        lista.setValor(lado.parte.lista, l.parte == 1 ? "CLIENTE BR" : "BETA BR");
         lista.post();
     }
 }
@@ -160,9 +161,23 @@ TEST(ListaLote, dataDaRetificacaoManual)
     }
 }
 
-class ListaLoteBanco : public TesteBanco
+// The client company of each record is the side's own party (the acquirer of a RAS, the seller
+// of an RVS); statements are written with {reg} {chave} {parte} {nr} and {S}.
+class ListaLoteBanco : public TesteBanco, public testing::WithParamInterface<const LadoLote *>
 {
 protected:
+    const LadoLote &lado() const { return *GetParam(); }
+    QString doLado(QString t) const
+    {
+        const QList<QPair<QString, QString>> trocas{{"{reg}", lado().registro},
+                                                    {"{chave}", lado().chave},
+                                                    {"{parte}", lado().parte.coluna},
+                                                    {"{nr}", lado().numero},
+                                                    {"{S}", lado().sigla}};
+        for (const auto &[de, para] : trocas)
+            t.replace(de, para);
+        return t;
+    }
     void SetUp() override
     {
         TesteBanco::SetUp();
@@ -173,16 +188,16 @@ protected:
                  "' 12345678000199 ', 'CLIENTE BR')",
                  "INSERT INTO ADQ_VEND (ID_ADQ_VEND, CNPJ_CPF, NOME) VALUES (3, "
                  "'98765432100', 'BETA BR')",
-                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE) VALUES ('A1', 1)",
-                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, NR_RAS) VALUES ('A2', 1, '')",
-                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, NR_RAS, RETIFICACAO) VALUES ('R1', 3, "
+                 "INSERT INTO {reg} ({chave}, {parte}) VALUES ('A1', 1)",
+                 "INSERT INTO {reg} ({chave}, {parte}, {nr}) VALUES ('A2', 1, '')",
+                 "INSERT INTO {reg} ({chave}, {parte}, {nr}, RETIFICACAO) VALUES ('R1', 3, "
                  "' 26123456 ', -1)",
-                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, NR_RAS, RETIFICACAO, "
-                 "DATA_RETIFICACAO) VALUES ('R2', 1, '2600000001', -1, '2026-11-01')",
-                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, NR_RAS, RETIFICACAO) VALUES ('N1', 1, "
+                 "INSERT INTO {reg} ({chave}, {parte}, {nr}, RETIFICACAO, DATA_RETIFICACAO) "
+                 "VALUES ('R2', 1, '2600000001', -1, '2026-11-01')",
+                 "INSERT INTO {reg} ({chave}, {parte}, {nr}, RETIFICACAO) VALUES ('N1', 1, "
                  "'2600000002', 1)",
              })
-            executa(QLatin1String(sql));
+            executa(doLado(QLatin1String(sql)));
     }
     void TearDown() override
     {
@@ -196,24 +211,27 @@ protected:
     }
 };
 
-// Each ticked row, read again: kind 10 with the acquirer's CNPJ, kind 14 with the registry
-// number too; a record deleted meanwhile and the unticked rows are left out.
-TEST_F(ListaLoteBanco, pedidosAoPortal)
+// Each ticked row, read again: kind 10 (11 on the sale side) with the client company's CNPJ,
+// kind 14 (15) with the registry number too; a record deleted meanwhile and the unticked rows
+// are left out.
+TEST_P(ListaLoteBanco, pedidosAoPortal)
 {
-    ClientDataSet lista(QStringLiteral("cdsRAS"));
+    ClientDataSet lista(QStringLiteral("cdsLista"));
     enche(lista,
           {{"A1", QVariant(), true, 1},
            {"A2", 0, false, 1},
            {"R1", -1, true, 3},
-           {"SUMIU", QVariant(), true, 1}});
+           {"SUMIU", QVariant(), true, 1}},
+          lado());
     const QList<PedidoRegistroPortal> p =
-        pedidosRegistroPortal(banco(), ladoRAS(), lista, QStringLiteral("INCLUIR"));
+        pedidosRegistroPortal(banco(), lado(), lista, QStringLiteral("INCLUIR"));
+    const int venda = lado().venda ? 1 : 0;
     ASSERT_EQ(p.size(), 2);
-    EXPECT_EQ(p[0].nTipoAcao, 10);
+    EXPECT_EQ(p[0].nTipoAcao, 10 + venda);
     EXPECT_EQ(p[0].id, "A1");
     EXPECT_FALSE(p[0].retificacao);
     EXPECT_EQ(p[0].cnpjCpf, "12345678000199");
-    EXPECT_EQ(p[1].nTipoAcao, 14);
+    EXPECT_EQ(p[1].nTipoAcao, 14 + venda);
     EXPECT_EQ(p[1].id, "R1");
     EXPECT_EQ(p[1].numero, "26123456");
     EXPECT_EQ(p[1].cnpjCpf, "98765432100");
@@ -222,12 +240,12 @@ TEST_F(ListaLoteBanco, pedidosAoPortal)
 
 // The lookup offers the records without a number (null or empty) and those waiting for a
 // rectification that has no date yet.
-TEST_F(ListaLoteBanco, condicaoDaPesquisa)
+TEST_P(ListaLoteBanco, condicaoDaPesquisa)
 {
-    const CondicaoSql c = condicaoPesquisaLote(ladoRAS());
+    const CondicaoSql c = condicaoPesquisaLote(lado());
     Consulta q(banco(),
-               QStringLiteral("SELECT LIST(ID_RAS, ',') FROM (SELECT ID_RAS FROM RAS WHERE ") +
-                   c.texto + QStringLiteral(" ORDER BY ID_RAS)"));
+               doLado("SELECT LIST({chave}, ',') FROM (SELECT {chave} FROM {reg} WHERE ") +
+                   c.texto + doLado(" ORDER BY {chave})"));
     for (auto i = c.params.cbegin(); i != c.params.cend(); ++i)
         q.bind(i.key(), i.value());
     EXPECT_EQ(q.escalar().toString(), "A1,A2,R1");
@@ -235,27 +253,32 @@ TEST_F(ListaLoteBanco, condicaoDaPesquisa)
 
 // The mark by hand: RETIFICACAO 1 and the typed date, nothing else, and the audit row with the
 // date in the action; a record that is gone writes nothing.
-TEST_F(ListaLoteBanco, retificacaoManual)
+TEST_P(ListaLoteBanco, retificacaoManual)
 {
-    executa("UPDATE RAS SET ID_LOTE_RETIF = 7 WHERE ID_RAS = 'R1'");
+    executa(doLado("UPDATE {reg} SET ID_LOTE_RETIF = 7 WHERE {chave} = 'R1'"));
     EXPECT_TRUE(marcaRetificacaoManual(banco(),
-                                       ladoRAS(),
+                                       lado(),
                                        QStringLiteral(" R1 "),
                                        QDate(2026, 12, 10),
                                        QStringLiteral("Retificação Manual de RAS em ")));
-    EXPECT_EQ(valor("SELECT RETIFICACAO || ' ' || DATA_RETIFICACAO || ' ' || ID_LOTE_RETIF || ' "
-                    "' || NR_RAS FROM RAS WHERE ID_RAS = 'R1'"),
+    EXPECT_EQ(valor(doLado("SELECT RETIFICACAO || ' ' || DATA_RETIFICACAO || ' ' || ID_LOTE_RETIF "
+                           "|| ' ' || {nr} FROM {reg} WHERE {chave} = 'R1'")),
               "1 2026-12-10 7  26123456 ");
     EXPECT_EQ(valor("SELECT TIPO_PROC || '|' || ID_PROC || '|' || ACAO || '|' || USUARIO FROM "
                     "LOG"),
-              "RAS|R1|Retificação Manual de RAS em 10/12/2026|MARIA");
+              doLado("{S}|R1|Retificação Manual de RAS em 10/12/2026|MARIA"));
 
     EXPECT_FALSE(marcaRetificacaoManual(banco(),
-                                        ladoRAS(),
+                                        lado(),
                                         QStringLiteral("SUMIU"),
                                         QDate(2026, 12, 10),
                                         QStringLiteral("Retificação Manual de RAS em ")));
     EXPECT_EQ(contaLinhas("LOG"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lados,
+                         ListaLoteBanco,
+                         testing::Values(&ladoRAS(), &ladoRVS()),
+                         [](const auto &i) { return i.param->sigla.toStdString(); });
 
 } // namespace
