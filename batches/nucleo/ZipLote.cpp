@@ -127,7 +127,10 @@ void EscritaZip::acrescenta(const EntradaZip &e, const QDateTime &momento)
     if (m_entradas >= MaximoEntradas || tamanho() + e.espaco() > 0xFFFFFFFFll)
         throw ErroArquivo(
             QStringLiteral("O arquivo de lote %1 não comporta %2").arg(m_caminho, e.nome));
-    const auto [hora, data] = horaDos(momento);
+    // Named values, not a structured binding: a lambda below uses them.
+    const auto horaData = horaDos(momento);
+    const quint16 hora = horaData.first;
+    const quint16 data = horaData.second;
     const quint16 flags = ascii(e.nomeUtf8) ? 0 : NomeUtf8;
     const auto comum = [&](QByteArray &b) {
         poe16(b, Versao);
