@@ -40,35 +40,6 @@ const ElementosLado &elementosLado(const LadoLote &lado)
     return lado.venda ? venda : compra;
 }
 
-void poeOperacao(ElementoXml &raiz,
-                 const LadoLote &lado,
-                 const ElementosLado &nomes,
-                 const IdentidadeRegistro &identidade,
-                 const OperacaoArquivo &op,
-                 const LinhaEscrita &escrita)
-{
-    ElementoXml &o = valoresOperacao(raiz, lado, identidade, op);
-    const auto marca = [&](Anexo anexo, const LinhaOperacao &linha) {
-        if (escrita)
-            escrita(anexo, op.id, linha);
-    };
-    for (const LinhaOperacao &l : op.enquadramentos) {
-        ElementoXml &e = o.adiciona(QStringLiteral("Enquadramento"));
-        e.define(QStringLiteral("CodigoEnquadramento"), l.valor);
-        if (nomes.numeroRc && !l.rc.isEmpty())
-            e.define(QStringLiteral("NumeroRc"), rcLote(l.rc));
-        marca(Anexo::Enquadramento, l);
-    }
-    for (const LinhaOperacao &l : op.res) {
-        o.adiciona(QStringLiteral("VinculacaoNumRE"), reLote(l.valor));
-        marca(Anexo::RE, l);
-    }
-    for (const LinhaOperacao &l : op.dis) {
-        o.adiciona(QStringLiteral("VinculacaoNumDI"), diLote(l.valor));
-        marca(Anexo::DI, l);
-    }
-}
-
 // Records whose marks a run gathers before it writes them (MarcasArquivo::marcaRegistrosGravados).
 constexpr int RegistrosPorEscrita = 200;
 
@@ -227,6 +198,36 @@ ElementoXml &valoresOperacao(ElementoXml &raiz,
     return o;
 }
 
+ElementoXml &operacaoRegistro(ElementoXml &raiz,
+                              const LadoLote &lado,
+                              const IdentidadeRegistro &identidade,
+                              const OperacaoArquivo &op,
+                              const LinhaEscrita &escrita)
+{
+    const ElementosLado &nomes = elementosLado(lado);
+    ElementoXml &o = valoresOperacao(raiz, lado, identidade, op);
+    const auto marca = [&](Anexo anexo, const LinhaOperacao &linha) {
+        if (escrita)
+            escrita(anexo, op.id, linha);
+    };
+    for (const LinhaOperacao &l : op.enquadramentos) {
+        ElementoXml &e = o.adiciona(QStringLiteral("Enquadramento"));
+        e.define(QStringLiteral("CodigoEnquadramento"), l.valor);
+        if (nomes.numeroRc && !l.rc.isEmpty())
+            e.define(QStringLiteral("NumeroRc"), rcLote(l.rc));
+        marca(Anexo::Enquadramento, l);
+    }
+    for (const LinhaOperacao &l : op.res) {
+        o.adiciona(QStringLiteral("VinculacaoNumRE"), reLote(l.valor));
+        marca(Anexo::RE, l);
+    }
+    for (const LinhaOperacao &l : op.dis) {
+        o.adiciona(QStringLiteral("VinculacaoNumDI"), diLote(l.valor));
+        marca(Anexo::DI, l);
+    }
+    return o;
+}
+
 TipoArquivo tipoArquivoRegistro(const LadoLote &lado)
 {
     return lado.venda ? TipoArquivo::RegistroRVS : TipoArquivo::RegistroRAS;
@@ -238,14 +239,13 @@ DocumentoXml documentoRegistro(const LadoLote &lado,
                                const LinhaEscrita &escrita)
 {
     const DefinicaoArquivo &tipo = definicaoArquivo(tipoArquivoRegistro(lado));
-    const ElementosLado &nomes = elementosLado(lado);
     DocumentoXml documento(tipo.raiz, tipo.esquema);
     ElementoXml &raiz = *documento.raiz;
 
     cabecalhoRegistro(raiz, lado, registro, semEstado, Movimento::Registro);
 
     for (const OperacaoArquivo &op : registro.operacoes)
-        poeOperacao(raiz, lado, nomes, registro.identidade, op, escrita);
+        operacaoRegistro(raiz, lado, registro.identidade, op, escrita);
 
     raiz.define(QStringLiteral("InfoComplementar"), infoComplementarLote(registro.observacoes));
     raiz.define(QStringLiteral("CodigoMoeda"), registro.moeda);

@@ -39,6 +39,15 @@ ElementoXml &valoresOperacao(ElementoXml &raiz,
 // Called for each classification, RE and DI row as it goes into the file.
 using LinhaEscrita = std::function<void(Anexo anexo, int operacao, const LinhaOperacao &linha)>;
 
+// An Operacao with its values and every classification (with its RC number on the sale side),
+// RE and DI row, each reported to escrita as it goes in: the operation of the registration and
+// amendment files.
+ElementoXml &operacaoRegistro(ElementoXml &raiz,
+                              const LadoLote &lado,
+                              const IdentidadeRegistro &identidade,
+                              const OperacaoArquivo &op,
+                              const LinhaEscrita &escrita = {});
+
 // The file's tree of a record read with every row (leRegistroArquivo, LinhasDoArquivo::Todas),
 // in the registry's order: the record's number, the counterparty (name, address without the
 // state when semEstado, country, NIF or its reason), the link, each operation (its values, then

@@ -72,6 +72,30 @@ bool moedaNaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &id
     return c.escalar().toInt() == 0;
 }
 
+ElementoXml &operacaoRetificacao(ElementoXml &raiz,
+                                 const LadoLote &lado,
+                                 const IdentidadeRegistro &identidade,
+                                 const OperacaoArquivo &op)
+{
+    ElementoXml &o = valoresOperacao(raiz, lado, identidade, op);
+    if (comGastoPessoal(lado) && marcado(op.exclEmpregador))
+        o.define(QStringLiteral("ExcluirGastoPessoal"), Verdadeiro);
+    for (const LinhaOperacao &l : op.enquadramentos)
+        adicionaLinha(o,
+                      QStringLiteral("Enquadramento"),
+                      QStringLiteral("CodigoEnquadramento"),
+                      l.valor,
+                      l,
+                      rcLote(l.rc));
+    for (const LinhaOperacao &l : op.res)
+        adicionaLinha(
+            o, QStringLiteral("VinculacaoNumRE"), QStringLiteral("NumeroRE"), reLote(l.valor), l);
+    for (const LinhaOperacao &l : op.dis)
+        adicionaLinha(
+            o, QStringLiteral("VinculacaoNumDI"), QStringLiteral("NumeroDI"), diLote(l.valor), l);
+    return o;
+}
+
 DocumentoXml arvoreRetificacao(const LadoLote &lado,
                                const RegistroArquivo &registro,
                                bool comMoeda,
@@ -83,30 +107,8 @@ DocumentoXml arvoreRetificacao(const LadoLote &lado,
 
     cabecalhoRegistro(raiz, lado, registro, semEstado, Movimento::Retificacao);
 
-    for (const OperacaoArquivo &op : registro.operacoes) {
-        ElementoXml &o = valoresOperacao(raiz, lado, registro.identidade, op);
-        if (comGastoPessoal(lado) && marcado(op.exclEmpregador))
-            o.define(QStringLiteral("ExcluirGastoPessoal"), Verdadeiro);
-        for (const LinhaOperacao &l : op.enquadramentos)
-            adicionaLinha(o,
-                          QStringLiteral("Enquadramento"),
-                          QStringLiteral("CodigoEnquadramento"),
-                          l.valor,
-                          l,
-                          rcLote(l.rc));
-        for (const LinhaOperacao &l : op.res)
-            adicionaLinha(o,
-                          QStringLiteral("VinculacaoNumRE"),
-                          QStringLiteral("NumeroRE"),
-                          reLote(l.valor),
-                          l);
-        for (const LinhaOperacao &l : op.dis)
-            adicionaLinha(o,
-                          QStringLiteral("VinculacaoNumDI"),
-                          QStringLiteral("NumeroDI"),
-                          diLote(l.valor),
-                          l);
-    }
+    for (const OperacaoArquivo &op : registro.operacoes)
+        operacaoRetificacao(raiz, lado, registro.identidade, op);
     raiz.define(QStringLiteral("InfoComplementar"), infoComplementarLote(registro.observacoes));
     if (comMoeda)
         raiz.define(QStringLiteral("CodigoMoeda"), registro.moeda);

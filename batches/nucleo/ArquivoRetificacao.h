@@ -29,6 +29,15 @@ GeradorRegistro geradorArquivoRetificacao(const LadoLote &lado);
 // (pagamentoVivo) or missing, whichever operation or row it is.
 bool moedaNaRetificacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro);
 
+// An Operacao of a rectification file: its values, the removal of the employer's CNPJ
+// (acquisition side) and the classification, RE and DI rows it was read with, each in its own
+// container with its RC number (sale side) and then its exclusion mark when the exclusion is
+// pending. Shared by the record's and the amendment's rectification files.
+ElementoXml &operacaoRetificacao(ElementoXml &raiz,
+                                 const LadoLote &lado,
+                                 const IdentidadeRegistro &identidade,
+                                 const OperacaoArquivo &op);
+
 // The RetificarRAS (RetificarRVS) tree of a record read with its pending rows, in the file's
 // order; CodigoMoeda when comMoeda; the counterparty's state left out of the address when
 // semEstado.
