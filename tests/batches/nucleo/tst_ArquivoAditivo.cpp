@@ -379,8 +379,10 @@ TEST_P(ArquivoAditivo, retificacaoDouradaEMarcas)
 }
 
 // Two operations of one record in one rectification run: a file, a stamp and a history row each.
+// The reference sent names the record; each operation still goes under its own number.
 TEST_P(ArquivoAditivo, umHistoricoPorOperacao)
 {
+    aqui(QStringLiteral("UPDATE {reg} SET ENV_REFCLI = -1"));
     const ResultadoExecucao r = gera(Movimento::Retificacao, {linha(1), linha(2, false), linha(3)});
     ASSERT_TRUE(r.concluida);
     ASSERT_EQ(r.lotes.size(), 1);
@@ -397,6 +399,9 @@ TEST_P(ArquivoAditivo, umHistoricoPorOperacao)
     EXPECT_TRUE(arquivos.at(1).isNull());
     EXPECT_EQ(arquivos.at(2).toString(), r.lotes.first().arquivos.at(1));
     EXPECT_TRUE(arquivos.at(2).toString().startsWith(lado().sigla + QStringLiteral("ADTRT3X1")));
+    const QString t = ultimaArvore(3);
+    EXPECT_TRUE(t.contains(QStringLiteral("Empresa=CLIENTE-2026-000123\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("NumeroOperacaoEmpresa=3\n"))) << t.toStdString();
 }
 
 // A failure in the second operation of a group leaves nothing of the group: not the first
