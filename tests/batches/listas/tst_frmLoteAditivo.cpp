@@ -14,6 +14,7 @@
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "platform/Ambiente.h"
+#include "platform/Erros.h"
 #include "tests/app/filtro/AtendeFiltro.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -403,6 +404,35 @@ TEST_P(FormLoteAditivoTeste, retificacaoManual)
         EXPECT_EQ(contador(*f), c.grava ? "0" : "1");
         f->close();
     }
+}
+
+// The mark by hand without a window: that operation's RETIF_ADITIVO 1 and date, its
+// rectification batch left as it is, one audit row; an operation that is gone writes nothing;
+// an audit row that fails leaves no mark.
+TEST_P(FormLoteAditivoTeste, marcaRetificacaoManualUmaTransacao)
+{
+    const auto estado = [&] {
+        return valor("SELECT RETIF_ADITIVO || ' ' || COALESCE(DATA_RETIF_ADITIVO, '-') || ' ' || "
+                     "COALESCE(ID_LOTE_ADITIVO_RETIF, '-') FROM {op} WHERE {chave} = 'R1' AND "
+                     "ID_OPERACAO = 4");
+    };
+    executaNoLado("UPDATE {op} SET ID_LOTE_ADITIVO_RETIF = 7 WHERE {chave} = 'R1' AND "
+                  "ID_OPERACAO = 4");
+    executa("CREATE EXCEPTION FALHA_TESTE 'falha provocada'");
+    executa("CREATE TRIGGER LOG_FALHA FOR LOG BEFORE INSERT AS BEGIN EXCEPTION FALHA_TESTE; END");
+    EXPECT_THROW(marcaRetificacaoManualAditivo(
+                     banco(), lado(), QStringLiteral("R1"), 4, QDate(2026, 12, 10)),
+                 ErroBanco);
+    EXPECT_EQ(estado(), "-1 - 7");
+    executa("DROP TRIGGER LOG_FALHA");
+
+    EXPECT_TRUE(marcaRetificacaoManualAditivo(
+        banco(), lado(), QStringLiteral(" R1 "), 4, QDate(2026, 12, 10)));
+    EXPECT_EQ(estado(), "1 2026-12-10 7");
+    EXPECT_EQ(contaLinhas("LOG"), 1);
+    EXPECT_FALSE(marcaRetificacaoManualAditivo(
+        banco(), lado(), QStringLiteral("R1"), 9, QDate(2026, 12, 10)));
+    EXPECT_EQ(contaLinhas("LOG"), 1);
 }
 
 // Both menu items open the one form through the launcher, with the permission of the menu item
