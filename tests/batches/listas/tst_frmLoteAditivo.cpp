@@ -301,6 +301,22 @@ TEST_P(FormLoteAditivoTeste, gerarLote)
     EXPECT_TRUE(linhas(*f, true).isEmpty());
 }
 
+// Until the amendment files are written a run stops at its first ticked operation with the
+// kind's failure box, and leaves no batch behind.
+TEST_P(FormLoteAditivoTeste, semGeradorFalhaSemGravar)
+{
+    auto f = abre();
+    marca(*f, {"R1/2"});
+    f->btnGerarXMLClick();
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains("ADITIVO " + lado().sigla));
+    EXPECT_EQ(contaLinhas(lado().lote), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM {op} WHERE ID_LOTE_ADITIVO IS NOT NULL OR "
+                    "DH_XML_ADITIVO IS NOT NULL"),
+              "0");
+}
+
 // The operations "&Registrar" hands to the portal: the ticked rows in list order, the kind by
 // side and by row, the client company's CNPJ/CPF and the record's number read again; an
 // operation gone since the list was made is left out.
