@@ -18,7 +18,9 @@
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
+#include "batches/listas/uRAS_Aditivo_XML10.h"
 #include "batches/listas/uRAS_XML10.h"
+#include "batches/listas/uRVS_Aditivo_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
 #include "db/Catalogo.h"
@@ -166,6 +168,12 @@ void registraFormsLotes()
     });
     registraForm(QStringLiteral("TfrmRVS_XML10"), [](const ModoForm &) {
         return new TfrmRVS_XML10(idsPermissao("GerarArquivodeLoteRVS1"));
+    });
+    registraForm(QStringLiteral("TfrmRAS_Aditivo_XML10"), [](const ModoForm &) {
+        return new TfrmRAS_Aditivo_XML10(idsPermissao("RASAditivoGerarArquivoXML1"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_Aditivo_XML10"), [](const ModoForm &) {
+        return new TfrmRVS_Aditivo_XML10(idsPermissao("RVSGerarLoteAditivo1"));
     });
 }
 

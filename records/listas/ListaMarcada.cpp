@@ -107,6 +107,9 @@ void FormListaMarcada::montaTela()
     for (const QString &numero : {QStringLiteral("NR_RP"), QStringLiteral("NR_RF")})
         if (m_lista.temCampo(numero))
             m_fonte.setFormatador(numero, [](const QVariant &v) { return comBarra(v.toString()); });
+    for (const auto &[campo, formato] : std::as_const(m_config.formatos))
+        if (m_lista.temCampo(campo))
+            m_fonte.setFormatador(campo, formato);
     for (const Coluna &col : std::as_const(m_config.colunas))
         m_fonte.setTitulo(col.campo, col.titulo);
 

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,8 @@ public:
         // After a run that asks for it: the filter dialog again (exclusion, archive), or the
         // host's last selection run again with its settings (batch forms).
         bool repeteSelecao = false;
+        // A column's text in the grid (an edit mask), after the base's own.
+        QList<QPair<QString, std::function<QString(const QVariant &)>>> formatos;
     };
 
     explicit FormListaMarcada(const Configuracao &c, QWidget *parent = nullptr);
