@@ -5,13 +5,13 @@
 #include "app/janelas/FuncoesForm.h"
 #include "batches/envio/EnvioLote.h"
 #include "batches/listas/FormLote.h"
+#include "batches/nucleo/ArquivoAditivo.h"
 #include "batches/nucleo/ConclusaoLote.h"
 #include "batches/nucleo/ListaAditivo.h"
 #include "batches/nucleo/ListaLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
-#include "platform/Erros.h"
 #include "portal/EnderecoPortal.h"
 #include "portal/Lancador.h"
 
@@ -85,20 +85,11 @@ FormListaMarcada::Configuracao configuracaoAditivo(const PerfilFormLoteAditivo &
     return c;
 }
 
-TipoArquivo tipoArquivo(const LadoLote &lado, Movimento movimento)
+// The amendment run or its rectification over the side.
+GeradorRegistro geradorDoMovimento(const LadoLote &lado, Movimento movimento)
 {
-    const bool retif = movimento == Movimento::Retificacao;
-    if (lado.venda)
-        return retif ? TipoArquivo::RetifAditivoRVS : TipoArquivo::AditivoRVS;
-    return retif ? TipoArquivo::RetifAditivoRAS : TipoArquivo::AditivoRAS;
-}
-
-// Until the amendment files are written the run refuses at its first ticked operation.
-GeradorRegistro geradorAusente(const LadoLote &, Movimento)
-{
-    return [](QSqlDatabase, const LinhaExecucao &) -> ResultadoRegistro {
-        throw Erro(QStringLiteral("Geração de arquivos de aditivo ainda não disponível."));
-    };
+    return movimento == Movimento::Retificacao ? geradorArquivoAditivoRetificacao(lado)
+                                               : geradorArquivoAditivo(lado);
 }
 
 } // namespace
@@ -109,7 +100,7 @@ FormLoteAditivo::FormLoteAditivo(const PerfilFormLoteAditivo &perfil,
     : FormListaMarcada(configuracaoAditivo(perfil, permissoes), parent)
     , m_perfil(perfil)
     , m_lado(perfil.lado())
-    , m_gerador(&geradorAusente)
+    , m_gerador(&geradorDoMovimento)
 {
     setObjectName(perfil.objeto);
     m_registrar = adicionaAcao(QStringLiteral("btnRegistrar"),
@@ -198,7 +189,7 @@ bool FormLoteAditivo::executa()
 void FormLoteAditivo::geraLote(Movimento movimento)
 {
     const ResultadoExecucao r = geraLotes(DM().sqlCon.banco(),
-                                          tipoArquivo(m_lado, movimento),
+                                          tipoArquivoAditivo(m_lado, movimento),
                                           linhasExecucaoAditivo(lista(), m_lado, Marca),
                                           m_gerador(m_lado, movimento));
     concluiExecucao(r, entregaPeloPortal());

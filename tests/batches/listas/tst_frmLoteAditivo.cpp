@@ -6,6 +6,7 @@
 #include "batches/listas/uRAS_Aditivo_XML10.h"
 #include "batches/listas/uRVS_Aditivo_XML10.h"
 #include "batches/nucleo/ListaAditivo.h"
+#include "batches/nucleo/NomesLote.h"
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
@@ -16,10 +17,12 @@
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "tests/app/filtro/AtendeFiltro.h"
+#include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -301,20 +304,34 @@ TEST_P(FormLoteAditivoTeste, gerarLote)
     EXPECT_TRUE(linhas(*f, true).isEmpty());
 }
 
-// Until the amendment files are written a run stops at its first ticked operation with the
-// kind's failure box, and leaves no batch behind.
-TEST_P(FormLoteAditivoTeste, semGeradorFalhaSemGravar)
+// The form's own amendment run over three ticked operations, two of one record: one batch per
+// client company, each accepted by the registry's layout, every operation in a file of its own
+// and stamped with that file's name; the end box is shown once.
+TEST_P(FormLoteAditivoTeste, gerarLoteGravaUmArquivoPorOperacao)
 {
     auto f = abre();
-    marca(*f, {"R1/2"});
+    marca(*f, {"B1/2", "R1/2", "R1/3"});
+    roteiro.respostas << 0; // "&OK"
+    AtendeFiltro atende;
     f->btnGerarXMLClick();
     ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
-    EXPECT_TRUE(roteiro.vistas[0].texto.contains("ADITIVO " + lado().sigla));
-    EXPECT_EQ(contaLinhas(lado().lote), 0);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM {op} WHERE ID_LOTE_ADITIVO IS NOT NULL OR "
-                    "DH_XML_ADITIVO IS NOT NULL"),
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith("Arquivo(s) de Lote "));
+    EXPECT_EQ(contaLinhas(lado().lote), 2);
+    const QDir pasta(pastaArquivosLote(lado().venda));
+    const QStringList zips = pasta.entryList({"*.zip"}, QDir::Files);
+    ASSERT_EQ(zips.size(), 2);
+    for (const QString &z : zips) {
+        SCOPED_TRACE(z.toStdString());
+        EXPECT_TRUE(zipLoteAceito(pasta.filePath(z), {}));
+    }
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT ARQ_XML_ADITIVO) FROM {op} WHERE ID_LOTE_ADITIVO IS "
+                    "NOT NULL AND DH_XML_ADITIVO IS NOT NULL"),
+              "3");
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT ID_LOTE_ADITIVO) FROM {op} WHERE {chave} = 'R1'"), "1");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM {op} WHERE ID_LOTE_ADITIVO IS NOT NULL AND NOT "
+                    "({chave} = 'R1' AND ID_OPERACAO IN (2, 3) OR {chave} = 'B1')"),
               "0");
+    EXPECT_TRUE(linhas(*f, true).isEmpty());
 }
 
 // The operations "&Registrar" hands to the portal: the ticked rows in list order, the kind by
