@@ -713,6 +713,10 @@ bool passaSituacaoLote(TipoLista tipo, SituacaoLote situacao, const QVariantHash
         const bool retifPendente = pendente(l, "RETIFICACAO") && vazio(l, "DATA_RETIFICACAO");
         switch (situacao) {
         case SituacaoLote::AindaNaoGerado:
+            // A payment waiting for its cancellation keeps the batch it was registered in: on
+            // the batch lists it is still to generate while no cancellation batch holds it.
+            if (especie(tipo) == Especie::PagamentoLote && pendente(l, "CANCELADO"))
+                return vazio(l, "ID_LOTE_CANC");
             return vazio(l, "ID_LOTE") && vazio(l, "ID_LOTE_RETIF");
         case SituacaoLote::AguardandoRetorno:
             return (preenchido(l, "ID_LOTE") && vazio(l, nr)) ||

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <ostream>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -264,8 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Only payments of registered records; a cancellation and a rectification together never.
         CasoSelecao{"rpTodos", TipoLista::RAS_RP_XML10, filtro(),
                     {"RAS-REG/RP1", "RAS-REG/RP3", "RAS-REG/RP5"}},
+        // RP3 waits for its cancellation, which no batch holds yet.
         CasoSelecao{"rpNaoGerado", TipoLista::RAS_RP_XML10, lote(SituacaoLote::AindaNaoGerado),
-                    {"RAS-REG/RP1"}},
+                    {"RAS-REG/RP1", "RAS-REG/RP3"}},
         CasoSelecao{"rpRetificacaoAguardando", TipoLista::RAS_RP_XML10,
                     lote(SituacaoLote::AguardandoRetornoRetif), {"RAS-REG/RP5"}},
         CasoSelecao{"rpAdquirenteOutro", TipoLista::RAS_RP_XML10, filtro(CampoFiltro::Inclusao, QStringLiteral("3")),
@@ -412,6 +414,48 @@ INSTANTIATE_TEST_SUITE_P(
                         {"RAS-REG/5"}}),
     [](const auto &i) { return std::string(i.param.nome); });
 // clang-format on
+
+// "Ainda não gerado" on the payment (invoicing) batch lists: a registered one waiting for its
+// cancellation keeps the batch it was registered in, and is still to generate until a
+// cancellation batch holds it; one in a cancellation batch not yet sent is listed without the
+// choice only.
+class CancelamentoNaoGerado : public BancoSemeado, public testing::WithParamInterface<TipoLista>
+{
+};
+
+TEST_P(CancelamentoNaoGerado, listaOCancelamentoAindaSemLote)
+{
+    const TipoLista tipo = GetParam();
+    const LadoLote &l = ladoLista(tipo);
+    const QString registro = l.venda ? QStringLiteral("RVS-REG") : QStringLiteral("RAS-REG");
+    executa(QStringLiteral("UPDATE OR INSERT INTO %1 (ID_LOTE, STATUS) VALUES (13, NULL) "
+                           "MATCHING (ID_LOTE)")
+                .arg(l.lote));
+    for (const auto &[id, loteCanc] : {std::pair{"C1", "NULL"}, std::pair{"C2", "13"}})
+        executa(QStringLiteral("INSERT INTO %1 (%2, %3, %4, ID_LOTE, CANCELADO, ID_LOTE_CANC, "
+                               "INCLUSAO) VALUES ('%5', '%6', '2400000000%6', 13, -1, %7, "
+                               "'2024-03-20')")
+                    .arg(l.pagamento, l.chave, l.chavePagamento, l.numeroPagamento, registro)
+                    .arg(QLatin1String(id), QLatin1String(loteCanc)));
+    const auto listadas = [&](SituacaoLote s) {
+        auto lst = lista(tipo);
+        executaSelecao(banco(), tipo, lote(s), *lst);
+        QStringList r;
+        for (const QString &k : chaves(*lst))
+            if (k.contains(QStringLiteral("/C")))
+                r << k;
+        return r;
+    };
+    EXPECT_EQ(listadas(SituacaoLote::AindaNaoGerado), QStringList({registro + "/C1"}));
+    EXPECT_EQ(listadas(SituacaoLote::Nenhuma), QStringList({registro + "/C1", registro + "/C2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados,
+                         CancelamentoNaoGerado,
+                         testing::Values(TipoLista::RAS_RP_XML10, TipoLista::RVS_RF_XML10),
+                         [](const auto &i) {
+                             return std::string(i.param == TipoLista::RAS_RP_XML10 ? "rp" : "rf");
+                         });
 
 struct CasoRotulos
 {
