@@ -19,8 +19,10 @@
 #include "app/config/uConfig.h"
 #include "app/pesquisa/PlanTab.h"
 #include "batches/listas/uRAS_Aditivo_XML10.h"
+#include "batches/listas/uRAS_RP_XML10.h"
 #include "batches/listas/uRAS_XML10.h"
 #include "batches/listas/uRVS_Aditivo_XML10.h"
+#include "batches/listas/uRVS_RF_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
 #include "db/Catalogo.h"
@@ -174,6 +176,12 @@ void registraFormsLotes()
     });
     registraForm(QStringLiteral("TfrmRVS_Aditivo_XML10"), [](const ModoForm &) {
         return new TfrmRVS_Aditivo_XML10(idsPermissao("RVSGerarLoteAditivo1"));
+    });
+    registraForm(QStringLiteral("TfrmRAS_RP_XML10"), [](const ModoForm &) {
+        return new TfrmRAS_RP_XML10(idsPermissao("RAS_RPGerarArquivoXML1"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_RF_XML10"), [](const ModoForm &) {
+        return new TfrmRVS_RF_XML10(idsPermissao("GerarArquivodeLoteRFRVS1"));
     });
 }
 
