@@ -63,10 +63,10 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
     c.colunas = {{l.chave,                      QStringLiteral("Referência do ") + l.sigla, 11},
                  {QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente"),       p.larguraReferencia},
                  {l.numero,                     QStringLiteral("Número do ") + l.sigla,     11},
-                 {l.parte.lista,                l.parte.titulo,                             26},
-                 {QStringLiteral("DOCUMENTO"),  QStringLiteral("Documento"),                22},
+                 {l.parte.lista,                l.parte.titulo,                             19},
+                 {QStringLiteral("DOCUMENTO"),  QStringLiteral("Documento"),                17},
                  {l.dataPagamento,              p.tituloData,                               10},
-                 {l.numeroPagamento,            QStringLiteral("Nº Reg. ") + s,             13},
+                 {l.numeroPagamento,            QStringLiteral("Nº Reg. ") + s,             14},
                  {Marca,                        QStringLiteral("Incluir?"),                  6}};
     // clang-format on
     c.nomeBotao = QStringLiteral("btnGerarXML");

@@ -661,6 +661,14 @@ TEST_P(FormLotePagamentoTeste, abrePeloLancador)
     EXPECT_EQ(f->findChild<QPushButton *>("btnGerarXML")->text(), "&Gerar Lote");
     EXPECT_EQ(f->findChild<QPushButton *>("btnRegistrar")->text(), "&Registrar");
     EXPECT_EQ(f->findChild<QPushButton *>("btnSair")->text(), "Sai&r");
+    // Tab goes from the grid through the buttons in their screen order.
+    QStringList tab;
+    for (QWidget *w = grade(*f)->nextInFocusChain(); w && w != grade(*f) && tab.size() < 5;
+         w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            tab << w->objectName();
+    EXPECT_EQ(tab,
+              QStringList({"btnMarcar", "btnDesmarcar", "btnGerarXML", "btnRegistrar", "btnSair"}));
     EXPECT_EQ(f->popPagamento()->objectName(), "pop" + P);
     EXPECT_EQ(f->popPagamento()->actions().value(0)->text(), "Retif. Manual");
     f->close();
