@@ -71,7 +71,8 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
     // clang-format on
     c.nomeBotao = QStringLiteral("btnGerarXML");
     c.legendaBotao = QStringLiteral("&Gerar Lote");
-    c.dicaBotao = QStringLiteral("Gerar Arquivo XML do ") + s;
+    // The invoicing form has always shown the payment form's hints.
+    c.dicaBotao = QStringLiteral("Gerar Arquivo XML do RP");
     c.permissoes = permissoes;
     c.rotuloGrade = QStringLiteral("Selecione o %1:").arg(s);
     c.rotulosFiltro = false;

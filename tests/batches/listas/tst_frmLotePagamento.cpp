@@ -659,7 +659,10 @@ TEST_P(FormLotePagamentoTeste, abrePeloLancador)
     EXPECT_EQ(f->findChild<QLabel *>("lbConsulta")->text(),
               "<F3> - Filtrar Seleção / <F5> - Recarregar ");
     EXPECT_EQ(f->findChild<QPushButton *>("btnGerarXML")->text(), "&Gerar Lote");
+    EXPECT_EQ(f->findChild<QPushButton *>("btnGerarXML")->toolTip(), "Gerar Arquivo XML do RP");
     EXPECT_EQ(f->findChild<QPushButton *>("btnRegistrar")->text(), "&Registrar");
+    EXPECT_EQ(f->findChild<QPushButton *>("btnRegistrar")->toolTip(),
+              "Registrar RAS automaticamente via preenchimento no site");
     EXPECT_EQ(f->findChild<QPushButton *>("btnSair")->text(), "Sai&r");
     // Tab goes from the grid through the buttons in their screen order.
     QStringList tab;
