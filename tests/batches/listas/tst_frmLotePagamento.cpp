@@ -22,6 +22,7 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -628,6 +629,38 @@ TEST_P(FormLotePagamentoTeste, marcaManualUmaTransacao)
     EXPECT_EQ(valor("SELECT COALESCE(RETIFICACAO, 0) FROM {pag} WHERE {chave} = 'R1' AND "
                     "{idpag} = 'P1'"),
               "0");
+}
+
+// Opening the form and F5 empty the side's batch folder of its XML files and select again
+// through the dialog; F3 opens the filter modeless; "Sai&r" closes the form.
+TEST_P(FormLotePagamentoTeste, teclasPastaESair)
+{
+    const QString pasta = pastaArquivosLote(lado().venda);
+    QDir().mkpath(pasta);
+    for (const char *n : {"velho.xml", "lote.zip"}) {
+        QFile a(pasta + QLatin1String(n));
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    }
+    auto f = abre();
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList({"lote.zip"}));
+    QFile(pasta + "novo.xml").open(QIODevice::WriteOnly);
+    marca(*f, {"R1/P1"});
+    {
+        AtendeFiltro atende;
+        QTest::keyClick(grade(*f), Qt::Key_F5);
+        EXPECT_EQ(atende.vezes, 1);
+    }
+    EXPECT_FALSE(QFile::exists(pasta + "novo.xml"));
+    EXPECT_EQ(contador(*f), "0");
+    EXPECT_EQ(linhas(*f).size(), 7);
+    QTest::keyClick(grade(*f), Qt::Key_F3);
+    ASSERT_TRUE(f->ultimoFiltro());
+    EXPECT_TRUE(f->ultimoFiltro()->isVisible());
+    EXPECT_FALSE(f->ultimoFiltro()->isModal());
+    f->ultimoFiltro()->close();
+    f->findChild<QPushButton *>("btnSair")->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
 }
 
 // Both menu items open the one form through the launcher, with the permission of the menu item
