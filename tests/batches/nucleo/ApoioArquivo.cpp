@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QPair>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
 
 QString doLado(QString texto, const LadoLote &lado)
 {
@@ -57,4 +60,39 @@ void TesteArquivo::criaRegistro(const LadoLote &lado)
              "VALUES ('X1', 'P1', 1, 1, 50)",
          })
         executaNoLado(QLatin1String(sql), lado);
+}
+
+QString arvoreArquivo(const QByteArray &xml)
+{
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    QStringList linhas;
+    int nivel = -1;
+    QString pendente; // an element whose content is not known yet
+    QString texto;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (!pendente.isEmpty())
+                linhas << pendente;
+            ++nivel;
+            pendente = QString(nivel * 2, QLatin1Char(' ')) + r.name().toString();
+            if (nivel == 0)
+                pendente += QStringLiteral(" ") +
+                            r.attributes()
+                                .value(QStringLiteral("xsi:noNamespaceSchemaLocation"))
+                                .toString();
+            texto.clear();
+        } else if (r.isCharacters()) {
+            texto += r.text().toString();
+        } else if (r.isEndElement()) {
+            if (!pendente.isEmpty())
+                linhas << (texto.isEmpty() ? pendente : pendente + QLatin1Char('=') + texto);
+            pendente.clear();
+            texto.clear();
+            --nivel;
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return linhas.join(QLatin1Char('\n'));
 }

@@ -15,6 +15,11 @@
 // {L} (Pagamento) {V} (Valor Pago).
 QString doLado(QString texto, const LadoLote &lado);
 
+// A file's tree as indented lines: "Nome=texto" for a value, "Nome" for a container, the root
+// with its schema. Equal trees give equal texts, whatever the bytes between the elements; a
+// file that is not well-formed fails the test.
+QString arvoreArquivo(const QByteArray &xml);
+
 inline const char *nomeLado(const LadoLote *lado)
 {
     return lado->venda ? "RVS" : "RAS";

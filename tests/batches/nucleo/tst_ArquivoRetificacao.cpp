@@ -10,50 +10,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDateTime Inicio(QDate(2026, 12, 11), QTime(3, 15, 42, 7));
-
-// A file's tree as indented lines: "Nome=texto" for a value, "Nome" for a container, the root
-// with its schema. Equal trees give equal texts, whatever the bytes between the elements.
-QString arvore(const QByteArray &xml)
-{
-    QXmlStreamReader r(xml);
-    r.setNamespaceProcessing(false);
-    QStringList linhas;
-    int nivel = -1;
-    QString pendente; // an element whose content is not known yet
-    QString texto;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (!pendente.isEmpty())
-                linhas << pendente;
-            ++nivel;
-            pendente = QString(nivel * 2, QLatin1Char(' ')) + r.name().toString();
-            if (nivel == 0)
-                pendente += QStringLiteral(" ") +
-                            r.attributes()
-                                .value(QStringLiteral("xsi:noNamespaceSchemaLocation"))
-                                .toString();
-            texto.clear();
-        } else if (r.isCharacters()) {
-            texto += r.text().toString();
-        } else if (r.isEndElement()) {
-            if (!pendente.isEmpty())
-                linhas << (texto.isEmpty() ? pendente : pendente + QLatin1Char('=') + texto);
-            pendente.clear();
-            texto.clear();
-            --nivel;
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return linhas.join(QLatin1Char('\n'));
-}
 
 class ArquivoRetificacao : public TesteArquivo, public testing::WithParamInterface<const LadoLote *>
 {
@@ -111,7 +73,7 @@ protected:
     QString ultimaArvore(const QString &id) const
     {
         const QList<QByteArray> l = xmls.value(id);
-        return l.isEmpty() ? QStringLiteral("(none)") : arvore(l.last());
+        return l.isEmpty() ? QStringLiteral("(none)") : arvoreArquivo(l.last());
     }
 
     QVariantList consulta(const QString &sql) const
