@@ -2,30 +2,20 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
 #include "batches/envio/EnvioLote.h"
-#include "batches/listas/FormLote.h"
 #include "batches/nucleo/ConclusaoLote.h"
-#include "batches/nucleo/ListaLote.h"
 #include "batches/nucleo/ListaPagamento.h"
-#include "batches/nucleo/NomesLote.h"
-#include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "portal/EnderecoPortal.h"
 #include "portal/Lancador.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
 namespace {
 
 const QString Marca = QStringLiteral("INCLUIR");
-
-// Delphi's clSkyBlue: the background of the selected cell.
-const QColor FundoSelecionado(0xA6, 0xCA, 0xF0);
 // Delphi's clPurple: the rectifications.
 const QColor Roxo(0x80, 0x00, 0x80);
 
@@ -47,13 +37,10 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
 {
     const LadoLote &l = p.lado();
     const QString &s = l.siglaPagamento;
-    FormListaMarcada::Configuracao c;
+    FormListaMarcada::Configuracao c = configuracaoFormLote(s, permissoes);
     c.legenda = p.legenda;
     c.tipo = p.tipo;
-    c.nomeLista = QStringLiteral("cds") + s;
-    c.nomeGrade = QStringLiteral("dbg") + s;
     c.dicaGrade = QStringLiteral("Selecione o %1 Desejado").arg(s);
-    c.marca = Marca;
     // Cancellations, rectifications, registrations; each kind with one client company's rows
     // together (its name, then its key), then by record and payment: a run makes one batch per
     // adjacent company.
@@ -69,15 +56,9 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
                  {l.numeroPagamento,            QStringLiteral("Nº Reg. ") + s,             14},
                  {Marca,                        QStringLiteral("Incluir?"),                  6}};
     // clang-format on
-    c.nomeBotao = QStringLiteral("btnGerarXML");
-    c.legendaBotao = QStringLiteral("&Gerar Lote");
     // The invoicing form has always shown the payment form's hints.
     c.dicaBotao = QStringLiteral("Gerar Arquivo XML do RP");
-    c.permissoes = permissoes;
     c.rotuloGrade = QStringLiteral("Selecione o %1:").arg(s);
-    c.rotulosFiltro = false;
-    c.legendaSair = QStringLiteral("Sai&r");
-    c.dicaSair = QStringLiteral("Fechar a Janela");
     c.legendas = {{QStringLiteral("lb%1_Registrar").arg(s),
                    s + QStringLiteral(" a Registrar"),
                    Qt::blue,
@@ -91,9 +72,7 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
                    Qt::red,
                    &pagamentoACancelar}};
     c.corLinha = &corDaLinha;
-    c.fundoSelecionado = FundoSelecionado;
     c.tamanho = QSize(1025, 559);
-    c.repeteSelecao = true;
     return c;
 }
 
@@ -123,70 +102,19 @@ TipoArquivo FormLotePagamento::tipoArquivo(const LadoLote &lado, Movimento movim
 FormLotePagamento::FormLotePagamento(const PerfilFormLotePagamento &perfil,
                                      const QList<int> &permissoes,
                                      QWidget *parent)
-    : FormListaMarcada(configuracaoPagamento(perfil, permissoes), parent)
+    : FormLoteBase(
+          configuracaoPagamento(perfil, permissoes),
+          perfil.lado(),
+          QStringLiteral("Registrar RAS automaticamente via preenchimento no site"),
+          [this] { return registra(); },
+          QStringLiteral("pop") + perfil.lado().siglaPagamento,
+          parent)
     , m_perfil(perfil)
-    , m_lado(perfil.lado())
     , m_gerador(&geradorAusente)
 {
     setObjectName(perfil.objeto);
-    m_registrar = adicionaAcao(QStringLiteral("btnRegistrar"),
-                               QStringLiteral("&Registrar"),
-                               QStringLiteral("Registrar RAS automaticamente via preenchimento "
-                                              "no site"),
-                               [this] { return registra(); });
-
     // F2 neither looks up nor edits; F3 and F5 are the base's.
     defineTecla(Qt::Key_F2, {});
-    defineTecla(Qt::Key_F5, [this] {
-        recarrega();
-        apagaXmlDaPasta(pastaArquivosLote(m_lado.venda));
-    });
-
-    m_popPagamento = new QMenu(this);
-    m_popPagamento->setObjectName(QStringLiteral("pop") + m_lado.siglaPagamento);
-    QAction *retif = m_popPagamento->addAction(QStringLiteral("Retif. Manual"));
-    retif->setObjectName(QStringLiteral("RetifManual1"));
-    connect(retif, &QAction::triggered, this, &FormLotePagamento::RetifManual1Click);
-    grade()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grade(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (inerte())
-            return;
-        const QModelIndex i = grade()->indexAt(p);
-        if (i.isValid()) {
-            lista().setLinha(i.row());
-            grade()->selectRow(i.row());
-        }
-        m_popPagamento->popup(grade()->viewport()->mapToGlobal(p));
-    });
-}
-
-void FormLotePagamento::showEvent(QShowEvent *e)
-{
-    const bool primeira = !m_limpou;
-    m_limpou = true;
-    FormListaMarcada::showEvent(e);
-    // Files of an earlier run that never reached a batch.
-    if (primeira)
-        apagaXmlDaPasta(pastaArquivosLote(m_lado.venda));
-}
-
-QString FormLotePagamento::idAtual() const
-{
-    const ClientDataSet &l = const_cast<FormLotePagamento *>(this)->lista();
-    if (l.recordCount() == 0)
-        return {};
-    const int linha = std::clamp(l.linha(), 0, l.recordCount() - 1);
-    return l.valorEm(linha, l.indiceCampo(m_lado.chave)).toString().trimmed();
-}
-
-void FormLotePagamento::btnGerarXMLClick()
-{
-    botaoAcao()->click();
-}
-
-void FormLotePagamento::btnRegistrarClick()
-{
-    m_registrar->click();
 }
 
 bool FormLotePagamento::executa()
@@ -198,7 +126,7 @@ bool FormLotePagamento::executa()
         // The ticks stay for the user to mend.
         mensagens().erro(QStringLiteral("Por favor selecione %1s para Registro e\rCancelamento "
                                         "ou Retificação em Lotes diferentes!")
-                             .arg(m_lado.siglaPagamento));
+                             .arg(lado().siglaPagamento));
         return false;
     case ConteudoPagamento::Cancelamento:
         geraLote(Movimento::Cancelamento);
@@ -218,9 +146,9 @@ bool FormLotePagamento::executa()
 void FormLotePagamento::geraLote(Movimento movimento)
 {
     const ResultadoExecucao r = geraLotes(DM().sqlCon.banco(),
-                                          tipoArquivo(m_lado, movimento),
-                                          linhasExecucaoPagamento(lista(), m_lado, Marca),
-                                          m_gerador(m_lado, movimento));
+                                          tipoArquivo(lado(), movimento),
+                                          linhasExecucaoPagamento(lista(), lado(), Marca),
+                                          m_gerador(lado(), movimento));
     concluiExecucao(r, entregaPeloPortal());
 }
 
@@ -228,19 +156,19 @@ bool FormLotePagamento::registra()
 {
     if (lista().isEmpty() || idAtual().isEmpty())
         return true;
-    const QString &s = m_lado.siglaPagamento;
+    const QString &s = lado().siglaPagamento;
     if (mensagens().pergunta(QStringLiteral("Enviar o(s) %1(s) selecionado(s) para registro "
                                             "\rvia preenchimento no site?")
                                  .arg(s)) != Mensagens::Resposta::Sim)
         return true;
     executaComAviso(QStringLiteral("REGISTRAR O ") + s, m_perfil.unidade, [this] {
         const QList<PedidoPagamentoPortal> pedidos =
-            pedidosPagamentoPortal(DM().sqlCon.banco(), m_lado, lista(), Marca);
+            pedidosPagamentoPortal(DM().sqlCon.banco(), lado(), lista(), Marca);
         const QString url = enderecoLogon(sessao().sHostLogon);
         const bool msg = sessao().lMsgBrowser;
         // Each window is modal: the next payment starts when the portal has closed.
         for (const PedidoPagamentoPortal &p : pedidos) {
-            if (m_lado.venda)
+            if (lado().venda)
                 LancadorPortal::EnviarRF(p.nTipoAcao, url, p.id, p.numero, p.pagamento, msg);
             else
                 LancadorPortal::EnviarRP(p.nTipoAcao, url, p.id, p.numero, p.pagamento, msg);
@@ -253,37 +181,31 @@ void FormLotePagamento::RetifManual1Click()
 {
     if (inerte() || lista().isEmpty())
         return;
-    const int linha = std::clamp(lista().linha(), 0, lista().recordCount() - 1);
+    const int linha = linhaAtual();
     const Movimento movimento = movimentoDaLinha(lista(), linha);
     if (movimento == Movimento::Registro)
         return;
-    const QString id =
-        lista().valorEm(linha, lista().indiceCampo(m_lado.chave)).toString().trimmed();
+    const QString id = idAtual();
     const QString pagamento =
-        lista().valorEm(linha, lista().indiceCampo(m_lado.chavePagamento)).toString().trimmed();
-    QString texto = agora().date().toString(QStringLiteral("dd/MM/yyyy"));
-    // Cancelled: nothing is marked.
-    if (!mensagens().entrada(
-            Mensagens::tituloPadrao(), perguntaDataManualPagamento(movimento), texto))
+        lista().valorEm(linha, lista().indiceCampo(lado().chavePagamento)).toString().trimmed();
+    // Cancelled, or a text that is no date: nothing is marked.
+    const std::optional<QDate> data =
+        perguntaDataRetificacao(perguntaDataManualPagamento(movimento));
+    if (!data)
         return;
-    const std::optional<QDate> data = dataRetificacaoManual(texto);
-    if (!data) {
-        mensagens().erro(TextoDataInvalida);
-        return;
-    }
     const bool cancelamento = movimento == Movimento::Cancelamento;
     const QString acao = QStringLiteral("RETIFICAR MANUALMENTE O ") +
                          (cancelamento ? QStringLiteral("CANCELAMENTO DO ") : QString()) +
-                         m_lado.siglaPagamento;
+                         lado().siglaPagamento;
     bool achou = false;
     if (!executaComAviso(acao, cancelamento ? m_perfil.unidadeCancelamento : m_perfil.unidade, [&] {
             achou = marcaConclusaoManualPagamento(
-                DM().sqlCon.banco(), m_lado, id, pagamento, movimento, *data);
+                DM().sqlCon.banco(), lado(), id, pagamento, movimento, *data);
         }))
         return;
     if (!achou)
         return;
-    removeDaLista(m_lado.chave, id, m_lado.chavePagamento, pagamento);
+    removeDaLista(lado().chave, id, lado().chavePagamento, pagamento);
     if (lista().isEmpty())
         grade()->setFocus();
 }
