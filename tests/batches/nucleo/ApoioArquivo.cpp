@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -95,4 +98,33 @@ QString arvoreArquivo(const QByteArray &xml)
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     return linhas.join(QLatin1Char('\n'));
+}
+
+QVariantList TesteArquivo::consultaNoLado(const QString &sql, const LadoLote &lado) const
+{
+    QSqlQuery q(banco());
+    EXPECT_TRUE(q.exec(doLado(sql, lado))) << q.lastError().text().toStdString();
+    QVariantList r;
+    while (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+    return r;
+}
+
+QString TesteArquivo::marcasNoLado(const QString &tabela,
+                                   const QString &coluna,
+                                   const QString &codigo,
+                                   const LadoLote &lado) const
+{
+    const QVariantList v =
+        consultaNoLado(QStringLiteral("SELECT EXCLUSAO, ENVIADO FROM %1 WHERE {chave} = 'X1' "
+                                      "AND ID_OPERACAO = 1 AND %2 = '%3'")
+                           .arg(doLado(tabela, lado), coluna, codigo),
+                       lado);
+    if (v.size() != 2)
+        return QStringLiteral("(missing)");
+    const auto t = [](const QVariant &x) {
+        return x.isNull() ? QString() : x.toString();
+    };
+    return t(v.at(0)) + QLatin1Char('/') + t(v.at(1));
 }

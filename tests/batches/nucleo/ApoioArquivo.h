@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // {reg} {op} {enq} {re} {di} {pag} {dados} {chave} {parte} {contra} {chavePag} {dataPag}
 // {linha} {valor} {exterior} and the message words {S} (RAS) {P} (RP) {T} (Vendedor)
@@ -34,4 +35,11 @@ class TesteArquivo : public TesteBanco
 protected:
     void criaRegistro(const LadoLote &lado);
     void executaNoLado(const QString &sql, const LadoLote &lado) { executa(doLado(sql, lado)); }
+    // Every value of every row, row after row.
+    QVariantList consultaNoLado(const QString &sql, const LadoLote &lado) const;
+    // EXCLUSAO/ENVIADO of a child row of X1's operation 1 ("-1/" for -1 and null; "(missing)").
+    QString marcasNoLado(const QString &tabela,
+                         const QString &coluna,
+                         const QString &codigo,
+                         const LadoLote &lado) const;
 };

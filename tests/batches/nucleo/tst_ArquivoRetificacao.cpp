@@ -76,30 +76,10 @@ protected:
         return l.isEmpty() ? QStringLiteral("(none)") : arvoreArquivo(l.last());
     }
 
-    QVariantList consulta(const QString &sql) const
-    {
-        QSqlQuery q(banco());
-        EXPECT_TRUE(q.exec(doLado(sql, lado()))) << q.lastError().text().toStdString();
-        QVariantList r;
-        while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                r << q.value(i);
-        return r;
-    }
-
-    // EXCLUSAO/ENVIADO of a child row: "-1/" for -1 and null.
+    QVariantList consulta(const QString &sql) const { return consultaNoLado(sql, lado()); }
     QString marcas(const QString &tabela, const QString &coluna, const QString &codigo) const
     {
-        const QVariantList v =
-            consulta(QStringLiteral("SELECT EXCLUSAO, ENVIADO FROM %1 WHERE {chave} = 'X1' "
-                                    "AND ID_OPERACAO = 1 AND %2 = '%3'")
-                         .arg(doLado(tabela, lado()), coluna, codigo));
-        if (v.size() != 2)
-            return QStringLiteral("(missing)");
-        const auto t = [](const QVariant &x) {
-            return x.isNull() ? QString() : x.toString();
-        };
-        return t(v.at(0)) + QLatin1Char('/') + t(v.at(1));
+        return marcasNoLado(tabela, coluna, codigo, lado());
     }
 
     QHash<QString, QList<QByteArray>> xmls;
