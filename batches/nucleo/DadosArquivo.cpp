@@ -315,7 +315,7 @@ std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
     Consulta c(db,
                QStringLiteral("SELECT G.%1, G.%2, G.ID_EXTERNO, G.DOCUMENTO, G.%3, G.%4, "
                               "G.CANCELADO, G.RETIFICACAO, R.REFERENCIA, R.ENV_REFCLI, "
-                              "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF FROM %7 G "
+                              "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF, R.%1 FROM %7 G "
                               "LEFT JOIN %8 R ON R.%1 = G.%1 "
                               "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%5 "
                               "WHERE G.%1 = :id AND G.%2 = :pag")
@@ -348,6 +348,7 @@ std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
     p.parte = c.valor(11);
     p.contraparte = c.valor(12);
     p.cnpjCpfParte = texto(c.valor(13));
+    p.registroEncontrado = !c.valor(14).isNull();
     if (!comItens)
         return p;
 

@@ -143,8 +143,9 @@ struct ItemPagamentoArquivo
 
 struct PagamentoArquivo
 {
-    IdentidadeRegistro registro; // of the record the payment belongs to
-    QVariant parte;              // the record's client company (ID_ADQUIRENTE, ID_VENDEDOR)
+    IdentidadeRegistro registro;     // of the record the payment belongs to
+    bool registroEncontrado = false; // false: the record (RAS, RVS) is gone, its names empty
+    QVariant parte;                  // the record's client company (ID_ADQUIRENTE, ID_VENDEDOR)
     QVariant contraparte;
     QString cnpjCpfParte;
     QString id;        // ID_RP (ID_RF)
