@@ -1,4 +1,5 @@
 #include "batches/nucleo/ArquivoPagamento.h"
+#include "batches/nucleo/ConclusaoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "platform/Ambiente.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -600,18 +602,39 @@ TEST_P(ArquivoPagamento, semDataESemRegistro)
     EXPECT_EQ(zipsNaPasta(), antes);
 }
 
-// geraArquivosPagamento is the generator's run: the kind of the movement, its stamps.
-TEST_P(ArquivoPagamento, execucaoPorMovimento)
+// geraArquivosPagamento is the generator's run: the movement's stamps; and "&Enviar Lote" of
+// the end-of-run box hands each batch over with its kind (upload 5 or 7, the batch variant of a
+// cancellation or rectification) and its party's CNPJ/CPF, the form setting nothing.
+TEST_P(ArquivoPagamento, execucaoEntregaComOTipo)
 {
     xmlsPelaExecucao = true;
     aqui(QStringLiteral("UPDATE {pag} SET CANCELADO = -1, RETIFICACAO = -1"));
-    for (const Movimento m : Movimentos) {
+    // clang-format off
+    const QList<std::pair<Movimento, TipoLote>> casos{
+        {Movimento::Registro,     TipoLote::Nenhum},
+        {Movimento::Retificacao,  lado().venda ? TipoLote::RetifRF : TipoLote::RetifRP},
+        {Movimento::Cancelamento, lado().venda ? TipoLote::CancRF : TipoLote::CancRP},
+    };
+    // clang-format on
+    for (const auto &[m, tipoLote] : casos) {
         SCOPED_TRACE(nomeMovimento(m));
         const ResultadoExecucao r = gera(m, {linha("P1")});
         ASSERT_EQ(r.lotes.size(), 1);
         const ColunasLote &c = colunasLote(lado().estadoPagamento, m);
         EXPECT_EQ(consulta(QStringLiteral("SELECT %1, %2 FROM {pag}").arg(c.idLote, c.arquivo)),
                   (QVariantList{r.lotes.first().idLote, r.lotes.first().arquivos.first()}));
+
+        roteiro.respostas = {2}; // "&Enviar Lote"
+        QList<std::tuple<int, TipoLote, QString, QString>> entregues;
+        EXPECT_EQ(concluiExecucao(r,
+                                  [&](const LoteGerado &l) {
+                                      const DefinicaoArquivo &d = definicaoArquivo(l.tipo);
+                                      entregues.append({d.nTipoAcao, d.tipoLote, l.cnpjCpf, l.zip});
+                                  }),
+                  EscolhaConclusao::EnviarLote);
+        EXPECT_EQ(entregues,
+                  (QList<std::tuple<int, TipoLote, QString, QString>>{
+                      {lado().venda ? 7 : 5, tipoLote, "12345678000199", r.lotes.first().zip}}));
     }
     EXPECT_EQ(consulta(QStringLiteral("SELECT COUNT(*) FROM {pag}_REGISTRO")), QVariantList{1});
 }
