@@ -58,15 +58,24 @@ struct EstadoPagamento
     Movimento movimento;
     QSet<QPair<QString, QString>> escritos;
     std::unique_ptr<MarcasArquivo> marcas;
+    std::unique_ptr<LeituraPagamentos> leitura;
     QString conexao;
 
+    // The statements of the connection, kept from one payment to the next.
     MarcasArquivo &marcasEm(QSqlDatabase db)
     {
         if (!marcas || conexao != db.connectionName()) {
             marcas = std::make_unique<MarcasArquivo>(db, lado);
+            leitura = std::make_unique<LeituraPagamentos>(db, lado);
             conexao = db.connectionName();
         }
         return *marcas;
+    }
+
+    LeituraPagamentos &leituraEm(QSqlDatabase db)
+    {
+        marcasEm(db);
+        return *leitura;
     }
 };
 
@@ -82,7 +91,7 @@ ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
     if (estado->escritos.contains({id, idPagamento}))
         return r;
     const std::optional<PagamentoArquivo> pagamento =
-        lePagamentoArquivo(db, lado, id, idPagamento, movimento != Movimento::Cancelamento);
+        estado->leituraEm(db).le(id, idPagamento, movimento != Movimento::Cancelamento);
     if (!pagamento)
         return r; // the payment is gone: nothing to say
     if (!pagamento->registroEncontrado) {
@@ -114,8 +123,8 @@ ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
 
 GeradorRegistro gerador(const LadoLote &lado, Movimento movimento)
 {
-    auto estado =
-        std::make_shared<EstadoPagamento>(EstadoPagamento{lado, movimento, {}, nullptr, {}});
+    auto estado = std::make_shared<EstadoPagamento>(
+        EstadoPagamento{lado, movimento, {}, nullptr, nullptr, {}});
     return [estado](QSqlDatabase db, const LinhaExecucao &linha) {
         return geraPagamento(estado, db, linha);
     };

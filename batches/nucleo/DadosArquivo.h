@@ -167,6 +167,24 @@ std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
                                                    const QString &idPagamento,
                                                    bool comItens = true);
 
+// lePagamentoArquivo for a run of many payments: the same values, its two statements prepared
+// once per transaction of the connection and kept for the next payment.
+class LeituraPagamentos
+{
+public:
+    LeituraPagamentos(QSqlDatabase db, const LadoLote &lado);
+    ~LeituraPagamentos();
+    LeituraPagamentos(const LeituraPagamentos &) = delete;
+    LeituraPagamentos &operator=(const LeituraPagamentos &) = delete;
+
+    std::optional<PagamentoArquivo>
+    le(const QString &idRegistro, const QString &idPagamento, bool comItens = true);
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
+
 // ---- the company's numbers ------------------------------------------------------------------
 
 // NumeroRASEmpresa (NumeroRVSEmpresa): the reference when it is sent, else the key.
