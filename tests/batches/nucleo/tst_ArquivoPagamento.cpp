@@ -478,6 +478,15 @@ TEST_P(ArquivoPagamento, segundoRegistroAtualizaHistorico)
               (QVariantList{"P1", p.at(0), "P2", p.at(3)}));
     EXPECT_NE(p.at(0), p.at(3));
     EXPECT_EQ(consulta(QStringLiteral("SELECT COUNT(*) FROM {S}_LOTE")), QVariantList{2});
+
+    aqui(QStringLiteral("INSERT INTO {pag}_REGISTRO ({chave}, {chavePag}, DH_XML) "
+                        "VALUES ('X1', 'P2', '2020-01-01 00:00:00')"));
+    ASSERT_EQ(gera(Movimento::Registro, {linha("P2")}).lotes.size(), 1);
+    const QVariant p2 =
+        consulta(QStringLiteral("SELECT DH_XML FROM {pag} WHERE {chavePag} = 'P2'")).value(0);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT COUNT(*), MAX(DH_XML) FROM {pag}_REGISTRO "
+                                      "WHERE {chavePag} = 'P2'")),
+              (QVariantList{2, p2}));
 }
 
 // A payment without rows between two of the same party: the message, and the two others in
