@@ -6,10 +6,7 @@
 // or marked rectified by hand ("Retif. Manual"). The side's units give only their names and
 // texts.
 
-#include "app/dados/LadoLote.h"
-#include "records/listas/ListaMarcada.h"
-
-class QMenu;
+#include "batches/listas/FormLoteBase.h"
 
 struct PerfilFormLote
 {
@@ -33,7 +30,7 @@ struct PerfilFormLote
     bool marcarPrimeiro = false; // "Marcar Todos" and "Desmarcar Todos" before the buttons
 };
 
-class FormLoteRegistro : public FormListaMarcada
+class FormLoteRegistro : public FormLoteBase
 {
     Q_OBJECT
 public:
@@ -41,22 +38,15 @@ public:
                      const QList<int> &permissoes,
                      QWidget *parent = nullptr);
 
-    const LadoLote &lado() const { return m_lado; }
-
-    // "&Gerar Lote" and "&Registrar" as their buttons run them (guarded, list rebuilt after).
-    void btnGerarXMLClick();
-    void btnRegistrarClick();
     // F2: the lookup over the records the list may hold; the one chosen is ticked.
     void pesquisaEMarca();
-    // "Retif. Manual" on the current row.
-    void RetifManual1Click();
+    void RetifManual1Click() override;
 
-    QMenu *popRet() const { return m_popRet; }
+    QMenu *popRet() const { return menuRetificacao(); }
 
 protected:
     // "&Gerar Lote": true asks for the list to be rebuilt.
     bool executa() override;
-    void showEvent(QShowEvent *e) override;
 
     // The registration and the rectification runs over the ticked rows, each with its
     // end-of-run box and hand-off.
@@ -65,14 +55,6 @@ protected:
 
 private:
     bool registra();
-    QString idAtual() const;
 
     PerfilFormLote m_perfil;
-    const LadoLote &m_lado;
-    QMenu *m_popRet = nullptr;
-    QPushButton *m_registrar = nullptr;
-    bool m_limpou = false;
 };
-
-// Deletes the "*.xml" files directly in the folder (not in its subfolders; nothing else).
-void apagaXmlDaPasta(const QString &pasta);

@@ -6,14 +6,11 @@
 // portal's web forms ("&Registrar"), or an amendment rectification marked done by hand
 // ("Retif. Manual"). The side's units give only their names and texts.
 
-#include "app/dados/LadoLote.h"
+#include "batches/listas/FormLoteBase.h"
 #include "batches/nucleo/ExecucaoLote.h"
-#include "records/listas/ListaMarcada.h"
 #include "records/nucleo/EstadoRegistro.h"
 
 #include <functional>
-
-class QMenu;
 
 struct PerfilFormLoteAditivo
 {
@@ -24,7 +21,7 @@ struct PerfilFormLoteAditivo
     QString unidade; // "uRAS_Aditivo_XML10": its lines in ERRO.LOG
 };
 
-class FormLoteAditivo : public FormListaMarcada
+class FormLoteAditivo : public FormLoteBase
 {
     Q_OBJECT
 public:
@@ -35,33 +32,21 @@ public:
                     const QList<int> &permissoes,
                     QWidget *parent = nullptr);
 
-    const LadoLote &lado() const { return m_lado; }
+    void RetifManual1Click() override;
 
-    // "&Gerar Lote" and "&Registrar" as their buttons run them (guarded, list rebuilt after).
-    void btnGerarXMLClick();
-    void btnRegistrarClick();
-    // "Retif. Manual" on the current row.
-    void RetifManual1Click();
-
-    QMenu *popAditivo() const { return m_popAditivo; }
+    QMenu *popAditivo() const { return menuRetificacao(); }
     void defineGerador(FonteGerador fonte) { m_gerador = std::move(fonte); }
 
 protected:
     // "&Gerar Lote": true asks for the list to be rebuilt.
     bool executa() override;
-    void showEvent(QShowEvent *e) override;
     // The amendment or the amendment-rectification run over the ticked rows, with its
     // end-of-run box and hand-off.
     void geraLote(Movimento movimento);
 
 private:
     bool registra();
-    QString idAtual() const;
 
     PerfilFormLoteAditivo m_perfil;
-    const LadoLote &m_lado;
     FonteGerador m_gerador;
-    QMenu *m_popAditivo = nullptr;
-    QPushButton *m_registrar = nullptr;
-    bool m_limpou = false;
 };

@@ -20,6 +20,7 @@
 #include "platform/Ambiente.h"
 #include "tests/app/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
+#include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/portal/fake/GuardaJanelas.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/portal/fake/PortalLotes.h"
@@ -48,50 +49,6 @@ namespace {
 
 const QString CnpjAcme = QStringLiteral("11222333000181");
 const QString CnpjBeta = QStringLiteral("22333444000172");
-
-PortalFalso &portalDaExecucao()
-{
-    static PortalFalso p;
-    return p;
-}
-
-// While a portal window is open over the form, the form takes no input: it says it is inert
-// and a click on a row ticks nothing.
-class VigiaForm
-{
-public:
-    explicit VigiaForm(FormListaMarcada *form)
-        : m_form(form)
-    {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { olha(); });
-        m_timer.start();
-    }
-    int vistas() const { return m_vistas; }
-    int aceitas() const { return m_aceitas; }
-
-private:
-    void olha()
-    {
-        if (!m_form)
-            return;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qstrcmp(w->metaObject()->className(), "TfrmBrowser10") != 0 || !w->isVisible())
-                continue;
-            ++m_vistas;
-            const int antes = m_form->selecionados();
-            m_form->alternaLinha(0);
-            if (!m_form->inerte() || m_form->selecionados() != antes)
-                ++m_aceitas;
-            return;
-        }
-    }
-
-    QPointer<FormListaMarcada> m_form;
-    QTimer m_timer;
-    int m_vistas = 0;
-    int m_aceitas = 0;
-};
 
 // What a side's form, flows and portal pages go by. The texts a side words its own way are
 // written out here; the rest with {S}.

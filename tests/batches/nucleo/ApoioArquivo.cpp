@@ -2,6 +2,12 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
 
 QString doLado(QString texto, const LadoLote &lado)
 {
@@ -57,4 +63,68 @@ void TesteArquivo::criaRegistro(const LadoLote &lado)
              "VALUES ('X1', 'P1', 1, 1, 50)",
          })
         executaNoLado(QLatin1String(sql), lado);
+}
+
+QString arvoreArquivo(const QByteArray &xml)
+{
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    QStringList linhas;
+    int nivel = -1;
+    QString pendente; // an element whose content is not known yet
+    QString texto;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (!pendente.isEmpty())
+                linhas << pendente;
+            ++nivel;
+            pendente = QString(nivel * 2, QLatin1Char(' ')) + r.name().toString();
+            if (nivel == 0)
+                pendente += QStringLiteral(" ") +
+                            r.attributes()
+                                .value(QStringLiteral("xsi:noNamespaceSchemaLocation"))
+                                .toString();
+            texto.clear();
+        } else if (r.isCharacters()) {
+            texto += r.text().toString();
+        } else if (r.isEndElement()) {
+            if (!pendente.isEmpty())
+                linhas << (texto.isEmpty() ? pendente : pendente + QLatin1Char('=') + texto);
+            pendente.clear();
+            texto.clear();
+            --nivel;
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return linhas.join(QLatin1Char('\n'));
+}
+
+QVariantList TesteArquivo::consultaNoLado(const QString &sql, const LadoLote &lado) const
+{
+    QSqlQuery q(banco());
+    EXPECT_TRUE(q.exec(doLado(sql, lado))) << q.lastError().text().toStdString();
+    QVariantList r;
+    while (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+    return r;
+}
+
+QString TesteArquivo::marcasNoLado(const QString &tabela,
+                                   const QString &coluna,
+                                   const QString &codigo,
+                                   const LadoLote &lado) const
+{
+    const QVariantList v =
+        consultaNoLado(QStringLiteral("SELECT EXCLUSAO, ENVIADO FROM %1 WHERE {chave} = 'X1' "
+                                      "AND ID_OPERACAO = 1 AND %2 = '%3'")
+                           .arg(doLado(tabela, lado), coluna, codigo),
+                       lado);
+    if (v.size() != 2)
+        return QStringLiteral("(missing)");
+    const auto t = [](const QVariant &x) {
+        return x.isNull() ? QString() : x.toString();
+    };
+    return t(v.at(0)) + QLatin1Char('/') + t(v.at(1));
 }

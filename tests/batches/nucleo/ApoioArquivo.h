@@ -9,11 +9,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // {reg} {op} {enq} {re} {di} {pag} {dados} {chave} {parte} {contra} {chavePag} {dataPag}
 // {linha} {valor} {exterior} and the message words {S} (RAS) {P} (RP) {T} (Vendedor)
 // {L} (Pagamento) {V} (Valor Pago).
 QString doLado(QString texto, const LadoLote &lado);
+
+// A file's tree as indented lines: "Nome=texto" for a value, "Nome" for a container, the root
+// with its schema. Equal trees give equal texts, whatever the bytes between the elements; a
+// file that is not well-formed fails the test.
+QString arvoreArquivo(const QByteArray &xml);
 
 inline const char *nomeLado(const LadoLote *lado)
 {
@@ -29,4 +35,11 @@ class TesteArquivo : public TesteBanco
 protected:
     void criaRegistro(const LadoLote &lado);
     void executaNoLado(const QString &sql, const LadoLote &lado) { executa(doLado(sql, lado)); }
+    // Every value of every row, row after row.
+    QVariantList consultaNoLado(const QString &sql, const LadoLote &lado) const;
+    // EXCLUSAO/ENVIADO of a child row of X1's operation 1 ("-1/" for -1 and null; "(missing)").
+    QString marcasNoLado(const QString &tabela,
+                         const QString &coluna,
+                         const QString &codigo,
+                         const LadoLote &lado) const;
 };

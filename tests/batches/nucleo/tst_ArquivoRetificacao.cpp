@@ -10,50 +10,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDateTime Inicio(QDate(2026, 12, 11), QTime(3, 15, 42, 7));
-
-// A file's tree as indented lines: "Nome=texto" for a value, "Nome" for a container, the root
-// with its schema. Equal trees give equal texts, whatever the bytes between the elements.
-QString arvore(const QByteArray &xml)
-{
-    QXmlStreamReader r(xml);
-    r.setNamespaceProcessing(false);
-    QStringList linhas;
-    int nivel = -1;
-    QString pendente; // an element whose content is not known yet
-    QString texto;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (!pendente.isEmpty())
-                linhas << pendente;
-            ++nivel;
-            pendente = QString(nivel * 2, QLatin1Char(' ')) + r.name().toString();
-            if (nivel == 0)
-                pendente += QStringLiteral(" ") +
-                            r.attributes()
-                                .value(QStringLiteral("xsi:noNamespaceSchemaLocation"))
-                                .toString();
-            texto.clear();
-        } else if (r.isCharacters()) {
-            texto += r.text().toString();
-        } else if (r.isEndElement()) {
-            if (!pendente.isEmpty())
-                linhas << (texto.isEmpty() ? pendente : pendente + QLatin1Char('=') + texto);
-            pendente.clear();
-            texto.clear();
-            --nivel;
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return linhas.join(QLatin1Char('\n'));
-}
 
 class ArquivoRetificacao : public TesteArquivo, public testing::WithParamInterface<const LadoLote *>
 {
@@ -111,33 +73,13 @@ protected:
     QString ultimaArvore(const QString &id) const
     {
         const QList<QByteArray> l = xmls.value(id);
-        return l.isEmpty() ? QStringLiteral("(none)") : arvore(l.last());
+        return l.isEmpty() ? QStringLiteral("(none)") : arvoreArquivo(l.last());
     }
 
-    QVariantList consulta(const QString &sql) const
-    {
-        QSqlQuery q(banco());
-        EXPECT_TRUE(q.exec(doLado(sql, lado()))) << q.lastError().text().toStdString();
-        QVariantList r;
-        while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                r << q.value(i);
-        return r;
-    }
-
-    // EXCLUSAO/ENVIADO of a child row: "-1/" for -1 and null.
+    QVariantList consulta(const QString &sql) const { return consultaNoLado(sql, lado()); }
     QString marcas(const QString &tabela, const QString &coluna, const QString &codigo) const
     {
-        const QVariantList v =
-            consulta(QStringLiteral("SELECT EXCLUSAO, ENVIADO FROM %1 WHERE {chave} = 'X1' "
-                                    "AND ID_OPERACAO = 1 AND %2 = '%3'")
-                         .arg(doLado(tabela, lado()), coluna, codigo));
-        if (v.size() != 2)
-            return QStringLiteral("(missing)");
-        const auto t = [](const QVariant &x) {
-            return x.isNull() ? QString() : x.toString();
-        };
-        return t(v.at(0)) + QLatin1Char('/') + t(v.at(1));
+        return marcasNoLado(tabela, coluna, codigo, lado());
     }
 
     QHash<QString, QList<QByteArray>> xmls;
