@@ -8,10 +8,6 @@
 #include "tests/batches/nucleo/ApoioArquivo.h"
 
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -21,43 +17,6 @@
 namespace {
 
 const QDateTime Inicio(QDate(2026, 12, 12), QTime(9, 30, 0, 0));
-
-// A file's tree as indented lines: "Nome=texto" for a value, "Nome" for a container, the root
-// with its schema.
-QString arvore(const QByteArray &xml)
-{
-    QXmlStreamReader r(xml);
-    r.setNamespaceProcessing(false);
-    QStringList linhas;
-    int nivel = -1;
-    QString pendente;
-    QString texto;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (!pendente.isEmpty())
-                linhas << pendente;
-            ++nivel;
-            pendente = QString(nivel * 2, QLatin1Char(' ')) + r.name().toString();
-            if (nivel == 0)
-                pendente += QStringLiteral(" ") +
-                            r.attributes()
-                                .value(QStringLiteral("xsi:noNamespaceSchemaLocation"))
-                                .toString();
-            texto.clear();
-        } else if (r.isCharacters()) {
-            texto += r.text().toString();
-        } else if (r.isEndElement()) {
-            if (!pendente.isEmpty())
-                linhas << (texto.isEmpty() ? pendente : pendente + QLatin1Char('=') + texto);
-            pendente.clear();
-            texto.clear();
-            --nivel;
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return linhas.join(QLatin1Char('\n'));
-}
 
 const Movimento Movimentos[] = {
     Movimento::Registro, Movimento::Retificacao, Movimento::Cancelamento};
@@ -155,19 +114,10 @@ protected:
     QString ultimaArvore(const QString &chave = QStringLiteral("X1/P1")) const
     {
         const QList<QByteArray> l = xmls.value(chave);
-        return l.isEmpty() ? QStringLiteral("(none)") : arvore(l.last());
+        return l.isEmpty() ? QStringLiteral("(none)") : arvoreArquivo(l.last());
     }
 
-    QVariantList consulta(const QString &sql) const
-    {
-        QSqlQuery q(banco());
-        EXPECT_TRUE(q.exec(doLado(sql, lado()))) << q.lastError().text().toStdString();
-        QVariantList r;
-        while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                r << q.value(i);
-        return r;
-    }
+    QVariantList consulta(const QString &sql) const { return consultaNoLado(sql, lado()); }
 
     // The hand-written trees are the acquisition side's; the sale side's elements are named
     // after the invoice.
