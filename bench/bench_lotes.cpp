@@ -6,9 +6,15 @@
 // one statement per row), the same updates committed one record at a time and, as a further
 // reference, each stamp statement committed on its own (both measured on a slice and scaled),
 // and the floor: the same rows changed by one statement per table.
+// Then the payment registration run (geraArquivosPagamento) over one payment of two amount rows
+// per RAS: one InclusaoPagamento file per payment, the batch, the payment's stamps (DH_XML,
+// ID_LOTE, ARQ_XML) and its RAS_RP_REGISTRO history row (looked for, then added), next to the
+// same stamps and history rows written by a raw transactional update/insert and committed one
+// payment at a time (measured on a slice and scaled).
 // Each round starts from unstamped rows and an empty batch folder; best of three, every round
 // printed. Prints milliseconds and the ratios; exits non-zero when the run did not complete,
 // wrote another number of files or left a stamp out. Run: ./bin/bench_lotes [records]
+#include "batches/nucleo/ArquivoPagamento.h"
 #include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "bench/ApoioBench.h"
@@ -356,6 +362,154 @@ qint64 commitPorCarimbo(QSqlDatabase db,
     return t.elapsed() * registros / fatiaCarimbo;
 }
 
+// ---- payments --------------------------------------------------------------------------------
+
+QString chavePagamento(int i)
+{
+    return QStringLiteral("P%1").arg(i);
+}
+
+// One payment per RAS, with an amount row on operations 1 and 2, in one transaction.
+void inserePagamentos(QSqlDatabase db)
+{
+    Transacao t(db);
+    QSqlQuery p(db);
+    p.prepare(QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP, DOCUMENTO, DATA_PAGTO) VALUES "
+                             "(?, ?, ?, '2026-04-10')"));
+    QSqlQuery d(db);
+    d.prepare(QStringLiteral("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, "
+                             "VR_PAGO, VR_PAGO_EXT) VALUES (?, ?, ?, 1, ?, ?)"));
+    for (int i = 1; i <= registros; ++i) {
+        p.bindValue(0, chave(i));
+        p.bindValue(1, chavePagamento(i));
+        p.bindValue(2, QStringLiteral("NF-%1").arg(i));
+        executaBench(p, "RAS_RP");
+        for (int op = 1; op <= 2; ++op) {
+            d.bindValue(0, chave(i));
+            d.bindValue(1, chavePagamento(i));
+            d.bindValue(2, op);
+            d.bindValue(3, QStringLiteral("%1.25").arg(100 * op + i));
+            d.bindValue(4, op == 1 ? QVariant(QStringLiteral("10.5")) : QVariant());
+            executaBench(d, "RAS_RP_DADOS");
+        }
+    }
+    t.commit();
+}
+
+void zeraPagamentos(QSqlDatabase db)
+{
+    Transacao t(db);
+    QSqlQuery q(db);
+    for (const char *sql : {
+             "UPDATE RAS_RP SET ID_LOTE = NULL, ARQ_XML = NULL, DH_XML = NULL",
+             "DELETE FROM RAS_RP_REGISTRO",
+             "DELETE FROM RAS_LOTE",
+         }) {
+        q.prepare(QString::fromLatin1(sql));
+        executaBench(q, "zera RP");
+    }
+    t.commit();
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM RAS_RP"));
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM RAS_RP_REGISTRO"));
+}
+
+bool conferePagamentos(QSqlDatabase db, const ResultadoExecucao &r)
+{
+    const bool ok =
+        r.concluida && r.gravados == registros && r.recusados == 0 &&
+        conta(db,
+              QStringLiteral("SELECT COUNT(*) FROM RAS_RP WHERE ID_LOTE IS NOT NULL AND ARQ_XML "
+                             "IS NOT NULL AND DH_XML IS NOT NULL")) == registros &&
+        conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_RP_REGISTRO")) == registros &&
+        conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_LOTE")) == r.lotes.size();
+    if (!ok)
+        std::fprintf(stderr,
+                     "payment run %s: %d files written, %d skipped, %lld batch(es)\n",
+                     r.concluida ? "completed" : "FAILED",
+                     r.gravados,
+                     r.recusados,
+                     (long long)r.lotes.size());
+    return ok;
+}
+
+// The payment's stamps and its history row (the row moved when there is one, else added), each
+// statement prepared once per transaction.
+struct CruaPagamento
+{
+    explicit CruaPagamento(QSqlDatabase db)
+        : carimbo(db)
+        , historico(db)
+        , novo(db)
+    {
+        carimbo.prepare(QStringLiteral("UPDATE RAS_RP SET ID_LOTE = ?, ARQ_XML = ?, DH_XML = ? "
+                                       "WHERE ID_RAS = ? AND ID_RP = ?"));
+        historico.prepare(QStringLiteral("UPDATE RAS_RP_REGISTRO SET DH_XML = ? WHERE ID_RAS = ? "
+                                         "AND ID_RP = ? ROWS 1"));
+        novo.prepare(
+            QStringLiteral("INSERT INTO RAS_RP_REGISTRO (ID_RAS, ID_RP, DH_XML) VALUES (?, ?, ?)"));
+    }
+
+    void um(int i, const Carimbo &c, const QDateTime &momento)
+    {
+        for (QSqlQuery *q : {&historico, &novo}) {
+            q->bindValue(q == &historico ? 0 : 2, momento);
+            q->bindValue(q == &historico ? 1 : 0, chave(i));
+            q->bindValue(q == &historico ? 2 : 1, chavePagamento(i));
+            executaBench(*q, "crua RP");
+            if (q == &historico && q->numRowsAffected() > 0)
+                break;
+        }
+        carimbo.bindValue(0, c.idLote);
+        carimbo.bindValue(1, c.arquivo);
+        carimbo.bindValue(2, momento);
+        carimbo.bindValue(3, chave(i));
+        carimbo.bindValue(4, chavePagamento(i));
+        executaBench(carimbo, "crua RP");
+    }
+
+    QSqlQuery carimbo;
+    QSqlQuery historico;
+    QSqlQuery novo;
+};
+
+qint64 cruaPagamentos(QSqlDatabase db,
+                      const QList<LoteGerado> &lotes,
+                      const std::vector<Carimbo> &carimbos,
+                      int quantos,
+                      bool commitPorPagamento)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        Transacao tr(db);
+        QSqlQuery l(db);
+        l.prepare(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE_RP, DATA_PROCESSAMENTO) "
+                                 "VALUES (?, ?, CURRENT_DATE)"));
+        for (const LoteGerado &lote : lotes) {
+            l.bindValue(0, lote.idLote);
+            l.bindValue(1, lote.zip);
+            executaBench(l, "crua lote RP");
+        }
+        tr.commit();
+    }
+    const QDateTime momento = agora();
+    std::optional<Transacao> tr;
+    std::optional<CruaPagamento> c;
+    for (int i = 1; i <= quantos; ++i) {
+        if (!tr) {
+            tr.emplace(db);
+            c.emplace(db);
+        }
+        c->um(i, carimbos.at(std::size_t(i - 1)), momento);
+        if (commitPorPagamento || i == quantos) {
+            c.reset();
+            tr->commit();
+            tr.reset();
+        }
+    }
+    return t.elapsed() * registros / std::max(1, quantos);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -448,6 +602,55 @@ int main(int argc, char **argv)
                 (long long)m,
                 qPrintable(todas(minimo)),
                 m > 0 ? double(g) / m : 0.0);
+
+    // The payments: one per RAS, all of the acquirer, in list order.
+    inserePagamentos(db);
+    QList<LinhaExecucao> linhasPagamento;
+    for (int i = 1; i <= registros; ++i) {
+        LinhaExecucao l = linhas.at(i - 1);
+        l.chave = {chave(i), chavePagamento(i)};
+        linhasPagamento.append(l);
+    }
+    std::vector<qint64> geracaoRP, diretaRP, porPagamento;
+    bool okRP = ok;
+    ResultadoExecucao rp;
+    for (int rodada = 0; rodada < kRodadas && okRP; ++rodada) {
+        zeraPagamentos(db);
+        QDir(pasta).removeRecursively();
+        QElapsedTimer t;
+        t.start();
+        rp = geraArquivosPagamento(db, ladoRAS(), linhasPagamento, Movimento::Registro);
+        geracaoRP.push_back(t.elapsed());
+        okRP = conferePagamentos(db, rp);
+        std::vector<Carimbo> carimbos;
+        for (const LoteGerado &l : std::as_const(rp.lotes))
+            for (const QString &a : l.arquivos)
+                carimbos.push_back({l.idLote, a});
+        if (int(carimbos.size()) != registros || qEnvironmentVariableIsSet("BENCH_SO_EXECUCAO"))
+            continue;
+        zeraPagamentos(db);
+        diretaRP.push_back(cruaPagamentos(db, rp.lotes, carimbos, registros, false));
+        zeraPagamentos(db);
+        porPagamento.push_back(cruaPagamentos(db, rp.lotes, carimbos, fatia, true));
+    }
+    const qint64 gp = melhor(geracaoRP), dp = melhor(diretaRP), pp = melhor(porPagamento);
+    std::printf("%d RP of 2 amount rows each: %d files in %lld batch(es), %s\n",
+                registros,
+                rp.gravados,
+                (long long)rp.lotes.size(),
+                okRP ? "completed" : "FAILED");
+    std::printf("payment registration run           %8lld ms  [%s]\n",
+                (long long)gp,
+                qPrintable(todas(geracaoRP)));
+    std::printf("raw transactional update/insert    %8lld ms  [%s]  run/raw %.2f\n",
+                (long long)dp,
+                qPrintable(todas(diretaRP)),
+                dp > 0 ? double(gp) / dp : 0.0);
+    std::printf("one commit per payment (scaled)    %8lld ms  [%s]  per-payment/run %.2f\n",
+                (long long)pp,
+                qPrintable(todas(porPagamento)),
+                gp > 0 ? double(pp) / gp : 0.0);
+
     db = QSqlDatabase();
-    return ok ? 0 : 1;
+    return ok && okRP ? 0 : 1;
 }

@@ -110,6 +110,7 @@ EstadoLinha estadoPagamento(const QString &r, const QString &p)
                                      QStringLiteral("DH_XML_CANCELAMENTO"),
                                      lote + QStringLiteral("_CANC"));
     e.historico = e.tabela + QStringLiteral("_RETIFICACAO");
+    e.historicoRegistro = e.tabela + QStringLiteral("_REGISTRO");
     return e;
 }
 

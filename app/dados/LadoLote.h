@@ -52,6 +52,7 @@ struct EstadoLinha
     ColunasLote loteRetificacao;
     ColunasLote loteCancelamento; // payments only
     QString historico;            // RAS_RETIFICACAO: one row per rectified row, keyed as it
+    QString historicoRegistro;    // RAS_RP_REGISTRO (payments only): its registration files
     // An amendment's batch columns are kept on the record row as well (its ID_LOTE_ADITIVO...).
     bool loteTambemNoRegistro = false;
 };

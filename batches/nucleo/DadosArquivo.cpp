@@ -304,35 +304,59 @@ QHash<QString, RegistroArquivo> LeituraRegistros::le(const QStringList &ids)
     return r;
 }
 
+struct LeituraPagamentos::Dados
+{
+    QSqlDatabase db;
+    const LadoLote &lado;
+    std::unique_ptr<Consulta> pagamento;
+    std::unique_ptr<Consulta> itens;
+};
+
+LeituraPagamentos::LeituraPagamentos(QSqlDatabase db, const LadoLote &lado)
+    : d(new Dados{std::move(db), lado, nullptr, nullptr})
+{
+}
+
+LeituraPagamentos::~LeituraPagamentos() = default;
+
 std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
                                                    const LadoLote &lado,
                                                    const QString &idRegistro,
                                                    const QString &idPagamento,
                                                    bool comItens)
 {
+    return LeituraPagamentos(std::move(db), lado).le(idRegistro, idPagamento, comItens);
+}
+
+std::optional<PagamentoArquivo>
+LeituraPagamentos::le(const QString &idRegistro, const QString &idPagamento, bool comItens)
+{
+    const LadoLote &lado = d->lado;
     const QString id = idRegistro.trimmed();
     const QString pag = idPagamento.trimmed();
-    Consulta c(db,
-               QStringLiteral("SELECT G.%1, G.%2, G.ID_EXTERNO, G.DOCUMENTO, G.%3, G.%4, "
-                              "G.CANCELADO, G.RETIFICACAO, R.REFERENCIA, R.ENV_REFCLI, "
-                              "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF FROM %7 G "
-                              "LEFT JOIN %8 R ON R.%1 = G.%1 "
-                              "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%5 "
-                              "WHERE G.%1 = :id AND G.%2 = :pag")
-                   .arg(lado.chave,
-                        lado.chavePagamento,
-                        lado.dataPagamento,
-                        lado.numeroPagamento,
-                        lado.parte.coluna,
-                        lado.contraparte.coluna,
-                        lado.pagamento,
-                        lado.registro));
+    if (!d->pagamento)
+        d->pagamento = std::make_unique<Consulta>(
+            d->db,
+            QStringLiteral("SELECT G.%1, G.%2, G.ID_EXTERNO, G.DOCUMENTO, G.%3, G.%4, "
+                           "G.CANCELADO, G.RETIFICACAO, R.REFERENCIA, R.ENV_REFCLI, "
+                           "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF, R.%1 FROM %7 G "
+                           "LEFT JOIN %8 R ON R.%1 = G.%1 "
+                           "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%5 "
+                           "WHERE G.%1 = :id AND G.%2 = :pag")
+                .arg(lado.chave,
+                     lado.chavePagamento,
+                     lado.dataPagamento,
+                     lado.numeroPagamento,
+                     lado.parte.coluna,
+                     lado.contraparte.coluna,
+                     lado.pagamento,
+                     lado.registro));
+    Consulta &c = *d->pagamento;
     c.bind(QStringLiteral("id"), id);
     c.bind(QStringLiteral("pag"), pag);
     c.executa();
     if (!c.proximo())
         return std::nullopt;
-
     PagamentoArquivo p;
     p.registro.id = texto(c.valor(0));
     p.id = texto(c.valor(1));
@@ -348,35 +372,38 @@ std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
     p.parte = c.valor(11);
     p.contraparte = c.valor(12);
     p.cnpjCpfParte = texto(c.valor(13));
+    p.registroEncontrado = !c.valor(14).isNull();
     if (!comItens)
         return p;
 
     // The amounts as the engine's text (valorExatoSql), never through a double.
-    const QString sqlItens =
-        QStringLiteral("SELECT D.ID_OPERACAO, D.%1, %2, %3, D.NUMOPEMPRESA, "
-                       "O.ID_OPERACAO, O.ADITIVO FROM %4 D "
-                       "LEFT JOIN %5 O ON O.%6 = D.%6 AND O.ID_OPERACAO = D.ID_OPERACAO "
-                       "WHERE D.%6 = :id AND D.%7 = :pag ORDER BY D.ID_OPERACAO, D.%1")
-            .arg(lado.chaveLinhaPagamento,
-                 valorExatoSql(QStringLiteral("D.") + lado.valorLinhaPagamento),
-                 valorExatoSql(QStringLiteral("D.") + lado.valorLinhaExterior),
-                 lado.dadosPagamento,
-                 lado.operacao,
-                 lado.chave,
-                 lado.chavePagamento);
-    Consulta d(db, sqlItens);
-    d.bind(QStringLiteral("id"), id);
-    d.bind(QStringLiteral("pag"), pag);
-    d.executa();
-    while (d.proximo()) {
+    if (!d->itens)
+        d->itens = std::make_unique<Consulta>(
+            d->db,
+            QStringLiteral("SELECT D.ID_OPERACAO, D.%1, %2, %3, D.NUMOPEMPRESA, "
+                           "O.ID_OPERACAO, O.ADITIVO FROM %4 D "
+                           "LEFT JOIN %5 O ON O.%6 = D.%6 AND O.ID_OPERACAO = D.ID_OPERACAO "
+                           "WHERE D.%6 = :id AND D.%7 = :pag ORDER BY D.ID_OPERACAO, D.%1")
+                .arg(lado.chaveLinhaPagamento,
+                     valorExatoSql(QStringLiteral("D.") + lado.valorLinhaPagamento),
+                     valorExatoSql(QStringLiteral("D.") + lado.valorLinhaExterior),
+                     lado.dadosPagamento,
+                     lado.operacao,
+                     lado.chave,
+                     lado.chavePagamento));
+    Consulta &linhas = *d->itens;
+    linhas.bind(QStringLiteral("id"), id);
+    linhas.bind(QStringLiteral("pag"), pag);
+    linhas.executa();
+    while (linhas.proximo()) {
         ItemPagamentoArquivo i;
-        i.operacao = d.valor(0).toInt();
-        i.numero = d.valor(1).toInt();
-        i.valor = centavos(d.valor(2), lado.valorLinhaPagamento);
-        i.exterior = centavos(d.valor(3), lado.valorLinhaExterior);
-        i.numeroOperacaoInformado = texto(d.valor(4));
-        i.operacaoEncontrada = !d.valor(5).isNull();
-        i.aditivo = d.valor(6);
+        i.operacao = linhas.valor(0).toInt();
+        i.numero = linhas.valor(1).toInt();
+        i.valor = centavos(linhas.valor(2), lado.valorLinhaPagamento);
+        i.exterior = centavos(linhas.valor(3), lado.valorLinhaExterior);
+        i.numeroOperacaoInformado = texto(linhas.valor(4));
+        i.operacaoEncontrada = !linhas.valor(5).isNull();
+        i.aditivo = linhas.valor(6);
         p.itens.append(i);
     }
     return p;

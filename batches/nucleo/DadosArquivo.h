@@ -143,8 +143,9 @@ struct ItemPagamentoArquivo
 
 struct PagamentoArquivo
 {
-    IdentidadeRegistro registro; // of the record the payment belongs to
-    QVariant parte;              // the record's client company (ID_ADQUIRENTE, ID_VENDEDOR)
+    IdentidadeRegistro registro;     // of the record the payment belongs to
+    bool registroEncontrado = false; // false: the record (RAS, RVS) is gone, its names empty
+    QVariant parte;                  // the record's client company (ID_ADQUIRENTE, ID_VENDEDOR)
     QVariant contraparte;
     QString cnpjCpfParte;
     QString id;        // ID_RP (ID_RF)
@@ -165,6 +166,24 @@ std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
                                                    const QString &idRegistro,
                                                    const QString &idPagamento,
                                                    bool comItens = true);
+
+// lePagamentoArquivo for a run of many payments: the same values, its two statements prepared
+// once per transaction of the connection and kept for the next payment.
+class LeituraPagamentos
+{
+public:
+    LeituraPagamentos(QSqlDatabase db, const LadoLote &lado);
+    ~LeituraPagamentos();
+    LeituraPagamentos(const LeituraPagamentos &) = delete;
+    LeituraPagamentos &operator=(const LeituraPagamentos &) = delete;
+
+    std::optional<PagamentoArquivo>
+    le(const QString &idRegistro, const QString &idPagamento, bool comItens = true);
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
 
 // ---- the company's numbers ------------------------------------------------------------------
 

@@ -49,10 +49,12 @@ struct MarcasArquivo::Dados
     QHash<int, QSqlQuery> blocos;
     std::array<std::unique_ptr<Consulta>, 3> enviadosEmLote; // by Anexo
     quint64 transacaoBlocos = 0;
+    std::unique_ptr<Consulta> historicoRegistro;     // UPDATE of gravaHistoricoRegistro
+    std::unique_ptr<Consulta> novoHistoricoRegistro; // its INSERT
 };
 
 MarcasArquivo::MarcasArquivo(QSqlDatabase db, const LadoLote &lado)
-    : d(new Dados{std::move(db), lado, {}, {}, {}, std::nullopt, 0, {}, {}, 0})
+    : d(new Dados{std::move(db), lado, {}, {}, {}, std::nullopt, 0, {}, {}, 0, {}, {}})
 {
 }
 
@@ -123,6 +125,38 @@ void MarcasArquivo::acrescentaHistoricoRetificacao(AlvoEstado alvo,
     for (int i = 0; i < e.chaves.size(); ++i)
         n.bind(QStringLiteral(":k%1").arg(i), valorChave(chave.value(i)));
     n.executa();
+}
+
+void MarcasArquivo::gravaHistoricoRegistro(const ChaveEstado &chave, const QDateTime &momento)
+{
+    const EstadoLinha &e = d->lado.estadoPagamento;
+    Q_ASSERT(chave.size() == e.chaves.size());
+    QStringList onde;
+    QStringList parametros;
+    for (int i = 0; i < e.chaves.size(); ++i) {
+        onde << QStringLiteral("%1 = :k%2").arg(e.chaves.at(i)).arg(i);
+        parametros << QStringLiteral(":k%1").arg(i);
+    }
+    const auto executa = [&](std::unique_ptr<Consulta> &c, const QString &sql) -> Consulta & {
+        if (!c)
+            c = std::make_unique<Consulta>(d->db, sql);
+        c->bind(QStringLiteral(":dh"), momento);
+        for (int i = 0; i < e.chaves.size(); ++i)
+            c->bind(QStringLiteral(":k%1").arg(i), valorChave(chave.value(i)));
+        c->executa();
+        return *c;
+    };
+    // Older databases may hold several rows of a payment: the first one found takes the moment.
+    if (executa(d->historicoRegistro,
+                QStringLiteral("UPDATE %1 SET DH_XML = :dh WHERE %2 ROWS 1")
+                    .arg(e.historicoRegistro, onde.join(QStringLiteral(" AND "))))
+            .linhasAfetadas() > 0)
+        return;
+    executa(d->novoHistoricoRegistro,
+            QStringLiteral("INSERT INTO %1 (%2, DH_XML) VALUES (%3, :dh)")
+                .arg(e.historicoRegistro,
+                     e.chaves.join(QStringLiteral(", ")),
+                     parametros.join(QStringLiteral(", "))));
 }
 
 void MarcasArquivo::marcaMomentoOperacoes(Movimento movimento,

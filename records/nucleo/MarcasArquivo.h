@@ -69,6 +69,11 @@ public:
                                         const ChaveEstado &chave,
                                         const QDateTime &momento);
 
+    // The history row of a payment's (invoicing's) registration files (RAS_RP_REGISTRO): its
+    // DH_XML moved to momento, or the row added when the payment has none, so that a payment
+    // keeps one row however often it is generated.
+    void gravaHistoricoRegistro(const ChaveEstado &chave, const QDateTime &momento);
+
 private:
     struct Dados;
     std::unique_ptr<Dados> d;

@@ -1,0 +1,197 @@
+#include "batches/nucleo/ArquivoPagamento.h"
+
+#include "batches/nucleo/ArquivoLote.h"
+#include "batches/nucleo/RecusaArquivo.h"
+#include "batches/nucleo/ValoresLote.h"
+#include "platform/Ambiente.h"
+#include "platform/Erros.h"
+#include "records/nucleo/MarcasArquivo.h"
+
+#include <QPair>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The elements by which the two sides' files differ.
+struct ElementosPagamento
+{
+    QString numeroRegistro; // NumeroRASEmpresa
+    QString id;             // IdPagamentoEmpresa
+    QString numero;         // NumeroPagamento
+    QString data;           // DataPagamento
+    QString item;           // ItemPagamento
+    QString idItem;         // IdItemPagamentoEmpresa
+    QString valor;          // ValorPago
+    QString exterior;       // ValorPagoRecMantidoExt
+};
+
+const ElementosPagamento &elementosPagamento(const LadoLote &lado)
+{
+    // clang-format off
+    static const ElementosPagamento compra{QStringLiteral("NumeroRASEmpresa"),
+                                           QStringLiteral("IdPagamentoEmpresa"),
+                                           QStringLiteral("NumeroPagamento"),
+                                           QStringLiteral("DataPagamento"),
+                                           QStringLiteral("ItemPagamento"),
+                                           QStringLiteral("IdItemPagamentoEmpresa"),
+                                           QStringLiteral("ValorPago"),
+                                           QStringLiteral("ValorPagoRecMantidoExt")};
+    static const ElementosPagamento venda{QStringLiteral("NumeroRVSEmpresa"),
+                                          QStringLiteral("IdFaturaEmpresa"),
+                                          QStringLiteral("NumeroFatura"),
+                                          QStringLiteral("DataFatura"),
+                                          QStringLiteral("ItemFatura"),
+                                          QStringLiteral("IdItemFaturaEmpresa"),
+                                          QStringLiteral("ValorFaturado"),
+                                          QStringLiteral("ValorMantidoExterior")};
+    // clang-format on
+    return lado.venda ? venda : compra;
+}
+
+// What a run keeps: the payments written, the marks' statements of its connection.
+struct EstadoPagamento
+{
+    const LadoLote &lado;
+    Movimento movimento;
+    QSet<QPair<QString, QString>> escritos;
+    std::unique_ptr<MarcasArquivo> marcas;
+    std::unique_ptr<LeituraPagamentos> leitura;
+    QString conexao;
+
+    // The statements of the connection, kept from one payment to the next.
+    MarcasArquivo &marcasEm(QSqlDatabase db)
+    {
+        if (!marcas || conexao != db.connectionName()) {
+            marcas = std::make_unique<MarcasArquivo>(db, lado);
+            leitura = std::make_unique<LeituraPagamentos>(db, lado);
+            conexao = db.connectionName();
+        }
+        return *marcas;
+    }
+
+    LeituraPagamentos &leituraEm(QSqlDatabase db)
+    {
+        marcasEm(db);
+        return *leitura;
+    }
+};
+
+ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
+                                QSqlDatabase db,
+                                const LinhaExecucao &l)
+{
+    const LadoLote &lado = estado->lado;
+    const Movimento movimento = estado->movimento;
+    ResultadoRegistro r;
+    const QString id = l.chave.value(0).toString().trimmed();
+    const QString idPagamento = l.chave.value(1).toString().trimmed();
+    if (estado->escritos.contains({id, idPagamento}))
+        return r;
+    const std::optional<PagamentoArquivo> pagamento =
+        estado->leituraEm(db).le(id, idPagamento, movimento != Movimento::Cancelamento);
+    if (!pagamento)
+        return r; // the payment is gone: nothing to say
+    if (!pagamento->registroEncontrado) {
+        // Neither the record's number nor its company's CNPJ/CPF could be written.
+        r.recusa = nomeRecusaPagamento(lado, *pagamento) + QStringLiteral(" não encontrado!");
+        return r;
+    }
+    r.recusa = recusaArquivoPagamento(lado, movimento, *pagamento);
+    if (!r.recusa.isEmpty())
+        return r;
+
+    const QDateTime momento = agora();
+    const ChaveEstado chave{pagamento->registro.id, pagamento->id};
+    if (movimento == Movimento::Registro)
+        estado->marcasEm(db).gravaHistoricoRegistro(chave, momento);
+    estado->escritos.insert({id, idPagamento});
+
+    r.arquivo.emplace(documentoPagamento(lado, movimento, *pagamento));
+    // RP + ID_RP + ID_RAS (RPCAN, RPRET).
+    r.arquivo->chaveNome = pagamento->id + pagamento->registro.id;
+    r.arquivo->carimba = [estado, db, chave, momento, nome = nomeRecusaPagamento(lado, *pagamento)](
+                             int idLote, const QString &arquivo) {
+        if (!estado->marcasEm(db).poeNoLote(
+                AlvoEstado::Pagamento, chave, estado->movimento, idLote, arquivo, momento))
+            throw Erro(nome + QStringLiteral(" não encontrado!"));
+    };
+    return r;
+}
+
+GeradorRegistro gerador(const LadoLote &lado, Movimento movimento)
+{
+    auto estado = std::make_shared<EstadoPagamento>(
+        EstadoPagamento{lado, movimento, {}, nullptr, nullptr, {}});
+    return [estado](QSqlDatabase db, const LinhaExecucao &linha) {
+        return geraPagamento(estado, db, linha);
+    };
+}
+
+} // namespace
+
+TipoArquivo tipoArquivoPagamento(const LadoLote &lado, Movimento movimento)
+{
+    switch (movimento) {
+    case Movimento::Retificacao:
+        return lado.venda ? TipoArquivo::RetificacaoRF : TipoArquivo::RetificacaoRP;
+    case Movimento::Cancelamento:
+        return lado.venda ? TipoArquivo::CancelamentoRF : TipoArquivo::CancelamentoRP;
+    case Movimento::Registro:
+        break;
+    }
+    return lado.venda ? TipoArquivo::RegistroRF : TipoArquivo::RegistroRP;
+}
+
+DocumentoXml
+documentoPagamento(const LadoLote &lado, Movimento movimento, const PagamentoArquivo &pagamento)
+{
+    const DefinicaoArquivo &tipo = definicaoArquivo(tipoArquivoPagamento(lado, movimento));
+    const ElementosPagamento &nomes = elementosPagamento(lado);
+    DocumentoXml documento(tipo.raiz, tipo.esquema);
+    ElementoXml &raiz = *documento.raiz;
+    if (movimento == Movimento::Cancelamento) {
+        raiz.define(nomes.id, idPagamentoEmpresa(pagamento));
+        return documento;
+    }
+    raiz.define(nomes.numeroRegistro, numeroRegistroEmpresa(pagamento.registro));
+    raiz.define(nomes.id, idPagamentoEmpresa(pagamento));
+    raiz.define(nomes.numero, pagamento.documento);
+    raiz.define(nomes.data, dataLote(pagamento.data).value_or(QString()));
+    for (const ItemPagamentoArquivo &i : pagamento.itens) {
+        ElementoXml &item = raiz.adiciona(nomes.item);
+        item.define(nomes.idItem, QString::number(i.numero));
+        item.define(QStringLiteral("NumeroOperacaoEmpresa"),
+                    numeroOperacaoItem(pagamento.registro, i));
+        if (i.valor)
+            item.define(nomes.valor, valorLote(*i.valor));
+        if (i.exterior)
+            item.define(nomes.exterior, valorLote(*i.exterior));
+    }
+    return documento;
+}
+
+GeradorRegistro geradorArquivoPagamento(const LadoLote &lado)
+{
+    return gerador(lado, Movimento::Registro);
+}
+
+GeradorRegistro geradorArquivoPagamentoRetificacao(const LadoLote &lado)
+{
+    return gerador(lado, Movimento::Retificacao);
+}
+
+GeradorRegistro geradorArquivoPagamentoCancelamento(const LadoLote &lado)
+{
+    return gerador(lado, Movimento::Cancelamento);
+}
+
+ResultadoExecucao geraArquivosPagamento(QSqlDatabase db,
+                                        const LadoLote &lado,
+                                        const QList<LinhaExecucao> &linhas,
+                                        Movimento movimento)
+{
+    return geraLotes(db, tipoArquivoPagamento(lado, movimento), linhas, gerador(lado, movimento));
+}
