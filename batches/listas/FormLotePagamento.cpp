@@ -3,6 +3,7 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "batches/envio/EnvioLote.h"
+#include "batches/nucleo/ArquivoPagamento.h"
 #include "batches/nucleo/ConclusaoLote.h"
 #include "batches/nucleo/ListaPagamento.h"
 #include "platform/Aviso.h"
@@ -76,28 +77,21 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
     return c;
 }
 
-// Until the payment files are written the run refuses at its first ticked payment.
-GeradorRegistro geradorAusente(const LadoLote &lado, Movimento)
-{
-    return [sigla = lado.siglaPagamento](QSqlDatabase, const LinhaExecucao &) -> ResultadoRegistro {
-        throw Erro(QStringLiteral("Geração de arquivos de %1 ainda não disponível.").arg(sigla));
-    };
-}
-
-} // namespace
-
-TipoArquivo FormLotePagamento::tipoArquivo(const LadoLote &lado, Movimento movimento)
+// The run of one movement over the side.
+GeradorRegistro geradorDoMovimento(const LadoLote &lado, Movimento movimento)
 {
     switch (movimento) {
     case Movimento::Cancelamento:
-        return lado.venda ? TipoArquivo::CancelamentoRF : TipoArquivo::CancelamentoRP;
+        return geradorArquivoPagamentoCancelamento(lado);
     case Movimento::Retificacao:
-        return lado.venda ? TipoArquivo::RetificacaoRF : TipoArquivo::RetificacaoRP;
+        return geradorArquivoPagamentoRetificacao(lado);
     case Movimento::Registro:
         break;
     }
-    return lado.venda ? TipoArquivo::RegistroRF : TipoArquivo::RegistroRP;
+    return geradorArquivoPagamento(lado);
 }
+
+} // namespace
 
 FormLotePagamento::FormLotePagamento(const PerfilFormLotePagamento &perfil,
                                      const QList<int> &permissoes,
@@ -110,7 +104,7 @@ FormLotePagamento::FormLotePagamento(const PerfilFormLotePagamento &perfil,
           QStringLiteral("pop") + perfil.lado().siglaPagamento,
           parent)
     , m_perfil(perfil)
-    , m_gerador(&geradorAusente)
+    , m_gerador(&geradorDoMovimento)
 {
     setObjectName(perfil.objeto);
     // F2 neither looks up nor edits; F3 and F5 are the base's.
@@ -146,7 +140,7 @@ bool FormLotePagamento::executa()
 void FormLotePagamento::geraLote(Movimento movimento)
 {
     const ResultadoExecucao r = geraLotes(DM().sqlCon.banco(),
-                                          tipoArquivo(lado(), movimento),
+                                          tipoArquivoPagamento(lado(), movimento),
                                           linhasExecucaoPagamento(lista(), lado(), Marca),
                                           m_gerador(lado(), movimento));
     concluiExecucao(r, entregaPeloPortal());

@@ -43,9 +43,6 @@ public:
     QMenu *popPagamento() const { return menuRetificacao(); }
     void defineGerador(FonteGerador fonte) { m_gerador = std::move(fonte); }
 
-    // The kind of batch file of a movement on the side.
-    static TipoArquivo tipoArquivo(const LadoLote &lado, Movimento movimento);
-
 protected:
     // "&Gerar Lote": true asks for the list to be rebuilt.
     bool executa() override;

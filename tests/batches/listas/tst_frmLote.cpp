@@ -16,6 +16,7 @@
 #include "platform/Ambiente.h"
 #include "tests/app/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
+#include "tests/batches/listas/ApoioFormLote.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -97,44 +98,17 @@ const LadoForm kRVS{"RVS",
                     "Retificação de RVS em ",
                     false};
 
-class FormLote : public TesteBanco, public testing::WithParamInterface<LadoForm>
+class FormLote : public TesteFormLote, public testing::WithParamInterface<LadoForm>
 {
 protected:
-    const LadoLote &lado() const { return GetParam().lado(); }
-    QString doLado(QString t) const
-    {
-        const LadoLote &l = lado();
-        const QList<QPair<QString, QString>> trocas{{"{reg}", l.registro},
-                                                    {"{chave}", l.chave},
-                                                    {"{parte}", l.parte.coluna},
-                                                    {"{contra}", l.contraparte.coluna},
-                                                    {"{op}", l.operacao},
-                                                    {"{nr}", l.numero},
-                                                    {"{lote}", l.lote},
-                                                    {"{S}", l.sigla}};
-        for (const auto &[de, para] : trocas)
-            t.replace(de, para);
-        return t;
-    }
-    void executaNoLado(const QString &sql) const { executa(doLado(sql)); }
+    const LadoLote &lado() const override { return GetParam().lado(); }
+    QString chaveForm() const override { return QLatin1String(GetParam().chaveForm); }
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        sessao() = Sessao{};
-        PeriodoFiltro::instancia().setInicial({});
-        PeriodoFiltro::instancia().setFinal({});
-        for (const char *sql : {
-                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', "
-                 "'US$')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
-                 "'12345678000199', 'CLIENTE BR')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (3, 1, "
-                 "'98765432000155', 'BETA BR')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, CIDADE, ID_PAIS, NIF) "
-                 "VALUES (2, 1, 'ACME', 'Main St', 'Springfield', '249', 'N123')",
-             })
-            executa(QLatin1String(sql));
+        TesteFormLote::SetUp();
+        executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES "
+                               "(3, 1, '98765432000155', 'BETA BR')"));
         // A1, A2 (CLIENTE BR) and B1 (BETA BR) to register; R1 registered, waiting for its
         // rectification; Z1 with the mark 1 but no number (drawn as a registration, not one of
         // the legend's).
@@ -143,16 +117,6 @@ protected:
         registro("B1", 3, "NULL", "NULL", 20);
         registro("R1", 1, "'2612345678'", "-1", 30);
         registro("Z1", 3, "NULL", "1", 40);
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormLoteRegistro *>(w))
-                w->close();
-        removeForm(QLatin1String(GetParam().chaveForm));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
     }
 
     void registro(const char *id, int parte, const char *nr, const char *retif, double valor)
@@ -173,24 +137,8 @@ protected:
     }
 
     // The form made as the launcher makes it, shown, its list filled by the filter.
-    std::unique_ptr<FormLoteRegistro> abre()
-    {
-        auto f = std::unique_ptr<FormLoteRegistro>(GetParam().cria());
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        AtendeFiltro atende;
-        f->show();
-        EXPECT_EQ(atende.vezes, 1);
-        return f;
-    }
+    std::unique_ptr<FormLoteRegistro> abre() { return abreForm(GetParam().cria()); }
 
-    static QString contador(FormListaMarcada &f)
-    {
-        return f.findChild<QLabel *>(QStringLiteral("lbNumSel"))->text();
-    }
-    static QTableView *grade(FormListaMarcada &f)
-    {
-        return f.findChild<QTableView *>(f.configuracao().nomeGrade);
-    }
     static void tecla(FormListaMarcada &f, Qt::Key k) { QTest::keyClick(grade(f), k); }
     static void clicaLinha(FormListaMarcada &f, int linha)
     {
@@ -229,11 +177,6 @@ protected:
     {
         for (const QString &id : ids)
             f.alternaLinha(linhaDe(f, id));
-    }
-    QString valor(const QString &sql)
-    {
-        Consulta c(banco(), sql);
-        return c.escalar().toString();
     }
     QStringList arquivosLote(const QString &mascara) const
     {

@@ -18,6 +18,7 @@
 #include "platform/Erros.h"
 #include "tests/app/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
+#include "tests/batches/listas/ApoioFormLote.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -71,43 +72,17 @@ const LadoAditivo kRVS{"RVS",
                        17,
                        19};
 
-class FormLoteAditivoTeste : public TesteBanco, public testing::WithParamInterface<LadoAditivo>
+class FormLoteAditivoTeste : public TesteFormLote, public testing::WithParamInterface<LadoAditivo>
 {
 protected:
-    const LadoLote &lado() const { return GetParam().lado(); }
-    QString doLado(QString t) const
-    {
-        const LadoLote &l = lado();
-        const QList<QPair<QString, QString>> trocas{{"{reg}", l.registro},
-                                                    {"{chave}", l.chave},
-                                                    {"{parte}", l.parte.coluna},
-                                                    {"{contra}", l.contraparte.coluna},
-                                                    {"{op}", l.operacao},
-                                                    {"{nr}", l.numero},
-                                                    {"{S}", l.sigla}};
-        for (const auto &[de, para] : trocas)
-            t.replace(de, para);
-        return t;
-    }
-    void executaNoLado(const QString &sql) const { executa(doLado(sql)); }
+    const LadoLote &lado() const override { return GetParam().lado(); }
+    QString chaveForm() const override { return QLatin1String(GetParam().chaveForm); }
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        sessao() = Sessao{};
-        PeriodoFiltro::instancia().setInicial({});
-        PeriodoFiltro::instancia().setFinal({});
-        for (const char *sql : {
-                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', "
-                 "'US$')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
-                 "'12345678000199', 'CLIENTE BR')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (3, 1, "
-                 "'98765432000155', 'BETA BR')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, CIDADE, ID_PAIS, NIF) "
-                 "VALUES (2, 1, 'ACME', 'Main St', 'Springfield', '249', 'N123')",
-             })
-            executa(QLatin1String(sql));
+        TesteFormLote::SetUp();
+        executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES "
+                               "(3, 1, '98765432000155', 'BETA BR')"));
         // R1 (CLIENTE BR): operations 2 and 3 amendments to register, 4 an amendment
         // rectification, 1 registered long ago (not listed). B1 (BETA BR): operation 2 an
         // amendment. N1 has no registry number: its amendment is not listed.
@@ -121,17 +96,6 @@ protected:
         operacao("B1", 2, "-1", "NULL", 40);
         operacao("N1", 2, "-1", "NULL", 50);
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormLoteAditivo *>(w))
-                w->close();
-        removeForm(QLatin1String(GetParam().chaveForm));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
-    }
-
     void registro(const char *id, int parte, const char *nr)
     {
         executaNoLado(QStringLiteral("INSERT INTO {reg} ({chave}, REFERENCIA, ENV_REFCLI, {parte}, "
@@ -157,36 +121,12 @@ protected:
     }
 
     // The form made as the launcher makes it, shown, its list filled by the filter.
-    std::unique_ptr<FormLoteAditivo> abre()
-    {
-        auto f = std::unique_ptr<FormLoteAditivo>(GetParam().cria());
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        AtendeFiltro atende;
-        f->show();
-        EXPECT_EQ(atende.vezes, 1);
-        return f;
-    }
+    std::unique_ptr<FormLoteAditivo> abre() { return abreForm(GetParam().cria()); }
 
-    static QTableView *grade(FormListaMarcada &f)
-    {
-        return f.findChild<QTableView *>(f.configuracao().nomeGrade);
-    }
-    static QString contador(FormListaMarcada &f)
-    {
-        return f.findChild<QLabel *>(QStringLiteral("lbNumSel"))->text();
-    }
     // The rows as "ID_RAS/ID_OPERACAO", in list order.
     QStringList linhas(FormListaMarcada &f, bool soMarcadas = false) const
     {
-        const ClientDataSet &l = f.lista();
-        QStringList r;
-        for (int i = 0; i < l.recordCount(); ++i) {
-            if (soMarcadas && !l.valorEm(i, l.indiceCampo("INCLUIR")).toBool())
-                continue;
-            r << l.valorEm(i, l.indiceCampo(lado().chave)).toString() + '/' +
-                     l.valorEm(i, l.indiceCampo("ID_OPERACAO")).toString();
-        }
-        return r;
+        return linhasDaLista(f, QStringLiteral("ID_OPERACAO"), soMarcadas);
     }
     int linhaDe(FormListaMarcada &f, const QString &chave) const
     {
@@ -196,11 +136,6 @@ protected:
     {
         for (const QString &c : chaves)
             f.alternaLinha(linhaDe(f, c));
-    }
-    QString valor(const QString &sql)
-    {
-        Consulta c(banco(), doLado(sql));
-        return c.escalar().toString();
     }
 };
 

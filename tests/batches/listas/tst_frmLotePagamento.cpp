@@ -6,6 +6,7 @@
 // {datapag}, {S} and {P}.
 #include "batches/listas/uRAS_RP_XML10.h"
 #include "batches/listas/uRVS_RF_XML10.h"
+#include "batches/nucleo/ArquivoPagamento.h"
 #include "batches/nucleo/ListaPagamento.h"
 #include "batches/nucleo/NomesLote.h"
 
@@ -18,6 +19,8 @@
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "tests/app/filtro/AtendeFiltro.h"
+#include "tests/batches/apoio/ValidadorLote.h"
+#include "tests/batches/listas/ApoioFormLote.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -86,48 +89,22 @@ const LadoPagamento kRF{"RF",
 
 const QColor Roxo(0x80, 0x00, 0x80);
 
-class FormLotePagamentoTeste : public TesteBanco, public testing::WithParamInterface<LadoPagamento>
+class FormLotePagamentoTeste : public TesteFormLote,
+                               public testing::WithParamInterface<LadoPagamento>
 {
 protected:
-    const LadoLote &lado() const { return GetParam().lado(); }
-    QString doLado(QString t) const
-    {
-        const LadoLote &l = lado();
-        const QList<QPair<QString, QString>> trocas{{"{reg}", l.registro},
-                                                    {"{chave}", l.chave},
-                                                    {"{parte}", l.parte.coluna},
-                                                    {"{contra}", l.contraparte.coluna},
-                                                    {"{nrpag}", l.numeroPagamento},
-                                                    {"{nr}", l.numero},
-                                                    {"{idpag}", l.chavePagamento},
-                                                    {"{datapag}", l.dataPagamento},
-                                                    {"{pag}", l.pagamento},
-                                                    {"{S}", l.sigla},
-                                                    {"{P}", l.siglaPagamento}};
-        for (const auto &[de, para] : trocas)
-            t.replace(de, para);
-        return t;
-    }
-    void executaNoLado(const QString &sql) const { executa(doLado(sql)); }
+    const LadoLote &lado() const override { return GetParam().lado(); }
+    QString chaveForm() const override { return QLatin1String(GetParam().chaveForm); }
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        sessao() = Sessao{};
-        PeriodoFiltro::instancia().setInicial({});
-        PeriodoFiltro::instancia().setFinal({});
+        TesteFormLote::SetUp();
         // Two client companies share one name (1 and 3); ALFA BR sorts before them.
         for (const char *sql : {
-                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', "
-                 "'US$')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
-                 "'12345678000199', 'CLIENTE BR')",
                  "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (3, 1, "
                  "'98765432000155', 'CLIENTE BR')",
                  "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (4, 1, "
                  "'11111111000111', 'ALFA BR')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, CIDADE, ID_PAIS, NIF) "
-                 "VALUES (2, 1, 'ACME', 'Main St', 'Springfield', '249', 'N123')",
              })
             executa(QLatin1String(sql));
         registro("A1", 4, "'2600000001'");
@@ -149,17 +126,6 @@ protected:
         pagamento("R3", "P1", "NULL", "NULL", "NULL");
         pagamento("N1", "P1", "NULL", "NULL", "NULL");
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormLotePagamento *>(w))
-                w->close();
-        removeForm(QLatin1String(GetParam().chaveForm));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
-    }
-
     void registro(const char *id, int parte, const char *nr)
     {
         executaNoLado(QStringLiteral("INSERT INTO {reg} ({chave}, REFERENCIA, ENV_REFCLI, {parte}, "
@@ -186,24 +152,8 @@ protected:
     }
 
     // The form made as the launcher makes it, shown, its list filled by the filter.
-    std::unique_ptr<FormLotePagamento> abre()
-    {
-        auto f = std::unique_ptr<FormLotePagamento>(GetParam().cria());
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        AtendeFiltro atende;
-        f->show();
-        EXPECT_EQ(atende.vezes, 1);
-        return f;
-    }
+    std::unique_ptr<FormLotePagamento> abre() { return abreForm(GetParam().cria()); }
 
-    static QTableView *grade(FormListaMarcada &f)
-    {
-        return f.findChild<QTableView *>(f.configuracao().nomeGrade);
-    }
-    static QString contador(FormListaMarcada &f)
-    {
-        return f.findChild<QLabel *>(QStringLiteral("lbNumSel"))->text();
-    }
     QLabel *legenda(FormListaMarcada &f, const char *kind) const
     {
         return f.findChild<QLabel *>("lb" + lado().siglaPagamento + '_' + QLatin1String(kind));
@@ -211,15 +161,7 @@ protected:
     // The rows as "ID_RAS/ID_RP", in list order.
     QStringList linhas(FormListaMarcada &f, bool soMarcadas = false) const
     {
-        const ClientDataSet &l = f.lista();
-        QStringList r;
-        for (int i = 0; i < l.recordCount(); ++i) {
-            if (soMarcadas && !l.valorEm(i, l.indiceCampo("INCLUIR")).toBool())
-                continue;
-            r << l.valorEm(i, l.indiceCampo(lado().chave)).toString() + '/' +
-                     l.valorEm(i, l.indiceCampo(lado().chavePagamento)).toString();
-        }
-        return r;
+        return linhasDaLista(f, lado().chavePagamento, soMarcadas);
     }
     int linhaDe(FormListaMarcada &f, const QString &chave) const
     {
@@ -231,11 +173,6 @@ protected:
             ASSERT_GE(linhaDe(f, c), 0) << c.toStdString();
             f.alternaLinha(linhaDe(f, c));
         }
-    }
-    QString valor(const QString &sql)
-    {
-        Consulta c(banco(), doLado(sql));
-        return c.escalar().toString();
     }
 };
 
@@ -320,8 +257,7 @@ TEST_P(FormLotePagamentoTeste, duasEmpresasDeUmNomeSaoDoisLotes)
               QStringList({"CLIENTE BR:1:R1/P1", "CLIENTE BR:1:R5/P1", "CLIENTE BR:3:R3/P1"}));
 
     // A generator that writes an empty file per payment: the run makes one batch per group.
-    const DefinicaoArquivo &d =
-        definicaoArquivo(FormLotePagamento::tipoArquivo(lado(), Movimento::Registro));
+    const DefinicaoArquivo &d = definicaoArquivo(tipoArquivoPagamento(lado(), Movimento::Registro));
     f->defineGerador([&](const LadoLote &, Movimento) -> GeradorRegistro {
         return [&](QSqlDatabase, const LinhaExecucao &linha) {
             ResultadoRegistro r;
@@ -409,20 +345,35 @@ TEST_P(FormLotePagamentoTeste, gerarLote)
     EXPECT_EQ(contaLinhas(lado().lote), 0);
 }
 
-// Until the payment files are written a run stops at its first ticked payment with the kind's
-// failure box, and leaves no batch behind.
-TEST_P(FormLotePagamentoTeste, semGeradorFalhaSemGravar)
+// The form's own cancellation run over two payments of two client companies: one batch each,
+// accepted by the registry's layout, each payment stamped with its batch and file; the end box
+// is shown once and the list selected again.
+TEST_P(FormLotePagamentoTeste, gerarLoteDeCancelamentoGrava)
 {
     auto f = abre();
-    marca(*f, {"R1/P3"});
+    marca(*f, {"A1/P2", "R1/P3"});
+    roteiro.respostas << 0; // "&OK"
+    AtendeFiltro atende;
     f->btnGerarXMLClick();
     ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
-    EXPECT_TRUE(roteiro.vistas[0].texto.contains("CANCELAMENTO DO " + lado().siglaPagamento));
-    EXPECT_EQ(contaLinhas(lado().lote), 0);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM {pag} WHERE ID_LOTE_CANC IS NOT NULL OR "
-                    "DH_XML_CANCELAMENTO IS NOT NULL"),
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith("Arquivo(s) de Lote "));
+    EXPECT_EQ(atende.vezes, 0);
+    EXPECT_EQ(contaLinhas(lado().lote), 2);
+    const QDir pasta(pastaArquivosLote(lado().venda));
+    const QStringList zips = pasta.entryList({"*.zip"}, QDir::Files);
+    ASSERT_EQ(zips.size(), 2);
+    for (const QString &z : zips) {
+        SCOPED_TRACE(z.toStdString());
+        EXPECT_TRUE(z.startsWith(lado().siglaPagamento + "_C"));
+        EXPECT_TRUE(zipLoteAceito(pasta.filePath(z), {}));
+    }
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT ID_LOTE_CANC) FROM {pag} WHERE ARQ_XML_CANC IS NOT "
+                    "NULL AND DH_XML_CANCELAMENTO IS NOT NULL"),
+              "2");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM {pag} WHERE ID_LOTE_CANC IS NOT NULL AND NOT "
+                    "({chave} = 'A1' AND {idpag} = 'P2' OR {chave} = 'R1' AND {idpag} = 'P3')"),
               "0");
+    EXPECT_TRUE(linhas(*f, true).isEmpty());
 }
 
 // The payments "&Registrar" hands to the portal: the ticked rows in list order, the three kinds
