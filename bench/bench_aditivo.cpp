@@ -211,46 +211,63 @@ int conta(QSqlDatabase db, const QString &sql)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
-// What the run must have written: every file in the ZIP batches of one party, every stamp (each
-// file name once), every child row sent, one history row per operation in the rectification.
-bool confere(QSqlDatabase db, const Movimentacao &m, const ResultadoExecucao &r)
+// What the run must have written: every file in the ZIP batches of one party (noDisco: the ZIPs
+// still in the folder), every stamp (each file name once), every child row sent, one history row
+// per operation in the rectification.
+bool confere(QSqlDatabase db,
+             const Movimentacao &m,
+             const ResultadoExecucao &r,
+             bool noDisco = true)
 {
     int arquivos = 0;
     bool zips = true;
     for (const LoteGerado &l : r.lotes) {
         arquivos += int(l.arquivos.size());
-        zips = zips && QFileInfo(l.pasta + l.zip).isFile();
+        zips = zips && (!noDisco || QFileInfo(l.pasta + l.zip).isFile());
     }
     const int n = operacoes();
-    bool ok = r.concluida && r.gravados == n && arquivos == n && r.recusados == 0 && zips;
-    ok = ok &&
-         conta(db,
-               QStringLiteral("SELECT COUNT(*) FROM RAS_OPERACAO WHERE %1 IS NOT NULL AND %2 IS "
-                              "NOT NULL AND %3 IS NOT NULL")
-                   .arg(QLatin1String(m.idLote),
-                        QLatin1String(m.arquivo),
-                        QLatin1String(m.momento))) == n;
-    ok = ok && conta(db,
-                     QStringLiteral("SELECT COUNT(DISTINCT %1) FROM RAS_OPERACAO")
-                         .arg(QLatin1String(m.arquivo))) == n;
+    QStringList faltas; // the checks that failed
+    const auto exige = [&](bool certo, const QString &o_que) {
+        if (!certo)
+            faltas << o_que;
+    };
+    exige(r.concluida && r.gravados == n && arquivos == n && r.recusados == 0 && zips,
+          QStringLiteral("files"));
+    exige(conta(db,
+                QStringLiteral("SELECT COUNT(*) FROM RAS_OPERACAO WHERE %1 IS NOT NULL AND %2 IS "
+                               "NOT NULL AND %3 IS NOT NULL")
+                    .arg(QLatin1String(m.idLote),
+                         QLatin1String(m.arquivo),
+                         QLatin1String(m.momento))) == n,
+          QStringLiteral("stamps"));
+    exige(conta(db,
+                QStringLiteral("SELECT COUNT(DISTINCT %1) FROM RAS_OPERACAO")
+                    .arg(QLatin1String(m.arquivo))) == n,
+          QStringLiteral("file names"));
     for (const auto &[tabela, coluna] : kFilhas)
-        ok = ok && conta(db,
-                         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ENVIADO = -1")
-                             .arg(QLatin1String(tabela))) == n;
-    ok = ok && conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_ADITIVO_RETIFICACAO")) ==
-                   (m.historico ? n : 0);
-    ok = ok && conta(db,
-                     QStringLiteral("SELECT COUNT(*) FROM RAS_LOTE WHERE %1 IS NOT NULL")
-                         .arg(QLatin1String(m.colunaLote))) == r.lotes.size();
+        exige(conta(db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ENVIADO = -1")
+                        .arg(QLatin1String(tabela))) == n,
+              QLatin1String(tabela));
+    exige(conta(db, QStringLiteral("SELECT COUNT(*) FROM RAS_ADITIVO_RETIFICACAO")) ==
+              (m.historico ? n : 0),
+          QStringLiteral("history"));
+    exige(conta(db,
+                QStringLiteral("SELECT COUNT(*) FROM RAS_LOTE WHERE %1 IS NOT NULL")
+                    .arg(QLatin1String(m.colunaLote))) == r.lotes.size(),
+          QStringLiteral("batch rows"));
+    const bool ok = faltas.isEmpty();
     if (!ok)
         std::fprintf(stderr,
-                     "%s run %s: %d files written (%d in batches), %d skipped, %lld batch(es)\n",
+                     "%s run %s: %d files written (%d in batches), %d skipped, %lld batch(es); "
+                     "wrong: %s\n",
                      m.nome,
                      r.concluida ? "completed" : "FAILED",
                      r.gravados,
                      arquivos,
                      r.recusados,
-                     (long long)r.lotes.size());
+                     (long long)r.lotes.size(),
+                     qPrintable(faltas.join(QStringLiteral(", "))));
     return ok;
 }
 
@@ -451,7 +468,7 @@ void rodada(QSqlDatabase db, const Movimentacao &m, const QList<LinhaExecucao> &
     zera(db);
     s.direta.push_back(crua(db, m, s.ultima.lotes, carimbos));
     // The raw rows are the run's own: the same stamps, the same history.
-    if (carimbosDa(db, m).size() != carimbos.size() || !confere(db, m, s.ultima)) {
+    if (carimbosDa(db, m).size() != carimbos.size() || !confere(db, m, s.ultima, false)) {
         std::fprintf(stderr, "%s: the raw statements did not write what the run wrote\n", m.nome);
         s.ok = false;
     }
