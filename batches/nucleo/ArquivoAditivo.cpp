@@ -33,22 +33,41 @@ IdentidadeRegistro identidadeAditivo(const IdentidadeRegistro &registro)
     return i;
 }
 
-// What a run keeps: the operations written, the marks' statements of its connection.
+// What a run keeps: the operations written, the reading's and the marks' statements of its
+// connection (a run of thousands of operations prepares them once per transaction).
 struct EstadoAditivo
 {
     const LadoLote &lado;
     Movimento movimento;
     QSet<QPair<QString, int>> escritas;
     std::unique_ptr<MarcasArquivo> marcas;
+    std::unique_ptr<LeituraRegistro> leitura;
     QString conexao;
+
+    void conecta(QSqlDatabase db)
+    {
+        if (marcas && conexao == db.connectionName())
+            return;
+        marcas = std::make_unique<MarcasArquivo>(db, lado);
+        leitura = std::make_unique<LeituraRegistro>(db,
+                                                    lado,
+                                                    movimento == Movimento::Retificacao
+                                                        ? LinhasDoArquivo::PendentesRetificacao
+                                                        : LinhasDoArquivo::Todas,
+                                                    true);
+        conexao = db.connectionName();
+    }
 
     MarcasArquivo &marcasEm(QSqlDatabase db)
     {
-        if (!marcas || conexao != db.connectionName()) {
-            marcas = std::make_unique<MarcasArquivo>(db, lado);
-            conexao = db.connectionName();
-        }
+        conecta(db);
         return *marcas;
+    }
+
+    LeituraRegistro &leituraEm(QSqlDatabase db)
+    {
+        conecta(db);
+        return *leitura;
     }
 };
 
@@ -62,12 +81,7 @@ geraAditivo(const std::shared_ptr<EstadoAditivo> &estado, QSqlDatabase db, const
     const int operacao = l.chave.value(1).toInt();
     if (estado->escritas.contains({id, operacao}))
         return r;
-    const std::optional<RegistroArquivo> registro = leRegistroArquivo(
-        db,
-        lado,
-        id,
-        retificacao ? LinhasDoArquivo::PendentesRetificacao : LinhasDoArquivo::Todas,
-        operacao);
+    const std::optional<RegistroArquivo> registro = estado->leituraEm(db).le(id, operacao);
     if (!registro)
         return r; // the record is gone: nothing to say
     r.recusa = recusaArquivoAditivo(lado, estado->movimento, *registro, operacao);
@@ -117,7 +131,8 @@ geraAditivo(const std::shared_ptr<EstadoAditivo> &estado, QSqlDatabase db, const
 
 GeradorRegistro gerador(const LadoLote &lado, Movimento movimento)
 {
-    auto estado = std::make_shared<EstadoAditivo>(EstadoAditivo{lado, movimento, {}, nullptr, {}});
+    auto estado =
+        std::make_shared<EstadoAditivo>(EstadoAditivo{lado, movimento, {}, nullptr, nullptr, {}});
     return [estado](QSqlDatabase db, const LinhaExecucao &linha) {
         return geraAditivo(estado, db, linha);
     };

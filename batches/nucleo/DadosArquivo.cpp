@@ -178,29 +178,61 @@ bool operacaoAditivo(const QVariant &aditivo)
     return !aditivo.isNull() && (aditivo.toInt() == -1 || aditivo.toInt() == 1);
 }
 
-std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
-                                                 const LadoLote &lado,
-                                                 const QString &idRegistro,
-                                                 LinhasDoArquivo linhas,
-                                                 std::optional<int> operacao)
+struct LeituraRegistro::Dados
 {
+    const LadoLote &lado;
+    bool umaOperacao;
+    std::unique_ptr<Consulta> registro;
+    std::unique_ptr<Consulta> operacoes;
+    std::array<std::unique_ptr<Consulta>, 3> linhas; // by tabelasLinhas
+};
+
+LeituraRegistro::LeituraRegistro(QSqlDatabase db,
+                                 const LadoLote &lado,
+                                 LinhasDoArquivo linhas,
+                                 bool umaOperacao)
+    : d(new Dados{lado, umaOperacao, {}, {}, {}})
+{
+    d->registro =
+        std::make_unique<Consulta>(db, sqlRegistro(lado, lado.chave + QStringLiteral(" = :id")));
+    const QString onde = lado.chave + QStringLiteral(" = :id") +
+                         (umaOperacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString());
+    const QString ordem = QStringLiteral("ID_OPERACAO");
+    d->operacoes = std::make_unique<Consulta>(db, sqlOperacoes(lado, onde, ordem));
+    const QList<TabelaLinhas> tabelas = tabelasLinhas(lado);
+    for (int i = 0; i < 3; ++i) {
+        const TabelaLinhas &t = tabelas.at(i);
+        d->linhas.at(std::size_t(i)) = std::make_unique<Consulta>(
+            db, sqlLinhas(lado, t.tabela, t.coluna, t.colunaRc, onde, ordem, linhas));
+    }
+}
+
+LeituraRegistro::~LeituraRegistro() = default;
+
+std::optional<RegistroArquivo> LeituraRegistro::le(const QString &idRegistro,
+                                                   std::optional<int> operacao)
+{
+    Q_ASSERT(operacao.has_value() == d->umaOperacao);
     const QString id = idRegistro.trimmed();
-    Consulta c(db, sqlRegistro(lado, lado.chave + QStringLiteral(" = :id")));
+    Consulta &c = *d->registro;
     c.bind(QStringLiteral("id"), id);
     c.executa();
     if (!c.proximo())
         return std::nullopt;
     RegistroArquivo r = registroDaLinha(c);
+    while (c.proximo()) {
+        // walked to its end (one row by the key): the statement serves the next record
+    }
 
-    const QString onde = lado.chave + QStringLiteral(" = :id") +
-                         (operacao ? QStringLiteral(" AND ID_OPERACAO = :op") : QString());
-    Consulta o(db, sqlOperacoes(lado, onde, QStringLiteral("ID_OPERACAO")));
-    o.bind(QStringLiteral("id"), id);
-    if (operacao)
-        o.bind(QStringLiteral("op"), *operacao);
-    o.executa();
-    while (o.proximo())
-        r.operacoes.append(operacaoDaLinha(o));
+    const auto executa = [&](Consulta &q) {
+        q.bind(QStringLiteral("id"), id);
+        if (operacao)
+            q.bind(QStringLiteral("op"), *operacao);
+        q.executa();
+    };
+    executa(*d->operacoes);
+    while (d->operacoes->proximo())
+        r.operacoes.append(operacaoDaLinha(*d->operacoes));
     if (r.operacoes.isEmpty())
         return r;
 
@@ -210,18 +242,22 @@ std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
                 return &op;
         return nullptr;
     };
-    for (const TabelaLinhas &t : tabelasLinhas(lado)) {
-        Consulta l(
-            db,
-            sqlLinhas(
-                lado, t.tabela, t.coluna, t.colunaRc, onde, QStringLiteral("ID_OPERACAO"), linhas));
-        l.bind(QStringLiteral("id"), id);
-        if (operacao)
-            l.bind(QStringLiteral("op"), *operacao);
-        l.executa();
-        poeLinhas(l, daOperacao, t.destino);
+    const QList<TabelaLinhas> tabelas = tabelasLinhas(d->lado);
+    for (int i = 0; i < 3; ++i) {
+        Consulta &l = *d->linhas.at(std::size_t(i));
+        executa(l);
+        poeLinhas(l, daOperacao, tabelas.at(i).destino);
     }
     return r;
+}
+
+std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
+                                                 const LadoLote &lado,
+                                                 const QString &idRegistro,
+                                                 LinhasDoArquivo linhas,
+                                                 std::optional<int> operacao)
+{
+    return LeituraRegistro(db, lado, linhas, operacao.has_value()).le(idRegistro, operacao);
 }
 
 // Keys go in lots of a fixed size, the last one filled up with its last key, so that one

@@ -106,6 +106,27 @@ std::optional<RegistroArquivo> leRegistroArquivo(QSqlDatabase db,
                                                  LinhasDoArquivo linhas = LinhasDoArquivo::Todas,
                                                  std::optional<int> operacao = {});
 
+// leRegistroArquivo with its statements kept for the next record, each prepared once per
+// transaction: a run that reads thousands of records (or amendment operations) one by one does
+// not prepare five statements for each. umaOperacao: read one operation (le's `operacao` given).
+class LeituraRegistro
+{
+public:
+    LeituraRegistro(QSqlDatabase db,
+                    const LadoLote &lado,
+                    LinhasDoArquivo linhas,
+                    bool umaOperacao);
+    ~LeituraRegistro();
+    LeituraRegistro(const LeituraRegistro &) = delete;
+    LeituraRegistro &operator=(const LeituraRegistro &) = delete;
+
+    std::optional<RegistroArquivo> le(const QString &idRegistro, std::optional<int> operacao = {});
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
+
 // leRegistroArquivo for many records at once, with every operation: a few statements per lot of
 // keys, prepared once per transaction and kept for the next lot, so that a run of thousands of
 // records reads them set-wise. The same values as leRegistroArquivo gives, by trimmed key; a key
