@@ -165,3 +165,42 @@ faturasBench(int quantos, int linhas, const std::function<LinhaBench(int, int)> 
     p.exterior = 1;
     return p;
 }
+
+QString chaveLoteBench(int i)
+{
+    return QStringLiteral("RAS%1/26").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+QString enquadramentoLoteBench(int op)
+{
+    return QString::number(op);
+}
+
+QString reLoteBench(int i, int op)
+{
+    return QStringLiteral("26%1%2").arg(i, 9, 10, QLatin1Char('0')).arg(op);
+}
+
+QString diLoteBench(int i, int op)
+{
+    return QStringLiteral("26%1%2").arg(i, 7, 10, QLatin1Char('0')).arg(op);
+}
+
+void insereParticipantesLoteBench(QSqlDatabase db, int vendedores)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, CNPJ_CPF) VALUES "
+                             "(1, 1, 'ACME DO BRASIL S.A.', '12345678000195')"));
+    executaBench(q, "adquirente");
+    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, "
+                             "COMPLEMENTO, BAIRRO, CIDADE, UF, ID_PAIS, NIF) VALUES (?, 1, ?, "
+                             "'Main Street', ?, 'Suite 200', 'Downtown', 'Springfield', 'IL', "
+                             "'249', ?)"));
+    for (int v = 0; v < vendedores; ++v) {
+        q.bindValue(0, 2 + v);
+        q.bindValue(1, QStringLiteral("GLOBEX CORPORATION %1").arg(v));
+        q.bindValue(2, QString::number(100 + v));
+        q.bindValue(3, QStringLiteral("US-%1").arg(4711000 + v));
+        executaBench(q, "vendedor");
+    }
+}

@@ -89,3 +89,13 @@ void inserePagamentosBench(QSqlDatabase db,
 // kept abroad on every row.
 PagamentosBench
 faturasBench(int quantos, int linhas, const std::function<LinhaBench(int, int)> &linha);
+
+// The batch benches' records: the key of record i ("RAS000123/26") and the classification, RE
+// and DI each of its operations carries.
+QString chaveLoteBench(int i);
+QString enquadramentoLoteBench(int op);
+QString reLoteBench(int i, int op);
+QString diLoteBench(int i, int op);
+// Their parties, in the caller's transaction: the acquirer 1 ACME DO BRASIL S.A. (a legal
+// entity) and the vendors 2 .. vendedores + 1 with their NIF and address.
+void insereParticipantesLoteBench(QSqlDatabase db, int vendedores);

@@ -46,27 +46,6 @@ int operacoes()
     return registros * kOperacoes;
 }
 
-QString chave(int i)
-{
-    return QStringLiteral("RAS%1/26").arg(i, 6, 10, QLatin1Char('0'));
-}
-
-// The rows each operation carries: one classification, one RE, one DI.
-QString enquadramento(int op)
-{
-    return QString::number(op);
-}
-
-QString re(int i, int op)
-{
-    return QStringLiteral("26%1%2").arg(i, 9, 10, QLatin1Char('0')).arg(op);
-}
-
-QString di(int i, int op)
-{
-    return QStringLiteral("26%1%2").arg(i, 7, 10, QLatin1Char('0')).arg(op);
-}
-
 // What differs between the two runs: the stamp columns, the batch row's name column, the
 // statement marking a written row, the history row.
 struct Movimentacao
@@ -114,21 +93,7 @@ QString sqlMarca(const Movimentacao &m, const char *tabela, const char *coluna)
 void insere(QSqlDatabase db)
 {
     Transacao t(db);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, CNPJ_CPF) VALUES "
-                             "(1, 1, 'ACME DO BRASIL S.A.', '12345678000195')"));
-    executaBench(q, "adquirente");
-    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, "
-                             "COMPLEMENTO, BAIRRO, CIDADE, UF, ID_PAIS, NIF) VALUES (?, 1, ?, "
-                             "'Main Street', ?, 'Suite 200', 'Downtown', 'Springfield', 'IL', "
-                             "'249', ?)"));
-    for (int v = 0; v < kVendedores; ++v) {
-        q.bindValue(0, 2 + v);
-        q.bindValue(1, QStringLiteral("GLOBEX CORPORATION %1").arg(v));
-        q.bindValue(2, QString::number(100 + v));
-        q.bindValue(3, QStringLiteral("US-%1").arg(4711000 + v));
-        executaBench(q, "vendedor");
-    }
+    insereParticipantesLoteBench(db, kVendedores);
 
     QSqlQuery r(db);
     r.prepare(QStringLiteral("INSERT INTO RAS (ID_RAS, REFERENCIA, ID_ADQUIRENTE, ID_VENDEDOR, "
@@ -146,7 +111,7 @@ void insere(QSqlDatabase db)
                            "(?, ?, ?)")
                 .arg(QLatin1String(kFilhas.at(k).first), QLatin1String(kFilhas.at(k).second)));
     for (int i = 1; i <= registros; ++i) {
-        const QString id = chave(i);
+        const QString id = chaveLoteBench(i);
         r.bindValue(0, id);
         r.bindValue(1, QStringLiteral("CLIENTE-2026-%1").arg(i, 6, 10, QLatin1Char('0')));
         r.bindValue(2, 2 + i % kVendedores);
@@ -161,7 +126,8 @@ void insere(QSqlDatabase db)
             o.bindValue(1, op);
             o.bindValue(2, QStringLiteral("%1.50").arg(1000 * op + i));
             executaBench(o, "RAS_OPERACAO");
-            const std::array<QString, 3> valores{enquadramento(op), re(i, op), di(i, op)};
+            const std::array<QString, 3> valores{
+                enquadramentoLoteBench(op), reLoteBench(i, op), diLoteBench(i, op)};
             for (std::size_t k = 0; k < filhas.size(); ++k) {
                 filhas.at(k).bindValue(0, id);
                 filhas.at(k).bindValue(1, op);
@@ -318,8 +284,9 @@ public:
     void um(const Carimbo &c)
     {
         const int i = c.id.mid(3, 6).toInt();
-        const std::array<QString, 3> valores{
-            enquadramento(c.operacao), re(i, c.operacao), di(i, c.operacao)};
+        const std::array<QString, 3> valores{enquadramentoLoteBench(c.operacao),
+                                             reLoteBench(i, c.operacao),
+                                             diLoteBench(i, c.operacao)};
         for (int k = 0; k < 3; ++k)
             roda(k, {c.id, c.operacao, valores.at(std::size_t(k))});
         if (m_mov.historico)
@@ -532,7 +499,7 @@ int main(int argc, char **argv)
             l.chaveParte = 1;
             l.nomeParte = QStringLiteral("ACME DO BRASIL S.A.");
             l.marcada = true;
-            l.chave = {chave(i), op};
+            l.chave = {chaveLoteBench(i), op};
             linhas.append(l);
         }
     }

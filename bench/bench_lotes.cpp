@@ -44,47 +44,12 @@ int registros = 5000;
 int fatia = 500;       // records of the one-commit-per-record run
 int fatiaCarimbo = 50; // records of the one-commit-per-stamp run
 
-QString chave(int i)
-{
-    return QStringLiteral("RAS%1/26").arg(i, 6, 10, QLatin1Char('0'));
-}
-
-// The rows each operation carries: one classification, one RE, one DI.
-QString enquadramento(int op)
-{
-    return QString::number(op);
-}
-
-QString re(int i, int op)
-{
-    return QStringLiteral("26%1%2").arg(i, 9, 10, QLatin1Char('0')).arg(op);
-}
-
-QString di(int i, int op)
-{
-    return QStringLiteral("26%1%2").arg(i, 7, 10, QLatin1Char('0')).arg(op);
-}
-
 // The acquirer 1 (a legal entity), vendors 2.. with their NIF and address, and the records,
 // in one transaction.
 void insere(QSqlDatabase db)
 {
     Transacao t(db);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, CNPJ_CPF) VALUES "
-                             "(1, 1, 'ACME DO BRASIL S.A.', '12345678000195')"));
-    executaBench(q, "adquirente");
-    q.prepare(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, "
-                             "COMPLEMENTO, BAIRRO, CIDADE, UF, ID_PAIS, NIF) VALUES (?, 1, ?, "
-                             "'Main Street', ?, 'Suite 200', 'Downtown', 'Springfield', 'IL', "
-                             "'249', ?)"));
-    for (int v = 0; v < kVendedores; ++v) {
-        q.bindValue(0, 2 + v);
-        q.bindValue(1, QStringLiteral("GLOBEX CORPORATION %1").arg(v));
-        q.bindValue(2, QString::number(100 + v));
-        q.bindValue(3, QStringLiteral("US-%1").arg(4711000 + v));
-        executaBench(q, "vendedor");
-    }
+    insereParticipantesLoteBench(db, kVendedores);
 
     QSqlQuery r(db);
     r.prepare(QStringLiteral("INSERT INTO RAS (ID_RAS, REFERENCIA, ID_ADQUIRENTE, ID_VENDEDOR, "
@@ -104,7 +69,7 @@ void insere(QSqlDatabase db)
     d.prepare(QStringLiteral(
         "INSERT INTO RAS_OPERACAO_DI (ID_RAS, ID_OPERACAO, NR_DI) VALUES (?, ?, ?)"));
     for (int i = 1; i <= registros; ++i) {
-        const QString id = chave(i);
+        const QString id = chaveLoteBench(i);
         r.bindValue(0, id);
         r.bindValue(1, QStringLiteral("CLIENTE-2026-%1").arg(i, 6, 10, QLatin1Char('0')));
         r.bindValue(2, 2 + i % kVendedores);
@@ -118,9 +83,9 @@ void insere(QSqlDatabase db)
             o.bindValue(1, op);
             o.bindValue(2, QStringLiteral("%1.50").arg(1000 * op + i));
             executaBench(o, "RAS_OPERACAO");
-            for (auto [q, v] : {std::pair{&e, enquadramento(op)},
-                                std::pair{&n, re(i, op)},
-                                std::pair{&d, di(i, op)}}) {
+            for (auto [q, v] : {std::pair{&e, enquadramentoLoteBench(op)},
+                                std::pair{&n, reLoteBench(i, op)},
+                                std::pair{&d, diLoteBench(i, op)}}) {
                 q->bindValue(0, id);
                 q->bindValue(1, op);
                 q->bindValue(2, v);
@@ -219,7 +184,7 @@ struct Crua
     // statement of that position (the one-commit-per-stamp run), -1 for all.
     void um(int i, const Carimbo &c, const QDateTime &momento, int so = -1)
     {
-        const QString id = chave(i);
+        const QString id = chaveLoteBench(i);
         int passo = 0;
         const auto roda = [&](int k, const QVariantList &valores) {
             if (so < 0 || so == passo) {
@@ -231,9 +196,9 @@ struct Crua
             ++passo;
         };
         for (int op = 1; op <= kOperacoes; ++op) {
-            roda(0, {id, op, enquadramento(op)});
-            roda(1, {id, op, re(i, op)});
-            roda(2, {id, op, di(i, op)});
+            roda(0, {id, op, enquadramentoLoteBench(op)});
+            roda(1, {id, op, reLoteBench(i, op)});
+            roda(2, {id, op, diLoteBench(i, op)});
         }
         roda(3, {momento, id});
         roda(4, {c.idLote, c.arquivo, momento, id});
@@ -380,12 +345,12 @@ void inserePagamentos(QSqlDatabase db)
     d.prepare(QStringLiteral("INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, "
                              "VR_PAGO, VR_PAGO_EXT) VALUES (?, ?, ?, 1, ?, ?)"));
     for (int i = 1; i <= registros; ++i) {
-        p.bindValue(0, chave(i));
+        p.bindValue(0, chaveLoteBench(i));
         p.bindValue(1, chavePagamento(i));
         p.bindValue(2, QStringLiteral("NF-%1").arg(i));
         executaBench(p, "RAS_RP");
         for (int op = 1; op <= 2; ++op) {
-            d.bindValue(0, chave(i));
+            d.bindValue(0, chaveLoteBench(i));
             d.bindValue(1, chavePagamento(i));
             d.bindValue(2, op);
             d.bindValue(3, QStringLiteral("%1.25").arg(100 * op + i));
@@ -453,7 +418,7 @@ struct CruaPagamento
     {
         for (QSqlQuery *q : {&historico, &novo}) {
             q->bindValue(q == &historico ? 0 : 2, momento);
-            q->bindValue(q == &historico ? 1 : 0, chave(i));
+            q->bindValue(q == &historico ? 1 : 0, chaveLoteBench(i));
             q->bindValue(q == &historico ? 2 : 1, chavePagamento(i));
             executaBench(*q, "crua RP");
             if (q == &historico && q->numRowsAffected() > 0)
@@ -462,7 +427,7 @@ struct CruaPagamento
         carimbo.bindValue(0, c.idLote);
         carimbo.bindValue(1, c.arquivo);
         carimbo.bindValue(2, momento);
-        carimbo.bindValue(3, chave(i));
+        carimbo.bindValue(3, chaveLoteBench(i));
         carimbo.bindValue(4, chavePagamento(i));
         executaBench(carimbo, "crua RP");
     }
@@ -529,7 +494,7 @@ int main(int argc, char **argv)
         l.chaveParte = 1;
         l.nomeParte = QStringLiteral("ACME DO BRASIL S.A.");
         l.marcada = true;
-        l.chave = {chave(i)};
+        l.chave = {chaveLoteBench(i)};
         linhas.append(l);
     }
     const QString pasta = banco.arquivo(QStringLiteral("RAS"));
@@ -608,7 +573,7 @@ int main(int argc, char **argv)
     QList<LinhaExecucao> linhasPagamento;
     for (int i = 1; i <= registros; ++i) {
         LinhaExecucao l = linhas.at(i - 1);
-        l.chave = {chave(i), chavePagamento(i)};
+        l.chave = {chaveLoteBench(i), chavePagamento(i)};
         linhasPagamento.append(l);
     }
     std::vector<qint64> geracaoRP, diretaRP, porPagamento;
