@@ -106,7 +106,7 @@ using Caso = std::tuple<LadoAditivoPortal, MovimentoAditivo>;
 
 // A client company (legal entity), the foreign party, and a user whose profile grants every
 // item, so that the run passes the permission asked again.
-class LoteAditivoPortal : public TesteBanco, public testing::WithParamInterface<Caso>
+class LoteAditivoPortal : public TesteLotePortal, public testing::WithParamInterface<Caso>
 {
 protected:
     const LadoAditivoPortal &ladoPortal() const { return std::get<0>(GetParam()); }
@@ -133,46 +133,8 @@ protected:
         return t;
     }
     void executaNoLado(const QString &sql) const { executa(doLado(sql)); }
-    QString formLote() const { return QLatin1String(ladoPortal().chaveForm); }
+    QString formLote() const override { return QLatin1String(ladoPortal().chaveForm); }
     QString pagina(const QString &nome) const { return QLatin1String(ladoPortal().modulo) + nome; }
-
-    void SetUp() override
-    {
-        TesteBanco::SetUp();
-        escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
-        portal().reinicia();
-        sessao() = Sessao{};
-        sessao().sHostLogon = portal().hostLogon();
-        sessao().sHostAplicacao = portal().hostAplicacao();
-        sessao().lMsgBrowser = true;
-        sessao().sUsuario = QStringLiteral("OPERADOR");
-        PeriodoFiltro::instancia().setInicial({});
-        PeriodoFiltro::instancia().setFinal({});
-        for (const char *sql : {
-                 "INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (1, 'OPERADOR', 1)",
-                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
-                 "'11222333000181', 'ACME DO BRASIL')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, CIDADE, UF, "
-                 "ID_PAIS, NIF) VALUES (7, 1, 'Foreign Co', 'Main St', '10', 'Miami', 'FL', "
-                 "'249', 'US-123')",
-             })
-            executa(QString::fromUtf8(sql));
-        registraFormsLotes();
-    }
-    void TearDown() override
-    {
-        if (frm)
-            frm->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        removeForm(formLote());
-        lotes.reset();
-        portal().reinicia();
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
-    }
-
-    static PortalFalso &portal() { return portalDaExecucao(); }
 
     // The record R1 of ACME with the foreign party 7, registered, its first operation the
     // registered one and the operations 2, 3 and 4 amendments in the case's state.
@@ -234,25 +196,7 @@ protected:
                      QString::number(op));
     }
 
-    QString relato() const
-    {
-        QStringList l;
-        for (const auto &r : portal().requisicoes())
-            l << r.metodo + " " + r.caminho;
-        for (const auto &v : roteiro.vistas)
-            l << v.tipo + ": " + v.texto;
-        return l.join('\n');
-    }
-    QString tipos() const
-    {
-        QStringList t;
-        for (const auto &v : roteiro.vistas)
-            t << v.tipo;
-        return t.join(',');
-    }
-
     QPointer<FormLoteAditivo> frm;
-    std::unique_ptr<PortalLotes> lotes;
 };
 
 // The root, the record as the company numbers it and the operation numbers of a file.

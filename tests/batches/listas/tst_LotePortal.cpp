@@ -93,7 +93,7 @@ const LadoPortal kRVS{"RVS",
 
 // Two client companies (legal entities), the foreign party every record is made with, and a
 // user whose profile grants every item, so that the runs pass the permission asked again.
-class LotePortal : public TesteBanco, public testing::WithParamInterface<LadoPortal>
+class LotePortal : public TesteLotePortal, public testing::WithParamInterface<LadoPortal>
 {
 protected:
     const LadoLote &lado() const { return GetParam().lado(); }
@@ -117,50 +117,17 @@ protected:
         return t;
     }
     void executaNoLado(const QString &sql) const { executa(doLado(sql)); }
-    QString formLote() const { return QLatin1String(GetParam().chaveForm); }
+    QString formLote() const override { return QLatin1String(GetParam().chaveForm); }
     // A page of the side's module ("registroIncluir.do").
     QString pagina(const QString &nome) const { return QLatin1String(GetParam().modulo) + nome; }
 
+    void liberaPortal() override { registros.reset(); }
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
-        portal().reinicia();
-        sessao() = Sessao{};
-        sessao().sHostLogon = portal().hostLogon();
-        sessao().sHostAplicacao = portal().hostAplicacao();
-        sessao().lMsgBrowser = true;
-        sessao().sUsuario = QStringLiteral("OPERADOR");
-        PeriodoFiltro::instancia().setInicial({});
-        PeriodoFiltro::instancia().setFinal({});
-        for (const char *sql : {
-                 "INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (1, 'OPERADOR', 1)",
-                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
-                 "'11222333000181', 'ACME DO BRASIL')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (2, 1, "
-                 "'22333444000172', 'BETA LTDA')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, CIDADE, UF, "
-                 "ID_PAIS, NIF) VALUES (7, 1, 'Foreign Co', 'Main St', '10', 'Miami', 'FL', "
-                 "'249', 'US-123')",
-             })
-            executa(QString::fromUtf8(sql));
-        registraFormsLotes();
+        TesteLotePortal::SetUp();
+        executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES "
+                               "(2, 1, '22333444000172', 'BETA LTDA')"));
     }
-    void TearDown() override
-    {
-        if (frm)
-            frm->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        removeForm(formLote());
-        lotes.reset();
-        registros.reset();
-        portal().reinicia();
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
-    }
-
-    static PortalFalso &portal() { return portalDaExecucao(); }
 
     // A record of the client company `parte` made with the foreign party 7, with one operation
     // the registry accepts (NBS, country, mode, both dates, a value above zero).
@@ -234,25 +201,7 @@ protected:
         return l;
     }
 
-    QString relato() const
-    {
-        QStringList l;
-        for (const auto &r : portal().requisicoes())
-            l << r.metodo + " " + r.caminho;
-        for (const auto &v : roteiro.vistas)
-            l << v.tipo + ": " + v.texto;
-        return l.join('\n');
-    }
-    QString tipos() const
-    {
-        QStringList t;
-        for (const auto &v : roteiro.vistas)
-            t << v.tipo;
-        return t.join(',');
-    }
-
     QPointer<FormLoteRegistro> frm;
-    std::unique_ptr<PortalLotes> lotes;
     std::unique_ptr<PortalRegistro> registros;
 };
 
