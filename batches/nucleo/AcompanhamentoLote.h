@@ -1,0 +1,129 @@
+#pragma once
+
+// The forms that follow the batches already generated: the six re-send forms (RAS, RAS
+// amendment, RP and their RVS, RVS amendment and RF twins) and the four protocol forms (RAS,
+// RVS, RP, RF). One table row per form names everything that differs between them; the
+// tables, columns and kinds come from the side descriptors (LadoLote, EstadoLinha) and the
+// batch-file kinds (ArquivoLote), so that nothing here restates them. Widget-free.
+
+#include "app/dados/LadoLote.h"
+#include "batches/nucleo/ArquivoLote.h"
+#include "batches/nucleo/TipoLote.h"
+#include "records/nucleo/EstadoRegistro.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <Qt>
+
+#include <optional>
+
+enum class MembroAcompanhamento {
+    ReenvioRAS,
+    ReenvioAditivoRAS,
+    ReenvioRP,
+    ReenvioRVS,
+    ReenvioAditivoRVS,
+    ReenvioRF,
+    ProtocoloRAS,
+    ProtocoloRVS,
+    ProtocoloRP,
+    ProtocoloRF,
+};
+
+// A legend under the grid: its text, its colour (also the text colour of its rows) and the
+// batch kinds whose rows it names (and ticks, on the protocol forms).
+struct LegendaLote
+{
+    QString texto;            // "Lote de Registro"
+    Qt::GlobalColor cor;      // Qt::darkMagenta is Delphi's clPurple, Qt::darkGreen its clGreen
+    QList<TipoArquivo> tipos; // the kinds of the rows it marks
+};
+
+// The rows tied to a batch of one family: the records, the amendments' operation rows or the
+// payments (invoicings). Unlinking clears, in each row, the first of colunasIdLote that holds
+// the batch.
+struct LigacaoLote
+{
+    AlvoEstado alvo;
+    QString tabela;            // RAS, RAS_OPERACAO, RAS_RP
+    QString chaveRegistro;     // ID_RAS: the record the row belongs to (its party's record)
+    QStringList colunasIdLote; // ID_LOTE, ID_LOTE_RETIF, ID_LOTE_CANC
+};
+
+struct DefinicaoAcompanhamento
+{
+    MembroAcompanhamento membro;
+    bool venda = false;     // sale side: RVS_LOTE, the seller
+    bool protocolo = false; // protocol query form; false: re-send form
+    // The batch kinds the form follows, in the order a batch row's filled name column is told:
+    // the first filled one gives the row its kind and its name.
+    QList<TipoArquivo> tipos;
+    // A batch whose protocol was typed by hand in a registration form: no name column, tied
+    // by the registration batch column (ID_LOTE). The protocol forms follow it as this kind;
+    // the re-send forms skip it (there is no ZIP to send).
+    std::optional<TipoArquivo> tipoSemNome;
+    int nTipoAcao = 0; // EnviarLote 3, 4, 5, 7; ConsultaProtocolo 1, 2; ConsultaProtocoloFat 6, 8
+    QString titulo;    // " Reenviar Lote - RAS"
+    QString unidade;   // uRAS_ReenvioLote: the name that opens the form's ERRO.LOG lines
+    QString acaoExclusao; // "EXCLUIR O LOTE - RAS": the failure box of "Excluir Lote"
+    // The status text per unlinked row, followed by its record key and " do lote...".
+    QString textoDesvinculo;
+    QList<LegendaLote> legendas;
+
+    const LadoLote &lado() const;
+    const QString &tabelaLote() const { return lado().lote; } // RAS_LOTE, RVS_LOTE
+    const ParteLote &parte() const { return lado().parte; }   // ID_ADQUIRENTE / ID_VENDEDOR
+    // The batch-name columns, in the order of tipos: LOTE, LOTE_RETIF, ...
+    QStringList colunasNome() const;
+    // The families of rows a batch of this form may hold, each once, in the order of tipos.
+    QList<LigacaoLote> ligacoes() const;
+};
+
+// The ten, in the order of MembroAcompanhamento.
+const QList<DefinicaoAcompanhamento> &membrosAcompanhamento();
+const DefinicaoAcompanhamento &definicaoAcompanhamento(MembroAcompanhamento membro);
+// The six re-send forms and the four protocol forms.
+QList<const DefinicaoAcompanhamento *> membrosReenvio();
+QList<const DefinicaoAcompanhamento *> membrosProtocolo();
+
+// What a listed batch is: its kind, the batch-name column that told it (empty for a batch
+// without a name) and the trimmed name held there (the list's LOTE).
+struct LoteListado
+{
+    TipoArquivo tipo;
+    QString coluna;
+    QString nome;
+    bool semNome() const { return coluna.isEmpty(); }
+    TipoLote tipoLote() const { return definicaoArquivo(tipo).tipoLote; }
+    Movimento movimento() const { return definicaoArquivo(tipo).movimento; }
+};
+
+// The kind of a batch row (column name -> value, as read from RAS_LOTE / RVS_LOTE): the first
+// of the form's name columns that is filled, blanks trimmed. The ZIP name's prefix plays no
+// part: an RP registration batch of a party whose name begins with R ("RPR...") stays a
+// registration. A row with no name filled is the form's tipoSemNome when its PROTOCOLO is
+// filled; otherwise nothing (the form does not follow it).
+std::optional<LoteListado> loteListado(const DefinicaoAcompanhamento &membro,
+                                       const QVariantMap &linhaLote);
+
+// The legend of a kind; null when the form shows none for it.
+const LegendaLote *legendaDoTipo(const DefinicaoAcompanhamento &membro, TipoArquivo tipo);
+// The family of rows a batch of this kind holds: what "Excluir Lote" unlinks and F2 lists.
+const LigacaoLote &ligacaoDoTipo(TipoArquivo tipo);
+
+// A statement with its bound values, in order.
+struct ConsultaLote
+{
+    QString sql;
+    QVariantList valores;
+};
+
+// The batch rows the form considers, in ID_LOTE order: not closed (LOTE_OK -1), and
+// - re-send: not in PS, with one of the name columns filled;
+// - protocol: in EP with a protocol, with one of the name columns filled or, without any,
+//   tied to the form's nameless kind (ID_LOTE of its family).
+// Whether a row still has tied rows is the caller's next step (linhasDoLote).
+ConsultaLote consultaLotes(const DefinicaoAcompanhamento &membro);
