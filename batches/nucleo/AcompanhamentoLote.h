@@ -105,7 +105,8 @@ struct LoteListado
 // of the form's name columns that is filled, blanks trimmed. The ZIP name's prefix plays no
 // part: an RP registration batch of a party whose name begins with R ("RPR...") stays a
 // registration. A row with no name filled is the form's tipoSemNome when its PROTOCOLO is
-// filled; otherwise nothing (the form does not follow it).
+// filled (its tie to that kind's rows is the listing statement's to check: RAS and RP batches
+// typed by hand share RAS_LOTE); otherwise nothing (the form does not follow it).
 std::optional<LoteListado> loteListado(const DefinicaoAcompanhamento &membro,
                                        const QVariantMap &linhaLote);
 
