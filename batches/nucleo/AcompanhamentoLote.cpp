@@ -239,6 +239,16 @@ const LigacaoLote &ligacaoDoTipo(TipoArquivo tipo)
     return ligacoes.find(int(d.alvo) * 2 + (d.venda ? 1 : 0)).value();
 }
 
+std::optional<QString>
+colunaADesvincular(const LigacaoLote &ligacao, const QVariantMap &linha, int idLote)
+{
+    const QString lote = QString::number(idLote);
+    for (const QString &coluna : ligacao.colunasIdLote)
+        if (texto(linha.value(coluna)) == lote)
+            return coluna;
+    return std::nullopt;
+}
+
 ConsultaLote consultaLotes(const DefinicaoAcompanhamento &membro)
 {
     ConsultaLote c;

@@ -115,6 +115,12 @@ const LegendaLote *legendaDoTipo(const DefinicaoAcompanhamento &membro, TipoArqu
 // The family of rows a batch of this kind holds: what "Excluir Lote" unlinks and F2 lists.
 const LigacaoLote &ligacaoDoTipo(TipoArquivo tipo);
 
+// The column "Excluir Lote" clears in a tied row (column name -> value): the first of the
+// family's batch columns that holds idLote; nothing when none does. A payment row whose
+// ID_LOTE and ID_LOTE_CANC both hold the batch loses only ID_LOTE.
+std::optional<QString>
+colunaADesvincular(const LigacaoLote &ligacao, const QVariantMap &linha, int idLote);
+
 // A statement with its bound values, in order.
 struct ConsultaLote
 {

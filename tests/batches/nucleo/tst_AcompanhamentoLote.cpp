@@ -287,6 +287,41 @@ TEST(MembrosAcompanhamento, seisDeReenvioEQuatroDeProtocolo)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Unlinking a tied row clears the first of its family's batch columns that holds the batch.
+
+TEST(DesvinculoDoLote, primeiraColunaQueGuardaOLote)
+{
+    struct Caso
+    {
+        const char *nome;
+        T tipo; // the batch's kind gives the family
+        QVariantMap linha;
+        std::optional<QString> esperada;
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"registroRas", T::RegistroRAS, linha({{"ID_LOTE", 7}, {"ID_LOTE_RETIF", 8}}), "ID_LOTE"},
+        {"retificacaoRas", T::RetificacaoRAS, linha({{"ID_LOTE", 6}, {"ID_LOTE_RETIF", 7}}),
+         "ID_LOTE_RETIF"},
+        {"aditivoRvs", T::RetifAditivoRVS,
+         linha({{"ID_LOTE", 7}, {"ID_LOTE_ADITIVO", 3}, {"ID_LOTE_ADITIVO_RETIF", 7}}),
+         "ID_LOTE_ADITIVO_RETIF"},
+        {"cancelamentoRp", T::CancelamentoRP,
+         linha({{"ID_LOTE", 2}, {"ID_LOTE_RETIF", QVariant()}, {"ID_LOTE_CANC", 7}}),
+         "ID_LOTE_CANC"},
+        {"rpComRegistroECancelamentoNoLote", T::CancelamentoRP,
+         linha({{"ID_LOTE", 7}, {"ID_LOTE_CANC", 7}}), "ID_LOTE"},
+        {"rfRetificacaoComoTexto", T::RetificacaoRF, linha({{"ID_LOTE_RETIF", " 7 "}}),
+         "ID_LOTE_RETIF"},
+        {"nenhuma", T::RegistroRVS, linha({{"ID_LOTE", 70}, {"ID_LOTE_RETIF", QVariant()}}),
+         std::nullopt},
+    };
+    // clang-format on
+    for (const Caso &c : casos)
+        EXPECT_EQ(colunaADesvincular(ligacaoDoTipo(c.tipo), c.linha, 7), c.esperada) << c.nome;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The listing statement, against the schema: which batch rows each form considers.
 
 class ConsultaDosLotes : public TesteBanco
