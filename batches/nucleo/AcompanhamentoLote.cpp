@@ -1,10 +1,21 @@
 #include "batches/nucleo/AcompanhamentoLote.h"
 
+#include "app/funcoes/Logs.h"
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
+#include "platform/Progresso.h"
+
+#include <QFileInfo>
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
-
+#include <array>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -276,4 +287,340 @@ ConsultaLote consultaLotes(const DefinicaoAcompanhamento &membro)
     c.sql += QStringLiteral(" AND (") + nomes.join(QStringLiteral(" OR ")) +
              QStringLiteral(") ORDER BY L.ID_LOTE");
     return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TipoArquivo tipoDoProtocolo(const DefinicaoAcompanhamento &membro, const QString &protocolo)
+{
+    struct Prefixo
+    {
+        const char *letras;
+        T tipo;
+    };
+    // clang-format off
+    static const Prefixo prefixos[] = {
+        {"RR", T::RetificacaoRAS}, {"IA", T::AditivoRAS}, {"RA", T::RetifAditivoRAS},
+        {"RR", T::RetificacaoRVS}, {"IA", T::AditivoRVS}, {"RA", T::RetifAditivoRVS},
+        {"RP", T::RetificacaoRP},  {"CP", T::CancelamentoRP},
+        {"RF", T::RetificacaoRF},  {"CF", T::CancelamentoRF},
+    };
+    // clang-format on
+    const QString letras = protocolo.trimmed().left(2);
+    for (const Prefixo &p : prefixos)
+        if (letras == QLatin1String(p.letras) && membro.tipos.contains(p.tipo))
+            return p.tipo;
+    // The registration kind of the form: the one no legend of another movement claims.
+    for (T t : membro.tipos)
+        if (definicaoArquivo(t).movimento == Movimento::Registro &&
+            definicaoArquivo(t).alvo != AlvoEstado::Aditivo)
+            return t;
+    return membro.tipos.at(0);
+}
+
+namespace {
+
+QString textoCampo(const QSqlQuery &q, int coluna)
+{
+    return texto(q.value(coluna));
+}
+
+QSqlQuery executaConsulta(QSqlDatabase db, const QString &sql, const QVariantList &valores)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroBanco(q.lastError().text(), sql);
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw ErroBanco(q.lastError().text(), sql);
+    return q;
+}
+
+// "T.ID_LOTE = ? OR T.ID_LOTE_RETIF = ?" over the family's batch columns, one value each.
+QString ondeLigado(const LigacaoLote &l, const QString &apelido, QVariantList &valores, int lote)
+{
+    QStringList c;
+    for (const QString &coluna : l.colunasIdLote) {
+        c << apelido + QLatin1Char('.') + coluna + QStringLiteral(" = ?");
+        valores << lote;
+    }
+    return QLatin1Char('(') + c.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// The record of the batch's first tied row with its party: record key, name, CNPJ/CPF.
+// Nothing when no row is tied.
+std::optional<std::array<QString, 3>>
+parteDoLote(QSqlDatabase db, const DefinicaoAcompanhamento &membro, const LigacaoLote &l, int lote)
+{
+    const LadoLote &lado = membro.lado();
+    QVariantList valores;
+    QString sql = QStringLiteral("SELECT FIRST 1 R.") + lado.chave +
+                  QStringLiteral(", A.NOME, A.CNPJ_CPF FROM ");
+    QStringList ordem;
+    if (l.alvo == AlvoEstado::Registro) {
+        sql += lado.registro + QStringLiteral(" R");
+        ordem << QStringLiteral("R.") + lado.chave;
+    } else {
+        sql += l.tabela + QStringLiteral(" T INNER JOIN ") + lado.registro +
+               QStringLiteral(" R ON R.") + lado.chave + QStringLiteral(" = T.") + l.chaveRegistro;
+        for (const QString &k : estadoLinha(lado, l.alvo).chaves)
+            ordem << QStringLiteral("T.") + k;
+    }
+    sql += QStringLiteral(" LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.") + membro.parte().coluna +
+           QStringLiteral(" WHERE ") +
+           ondeLigado(l,
+                      l.alvo == AlvoEstado::Registro ? QStringLiteral("R") : QStringLiteral("T"),
+                      valores,
+                      lote) +
+           QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    QSqlQuery q = executaConsulta(db, sql, valores);
+    if (!q.next())
+        return std::nullopt;
+    return std::array<QString, 3>{textoCampo(q, 0), textoCampo(q, 1), textoCampo(q, 2)};
+}
+
+bool listaSemLigacao(const DefinicaoAcompanhamento &membro)
+{
+    return membro.membro == M::ProtocoloRP || membro.membro == M::ProtocoloRF;
+}
+
+} // namespace
+
+QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
+                                               const DefinicaoAcompanhamento &membro)
+{
+    struct Lido
+    {
+        int id;
+        QVariantMap linha;
+    };
+    QList<Lido> lotes;
+    {
+        const ConsultaLote c = consultaLotes(membro);
+        QSqlQuery q = executaConsulta(db, c.sql, c.valores);
+        while (q.next()) {
+            QVariantMap m;
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                m.insert(r.fieldName(i).toUpper(), q.value(i));
+            lotes.append({q.value(QStringLiteral("ID_LOTE")).toInt(), m});
+        }
+    }
+    QList<LinhaAcompanhamento> lista;
+    EtapaProgresso etapa(int(lotes.size()),
+                         membro.protocolo ? QStringLiteral("Filtrando lotes, aguarde...")
+                                          : QStringLiteral("Filtrando processos, aguarde..."));
+    for (int i = 0; i < lotes.size(); ++i) {
+        const Lido &lido = lotes.at(i);
+        const auto listado = loteListado(membro, lido.linha);
+        etapa.avanca(i + 1,
+                     membro.protocolo
+                         ? QStringLiteral("Filtrando lote ") + (listado ? listado->nome : QString())
+                         : QStringLiteral("Filtrando lotes..."));
+        if (!listado)
+            continue;
+        const auto parte = parteDoLote(db, membro, ligacaoDoTipo(listado->tipo), lido.id);
+        if (!parte && !listaSemLigacao(membro))
+            continue;
+        LinhaAcompanhamento l;
+        l.idLote = lido.id;
+        l.tipo = listado->tipo;
+        l.semNome = listado->semNome();
+        l.lote = listado->nome;
+        l.protocolo = texto(lido.linha.value(QStringLiteral("PROTOCOLO")));
+        l.status = texto(lido.linha.value(QStringLiteral("STATUS")));
+        const QVariant data = lido.linha.value(QStringLiteral("DATA_PROCESSAMENTO"));
+        // A moment stored with its time of day still shows its day.
+        l.dataProcessamento =
+            data.typeId() == QMetaType::QDateTime ? data.toDateTime().date() : data.toDate();
+        if (parte) {
+            l.registro = parte->at(0);
+            l.parte = parte->at(1).left(30);
+            l.cnpjCpf = parte->at(2);
+        }
+        lista.append(l);
+    }
+    if (membro.protocolo) {
+        std::stable_sort(lista.begin(), lista.end(), [](const auto &a, const auto &b) {
+            return std::tie(a.protocolo, a.idLote) < std::tie(b.protocolo, b.idLote);
+        });
+    } else {
+        std::stable_sort(lista.begin(), lista.end(), [](const auto &a, const auto &b) {
+            return std::make_tuple(int(a.movimento()), a.parte, a.idLote) <
+                   std::make_tuple(int(b.movimento()), b.parte, b.idLote);
+        });
+    }
+    return lista;
+}
+
+ProcessosDoLote processosDoLote(const DefinicaoAcompanhamento &membro,
+                                const LinhaAcompanhamento &linha)
+{
+    const LadoLote &lado = membro.lado();
+    const LigacaoLote &l = ligacaoDoTipo(linha.tipo);
+    ProcessosDoLote p;
+    p.parametros.insert(QStringLiteral(":lote"), linha.idLote);
+    p.colunaNumero = lado.numero;
+    const QString sigla = lado.sigla;
+    // The record protocol forms leave the client's reference out.
+    const bool referencia = membro.membro != M::ProtocoloRAS && membro.membro != M::ProtocoloRVS;
+    QStringList ligado;
+    for (const QString &c : l.colunasIdLote)
+        ligado << QStringLiteral("P.") + c + QStringLiteral(" = :lote");
+    const QString onde = ligado.join(QStringLiteral(" OR "));
+    QStringList colunas{QStringLiteral("R.") + lado.chave};
+    if (referencia)
+        colunas << QStringLiteral("R.REFERENCIA");
+    colunas << QStringLiteral("R.") + lado.numero << QStringLiteral("R.") + lado.dataRegistro;
+    if (l.alvo == AlvoEstado::Pagamento) {
+        // One row per payment: its record's columns beside its own key and date.
+        const QString chave = QStringLiteral("P.") + lado.chave;
+        QStringList todas{chave,
+                          QStringLiteral("P.") + lado.chavePagamento,
+                          QStringLiteral("P.") + lado.dataRegistroPagamento,
+                          QStringLiteral("R.") + lado.chave + QStringLiteral(" AS COD_") + sigla};
+        todas << colunas.mid(1);
+        QStringList grupo{chave,
+                          QStringLiteral("P.") + lado.chavePagamento,
+                          QStringLiteral("P.") + lado.dataRegistroPagamento,
+                          QStringLiteral("R.") + lado.chave};
+        grupo << colunas.mid(1);
+        p.sql = QStringLiteral("SELECT ") + todas.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM ") + l.tabela + QStringLiteral(" P INNER JOIN ") +
+                lado.registro + QStringLiteral(" R ON R.") + lado.chave + QStringLiteral(" = P.") +
+                lado.chave + QStringLiteral(" WHERE ") + onde + QStringLiteral(" GROUP BY ") +
+                grupo.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") + chave +
+                QStringLiteral(", P.") + lado.chavePagamento;
+        p.ocultos = {
+            lado.chavePagamento, lado.dataRegistroPagamento, QStringLiteral("COD_") + sigla};
+    } else if (l.alvo == AlvoEstado::Aditivo) {
+        // The records of every operation in the batch.
+        p.sql = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM ") + lado.registro + QStringLiteral(" R WHERE R.") +
+                lado.chave + QStringLiteral(" IN (SELECT P.") + lado.chave +
+                QStringLiteral(" FROM ") + l.tabela + QStringLiteral(" P WHERE ") + onde +
+                QStringLiteral(") ORDER BY R.") + lado.chave;
+    } else {
+        QString ondeR = onde;
+        ondeR.replace(QStringLiteral("P."), QStringLiteral("R."));
+        p.sql = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM ") + lado.registro + QStringLiteral(" R WHERE ") + ondeR +
+                QStringLiteral(" ORDER BY R.") + lado.chave;
+    }
+    p.titulos = {{lado.chave, QStringLiteral("Ref. ") + sigla}};
+    if (referencia)
+        p.titulos.append({QStringLiteral("REFERENCIA"), QStringLiteral("Referência Cliente")});
+    p.titulos.append({lado.numero, QStringLiteral("Número do ") + sigla});
+    p.titulos.append({lado.dataRegistro, QStringLiteral("Data do ") + sigla});
+    return p;
+}
+
+void excluiLote(QSqlDatabase db,
+                const DefinicaoAcompanhamento &membro,
+                const LinhaAcompanhamento &linha,
+                const std::function<void(const QString &)> &status)
+{
+    const LadoLote &lado = membro.lado();
+    const LigacaoLote &l = ligacaoDoTipo(linha.tipo);
+    const EstadoLinha &e = estadoLinha(lado, l.alvo);
+    Transacao t(db);
+    struct Ligada
+    {
+        ChaveEstado chave;
+        QVariantMap colunas;
+    };
+    QList<Ligada> ligadas;
+    {
+        QVariantList valores;
+        const QString sql = QStringLiteral("SELECT ") + e.chaves.join(QStringLiteral(", ")) +
+                            QStringLiteral(", ") + l.colunasIdLote.join(QStringLiteral(", ")) +
+                            QStringLiteral(" FROM ") + l.tabela + QStringLiteral(" T WHERE ") +
+                            ondeLigado(l, QStringLiteral("T"), valores, linha.idLote) +
+                            QStringLiteral(" ORDER BY ") + e.chaves.join(QStringLiteral(", "));
+        QSqlQuery q = executaConsulta(db, sql, valores);
+        while (q.next()) {
+            Ligada g;
+            for (int i = 0; i < e.chaves.size(); ++i)
+                g.chave << q.value(i);
+            for (int i = 0; i < l.colunasIdLote.size(); ++i)
+                g.colunas.insert(l.colunasIdLote.at(i), q.value(int(e.chaves.size()) + i));
+            ligadas.append(g);
+        }
+    }
+    for (const Ligada &g : std::as_const(ligadas)) {
+        if (status)
+            status(membro.textoDesvinculo + texto(g.chave.at(0)) + QStringLiteral(" do lote..."));
+        const auto coluna = colunaADesvincular(l, g.colunas, linha.idLote);
+        if (!coluna)
+            continue;
+        for (Movimento m : {Movimento::Registro, Movimento::Retificacao, Movimento::Cancelamento}) {
+            if (colunasLote(e, m).idLote == *coluna) {
+                desvinculaDoLote(db, lado, l.alvo, g.chave, m, linha.idLote);
+                break;
+            }
+        }
+    }
+    Consulta d(db,
+               QStringLiteral("DELETE FROM ") + membro.tabelaLote() +
+                   QStringLiteral(" WHERE ID_LOTE = :lote"));
+    d.bind(QStringLiteral("lote"), linha.idLote);
+    d.executa();
+    gravaLogTabela(
+        QStringLiteral("LOTE"), linha.nomeOuProtocolo(), QStringLiteral("Exclusão de Lote"));
+    t.commit();
+}
+
+std::optional<PedidoReenvio> pedidoReenvio(const DefinicaoAcompanhamento &membro,
+                                           const LinhaAcompanhamento &linha,
+                                           const QString &pasta,
+                                           QString &recusa)
+{
+    recusa.clear();
+    const QString nome = linha.lote.trimmed();
+    const bool simples = !nome.isEmpty() && nome != QLatin1String(".") &&
+                         nome != QLatin1String("..") && !nome.contains(QLatin1Char('/')) &&
+                         !nome.contains(QLatin1Char('\\'));
+    if (!simples) {
+        recusa = QStringLiteral("O nome do arquivo do lote ") + linha.nomeOuProtocolo() +
+                 QStringLiteral(" não é válido.\rO lote não foi reenviado.");
+        return std::nullopt;
+    }
+    QString arquivo = pasta;
+    if (!arquivo.isEmpty() && !arquivo.endsWith(QLatin1Char('/')))
+        arquivo += QLatin1Char('/');
+    arquivo += nome;
+    if (!QFileInfo(arquivo).isFile()) {
+        recusa = QStringLiteral("O arquivo do lote ") + nome +
+                 QStringLiteral(" não foi encontrado na pasta ") + pasta +
+                 QStringLiteral(".\rO lote não foi reenviado.");
+        return std::nullopt;
+    }
+    PedidoReenvio p;
+    p.nTipoAcao = definicaoArquivo(linha.tipo).nTipoAcao;
+    p.tipoLote = definicaoArquivo(linha.tipo).tipoLote;
+    p.arquivo = arquivo;
+    p.cnpjCpf = linha.cnpjCpf;
+    p.idLote = linha.idLote;
+    Q_UNUSED(membro);
+    return p;
+}
+
+PedidoConsulta pedidoConsulta(const DefinicaoAcompanhamento &membro,
+                              const LinhaAcompanhamento &linha)
+{
+    PedidoConsulta p;
+    p.nTipoAcao = membro.nTipoAcao;
+    p.fatura = definicaoArquivo(membro.tipos.at(0)).alvo == AlvoEstado::Pagamento;
+    p.lote = linha.lote;
+    p.protocolo = linha.protocolo;
+    p.cnpjCpf = linha.cnpjCpf;
+    if (linha.semNome) {
+        p.tipoLote = definicaoArquivo(linha.tipo).tipoLote;
+        p.idLote = linha.idLote;
+    } else {
+        p.tipoLote = definicaoArquivo(tipoDoProtocolo(membro, linha.protocolo)).tipoLote;
+    }
+    return p;
 }

@@ -11,13 +11,19 @@
 #include "batches/nucleo/TipoLote.h"
 #include "records/nucleo/EstadoRegistro.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <Qt>
 
+#include <functional>
 #include <optional>
 
 enum class MembroAcompanhamento {
@@ -134,3 +140,90 @@ struct ConsultaLote
 //   tied to the form's nameless kind (ID_LOTE of its family).
 // Whether a row still has tied rows is the caller's next step (linhasDoLote).
 ConsultaLote consultaLotes(const DefinicaoAcompanhamento &membro);
+
+// The kind a protocol's first two letters name on the form's side ("RR" a rectification, "IA"
+// an amendment, "RA" an amendment rectification; "RP"/"RF" a payment (invoicing)
+// rectification, "CP"/"CF" a cancellation); any other beginning is a registration.
+TipoArquivo tipoDoProtocolo(const DefinicaoAcompanhamento &membro, const QString &protocolo);
+
+// One batch of a follow-up list.
+struct LinhaAcompanhamento
+{
+    int idLote = 0;
+    QString parte;   // the party's name, cut to 30 characters; empty when not found
+    QString cnpjCpf; // the party's CNPJ/CPF, trimmed
+    QString protocolo;
+    QString lote; // the ZIP name; empty for a batch typed by hand
+    QString status;
+    QDate dataProcessamento;
+    TipoArquivo tipo = TipoArquivo::RegistroRAS; // from the filled name column
+    bool semNome = false;
+    QString registro; // the record of the first tied row; empty when none
+
+    Movimento movimento() const { return definicaoArquivo(tipo).movimento; }
+    // What the deletion's LOG row names: the batch, or its protocol when it has no name.
+    QString nomeOuProtocolo() const { return lote.isEmpty() ? protocolo : lote; }
+};
+
+// The batches the form lists, in its order: the re-send forms registration batches first,
+// then rectification, then cancellation batches, each by party name and batch; the protocol
+// forms by protocol. The party comes through the first row tied to the batch in the family of
+// its kind (the records, the amendments' operations or the payments). A batch with no tied row
+// is left out, except on the payment protocol forms, which list it with no party. Reports each
+// batch to the progress service; throws ErroBanco.
+QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
+                                               const DefinicaoAcompanhamento &membro);
+
+// The records of a batch (F2): those of every row tied to it in its family; for a payment
+// batch one row per payment. Named parameters, bound with the batch key.
+struct ProcessosDoLote
+{
+    QString sql;
+    QHash<QString, QVariant> parametros;
+    QList<QPair<QString, QString>> titulos; // column, caption
+    QStringList ocultos;
+    QString colunaNumero; // NR_RAS: shown "99/99999999"
+};
+ProcessosDoLote processosDoLote(const DefinicaoAcompanhamento &membro,
+                                const LinhaAcompanhamento &linha);
+
+// "Excluir Lote": every row of the batch's family that holds it loses the first of its batch
+// columns that does (the records core), the batch row is deleted and the LOG row ("LOTE", the
+// batch name or else its protocol, "Exclusão de Lote") written, in one transaction: a failure
+// leaves everything as it was. status receives each row's text. Throws ErroBanco.
+void excluiLote(QSqlDatabase db,
+                const DefinicaoAcompanhamento &membro,
+                const LinhaAcompanhamento &linha,
+                const std::function<void(const QString &)> &status = {});
+
+// A re-send: the upload of the batch's ZIP as it is in the side's batch folder.
+struct PedidoReenvio
+{
+    int nTipoAcao = 0;
+    TipoLote tipoLote = TipoLote::Nenhum;
+    QString arquivo; // folder + name
+    QString cnpjCpf;
+    int idLote = 0;
+};
+// The upload of a listed batch, with the kind of its name column. Nothing, with the reason in
+// recusa, when the stored name is not a plain file name or the ZIP is not in the folder.
+std::optional<PedidoReenvio> pedidoReenvio(const DefinicaoAcompanhamento &membro,
+                                           const LinhaAcompanhamento &linha,
+                                           const QString &pasta,
+                                           QString &recusa);
+
+// A protocol query, or the import of a return file picked for the batch. A named batch goes
+// as the kind its protocol names; a batch typed by hand goes as a registration with its key
+// (idLote), by which its records are found.
+struct PedidoConsulta
+{
+    int nTipoAcao = 0;
+    bool fatura = false; // payments and invoicings: ConsultaProtocoloFat
+    TipoLote tipoLote = TipoLote::Nenhum;
+    QString lote;
+    QString protocolo;
+    QString cnpjCpf;
+    int idLote = 0; // only for a batch without a name
+};
+PedidoConsulta pedidoConsulta(const DefinicaoAcompanhamento &membro,
+                              const LinhaAcompanhamento &linha);

@@ -299,6 +299,26 @@ bool poeNoLote(QSqlDatabase db,
     return GravadorEstado(db).aplica(estadoLinha(lado, alvo), chave, m) > 0;
 }
 
+bool desvinculaDoLote(QSqlDatabase db,
+                      const LadoLote &lado,
+                      AlvoEstado alvo,
+                      const ChaveEstado &chave,
+                      Movimento movimento,
+                      int idLote)
+{
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    const ColunasLote &l = colunasLote(e, movimento);
+    if (!l.existe())
+        return false;
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 AND %2 = :lote")
+                   .arg(e.tabela, l.idLote, ondeChave(e)));
+    bindChave(u, e, chave);
+    u.bind(QStringLiteral("lote"), idLote);
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
 bool esvaziaLoteAditivoNoRegistro(QSqlDatabase db,
                                   const LadoLote &lado,
                                   Movimento movimento,

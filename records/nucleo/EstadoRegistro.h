@@ -132,6 +132,15 @@ bool poeNoLote(QSqlDatabase db,
                int idLote,
                const QString &arquivo,
                const QDateTime &momento);
+// Taken out of a batch that is being deleted: the movement's batch key emptied where it still
+// holds idLote. The XML file and its moment stay: they tell what was sent. False when the row
+// is gone or no longer in that batch.
+bool desvinculaDoLote(QSqlDatabase db,
+                      const LadoLote &lado,
+                      AlvoEstado alvo,
+                      const ChaveEstado &chave,
+                      Movimento movimento,
+                      int idLote);
 // An amendment's batch columns of the movement kept on the record row, emptied. False when
 // the record is gone.
 bool esvaziaLoteAditivoNoRegistro(QSqlDatabase db,
