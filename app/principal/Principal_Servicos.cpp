@@ -26,6 +26,16 @@
 #include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
 #include "db/Catalogo.h"
+#include "followup/uRAS_Aditivo_ReenvioLote.h"
+#include "followup/uRAS_Protocolo.h"
+#include "followup/uRAS_RP_Protocolo.h"
+#include "followup/uRAS_RP_ReenvioLote.h"
+#include "followup/uRAS_ReenvioLote.h"
+#include "followup/uRVS_Aditivo_ReenvioLote.h"
+#include "followup/uRVS_Protocolo.h"
+#include "followup/uRVS_RF_Protocolo.h"
+#include "followup/uRVS_RF_ReenvioLote.h"
+#include "followup/uRVS_ReenvioLote.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
@@ -165,6 +175,50 @@ void registraFormsVendas()
 
 void registraFormsLotes()
 {
+    // The follow-up of generated batches: re-send (one window each) and protocol query
+    // (several may be open at once).
+    registraForm(QStringLiteral("TfrmRAS_ReenvioLote"), [](const ModoForm &) {
+        return new TfrmRAS_ReenvioLote(idsPermissao("ReenviarLoteRAS1"));
+    });
+    registraForm(QStringLiteral("TfrmRAS_Aditivo_ReenvioLote"), [](const ModoForm &) {
+        return new TfrmRAS_Aditivo_ReenvioLote(idsPermissao("ReenviarLoteRASAditivo1"));
+    });
+    registraForm(QStringLiteral("TfrmRAS_RP_ReenvioLote"), [](const ModoForm &) {
+        return new TfrmRAS_RP_ReenvioLote(idsPermissao("ReenviarLoteRP1"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_ReenvioLote"), [](const ModoForm &) {
+        return new TfrmRVS_ReenvioLote(idsPermissao("ReenviarLoteRVS1"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_Aditivo_ReenvioLote"), [](const ModoForm &) {
+        return new TfrmRVS_Aditivo_ReenvioLote(idsPermissao("ReenviarLoteRVSAditivo1"));
+    });
+    registraForm(QStringLiteral("TfrmRVS_RF_ReenvioLote"), [](const ModoForm &) {
+        return new TfrmRVS_RF_ReenvioLote(idsPermissao("ReenviarLoteRF1"));
+    });
+    registraForm(
+        QStringLiteral("TfrmRAS_Protocolo"),
+        [](const ModoForm &) {
+            return new TfrmRAS_Protocolo(idsPermissao("ConsultarProtocoloRAS"));
+        },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRVS_Protocolo"),
+        [](const ModoForm &) {
+            return new TfrmRVS_Protocolo(idsPermissao("ConsultarProtocoloRVS"));
+        },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRAS_RP_Protocolo"),
+        [](const ModoForm &) {
+            return new TfrmRAS_RP_Protocolo(idsPermissao("ConsultarProtocoloRP"));
+        },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRVS_RF_Protocolo"),
+        [](const ModoForm &) {
+            return new TfrmRVS_RF_Protocolo(idsPermissao("ConsultarProtocoloRF"));
+        },
+        Instancias::Varias);
     registraForm(QStringLiteral("TfrmRAS_XML10"), [](const ModoForm &) {
         return new TfrmRAS_XML10(idsPermissao("RASGerarArquivoXML1"));
     });

@@ -25,7 +25,7 @@ FormListaMarcada::FormListaMarcada(const Configuracao &c, QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(c.legenda);
-    m_lista.defineCampos(camposLista(c.tipo));
+    m_lista.defineCampos(c.campos.isEmpty() ? camposLista(c.tipo) : c.campos);
     m_lista.criaDataSet();
     m_fonte.setDataSet(&m_lista);
     m_fonte.setSomenteLeitura(true);
@@ -160,6 +160,11 @@ void FormListaMarcada::montaTela()
     base->addWidget(btnSair);
     raiz->addLayout(base);
     m_base = base;
+    for (QWidget *w : {static_cast<QWidget *>(lbSelecionados),
+                       static_cast<QWidget *>(lbNumSel),
+                       static_cast<QWidget *>(btnMarcar),
+                       static_cast<QWidget *>(btnDesmarcar)})
+        w->setVisible(m_config.marcarTodos);
     connect(btnMarcar, &QPushButton::clicked, this, &FormListaMarcada::marcaTodos);
     connect(btnDesmarcar, &QPushButton::clicked, this, &FormListaMarcada::desmarcaTodos);
     connect(m_botao, &QPushButton::clicked, this, &FormListaMarcada::clicaAcao);
@@ -245,7 +250,10 @@ void FormListaMarcada::recarrega()
     m_lista.criaDataSet();
     escreveRotulos({});
     atualizaContador();
-    abreFiltroModal(m_lista);
+    if (m_config.listaPropria)
+        montaLista();
+    else
+        abreFiltroModal(m_lista);
     aposSelecao();
 }
 
@@ -265,7 +273,7 @@ void FormListaMarcada::aposSelecao()
 
 void FormListaMarcada::reconstroiLista()
 {
-    if (!m_config.repeteSelecao || !reexecutaFiltro()) {
+    if (m_config.listaPropria || !m_config.repeteSelecao || !reexecutaFiltro()) {
         recarrega();
         return;
     }
@@ -277,6 +285,8 @@ void FormListaMarcada::marcaLegenda(int legenda)
     if (m_rodando || legenda < 0 || legenda >= m_config.legendas.size())
         return;
     const auto &pertence = m_config.legendas.at(legenda).pertence;
+    if (!pertence)
+        return;
     desligaGrade();
     marcaSe(
         m_lista, m_config.marca, [&](int linha) { return pertence && pertence(m_lista, linha); });
@@ -414,9 +424,12 @@ void FormListaMarcada::closeEvent(QCloseEvent *e)
 
 bool FormListaMarcada::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::MouseButtonDblClick) {
+    if (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonPress) {
         if (const int i = m_legendas.indexOf(qobject_cast<QLabel *>(o)); i >= 0) {
-            marcaLegenda(i);
+            // A legend of single clicks ticks on the press; its double click starts with one.
+            const bool simples = m_config.legendas.at(i).cliqueSimples;
+            if (simples == (e->type() == QEvent::MouseButtonPress))
+                marcaLegenda(i);
             return true;
         }
     }

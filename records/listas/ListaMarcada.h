@@ -43,7 +43,9 @@ public:
         QString nome;  // lbInclusao
         QString texto; // "RAS a Registrar"
         QColor cor;
+        // Empty: the caption only names the colour, a double click ticks nothing.
         std::function<bool(const ClientDataSet &lista, int linha)> pertence;
+        bool cliqueSimples = false; // ticks on a single click (a double click acts once)
     };
 
     struct Configuracao
@@ -84,6 +86,11 @@ public:
         // After a run that asks for it: the filter dialog again (exclusion, archive), or the
         // host's last selection run again with its settings (batch forms).
         bool repeteSelecao = false;
+        // Forms that fill their list themselves (montaLista) on show, on F5 and after a run,
+        // with their own columns; no selection filter.
+        bool listaPropria = false;
+        QList<DefinicaoCampo> campos;
+        bool marcarTodos = true; // "Marcar Todos", "Desmarcar Todos" and the counter shown
         // A column's text in the grid (an edit mask), after the base's own.
         QList<QPair<QString, std::function<QString(const QVariant &)>>> formatos;
     };
@@ -121,6 +128,8 @@ protected:
     // is not empty and the permission still holds. True asks for the list to be rebuilt through
     // the selection filter once the run is over.
     virtual bool executa() = 0;
+    // The list filled by the form itself (listaPropria): emptied first by the base.
+    virtual void montaLista() {}
 
     // A further run button after the first (btnRegistrar), guarded as the first: inert form,
     // grid detached, list not empty, permission still held. Returns the button.
