@@ -96,7 +96,7 @@ FormListaMarcada::Configuracao configuracaoMembro(const DefinicaoAcompanhamento 
         c.dicaBotao = d.membro == M::ProtocoloRVS ? QStringLiteral("Consultar Lote")
                                                   : QStringLiteral("Gerar Lote");
         colunas << status << data
-                << FormListaMarcada::Coluna{c.marca, QStringLiteral("Consultar?"), 0};
+                << FormListaMarcada::Coluna{c.marca, QStringLiteral("Consultar?"), 10};
     } else {
         c.nomeLista = QStringLiteral("cdsLote");
         c.nomeGrade = QStringLiteral("dbgLote");
@@ -110,10 +110,10 @@ FormListaMarcada::Configuracao configuracaoMembro(const DefinicaoAcompanhamento 
             colunas << status << data;
         else
             colunas << data << status;
-        colunas << FormListaMarcada::Coluna{c.marca, QStringLiteral("Reenviar?"), 0};
+        colunas << FormListaMarcada::Coluna{c.marca, QStringLiteral("Reenviar?"), 10};
     }
     c.colunas = colunas;
-    c.tamanho = QSize(900, 500);
+    c.tamanho = QSize(1000, 500);
 
     const QStringList nomes = nomesLegendas(d);
     for (int i = 0; i < d.legendas.size(); ++i) {
