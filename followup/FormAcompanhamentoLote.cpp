@@ -11,6 +11,7 @@
 #include "platform/Mensagens.h"
 #include "portal/EnderecoPortal.h"
 #include "portal/Lancador.h"
+#include "records/nucleo/ListaMarcada_Regras.h"
 
 #include <QAction>
 #include <QDir>
@@ -293,6 +294,10 @@ void FormAcompanhamentoLote::mostraProcessos()
     lista.parametros = p.parametros;
     lista.titulos = p.titulos;
     lista.ocultos = p.ocultos;
+    // The registry number as "99/99999999".
+    lista.formatos.append({p.colunaNumero, [](const QVariant &v) {
+                               return comBarra(v.toString().trimmed());
+                           }});
     executaComAviso(QStringLiteral("LISTAR OS PROCESSOS DO LOTE"), m_membro.unidade, [&] {
         TfrmAux_Processos::ShowProcs(lote->nomeOuProtocolo(), lista);
     });

@@ -103,8 +103,8 @@ protected:
                  "'12345678000199', 'BETA SERVICOS')",
                  "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (2, 1, "
                  "'98765432000188', 'ALFA LTDA')",
-                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE) VALUES "
-                 "('R1', 1, 'REF1', 10)",
+                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, NR_RAS, ID_LOTE) VALUES "
+                 "('R1', 1, 'REF1', '1234567890', 10)",
                  "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE_RETIF) VALUES "
                  "('R2', 2, 'REF2', 11)",
                  "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE) VALUES "
@@ -377,6 +377,8 @@ TEST_F(TesteAcompanhamento, f2MostraOsProcessosDoLote)
     EXPECT_EQ(p->windowTitle(), " Lote RADBETA.zip");
     ASSERT_EQ(p->cdsProcessos.recordCount(), 1);
     EXPECT_EQ(p->cdsProcessos.valorEm(0, 0).toString().trimmed(), "R1");
+    const int nr = p->cdsProcessos.indiceCampo(QStringLiteral("NR_RAS"));
+    EXPECT_EQ(p->dbgProcessos->model()->index(0, nr).data().toString(), "12/34567890");
     p->close();
     f->close();
 }
