@@ -379,16 +379,22 @@ bool FormAcompanhamentoLote::executa()
     }
 }
 
-bool FormAcompanhamentoLote::reenvia()
+QList<LinhaAcompanhamento> FormAcompanhamentoLote::linhasMarcadas() const
 {
-    const QString pasta = pastaArquivosLote(m_membro.venda);
-    const Sessao &s = sessao();
-    const ClientDataSet &l = lista();
+    const ClientDataSet &l = const_cast<FormAcompanhamentoLote *>(this)->lista();
     const int marca = l.indiceCampo(configuracao().marca);
     QList<LinhaAcompanhamento> marcados;
     for (int i = 0; i < l.recordCount(); ++i)
         if (l.valorEm(i, marca).toBool())
             marcados << linhaDaLista(i);
+    return marcados;
+}
+
+bool FormAcompanhamentoLote::reenvia()
+{
+    const QString pasta = pastaArquivosLote(m_membro.venda);
+    const Sessao &s = sessao();
+    const QList<LinhaAcompanhamento> marcados = linhasMarcadas();
     for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
         QString recusa;
         const auto p = pedidoReenvio(m_membro, lote, pasta, recusa);
@@ -410,12 +416,7 @@ bool FormAcompanhamentoLote::reenvia()
 bool FormAcompanhamentoLote::consulta()
 {
     const Sessao &s = sessao();
-    const ClientDataSet &l = lista();
-    const int marca = l.indiceCampo(configuracao().marca);
-    QList<LinhaAcompanhamento> marcados;
-    for (int i = 0; i < l.recordCount(); ++i)
-        if (l.valorEm(i, marca).toBool())
-            marcados << linhaDaLista(i);
+    const QList<LinhaAcompanhamento> marcados = linhasMarcadas();
     int consultados = 0;
     for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
         if (lote.idLote == 0)
