@@ -20,6 +20,13 @@
 #include <stdexcept>
 #include <utility>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 using M = MembroAcompanhamento;
