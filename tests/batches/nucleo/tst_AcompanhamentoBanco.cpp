@@ -78,6 +78,7 @@ void insere(QSqlDatabase db, const char *tabela, Valores valores)
 //  13        registration                -             PS      RAS R5
 //  14        rectification, closed       RR0000000014  EP      RAS R5
 //  15        RP registration             -             -       RAS_RP R2/P2
+//  16        amendment rectification     RA0000000016  EP      RAS_OPERACAO R8/1 (party missing)
 //  RVS_LOTE
 //  21        registration                IR0000000021  EP      RVS V1
 //  22        rectification (Dias)        RR0000000022  EP      RVS V2
@@ -102,6 +103,7 @@ void semeia(QSqlDatabase db)
     insere(db, "RAS", {{"ID_RAS", "R4"}, {"ID_ADQUIRENTE", 4}, {"ID_LOTE", 9}});
     insere(db, "RAS", {{"ID_RAS", "R5"}, {"ID_ADQUIRENTE", 1}, {"ID_LOTE", 13}, {"ID_LOTE_RETIF", 14}});
     insere(db, "RAS", {{"ID_RAS", "R6"}, {"ID_ADQUIRENTE", 1}});
+    insere(db, "RAS", {{"ID_RAS", "R8"}, {"ID_ADQUIRENTE", 99}});
     insere(db, "RAS", {{"ID_RAS", "R7"}, {"ID_ADQUIRENTE", 4}, {"ID_LOTE", 2}, {"ARQ_XML", "RASR7.xml"}});
 
     insere(db, "RAS_OPERACAO", {{"ID_RAS", "R1"}, {"ID_OPERACAO", 1}, {"ID_LOTE_ADITIVO", 4}, {"ARQ_XML_ADITIVO", "ADTR11.xml"}});
@@ -109,6 +111,8 @@ void semeia(QSqlDatabase db)
                                 {"ARQ_XML_ADITIVO_RETIF", "ADTRTR12.xml"}});
     insere(db, "RAS_OPERACAO", {{"ID_RAS", "R1"}, {"ID_OPERACAO", 3}, {"ID_LOTE_ADITIVO", 4}, {"ARQ_XML_ADITIVO", "ADTR13.xml"}});
     insere(db, "RAS_OPERACAO", {{"ID_RAS", "R6"}, {"ID_OPERACAO", 1}, {"ID_LOTE_ADITIVO", 4}, {"ARQ_XML_ADITIVO", "ADTR61.xml"}});
+
+    insere(db, "RAS_OPERACAO", {{"ID_RAS", "R8"}, {"ID_OPERACAO", 1}, {"ID_LOTE_ADITIVO_RETIF", 16}});
 
     insere(db, "RAS_RP", {{"ID_RAS", "R3"}, {"ID_RP", "P1"}, {"ID_LOTE", 6}, {"ARQ_XML", "RPR3P1.xml"}});
     insere(db, "RAS_RP", {{"ID_RAS", "R1"}, {"ID_RP", "P1"}, {"ID_LOTE_CANC", 7}, {"ARQ_XML_CANC", "RPCANR1P1.xml"}});
@@ -136,6 +140,8 @@ void semeia(QSqlDatabase db)
     insere(db, "RAS_LOTE", {{"ID_LOTE", 14}, {"LOTE_RETIF", "RARZeta14.zip"}, {"PROTOCOLO", "RR0000000014"}, {"STATUS", "EP"},
                             {"LOTE_OK", -1}});
     insere(db, "RAS_LOTE", {{"ID_LOTE", 15}, {"LOTE_RP", "RPAlfa15.zip"}});
+    insere(db, "RAS_LOTE", {{"ID_LOTE", 16}, {"LOTE_ADITIVO_RETIF", " RRDSem16.zip "}, {"PROTOCOLO", "RA0000000016"},
+                            {"STATUS", "EP"}});
 
     insere(db, "RVS", {{"ID_RVS", "V1"}, {"ID_VENDEDOR", 1}, {"ID_LOTE", 21}, {"ARQ_XML", "RVSV1.xml"}});
     insere(db, "RVS", {{"ID_RVS", "V2"}, {"ID_VENDEDOR", 3}, {"REFERENCIA", "REF-V2"}, {"ID_LOTE_RETIF", 22},
@@ -334,7 +340,8 @@ TEST_P(ListaDosMembros, lotesParteTipoCorEOrdem)
 // Re-send: not PS, not closed, named, with tied rows; registration < rectification <
 // cancellation, then party name, then batch. Protocol forms: EP with a protocol, by protocol;
 // the payment ones also list a batch without tied rows; the batch typed by hand as a
-// registration, on the protocol form of its family only.
+// registration, on the protocol form of its family only. A batch whose party row is missing is
+// listed with no party.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dez, ListaDosMembros,
@@ -343,6 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {1, Zeta, T::RegistroRAS, Qt::blue, "RASZeta01.zip"},
                                   {3, Zeta, T::RetificacaoRAS, Qt::red, "RARZeta03.zip"}}},
         CasoLista{M::ReenvioAditivoRAS, {{4, Zeta, T::AditivoRAS, Qt::blue, "RADZeta04.zip"},
+                                         {16, "", T::RetifAditivoRAS, Qt::red, "RRDSem16.zip"},
                                          {5, Zeta, T::RetifAditivoRAS, Qt::red, "RRDZeta05.zip"}}},
         CasoLista{M::ReenvioRP, {{15, Alfa, T::RegistroRP, Qt::blue, "RPAlfa15.zip"},
                                  {6, Ribeiro, T::RegistroRP, Qt::blue, "RPRibeiro06.zip"},
@@ -358,6 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLista{M::ProtocoloRAS, {{4, Zeta, T::AditivoRAS, Qt::darkGreen, "RADZeta04.zip"},
                                     {2, Alfa, T::RegistroRAS, Qt::blue, "RASAlfa02.zip"},
                                     {9, Alfa, T::RegistroRAS, Qt::blue, ""},
+                                    {16, "", T::RetifAditivoRAS, Qt::darkMagenta, "RRDSem16.zip"},
                                     {3, Zeta, T::RetificacaoRAS, Qt::red, "RARZeta03.zip"}}},
         CasoLista{M::ProtocoloRVS, {{21, Zeta, T::RegistroRVS, Qt::blue, "RVSZeta21.zip"},
                                     {24, Zeta, T::RetifAditivoRVS, Qt::darkMagenta, "RVRDZeta24.zip"},
@@ -572,6 +581,7 @@ TEST_F(Reenvio, zipPresenteVaiComOTipoDaColunaDoNome)
         {M::ReenvioRAS, 3, 3, TipoLote::RetifRAS, "11111111000111"},
         {M::ReenvioAditivoRAS, 4, 3, TipoLote::AditivoRAS, "11111111000111"},
         {M::ReenvioAditivoRAS, 5, 3, TipoLote::RetifAditivoRAS, "11111111000111"},
+        {M::ReenvioAditivoRAS, 16, 3, TipoLote::RetifAditivoRAS, ""}, // " RRDSem16.zip ", no party
         // "RPRibeiro06.zip" stays a registration: no rectification kind.
         {M::ReenvioRP, 6, 5, TipoLote::Nenhum, "22222222000122"},
         {M::ReenvioRP, 7, 5, TipoLote::CancRP, "11111111000111"},
@@ -651,6 +661,7 @@ TEST_F(AcompanhamentoNoBanco, pedidoDeConsulta)
         {M::ProtocoloRAS, 2, nullptr, TipoLote::Nenhum},
         {M::ProtocoloRAS, 3, nullptr, TipoLote::RetifRAS},
         {M::ProtocoloRAS, 4, nullptr, TipoLote::AditivoRAS},
+        {M::ProtocoloRAS, 16, nullptr, TipoLote::RetifAditivoRAS},
         {M::ProtocoloRAS, 2, " RA0000000002", TipoLote::RetifAditivoRAS},
         {M::ProtocoloRAS, 3, "XX0000000003", TipoLote::Nenhum},
         {M::ProtocoloRAS, 9, nullptr, TipoLote::Nenhum},
