@@ -556,6 +556,72 @@ TEST_F(AcompanhamentoNoBanco, falhaNoMeioDaExclusaoNaoDeixaMetade)
     }
 }
 
+// The records core's unlinking: the movement's batch key emptied where it still holds the
+// batch; the XML file and its moment stay.
+TEST_F(AcompanhamentoNoBanco, desvinculaSoOndeAindaGuardaOLote)
+{
+    struct Caso
+    {
+        const char *nome;
+        const LadoLote *lado;
+        AlvoEstado alvo;
+        ChaveEstado chave;
+        Movimento movimento;
+        int idLote;
+        bool desvincula;
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"retificacaoRas", &ladoRAS(), AlvoEstado::Registro, {"R1"}, Movimento::Retificacao, 3, true},
+        {"retifAditivoRvs", &ladoRVS(), AlvoEstado::Aditivo, {"V1", 2}, Movimento::Retificacao, 24, true},
+        {"cancelamentoRp", &ladoRAS(), AlvoEstado::Pagamento, {"R1", "P2"}, Movimento::Cancelamento, 7, true},
+        {"chaveComBrancos", &ladoRVS(), AlvoEstado::Pagamento, {" V2 ", "F1 "}, Movimento::Cancelamento, 26, true},
+        {"outroLote", &ladoRAS(), AlvoEstado::Registro, {"R1"}, Movimento::Registro, 3, false},
+        {"linhaAusente", &ladoRAS(), AlvoEstado::Registro, {"R99"}, Movimento::Registro, 1, false},
+        {"semColunasDoMovimento", &ladoRVS(), AlvoEstado::Registro, {"V1"}, Movimento::Cancelamento, 21, false},
+    };
+    // clang-format on
+    const QDateTime momento(QDate(2026, 12, 1), QTime(10, 30));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ColunasLote &col = colunasLote(estadoLinha(*c.lado, c.alvo), c.movimento);
+        if (c.desvincula) {
+            ASSERT_TRUE(poeNoLote(banco(),
+                                  *c.lado,
+                                  c.alvo,
+                                  c.chave,
+                                  c.movimento,
+                                  c.idLote,
+                                  QStringLiteral("X.xml"),
+                                  momento));
+        }
+        const auto antes = ligacoes();
+        EXPECT_EQ(desvinculaDoLote(banco(), *c.lado, c.alvo, c.chave, c.movimento, c.idLote),
+                  c.desvincula);
+        if (!c.desvincula) {
+            EXPECT_EQ(diferencas(antes, ligacoes()), QStringList{});
+            continue;
+        }
+        const EstadoLinha &e = estadoLinha(*c.lado, c.alvo);
+        QStringList onde;
+        for (const QString &k : e.chaves)
+            onde << k + QStringLiteral(" = ?");
+        QSqlQuery q(banco());
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT ") + col.idLote + QStringLiteral(", ") +
+                              col.arquivo + QStringLiteral(", ") + col.momento +
+                              QStringLiteral(" FROM ") + e.tabela + QStringLiteral(" WHERE ") +
+                              onde.join(QStringLiteral(" AND "))));
+        for (const QVariant &v : c.chave)
+            q.addBindValue(v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+        ASSERT_TRUE(q.exec() && q.next());
+        EXPECT_TRUE(q.value(0).isNull());
+        EXPECT_EQ(q.value(1).toString(), "X.xml");
+        EXPECT_EQ(q.value(2).toDateTime(), momento);
+        // Taken out once: a second call finds it no longer in the batch.
+        EXPECT_FALSE(desvinculaDoLote(banco(), *c.lado, c.alvo, c.chave, c.movimento, c.idLote));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Re-send requests.
 
