@@ -31,11 +31,13 @@
 #include "followup/uRAS_RP_Protocolo.h"
 #include "followup/uRAS_RP_ReenvioLote.h"
 #include "followup/uRAS_ReenvioLote.h"
+#include "followup/uRAS_Registro.h"
 #include "followup/uRVS_Aditivo_ReenvioLote.h"
 #include "followup/uRVS_Protocolo.h"
 #include "followup/uRVS_RF_Protocolo.h"
 #include "followup/uRVS_RF_ReenvioLote.h"
 #include "followup/uRVS_ReenvioLote.h"
+#include "followup/uRVS_Registro.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
@@ -201,6 +203,11 @@ void registraFormsLotes()
     registraAcompanhamento<TfrmRVS_Protocolo>("ConsultarProtocoloRVS", Instancias::Varias);
     registraAcompanhamento<TfrmRAS_RP_Protocolo>("ConsultarProtocoloRP", Instancias::Varias);
     registraAcompanhamento<TfrmRVS_RF_Protocolo>("ConsultarProtocoloRF", Instancias::Varias);
+    // The registry's answer typed by hand for one record; one window per side.
+    registraForm(QStringLiteral("TfrmRAS_Registro"),
+                 [](const ModoForm &) { return new TfrmRAS_Registro; });
+    registraForm(QStringLiteral("TfrmRVS_Registro"),
+                 [](const ModoForm &) { return new TfrmRVS_Registro; });
     registraForm(QStringLiteral("TfrmRAS_XML10"), [](const ModoForm &) {
         return new TfrmRAS_XML10(idsPermissao("RASGerarArquivoXML1"));
     });

@@ -71,6 +71,63 @@ int insereLote(QSqlDatabase db,
     });
 }
 
+namespace {
+
+QVariant textoOuNulo(const QString &t)
+{
+    const QString s = t.trimmed();
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+} // namespace
+
+int insereLoteDigitado(QSqlDatabase db,
+                       const QString &tabelaLote,
+                       const QString &protocolo,
+                       const QString &status)
+{
+    return InsereComNovoCod(db, tabelaLote, QStringLiteral("ID_LOTE"), {}, [&](int id) {
+        QSqlQuery q(db);
+        preparaSql(q,
+                   QStringLiteral("INSERT INTO %1 (ID_LOTE, PROTOCOLO, STATUS) "
+                                  "VALUES (:id, :protocolo, :status)")
+                       .arg(tabelaLote));
+        q.bindValue(QStringLiteral(":id"), id);
+        q.bindValue(QStringLiteral(":protocolo"), textoOuNulo(protocolo));
+        q.bindValue(QStringLiteral(":status"), textoOuNulo(status));
+        executaSql(q);
+    });
+}
+
+std::optional<QString> statusLote(QSqlDatabase db, const QString &tabelaLote, int idLote)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    preparaSql(q, QStringLiteral("SELECT STATUS FROM %1 WHERE ID_LOTE = :id").arg(tabelaLote));
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed();
+}
+
+void gravaProtocoloDigitado(QSqlDatabase db,
+                            const QString &tabelaLote,
+                            int idLote,
+                            const QString &protocolo,
+                            const std::optional<QString> &status)
+{
+    QSqlQuery q(db);
+    preparaSql(q,
+               QStringLiteral("UPDATE %1 SET PROTOCOLO = :protocolo%2 WHERE ID_LOTE = :id")
+                   .arg(tabelaLote, status ? QStringLiteral(", STATUS = :status") : QString()));
+    q.bindValue(QStringLiteral(":protocolo"), textoOuNulo(protocolo));
+    if (status)
+        q.bindValue(QStringLiteral(":status"), textoOuNulo(*status));
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+}
+
 void gravaProtocoloLote(QSqlDatabase db,
                         const QString &tabelaLote,
                         int idLote,

@@ -42,6 +42,22 @@ void gravaProtocoloLote(QSqlDatabase db,
 // (LOTE_OK -1).
 void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status);
 
+// A batch row for a protocol typed by hand (no file was generated for it): the next ID_LOTE
+// (InsereComNovoCod), the protocol and the status (null when empty). Returns its ID_LOTE.
+int insereLoteDigitado(QSqlDatabase db,
+                       const QString &tabelaLote,
+                       const QString &protocolo,
+                       const QString &status);
+// The STATUS of a batch row (trimmed), or nothing when the row is gone.
+std::optional<QString> statusLote(QSqlDatabase db, const QString &tabelaLote, int idLote);
+// The protocol typed on an existing batch row (an empty one empties it) and, when given, its
+// status.
+void gravaProtocoloDigitado(QSqlDatabase db,
+                            const QString &tabelaLote,
+                            int idLote,
+                            const QString &protocolo,
+                            const std::optional<QString> &status);
+
 // A row tied to a batch: its key values, then the values of the columns asked for.
 struct LinhaDoLote
 {

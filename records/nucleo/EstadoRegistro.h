@@ -133,6 +133,20 @@ bool poeNoLote(QSqlDatabase db,
                int idLote,
                const QString &arquivo,
                const QDateTime &momento);
+// The registry's number and date typed by hand for a record: both written as given, an empty
+// number or an invalid date emptying its column. No batch column is touched. False when the
+// record is gone.
+bool gravaNumeroDigitado(QSqlDatabase db,
+                         const LadoLote &lado,
+                         const QVariant &registro,
+                         const QString &numero,
+                         const QDate &data);
+// The record's registration batch (ID_LOTE) pointed at idLote: a batch row created for a
+// protocol typed by hand. False when the record is gone.
+bool ligaAoLoteRegistro(QSqlDatabase db,
+                        const LadoLote &lado,
+                        const QVariant &registro,
+                        int idLote);
 // Taken out of a batch that is being deleted: the movement's batch key emptied where it still
 // holds idLote. The XML file and its moment stay: they tell what was sent. False when the row
 // is gone or no longer in that batch.

@@ -1,0 +1,175 @@
+#include "batches/nucleo/RegistroManual.h"
+
+#include "batches/nucleo/LinhaLote.h"
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
+
+namespace {
+
+const QString EmProcessamento = QStringLiteral("EP");
+
+QString texto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+struct Parte
+{
+    QString mostrada;
+    QString cnpj;
+};
+
+std::optional<Parte> leParte(QSqlDatabase db, const QString &id)
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    Consulta c(
+        db,
+        QStringLiteral("SELECT ID_ADQ_VEND, NOME, CNPJ_CPF FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
+    c.bind(QStringLiteral("id"), id);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    return Parte{texto(c.valor(0)) + QStringLiteral(" - ") + texto(c.valor(1)), texto(c.valor(2))};
+}
+
+// ID_LOTE read as an integer: null or unreadable reads 0.
+int idLoteDe(const QVariant &v)
+{
+    bool ok = false;
+    const int id = v.toInt(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+} // namespace
+
+std::optional<RegistroManual>
+leRegistroManual(QSqlDatabase db, const LadoLote &lado, const QString &referencia)
+{
+    const EstadoLinha &e = lado.estadoRegistro;
+    Consulta c(db,
+               QStringLiteral("SELECT %1, REFERENCIA, %2, %3, ID_MOEDA, VR_TOTAL, %4, DOCUMENTO, "
+                              "%5, %6, RETIFICACAO, %7 FROM %8 WHERE %1 = :id")
+                   .arg(lado.chave,
+                        lado.parte.coluna,
+                        lado.contraparte.coluna,
+                        lado.valorPagamentos,
+                        e.numero,
+                        e.dataNumero,
+                        e.loteRegistro.idLote,
+                        lado.registro));
+    c.bind(QStringLiteral("id"), referencia);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    RegistroManual r;
+    r.registro = texto(c.valor(0));
+    r.referencia = texto(c.valor(1));
+    const QString idParte = texto(c.valor(2));
+    const QString idContraparte = texto(c.valor(3));
+    const QString idMoeda = texto(c.valor(4));
+    r.valorTotal = c.valor(5);
+    r.valorPagamentos = c.valor(6);
+    r.documento = texto(c.valor(7));
+    r.numero = texto(c.valor(8));
+    r.data = c.valor(9).toDate();
+    r.retificacao = !c.valor(10).isNull() && c.valor(10).toInt() == -1;
+    r.idLote = idLoteDe(c.valor(11));
+
+    const std::optional<Parte> parte = leParte(db, idParte);
+    if (parte) {
+        r.parte = parte->mostrada;
+        r.cnpjParte = parte->cnpj;
+    }
+    // Both parties the same: the row already read shows both.
+    const std::optional<Parte> contraparte =
+        idContraparte == idParte ? parte : leParte(db, idContraparte);
+    if (contraparte)
+        r.contraparte = contraparte->mostrada;
+
+    if (!idMoeda.isEmpty()) {
+        Consulta m(
+            db,
+            QStringLiteral("SELECT ID_MOEDA, DESCRICAO, SIMBOLO FROM MOEDA WHERE ID_MOEDA = :id"));
+        m.bind(QStringLiteral("id"), idMoeda);
+        m.executa();
+        if (m.proximo()) {
+            r.moeda = texto(m.valor(0)) + QStringLiteral(" - ") + texto(m.valor(1));
+            r.simbolo = texto(m.valor(2));
+        }
+    }
+
+    if (r.idLote > 0) {
+        Consulta l(
+            db,
+            QStringLiteral("SELECT PROTOCOLO, STATUS FROM %1 WHERE ID_LOTE = :id").arg(lado.lote));
+        l.bind(QStringLiteral("id"), r.idLote);
+        l.executa();
+        if (l.proximo()) {
+            r.loteExiste = true;
+            r.protocolo = texto(l.valor(0));
+            r.status = texto(l.valor(1));
+        }
+    }
+    return r;
+}
+
+std::optional<QString>
+statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QString &numero)
+{
+    if (statusAtual.trimmed().isEmpty() && !protocolo.trimmed().isEmpty() &&
+        numero.trimmed().isEmpty())
+        return EmProcessamento;
+    return std::nullopt;
+}
+
+int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g)
+{
+    Transacao t(db);
+    const QString registro = g.registro.trimmed();
+    Consulta c(db,
+               QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                   .arg(lado.estadoRegistro.loteRegistro.idLote, lado.registro, lado.chave));
+    c.bind(QStringLiteral("id"), registro);
+    c.executa();
+    if (!c.proximo())
+        throw Erro(lado.sigla + QLatin1Char(' ') + registro + QStringLiteral(" não encontrado!"));
+    int idLote = idLoteDe(c.valor(0));
+
+    gravaNumeroDigitado(db, lado, registro, g.numero, g.data);
+    marcaAnexosRegistrados(db, lado, registro);
+
+    const QString protocolo = g.protocolo.trimmed().toUpper();
+    const std::optional<QString> status =
+        idLote > 0 ? statusLote(db, lado.lote, idLote) : std::nullopt;
+    if (status) {
+        // An existing batch keeps its STATUS unless it has none.
+        gravaProtocoloDigitado(
+            db, lado.lote, idLote, protocolo, statusDoProtocolo(*status, protocolo, g.numero));
+    } else if (!protocolo.isEmpty()) {
+        // No batch, or one whose row is gone: the protocol follow-up finds a batch's records
+        // through their ID_LOTE, so the new row is linked at once.
+        idLote = insereLoteDigitado(db,
+                                    lado.lote,
+                                    protocolo,
+                                    statusDoProtocolo({}, protocolo, g.numero).value_or(QString()));
+        ligaAoLoteRegistro(db, lado, registro, idLote);
+    }
+    t.commit();
+    return idLote;
+}
+
+PedidoRegistroPortal
+pedidoRegistroManual(const LadoLote &lado, const RegistroManual &r, const QString &numero)
+{
+    PedidoRegistroPortal p;
+    p.retificacao = r.retificacao;
+    p.nTipoAcao = (r.retificacao ? 14 : 10) + (lado.venda ? 1 : 0);
+    p.id = r.registro.trimmed();
+    if (r.retificacao)
+        p.numero = numero.trimmed();
+    p.cnpjCpf = r.cnpjParte.trimmed();
+    return p;
+}

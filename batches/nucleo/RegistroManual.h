@@ -1,0 +1,72 @@
+#pragma once
+
+// The registry's answer for one record typed by hand (the record registration forms): what the
+// form shows of the record, and the save of the number, the date and the batch's protocol.
+// Written once for both sides over LadoLote. Throws ErroBanco.
+
+#include "app/dados/LadoLote.h"
+#include "batches/nucleo/ListaLote.h" // PedidoRegistroPortal
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+struct RegistroManual
+{
+    QString registro;   // ID_RAS, trimmed
+    QString referencia; // REFERENCIA
+    // The parties as shown, "<id> - <name>" (empty when the party row is missing): the client's
+    // own party (the acquirer of a RAS, the seller of an RVS) and the other one.
+    QString parte;
+    QString contraparte;
+    QString cnpjParte; // the client's party document, for the portal; empty when missing
+    QString moeda;     // "<id> - <description>", empty when missing
+    QString simbolo;   // the currency's symbol, empty when missing
+    QVariant valorTotal;
+    QVariant valorPagamentos; // VR_PAGO (VR_FATURA)
+    QString documento;
+    QString numero;           // NR_RAS, trimmed
+    QDate data;               // DATA_REGISTRO_RAS
+    bool retificacao = false; // RETIFICACAO -1
+    int idLote = 0;           // the record's registration batch, 0 when none
+    bool loteExiste = false;  // that batch row is there
+    QString protocolo;        // the batch row's PROTOCOLO (trimmed), when it is there
+    QString status;           // and its STATUS
+};
+
+// The record of the reference (as given, not trimmed further); nothing when it is not there.
+std::optional<RegistroManual>
+leRegistroManual(QSqlDatabase db, const LadoLote &lado, const QString &referencia);
+
+// What the form saves: the number (its digits, empty for none), the date (invalid for none)
+// and the protocol as typed.
+struct GravacaoRegistroManual
+{
+    QString registro{};
+    QString numero{};
+    QDate data{};
+    QString protocolo{};
+};
+
+// The STATUS a typed protocol gives the batch: "EP" (in processing) when the batch has none, a
+// protocol is typed and the record has no number yet; otherwise nothing changes.
+std::optional<QString>
+statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QString &numero);
+
+// One transaction: the record's number and date, every classification, DI and RE row of the
+// record marked as sent (marcaAnexosRegistrados), and the batch row. A record whose ID_LOTE
+// names an existing batch gets the protocol (an empty one empties it) and statusDoProtocolo
+// on that row. A record with no batch, or whose ID_LOTE names a row that is gone, gets a new
+// batch row (next ID_LOTE) holding the typed protocol and statusDoProtocolo, and its ID_LOTE
+// pointed at it; with an empty protocol no batch row is written. Returns the record's batch
+// afterwards (0 when none). Throws Erro when the record is gone.
+int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g);
+
+// "&Registrar" on the record: the rectification flow (14, 15 on the sale side) with the number
+// the form holds when RETIFICACAO is -1, the registration flow (10, 11) otherwise; the client's
+// party document as read.
+PedidoRegistroPortal
+pedidoRegistroManual(const LadoLote &lado, const RegistroManual &r, const QString &numero);
