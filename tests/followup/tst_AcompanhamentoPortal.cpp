@@ -215,6 +215,7 @@ struct CasoConsulta
 {
     const char *nome;
     const char *form;
+    const char *lado;      // RAS, RVS: the module, batch table and return folder of the side
     const char *envio;     // the submit page the registry got the batch through
     const char *protocolo; // in RAS_LOTE
     QStringList sementes;  // the batch row (ID_LOTE 30) and its records
@@ -237,6 +238,7 @@ const CasoConsulta kConsultas[] = {
     // A RAS registration batch: its record gets the number and date of its file.
     {"RegistroRAS",
      "TfrmRAS_Protocolo",
+     "RAS",
      "/SiscoservAqui/submeteLoteIncluirRAS.do",
      "IR2026000101",
      {QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, PROTOCOLO, STATUS) VALUES (30, "
@@ -250,6 +252,7 @@ const CasoConsulta kConsultas[] = {
     // stamp on the record; the answer lands on the record tied by the batch key.
     {"ProtocoloDigitado",
      "TfrmRAS_Protocolo",
+     "RAS",
      "/SiscoservAqui/submeteLoteIncluirRAS.do",
      "IR2025000777",
      {QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (30, "
@@ -262,6 +265,7 @@ const CasoConsulta kConsultas[] = {
     // An RP cancellation batch of a registered payment: cancelled today, with the end message.
     {"CancelamentoRP",
      "TfrmRAS_RP_Protocolo",
+     "RAS",
      "/SiscoservAqui/submeteLoteCancelarPagamento.do",
      "CP2026000102",
      {QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE_RP_CANC, PROTOCOLO, STATUS) VALUES "
@@ -277,6 +281,25 @@ const CasoConsulta kConsultas[] = {
      "'R1'",
      "1|{hoje}|PS",
      "Lote(s) consultado(s) com sucesso!"},
+    // Its twin on the sale side: the invoicing cancelled, through the sale module's pages.
+    {"CancelamentoRF",
+     "TfrmRVS_RF_Protocolo",
+     "RVS",
+     "/Siscoserv/submeteLoteCancelarFaturamentoRVS.do",
+     "CF2026000103",
+     {QStringLiteral("INSERT INTO RVS_LOTE (ID_LOTE, LOTE_RF_CANC, PROTOCOLO, STATUS) VALUES "
+                     "(30, 'RF_CACMEDOBRASIL11122026031542.zip', 'CF2026000103', 'EP')"),
+      QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_ADQUIRENTE, ID_MOEDA, VR_TOTAL, "
+                     "NR_RVS, DATA_REGISTRO_RVS) VALUES ('V1', 1, 7, '220', 10, '2612345678', "
+                     "'2026-02-15')"),
+      QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, NR_RF, DATA_RF, ID_LOTE, CANCELADO, "
+                     "ID_LOTE_CANC, ARQ_XML_CANC, STATUS) VALUES ('V1', 'F1', '000000003999', "
+                     "'2026-03-01', 29, -1, 30, 'RFCANF1V111122026031542001.xml', 'EP')")},
+     "RFCANF1V111122026031542001.xml",
+     "SELECT CANCELADO || '|' || DATA_CANCELAMENTO || '|' || STATUS FROM RVS_RF WHERE ID_RVS = "
+     "'V1'",
+     "1|{hoje}|PS",
+     "Lote(s) consultado(s) com sucesso!"},
 };
 
 class ConsultaPortal : public AcompanhamentoPortal, public testing::WithParamInterface<CasoConsulta>
@@ -284,11 +307,14 @@ class ConsultaPortal : public AcompanhamentoPortal, public testing::WithParamInt
 };
 
 // The batch is listed alone with ACME as its party; ticked, "&Consultar" queries its protocol
-// on the RAS module's query pages with ACME's CNPJ, and the return file the portal gives is
+// on the side's query pages with ACME's CNPJ, and the return file the portal gives is
 // imported: one record registered, the batch row in PS, and the list built again is empty.
 TEST_P(ConsultaPortal, consultaImportaORetorno)
 {
     const CasoConsulta &c = GetParam();
+    const QString lado = QLatin1String(c.lado);
+    const QString modulo = lado == QLatin1String("RAS") ? QStringLiteral("/SiscoservAqui")
+                                                        : QStringLiteral("/Siscoserv");
     GuardaJanelas guarda;
     for (const QString &sql : c.sementes)
         executa(sql);
@@ -312,18 +338,21 @@ TEST_P(ConsultaPortal, consultaImportaORetorno)
     }
 
     // The query of exactly this protocol, declared with ACME's CNPJ.
-    EXPECT_EQ(paginasLote(), QStringList{"/SiscoservAqui/loteInformarVendedorConsultarRAS.do"})
+    EXPECT_EQ(paginasLote(), QStringList{modulo + "/loteInformarVendedorConsultar" + lado + ".do"})
         << relato().toStdString();
     EXPECT_EQ(declarantes(), QStringList{CnpjAcme});
     QStringList consultados;
-    for (const auto &r : portal().requisicoes("/SiscoservAqui/submeteLoteDetalhaLote.do"))
+    for (const auto &r : portal().requisicoes(modulo + "/submeteLoteDetalhaLote.do"))
         consultados << r.campos.value(QStringLiteral("nProtocolo"));
     EXPECT_EQ(consultados, QStringList{QLatin1String(c.protocolo)});
+    // The return file kept beside the program, payment batches with their side's.
+    EXPECT_TRUE(
+        QFile::exists(arquivo("Protocolo_" + lado + '/' + QLatin1String(c.protocolo) + ".xml")));
 
     QString esperado = QString::fromUtf8(c.esperado);
     esperado.replace("{hoje}", agora().date().toString(Qt::ISODate));
     EXPECT_EQ(valor(QString::fromUtf8(c.conferencia)), esperado) << relato().toStdString();
-    EXPECT_EQ(valor("SELECT STATUS FROM RAS_LOTE WHERE ID_LOTE = 30"), "PS");
+    EXPECT_EQ(valor("SELECT STATUS FROM " + lado + "_LOTE WHERE ID_LOTE = 30"), "PS");
     EXPECT_TRUE(listados().isEmpty());
     EXPECT_EQ(contador(), "0");
     EXPECT_FALSE(frm->inerte());
