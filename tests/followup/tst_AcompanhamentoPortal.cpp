@@ -367,6 +367,78 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                              return std::string(i.param.nome);
                          });
 
+// Three RAS batches ticked at once (F3): one typed by hand, a registration and a rectification.
+// One "&Consultar" queries the three protocols in list order, each on its own portal window, and
+// each return lands on its own record: the kind of each query is its own, none is left over
+// from the one before (the typed batch's key does not reach the named batch after it, and the
+// rectification goes as one after two registrations).
+TEST_F(AcompanhamentoPortal, consultaDeTresLotesNumaRodada)
+{
+    GuardaJanelas guarda;
+    const QString xmlR1 = QStringLiteral("RASR111122026031542001.xml");
+    const QString xmlR2 = QStringLiteral("RASRETR211122026031542002.xml");
+    const QString xmlR3 = QStringLiteral("RASR301102025101010001.xml");
+    for (const QString &sql : {
+             QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, PROTOCOLO, STATUS) VALUES (30, "
+                            "'RASACMEDOBRASIL11122026031542.zip', 'IR2026000101', 'EP')"),
+             QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE_RETIF, PROTOCOLO, STATUS) VALUES "
+                            "(31, 'RARACMEDOBRASIL11122026031542.zip', 'RR2026000102', 'EP')"),
+             QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (32, "
+                            "'IR2025000777', 'EP')"),
+             RasR1.arg(QStringLiteral("30"), "'" + xmlR1 + "'"),
+             QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA, "
+                            "VR_TOTAL, NR_RAS, DATA_REGISTRO_RAS, RETIFICACAO, ID_LOTE, "
+                            "ID_LOTE_RETIF, ARQ_XML_RETIF, STATUS) VALUES ('R2', 1, 7, '220', 10, "
+                            "'2612345678', '2026-02-15', -1, 29, 31, '%1', 'EP')")
+                 .arg(xmlR2),
+             QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA, "
+                            "VR_TOTAL, ID_LOTE, STATUS) VALUES ('R3', 1, 7, '220', 10, 32, 'EP')"),
+         })
+        executa(sql);
+    lotes->recebido("IR2026000101", "/SiscoservAqui/submeteLoteIncluirRAS.do", {xmlR1});
+    lotes->recebido("RR2026000102", "/SiscoservAqui/submeteLoteRetificarRAS.do", {xmlR2});
+    lotes->recebido("IR2025000777", "/SiscoservAqui/submeteLoteIncluirRAS.do", {xmlR3});
+    // The rectified record keeps its number; the typed one gets a number of its own.
+    const auto registrado = [](const QString &numero) {
+        RegistroRetorno r;
+        r.numeroRAS = numero;
+        r.dataGeracao = QDate(2026, 12, 13);
+        r.status = QStringLiteral("PS");
+        return r;
+    };
+    lotes->desfecho(xmlR2, registrado(QStringLiteral("2612345678")));
+    lotes->desfecho(xmlR3, registrado(QStringLiteral("2612340003")));
+
+    abreForm("TfrmRAS_Protocolo");
+    ASSERT_EQ(listados(), QStringList({"32", "30", "31"}));
+    frm->marcaTodos();
+    ASSERT_EQ(contador(), "3");
+    clica("btnConsultar");
+
+    EXPECT_EQ(guarda.fechadas(), 0) << relato().toStdString();
+    ASSERT_EQ(tipos(), "informacao,informacao,informacao") << relato().toStdString();
+    for (const auto &v : std::as_const(roteiro.vistas))
+        EXPECT_TRUE(v.texto.contains(" Registrados: 1\r")) << v.texto.toStdString();
+    QStringList consultados;
+    for (const auto &r : portal().requisicoes("/SiscoservAqui/submeteLoteDetalhaLote.do"))
+        consultados << r.campos.value(QStringLiteral("nProtocolo"));
+    EXPECT_EQ(consultados, QStringList({"IR2025000777", "IR2026000101", "RR2026000102"}));
+    EXPECT_EQ(declarantes(), QStringList({CnpjAcme, CnpjAcme, CnpjAcme}));
+
+    const QString hoje = agora().date().toString(Qt::ISODate);
+    const QString campos = QStringLiteral(
+        "SELECT NR_RAS || '|' || DATA_REGISTRO_RAS || '|' || COALESCE(RETIFICACAO, 0) || '|' || "
+        "COALESCE(DATA_RETIFICACAO, '-') || '|' || STATUS FROM RAS WHERE ID_RAS = '%1'");
+    EXPECT_EQ(valor(campos.arg("R1")), "0000004001|2026-12-13|0|-|PS");
+    EXPECT_EQ(valor(campos.arg("R2")), "2612345678|2026-12-13|1|" + hoje + "|PS");
+    EXPECT_EQ(valor(campos.arg("R3")), "2612340003|2026-12-13|0|-|PS");
+    EXPECT_EQ(contaLinhas("RAS_LOTE", "STATUS = 'PS'"), 3);
+    EXPECT_TRUE(listados().isEmpty());
+    EXPECT_FALSE(frm->inerte());
+    EXPECT_FALSE(QFile::exists(arquivo("ERRO.LOG")));
+    EXPECT_FALSE(QFile::exists(arquivo("ERRO_BROWSER.LOG")));
+}
+
 // A batch in EP on a protocol form and the file of its record the picked return answers for.
 struct CasoProcura
 {
