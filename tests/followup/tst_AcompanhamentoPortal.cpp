@@ -369,9 +369,9 @@ INSTANTIATE_TEST_SUITE_P(Casos,
 
 // Three RAS batches ticked at once (F3): one typed by hand, a registration and a rectification.
 // One "&Consultar" queries the three protocols in list order, each on its own portal window, and
-// each return lands on its own record: the kind of each query is its own, none is left over
-// from the one before (the typed batch's key does not reach the named batch after it, and the
-// rectification goes as one after two registrations).
+// each return lands on its own record and batch row: the typed batch's record through its batch
+// key, the registration's through its file, and the rectification, queried as one after two
+// registrations, marks its record rectified today and keeps its number.
 TEST_F(AcompanhamentoPortal, consultaDeTresLotesNumaRodada)
 {
     GuardaJanelas guarda;
