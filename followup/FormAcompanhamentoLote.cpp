@@ -11,6 +11,7 @@
 #include "platform/Mensagens.h"
 #include "portal/EnderecoPortal.h"
 #include "portal/Lancador.h"
+#include "records/nucleo/ListaMarcada_Regras.h"
 
 #include <QAction>
 #include <QDir>
@@ -96,7 +97,7 @@ FormListaMarcada::Configuracao configuracaoMembro(const DefinicaoAcompanhamento 
         c.dicaBotao = d.membro == M::ProtocoloRVS ? QStringLiteral("Consultar Lote")
                                                   : QStringLiteral("Gerar Lote");
         colunas << status << data
-                << FormListaMarcada::Coluna{c.marca, QStringLiteral("Consultar?"), 0};
+                << FormListaMarcada::Coluna{c.marca, QStringLiteral("Consultar?"), 10};
     } else {
         c.nomeLista = QStringLiteral("cdsLote");
         c.nomeGrade = QStringLiteral("dbgLote");
@@ -110,10 +111,10 @@ FormListaMarcada::Configuracao configuracaoMembro(const DefinicaoAcompanhamento 
             colunas << status << data;
         else
             colunas << data << status;
-        colunas << FormListaMarcada::Coluna{c.marca, QStringLiteral("Reenviar?"), 0};
+        colunas << FormListaMarcada::Coluna{c.marca, QStringLiteral("Reenviar?"), 10};
     }
     c.colunas = colunas;
-    c.tamanho = QSize(900, 500);
+    c.tamanho = QSize(1000, 500);
 
     const QStringList nomes = nomesLegendas(d);
     for (int i = 0; i < d.legendas.size(); ++i) {
@@ -293,6 +294,10 @@ void FormAcompanhamentoLote::mostraProcessos()
     lista.parametros = p.parametros;
     lista.titulos = p.titulos;
     lista.ocultos = p.ocultos;
+    // The registry number as "99/99999999".
+    lista.formatos.append({p.colunaNumero, [](const QVariant &v) {
+                               return comBarra(v.toString().trimmed());
+                           }});
     executaComAviso(QStringLiteral("LISTAR OS PROCESSOS DO LOTE"), m_membro.unidade, [&] {
         TfrmAux_Processos::ShowProcs(lote->nomeOuProtocolo(), lista);
     });
@@ -374,16 +379,22 @@ bool FormAcompanhamentoLote::executa()
     }
 }
 
-bool FormAcompanhamentoLote::reenvia()
+QList<LinhaAcompanhamento> FormAcompanhamentoLote::linhasMarcadas() const
 {
-    const QString pasta = pastaArquivosLote(m_membro.venda);
-    const Sessao &s = sessao();
-    const ClientDataSet &l = lista();
+    const ClientDataSet &l = const_cast<FormAcompanhamentoLote *>(this)->lista();
     const int marca = l.indiceCampo(configuracao().marca);
     QList<LinhaAcompanhamento> marcados;
     for (int i = 0; i < l.recordCount(); ++i)
         if (l.valorEm(i, marca).toBool())
             marcados << linhaDaLista(i);
+    return marcados;
+}
+
+bool FormAcompanhamentoLote::reenvia()
+{
+    const QString pasta = pastaArquivosLote(m_membro.venda);
+    const Sessao &s = sessao();
+    const QList<LinhaAcompanhamento> marcados = linhasMarcadas();
     for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
         QString recusa;
         const auto p = pedidoReenvio(m_membro, lote, pasta, recusa);
@@ -405,12 +416,7 @@ bool FormAcompanhamentoLote::reenvia()
 bool FormAcompanhamentoLote::consulta()
 {
     const Sessao &s = sessao();
-    const ClientDataSet &l = lista();
-    const int marca = l.indiceCampo(configuracao().marca);
-    QList<LinhaAcompanhamento> marcados;
-    for (int i = 0; i < l.recordCount(); ++i)
-        if (l.valorEm(i, marca).toBool())
-            marcados << linhaDaLista(i);
+    const QList<LinhaAcompanhamento> marcados = linhasMarcadas();
     int consultados = 0;
     for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
         if (lote.idLote == 0)

@@ -44,6 +44,8 @@ protected:
     void montaLista() override;
 
 private:
+    // The ticked rows, in list order.
+    QList<LinhaAcompanhamento> linhasMarcadas() const;
     bool reenvia();
     bool consulta();
 

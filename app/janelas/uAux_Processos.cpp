@@ -57,6 +57,8 @@ TfrmAux_Processos *TfrmAux_Processos::ShowProcs(const QString &sLote, const List
         frm->sqlDsProcessos.setParam(it.key(), it.value());
     for (const auto &[campo, titulo] : lista.titulos)
         frm->dsProcessos.setTitulo(campo, titulo);
+    for (const auto &[campo, formato] : lista.formatos)
+        frm->dsProcessos.setFormatador(campo, formato);
     AbreTabela(frm->cdsProcessos, frm->sqlDsProcessos);
     for (const QString &campo : lista.ocultos)
         if (const int coluna = frm->cdsProcessos.indiceCampo(campo); coluna >= 0)

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class QTableView;
 
 // What the caller lists: the statement with its bound values, the column captions and the
@@ -22,6 +24,8 @@ struct ListaProcessos
     QHash<QString, QVariant> parametros;
     QList<QPair<QString, QString>> titulos; // field, caption
     QStringList ocultos;
+    // A column's text (an edit mask), by field.
+    QList<QPair<QString, std::function<QString(const QVariant &)>>> formatos;
 };
 
 class TfrmAux_Processos : public QWidget

@@ -173,52 +173,34 @@ void registraFormsVendas()
         Instancias::Varias);
 }
 
+namespace {
+
+// A follow-up form, launched under its class name with its menu item's permissions.
+template<class Form>
+void registraAcompanhamento(const char *item, Instancias instancias = Instancias::Uma)
+{
+    registraForm(
+        QString::fromLatin1(Form::staticMetaObject.className()),
+        [item](const ModoForm &) { return new Form(idsPermissao(item)); },
+        instancias);
+}
+
+} // namespace
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
     // (several may be open at once).
-    registraForm(QStringLiteral("TfrmRAS_ReenvioLote"), [](const ModoForm &) {
-        return new TfrmRAS_ReenvioLote(idsPermissao("ReenviarLoteRAS1"));
-    });
-    registraForm(QStringLiteral("TfrmRAS_Aditivo_ReenvioLote"), [](const ModoForm &) {
-        return new TfrmRAS_Aditivo_ReenvioLote(idsPermissao("ReenviarLoteRASAditivo1"));
-    });
-    registraForm(QStringLiteral("TfrmRAS_RP_ReenvioLote"), [](const ModoForm &) {
-        return new TfrmRAS_RP_ReenvioLote(idsPermissao("ReenviarLoteRP1"));
-    });
-    registraForm(QStringLiteral("TfrmRVS_ReenvioLote"), [](const ModoForm &) {
-        return new TfrmRVS_ReenvioLote(idsPermissao("ReenviarLoteRVS1"));
-    });
-    registraForm(QStringLiteral("TfrmRVS_Aditivo_ReenvioLote"), [](const ModoForm &) {
-        return new TfrmRVS_Aditivo_ReenvioLote(idsPermissao("ReenviarLoteRVSAditivo1"));
-    });
-    registraForm(QStringLiteral("TfrmRVS_RF_ReenvioLote"), [](const ModoForm &) {
-        return new TfrmRVS_RF_ReenvioLote(idsPermissao("ReenviarLoteRF1"));
-    });
-    registraForm(
-        QStringLiteral("TfrmRAS_Protocolo"),
-        [](const ModoForm &) {
-            return new TfrmRAS_Protocolo(idsPermissao("ConsultarProtocoloRAS"));
-        },
-        Instancias::Varias);
-    registraForm(
-        QStringLiteral("TfrmRVS_Protocolo"),
-        [](const ModoForm &) {
-            return new TfrmRVS_Protocolo(idsPermissao("ConsultarProtocoloRVS"));
-        },
-        Instancias::Varias);
-    registraForm(
-        QStringLiteral("TfrmRAS_RP_Protocolo"),
-        [](const ModoForm &) {
-            return new TfrmRAS_RP_Protocolo(idsPermissao("ConsultarProtocoloRP"));
-        },
-        Instancias::Varias);
-    registraForm(
-        QStringLiteral("TfrmRVS_RF_Protocolo"),
-        [](const ModoForm &) {
-            return new TfrmRVS_RF_Protocolo(idsPermissao("ConsultarProtocoloRF"));
-        },
-        Instancias::Varias);
+    registraAcompanhamento<TfrmRAS_ReenvioLote>("ReenviarLoteRAS1");
+    registraAcompanhamento<TfrmRAS_Aditivo_ReenvioLote>("ReenviarLoteRASAditivo1");
+    registraAcompanhamento<TfrmRAS_RP_ReenvioLote>("ReenviarLoteRP1");
+    registraAcompanhamento<TfrmRVS_ReenvioLote>("ReenviarLoteRVS1");
+    registraAcompanhamento<TfrmRVS_Aditivo_ReenvioLote>("ReenviarLoteRVSAditivo1");
+    registraAcompanhamento<TfrmRVS_RF_ReenvioLote>("ReenviarLoteRF1");
+    registraAcompanhamento<TfrmRAS_Protocolo>("ConsultarProtocoloRAS", Instancias::Varias);
+    registraAcompanhamento<TfrmRVS_Protocolo>("ConsultarProtocoloRVS", Instancias::Varias);
+    registraAcompanhamento<TfrmRAS_RP_Protocolo>("ConsultarProtocoloRP", Instancias::Varias);
+    registraAcompanhamento<TfrmRVS_RF_Protocolo>("ConsultarProtocoloRF", Instancias::Varias);
     registraForm(QStringLiteral("TfrmRAS_XML10"), [](const ModoForm &) {
         return new TfrmRAS_XML10(idsPermissao("RASGerarArquivoXML1"));
     });

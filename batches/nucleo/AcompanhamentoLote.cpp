@@ -461,7 +461,7 @@ ProcessosDoLote processosDoLote(const DefinicaoAcompanhamento &membro,
     const LadoLote &lado = membro.lado();
     const LigacaoLote &l = ligacaoDoTipo(linha.tipo);
     ProcessosDoLote p;
-    p.parametros.insert(QStringLiteral(":lote"), linha.idLote);
+    p.parametros.insert(QStringLiteral("lote"), linha.idLote);
     p.colunaNumero = lado.numero;
     const QString sigla = lado.sigla;
     // The record protocol forms leave the client's reference out.

@@ -175,7 +175,8 @@ QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
                                                const DefinicaoAcompanhamento &membro);
 
 // The records of a batch (F2): those of every row tied to it in its family; for a payment
-// batch one row per payment. Named parameters, bound with the batch key.
+// batch one row per payment. Named parameters, bound with the batch key; parametros names
+// them without the colon, as the processes window binds them.
 struct ProcessosDoLote
 {
     QString sql;

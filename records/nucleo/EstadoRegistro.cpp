@@ -364,3 +364,31 @@ void confirmaExclusoes(QSqlDatabase db,
     }
     t.commit();
 }
+
+void marcaAnexosRegistrados(QSqlDatabase db,
+                            const LadoLote &lado,
+                            const QVariant &registro,
+                            const QList<int> &operacoes)
+{
+    QString onde = QStringLiteral("%1 = :id").arg(lado.chave);
+    if (!operacoes.isEmpty()) {
+        QStringList ops;
+        for (int i = 0; i < operacoes.size(); ++i)
+            ops << QStringLiteral(":op%1").arg(i);
+        onde += QStringLiteral(" AND ID_OPERACAO IN (%1)").arg(ops.join(QStringLiteral(", ")));
+    }
+    Transacao t(db);
+    for (const QString &tabela : {lado.enquadramento, lado.operacaoDI, lado.operacaoRE}) {
+        // Pending removals first: once sent they are no longer live rows.
+        for (const QString &sets :
+             {QStringLiteral("EXCLUSAO = 1, ENVIADO = -1 WHERE EXCLUSAO = -1"),
+              QStringLiteral("ENVIADO = -1 WHERE (EXCLUSAO IS NULL OR EXCLUSAO NOT IN (-1, 1))")}) {
+            Consulta u(db, QStringLiteral("UPDATE %1 SET %2 AND %3").arg(tabela, sets, onde));
+            u.bind(QStringLiteral("id"), valorChave(registro));
+            for (int i = 0; i < operacoes.size(); ++i)
+                u.bind(QStringLiteral("op%1").arg(i), operacoes.at(i));
+            u.executa();
+        }
+    }
+    t.commit();
+}

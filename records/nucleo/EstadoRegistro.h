@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -167,3 +168,13 @@ void confirmaExclusoes(QSqlDatabase db,
                        const LadoLote &lado,
                        const QVariant &registro,
                        std::optional<int> operacao = std::nullopt);
+
+// The registry's answer typed by hand for a record (or for some of its operations): its
+// classification, DI and RE rows taken as sent. A row waiting for removal (EXCLUSAO -1) becomes
+// a sent removal (EXCLUSAO 1, ENVIADO -1); a live row is marked sent (ENVIADO -1) and keeps its
+// EXCLUSAO; a removal already sent (EXCLUSAO 1) stays as it is. With operacoes given only the
+// rows of those operations are touched. One transaction, joined to the caller's.
+void marcaAnexosRegistrados(QSqlDatabase db,
+                            const LadoLote &lado,
+                            const QVariant &registro,
+                            const QList<int> &operacoes = {});

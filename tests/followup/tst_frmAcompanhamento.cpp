@@ -1,0 +1,442 @@
+// The re-send and protocol forms as the user works them, offscreen: opened through the
+// launcher, their list built from the batch rows with the party of the records, the legends
+// that tick one kind, the keys, "Excluir Lote" with its questions, the re-send of a batch whose
+// ZIP is gone and "Procurar XML..." cancelled. What reaches the portal is the end-to-end
+// suite's.
+#include "followup/FormAcompanhamentoLote.h"
+
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/janelas/uAux_Processos.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "platform/Ambiente.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using M = MembroAcompanhamento;
+using R = Mensagens::Resposta;
+
+struct Membro
+{
+    const char *chave; // the launcher's key (the form class)
+    M membro;
+    const char *item; // the main-menu item
+    const char *titulo;
+    const char *botao;                 // the run button's object name
+    std::vector<const char *> colunas; // shown titles, in grid order
+    std::vector<const char *> legendas;
+    std::vector<const char *> menu; // the grid's pop-up
+    bool varias;                    // several windows at once
+};
+void PrintTo(const Membro &m, std::ostream *os)
+{
+    *os << m.chave;
+}
+
+// clang-format off
+const std::vector<Membro> kMembros{
+    {"TfrmRAS_ReenvioLote", M::ReenvioRAS, "ReenviarLoteRAS1", " Reenviar Lote - RAS", "btnReenviar",
+     {"Adquirente", "Protocolo", "Lote", "Data de Processamento", "Status", "Reenviar?"},
+     {"Lote de Registro", "Lote de Retificação"}, {"Excluir Lote"}, false},
+    {"TfrmRAS_Aditivo_ReenvioLote", M::ReenvioAditivoRAS, "ReenviarLoteRASAditivo1", " Reenviar Lote - Aditivo RAS", "btnReenviar",
+     {"Adquirente", "Protocolo", "Lote", "Data de Processamento", "Status", "Reenviar?"},
+     {"Lote de Registro", "Lote de Retificação"}, {"Excluir Lote"}, false},
+    {"TfrmRAS_RP_ReenvioLote", M::ReenvioRP, "ReenviarLoteRP1", " Reenviar Lote - RP", "btnReenviar",
+     {"Adquirente", "Protocolo", "Lote", "Data de Processamento", "Status", "Reenviar?"},
+     {"Lote de Registro", "Lote de Retificação", "Lote de Cancelamento"}, {"Excluir Lote"}, false},
+    {"TfrmRVS_ReenvioLote", M::ReenvioRVS, "ReenviarLoteRVS1", " Reenviar Lote - RVS", "btnReenviar",
+     {"Vendedor", "Protocolo", "Lote", "Status", "Data de Processamento", "Reenviar?"},
+     {"Lote de Registro", "Lote de Retificação"}, {"Excluir Lote"}, false},
+    {"TfrmRVS_Aditivo_ReenvioLote", M::ReenvioAditivoRVS, "ReenviarLoteRVSAditivo1", " Reenviar Lote - Aditivo RVS", "btnReenviar",
+     {"Vendedor", "Protocolo", "Lote", "Data de Processamento", "Status", "Reenviar?"},
+     {"Lote de Registro", "Lote de Retificação"}, {"Excluir Lote"}, false},
+    {"TfrmRVS_RF_ReenvioLote", M::ReenvioRF, "ReenviarLoteRF1", " Reenviar Lote - RF", "btnReenviar",
+     {"Vendedor", "Protocolo", "Lote", "Status", "Data de Processamento", "Reenviar?"},
+     {"Lote de Registro", "Lote de Retificação", "Lote de Cancelamento"}, {"Excluir Lote"}, false},
+    {"TfrmRAS_Protocolo", M::ProtocoloRAS, "ConsultarProtocoloRAS", " Consultar Protocolo - RAS", "btnConsultar",
+     {"Adquirente", "Protocolo", "Lote", "Status", "Data de Processamento", "Consultar?"},
+     {"Protocolo de Registro", "Protocolo de Retificação", "Protocolo de Aditivo", "Protocolo de Retificação - Aditivo"},
+     {"&Excluir Lote", "Procurar XML..."}, true},
+    {"TfrmRVS_Protocolo", M::ProtocoloRVS, "ConsultarProtocoloRVS", " Consultar Protocolo - RVS", "btnConsultar",
+     {"Vendedor", "Protocolo", "Lote", "Status", "Data de Processamento", "Consultar?"},
+     {"Protocolo de Registro", "Protocolo de Retificação", "Protocolo de Aditivo", "Protocolo de Retificação - Aditivo"},
+     {"Excluir Lote", "&Procurar XML..."}, true},
+    {"TfrmRAS_RP_Protocolo", M::ProtocoloRP, "ConsultarProtocoloRP", " Consultar Protocolo - RP", "btnConsultar",
+     {"Adquirente", "Protocolo", "Lote", "Status", "Data de Processamento", "Consultar?"},
+     {"Protocolo de Registro", "Protocolo de Retificação", "Protocolo de Cancelamento"},
+     {"Excluir Lote", "&Procurar XML..."}, true},
+    {"TfrmRVS_RF_Protocolo", M::ProtocoloRF, "ConsultarProtocoloRF", " Consultar Protocolo - RF", "btnConsultar",
+     {"Vendedor", "Protocolo", "Lote", "Status", "Data de Processamento", "Consultar?"},
+     {"Protocolo de Registro", "Protocolo de Retificação", "Protocolo de Cancelamento"},
+     {"Excluir Lote", "Procurar XML..."}, true},
+};
+// clang-format on
+
+class TesteAcompanhamento : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        sessao() = Sessao{};
+        sessao().sUsuario = QStringLiteral("OPERADOR");
+        ambiente().painelStatus = [this](const QString &t) {
+            status << t;
+        };
+        for (const char *sql : {
+                 // A profile that grants every item: a run asks the permission again.
+                 "INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (1, 'OPERADOR', 1)",
+                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
+                 "'12345678000199', 'BETA SERVICOS')",
+                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (2, 1, "
+                 "'98765432000188', 'ALFA LTDA')",
+                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, NR_RAS, ID_LOTE) VALUES "
+                 "('R1', 1, 'REF1', '1234567890', 10)",
+                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE_RETIF) VALUES "
+                 "('R2', 2, 'REF2', 11)",
+                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE) VALUES "
+                 "('R3', 2, 'REF3', 12)",
+                 "INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO, ID_LOTE_ADITIVO) VALUES "
+                 "('R1', 1, 13)",
+                 "INSERT INTO RAS_LOTE (ID_LOTE, LOTE, PROTOCOLO, STATUS) VALUES "
+                 "(10, 'RASBETA.zip', 'IR0000000010', 'EP')",
+                 "INSERT INTO RAS_LOTE (ID_LOTE, LOTE_RETIF, PROTOCOLO, STATUS) VALUES "
+                 "(11, 'RARALFA.zip', 'RR0000000011', 'EP')",
+                 "INSERT INTO RAS_LOTE (ID_LOTE, LOTE, STATUS) VALUES (12, 'RASALFA.zip', 'FA')",
+                 "INSERT INTO RAS_LOTE (ID_LOTE, LOTE_ADITIVO, PROTOCOLO, STATUS) VALUES "
+                 "(13, 'RADBETA.zip', 'IA0000000013', 'EP')",
+             })
+            executa(QLatin1String(sql));
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<FormAcompanhamentoLote *>(w) || qobject_cast<TfrmAux_Processos *>(w))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sessao() = Sessao{};
+        TesteBanco::TearDown();
+    }
+
+    FormAcompanhamentoLote *abre(const QString &chave)
+    {
+        registraFormsLotes();
+        auto *f = qobject_cast<FormAcompanhamentoLote *>(lancaForm(chave));
+        EXPECT_TRUE(f);
+        return f;
+    }
+    static QTableView *grade(FormAcompanhamentoLote &f)
+    {
+        return f.findChild<QTableView *>(f.configuracao().nomeGrade);
+    }
+    // "<ID_LOTE>/<party>" per row, in list order; only the ticked ones when asked.
+    static QStringList linhas(FormAcompanhamentoLote &f, bool soMarcadas = false)
+    {
+        const ClientDataSet &l = f.lista();
+        QStringList r;
+        for (int i = 0; i < l.recordCount(); ++i) {
+            if (soMarcadas && !l.valorEm(i, l.indiceCampo(f.configuracao().marca)).toBool())
+                continue;
+            const LinhaAcompanhamento b = f.linhaDaLista(i);
+            r << QString::number(b.idLote) + QLatin1Char('/') + b.parte;
+        }
+        return r;
+    }
+    static int linhaDe(FormAcompanhamentoLote &f, int idLote)
+    {
+        for (int i = 0; i < f.lista().recordCount(); ++i)
+            if (f.linhaDaLista(i).idLote == idLote)
+                return i;
+        return -1;
+    }
+    static void duploClique(QWidget *w) { QTest::mouseDClick(w, Qt::LeftButton); }
+
+    QStringList status;
+};
+
+class FormAcompanhamentoTeste : public TesteAcompanhamento,
+                                public testing::WithParamInterface<Membro>
+{
+};
+
+// Each menu item opens its form through the launcher with its captions, columns, legends, pop-up
+// and tab order; the re-send forms come forward when launched again, the protocol forms open a
+// new window each time.
+TEST_P(FormAcompanhamentoTeste, abrePeloLancador)
+{
+    const Membro &m = GetParam();
+    const QString chave = QLatin1String(m.chave);
+    EXPECT_EQ(QString::fromLatin1(itemMenu(QLatin1String(m.item))->abre), chave);
+    FormAcompanhamentoLote *f = abre(chave);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(QString(f->metaObject()->className()), chave);
+    EXPECT_EQ(f->objectName(), chave.mid(1));
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8(m.titulo));
+    EXPECT_TRUE(f->isVisible());
+    QWidget *outra = lancaForm(chave);
+    if (m.varias) {
+        EXPECT_NE(outra, f);
+        outra->close();
+    } else {
+        EXPECT_EQ(outra, f);
+    }
+
+    QHeaderView *h = grade(*f)->horizontalHeader();
+    QStringList titulos;
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!grade(*f)->isColumnHidden(c))
+            titulos << grade(*f)->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    QStringList esperados;
+    for (const char *t : m.colunas)
+        esperados << QString::fromUtf8(t);
+    EXPECT_EQ(titulos, esperados);
+
+    QStringList legendas;
+    for (const auto &l : f->configuracao().legendas)
+        legendas << f->findChild<QLabel *>(l.nome)->text();
+    QStringList legendasEsperadas;
+    for (const char *t : m.legendas)
+        legendasEsperadas << QString::fromUtf8(t);
+    EXPECT_EQ(legendas, legendasEsperadas);
+
+    QStringList menu;
+    for (QAction *a : f->menuLote()->actions())
+        menu << a->text();
+    QStringList menuEsperado;
+    for (const char *t : m.menu)
+        menuEsperado << QString::fromUtf8(t);
+    EXPECT_EQ(menu, menuEsperado);
+
+    auto *botao = f->findChild<QPushButton *>(QLatin1String(m.botao));
+    ASSERT_TRUE(botao);
+    QStringList tab;
+    for (QWidget *w = grade(*f)->nextInFocusChain(); w && w != grade(*f) && tab.size() < 4;
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible())
+            tab << w->objectName();
+    if (definicaoAcompanhamento(m.membro).protocolo)
+        EXPECT_EQ(tab, QStringList({"btnMarcar", "btnDesmarcar", "btnConsultar", "btnSair"}));
+    else
+        EXPECT_EQ(tab, QStringList({"btnReenviar", "btnSair"}));
+    f->findChild<QPushButton *>("btnSair")->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Membros,
+                         FormAcompanhamentoTeste,
+                         testing::ValuesIn(kMembros),
+                         [](const auto &i) { return std::string(i.param.chave); });
+
+// The RAS protocol form lists the batches in EP with their party, by protocol, each in its
+// kind's colour; the legends tick exactly their kind (the red one on a single click), F3 and F4
+// tick and untick all.
+TEST_F(TesteAcompanhamento, protocoloListaColoreEMarcaPorTipo)
+{
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Protocolo"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(linhas(*f), QStringList({"13/BETA SERVICOS", "10/BETA SERVICOS", "11/ALFA LTDA"}));
+    const ModeloListaMarcada &modelo = f->modelo();
+    const int colParte = f->lista().indiceCampo(QStringLiteral("ADQUIRENTE"));
+    auto cor = [&](int id) {
+        return modelo.data(modelo.index(linhaDe(*f, id), colParte), Qt::ForegroundRole)
+            .value<QColor>();
+    };
+    EXPECT_EQ(cor(10), QColor(Qt::blue));
+    EXPECT_EQ(cor(11), QColor(Qt::red));
+    EXPECT_EQ(cor(13), QColor(Qt::darkGreen));
+
+    auto *contador = f->findChild<QLabel *>(QStringLiteral("lbNumSel"));
+    duploClique(f->findChild<QLabel *>(QStringLiteral("lbAditivo")));
+    EXPECT_EQ(linhas(*f, true), QStringList({"13/BETA SERVICOS"}));
+    EXPECT_EQ(contador->text(), "1");
+    // The red legend of this form acts on one click; its double click acts once.
+    QTest::mouseClick(f->findChild<QLabel *>(QStringLiteral("lbRetificacao")), Qt::LeftButton);
+    EXPECT_EQ(linhas(*f, true), QStringList({"11/ALFA LTDA"}));
+    duploClique(f->findChild<QLabel *>(QStringLiteral("lbInclusao")));
+    EXPECT_EQ(linhas(*f, true), QStringList({"10/BETA SERVICOS"}));
+    QTest::keyClick(grade(*f), Qt::Key_F3);
+    EXPECT_EQ(contador->text(), "3");
+    QTest::keyClick(grade(*f), Qt::Key_F4);
+    EXPECT_EQ(contador->text(), "0");
+    QTest::keyClick(grade(*f), Qt::Key_Insert);
+    EXPECT_EQ(f->lista().recordCount(), 3);
+    f->close();
+}
+
+// The RAS re-send form: registration batches first, then rectification ones, each by party name;
+// the batch in PS or closed, and the amendment batch, are not its.
+TEST_F(TesteAcompanhamento, reenvioOrdenaPorTipoEParte)
+{
+    executa(QStringLiteral("UPDATE RAS_LOTE SET STATUS = 'PS' WHERE ID_LOTE = 10"));
+    executa(
+        QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE) VALUES ('R4', 1, 14)"));
+    executa(QStringLiteral(
+        "INSERT INTO RAS_LOTE (ID_LOTE, LOTE, LOTE_OK) VALUES (14, 'RASB.zip', -1)"));
+    executa(
+        QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE) VALUES ('R5', 1, 15)"));
+    executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE) VALUES (15, 'RASBETA2.zip')"));
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_ReenvioLote"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(linhas(*f), QStringList({"12/ALFA LTDA", "15/BETA SERVICOS", "11/ALFA LTDA"}));
+    EXPECT_FALSE(f->findChild<QPushButton *>(QStringLiteral("btnMarcar"))->isVisible());
+    f->close();
+}
+
+// "Excluir Lote": No keeps everything; Yes unlinks the records, deletes the batch row and its list
+// row, with the status texts; a batch in EP asks a second time, and No there keeps it.
+TEST_F(TesteAcompanhamento, excluirLotePerguntaEDesvincula)
+{
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_ReenvioLote"));
+    ASSERT_TRUE(f);
+    const QStringList antes = linhas(*f);
+    grade(*f)->selectRow(linhaDe(*f, 12));
+    roteiro.respostas << QVariant::fromValue(R::Nao);
+    f->ExcluirLoteClick();
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto, "Deseja excluir o lote selecionado?");
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Aviso);
+    EXPECT_EQ(linhas(*f), antes);
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS_LOTE"), QStringLiteral("ID_LOTE = 12")), 1);
+
+    roteiro.vistas.clear();
+    roteiro.respostas << QVariant::fromValue(R::Sim);
+    f->ExcluirLoteClick();
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS_LOTE"), QStringLiteral("ID_LOTE = 12")), 0);
+    EXPECT_EQ(
+        contaLinhas(QStringLiteral("RAS"), QStringLiteral("ID_RAS = 'R3' AND ID_LOTE IS NULL")), 1);
+    EXPECT_EQ(contaLinhas(QStringLiteral("LOG"),
+                          QStringLiteral("TIPO_PROC = 'LOTE' AND ID_PROC = 'RASALFA.zip'")),
+              1);
+    EXPECT_EQ(linhaDe(*f, 12), -1);
+    EXPECT_EQ(status,
+              QStringList({"Aguarde, desvinculando lote dos processos...",
+                           "Aguarde, desvinculando processo R3 do lote...",
+                           "Lote excluído com êxito!"}));
+
+    // Batch 10 is in EP: a second question, No by default.
+    roteiro.vistas.clear();
+    grade(*f)->selectRow(linhaDe(*f, 10));
+    roteiro.respostas << QVariant::fromValue(R::Sim) << QVariant::fromValue(R::Nao);
+    f->ExcluirLoteClick();
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_TRUE(roteiro.vistas[1].texto.contains("EP"));
+    EXPECT_EQ(roteiro.vistas[1].icone, Mensagens::Icone::Aviso);
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS_LOTE"), QStringLiteral("ID_LOTE = 10")), 1);
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS"), QStringLiteral("ID_RAS = 'R1' AND ID_LOTE = 10")),
+              1);
+    f->close();
+}
+
+// A ticked batch whose ZIP is not in the batch folder is named in a message and not sent; the
+// list comes back unticked.
+TEST_F(TesteAcompanhamento, reenvioSemZipAvisaESegue)
+{
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_ReenvioLote"));
+    ASSERT_TRUE(f);
+    f->alternaLinha(linhaDe(*f, 12));
+    f->alternaLinha(linhaDe(*f, 11));
+    f->findChild<QPushButton *>(QStringLiteral("btnReenviar"))->click();
+    ASSERT_EQ(roteiro.vistas.size(), 2) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(roteiro.vistas[0].texto.contains("RASALFA.zip"));
+    EXPECT_TRUE(roteiro.vistas[1].texto.contains("RARALFA.zip"));
+    EXPECT_TRUE(linhas(*f, true).isEmpty());
+    EXPECT_EQ(f->lista().recordCount(), 3);
+    f->close();
+}
+
+// F2 shows the records of the batch: those of the amendment batch's operations, too.
+TEST_F(TesteAcompanhamento, f2MostraOsProcessosDoLote)
+{
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Aditivo_ReenvioLote"));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(linhas(*f), QStringList({"13/BETA SERVICOS"}));
+    grade(*f)->selectRow(0);
+    QTest::keyClick(grade(*f), Qt::Key_F2);
+    TfrmAux_Processos *p = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *j = qobject_cast<TfrmAux_Processos *>(w); j && j->isVisible())
+            p = j;
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->windowTitle(), " Lote RADBETA.zip");
+    ASSERT_EQ(p->cdsProcessos.recordCount(), 1);
+    EXPECT_EQ(p->cdsProcessos.valorEm(0, 0).toString().trimmed(), "R1");
+    const int nr = p->cdsProcessos.indiceCampo(QStringLiteral("NR_RAS"));
+    EXPECT_EQ(p->dbgProcessos->model()->index(0, nr).data().toString(), "12/34567890");
+    p->close();
+    f->close();
+}
+
+// "Procurar XML..." cancelled: the RAS form rebuilds its list (ticks lost), the RVS form keeps
+// it; the RP form with an empty list shows no dialog.
+TEST_F(TesteAcompanhamento, procurarXmlCancelado)
+{
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Protocolo"));
+    ASSERT_TRUE(f);
+    f->alternaLinha(0);
+    roteiro.respostas << QVariant();
+    f->ProcurarXMLClick();
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].titulo, "Informar Arquivo XML de Retorno do Lote...");
+    EXPECT_TRUE(linhas(*f, true).isEmpty());
+    f->close();
+
+    executa(QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_LOTE) VALUES ('V1', 1, 20)"));
+    executa(QStringLiteral("INSERT INTO RVS_LOTE (ID_LOTE, LOTE, PROTOCOLO, STATUS) VALUES "
+                           "(20, 'RVSBETA.zip', 'IR0000000020', 'EP')"));
+    f = abre(QStringLiteral("TfrmRVS_Protocolo"));
+    ASSERT_TRUE(f);
+    f->alternaLinha(0);
+    roteiro.vistas.clear();
+    roteiro.respostas << QVariant();
+    f->ProcurarXMLClick();
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(linhas(*f, true), QStringList({"20/BETA SERVICOS"}));
+    f->close();
+
+    f = abre(QStringLiteral("TfrmRAS_RP_Protocolo"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->lista().recordCount(), 0);
+    roteiro.vistas.clear();
+    f->ProcurarXMLClick();
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    f->close();
+}
+
+// A look at the windows as the user sees them: with PRAVENTUM_CAPTURA set to a path prefix
+// (under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) two forms are drawn there.
+TEST_F(TesteAcompanhamento, capturaDaJanela)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+    for (const char *chave :
+         {"TfrmRAS_Protocolo", "TfrmRAS_RP_ReenvioLote", "TfrmRAS_ReenvioLote"}) {
+        FormAcompanhamentoLote *f = abre(QLatin1String(chave));
+        ASSERT_TRUE(f);
+        if (f->lista().recordCount() > 1)
+            f->alternaLinha(1);
+        grade(*f)->setFocus();
+        QTest::qWait(200);
+        EXPECT_TRUE(f->grab().save(destino + QLatin1String(chave) + ".png"));
+        f->close();
+    }
+}
+
+} // namespace
