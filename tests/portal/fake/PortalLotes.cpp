@@ -515,6 +515,19 @@ void PortalLotes::declarante(const QString &cnpjCpf)
     d->declarante = digitosDeclarante(cnpjCpf);
 }
 
+void PortalLotes::recebido(const QString &protocolo,
+                           const QString &envio,
+                           const QStringList &entradas)
+{
+    Variante v;
+    for (const Variante &x : variantes())
+        if (x.envio == envio)
+            v = x;
+    std::lock_guard t(d->mutex);
+    d->entradas.insert(protocolo, entradas);
+    d->variantePorProtocolo.insert(protocolo, v);
+}
+
 void PortalLotes::desfecho(const QString &nomeArquivo, const RegistroRetorno &r)
 {
     std::lock_guard t(d->mutex);

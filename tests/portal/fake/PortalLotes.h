@@ -34,6 +34,11 @@ public:
     // value is answered with the refusal page and no form.
     void declarante(const QString &cnpjCpf);
 
+    // A batch the registry holds under the protocol, as if its ZIP with these entries had come
+    // through the submit page envio ("/SiscoservAqui/submeteLoteIncluirRAS.do"): an upload made
+    // before the run, or one whose protocol was typed by hand. Its query answers like any other.
+    void recebido(const QString &protocolo, const QString &envio, const QStringList &entradas);
+
     // What the return file says of a file; unset files are registered (PS with a number).
     void desfecho(const QString &nomeArquivo, const RegistroRetorno &r);
     // Entries of the ZIP uploaded under the protocol, in the archive's order.
