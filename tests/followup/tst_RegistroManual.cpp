@@ -198,6 +198,20 @@ TEST_P(RegistroManualTeste, gravacaoDeCadaCaso)
     }
 }
 
+// Emptied number and date boxes empty both columns; the record's batch stays as it was.
+TEST_P(RegistroManualTeste, numeroApagado)
+{
+    executa("UPDATE {reg} SET {nr} = '2412345678', {dt} = '2024-03-15', ID_LOTE = 9 WHERE "
+            "{chave} = 'R1'");
+    EXPECT_EQ(gravaRegistroManual(
+                  banco(),
+                  lado(),
+                  {.registro = QStringLiteral("R1"), .protocolo = QStringLiteral("IR0000000009")}),
+              9);
+    EXPECT_EQ(linha("SELECT {nr}, {dt}, ID_LOTE FROM {reg} WHERE {chave} = 'R1'"), "-|-|9");
+    EXPECT_EQ(linha("SELECT PROTOCOLO, STATUS FROM {lote} WHERE ID_LOTE = 9"), "IR0000000009|PS");
+}
+
 // Loading the record again shows what the save wrote: the protocol of the batch it created.
 TEST_P(RegistroManualTeste, leituraMostraRegistroELote)
 {
