@@ -5,11 +5,14 @@
 #include "followup/uRAS_Aditivo_Registro.h"
 #include "followup/uRVS_Aditivo_Registro.h"
 
+#include "acquisition/uDM2.h"
 #include "app/dados/Sessao.h"
+#include "app/funcoes/uFunctionsX.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
+#include "records/eventos/Eventos.h"
 #include "records/nucleo/EstadoRegistro.h"
 #include "sales/uDM3.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -327,7 +330,21 @@ TEST_P(RegistroAditivo, listaDeAditivosERegistrarSegueALinha)
     g->setCurrentIndex(g->model()->index(2, 0));
     EXPECT_FALSE(reg->isEnabled());
 
-    // The data module's moves of its own operations leave this form alone.
+    // The data module's moves of its own operations (another record, a regular operation) leave
+    // this form's "&Registrar" alone.
+    TDM2 dm2;
+    TDM3 dm3;
+    g->setCurrentIndex(g->model()->index(0, 0));
+    ASSERT_TRUE(reg->isEnabled());
+    const CadeiasEventos *c = cadeiasEventos(l());
+    ASSERT_NE(c, nullptr);
+    FechaTabela(*c->operacao, *c->sqlOperacao);
+    c->sqlOperacao->setCommandText(
+        QStringLiteral("SELECT * FROM %1 ORDER BY %2, ID_OPERACAO").arg(l().operacao, l().chave));
+    AbreTabela(*c->operacao, *c->sqlOperacao);
+    c->operacao->first();
+    c->operacao->setLinha(2);
+    EXPECT_TRUE(reg->isEnabled());
     EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
 }
 
@@ -401,7 +418,12 @@ TEST_P(RegistroAditivo, enterEDuploCliqueVaoAoNumero)
     g->setCurrentIndex(celula(f, 0, "VALOR"));
     emit g->doubleClicked(celula(f, 0, "VALOR"));
     EXPECT_EQ(g->currentIndex(), celula(f, 0, "NR_ADITIVO"));
-    EXPECT_EQ(g->state(), QAbstractItemView::EditingState);
+    // The cell is being typed, through the three-digit mask.
+    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->inputMask(), "999;_");
+    QTest::keyClicks(editor, "12345");
+    EXPECT_EQ(editor->text(), "123");
 }
 
 // "&Salvar": the typed numbers and dates, and the child rows of the amendment operations taken
@@ -476,7 +498,11 @@ TEST_P(RegistroAditivo, gravaNumerosAditivoEmUmaTransacao)
                         l(),
                         QStringLiteral("R1"),
                         {{.operacao = 1, .numero = QStringLiteral("9"), .data = {}}});
-    EXPECT_EQ(contaLinhas(l().operacao, "ID_OPERACAO = 1 AND NR_ADITIVO IS NULL"), 1);
+    EXPECT_EQ(
+        contaLinhas(
+            l().operacao,
+            QStringLiteral("%1 = 'R1' AND ID_OPERACAO = 1 AND NR_ADITIVO IS NULL").arg(l().chave)),
+        1);
 
     executa("CREATE EXCEPTION E_FALHA_TESTE 'falha provocada'");
     executa(QStringLiteral("CREATE TRIGGER T_FALHA_TESTE FOR %1 BEFORE UPDATE AS "
@@ -552,7 +578,8 @@ TEST_P(RegistroAditivo, referenciaDesconhecidaESemAditivos)
     EXPECT_EQ(roteiro.vistas[0].texto, l().sigla + QStringLiteral(" X9 não cadastrado!"));
     EXPECT_EQ(f->operacoes().recordCount(), 3);
 
-    ed->setText(QStringLiteral("r2")); // upper-cased as typed unless GERAL/NO_UPPER says not
+    ed->clear();
+    QTest::keyClicks(ed, "r2"); // upper-cased as typed unless GERAL/NO_UPPER says not
     QTest::keyClick(ed, Qt::Key_Return);
     EXPECT_EQ(f->operacoes().recordCount(), 0);
     EXPECT_FALSE(grade(f)->isEnabled());
