@@ -592,6 +592,36 @@ TEST_P(RegistroAditivo, referenciaDesconhecidaESemAditivos)
     EXPECT_EQ(campo<QComboBox>(f, "cbModoPrestacao")->currentIndex(), -1);
 }
 
+// The lookup searches the side's records with its six options (the client's own party first)
+// and loads the key chosen; a cancelled lookup empties the reference.
+TEST_P(RegistroAditivo, pesquisaCarregaOEscolhido)
+{
+    FormRegistroAditivo *f = abre();
+    ASSERT_TRUE(f);
+    QStringList pedidos;
+    QString escolha = QStringLiteral("R1");
+    ambiente().pesquisaChave = [&](const QString &tabela, const QString &chave, const auto &o) {
+        QStringList opcoes;
+        for (const auto &[titulo, coluna] : o)
+            opcoes << titulo + '=' + coluna;
+        pedidos << tabela + '/' + chave + ": " + opcoes.join(", ");
+        return escolha;
+    };
+    const QString s = l().sigla;
+    botao(f, qPrintable(QStringLiteral("btnPesquisa_") + s))->click();
+    ambiente().pesquisaChave = {};
+    ASSERT_EQ(pedidos.size(), 1);
+    const QString partes = l().venda ? "Vendedor=ID_VENDEDOR, Adquirente=ID_ADQUIRENTE"
+                                     : "Adquirente=ID_ADQUIRENTE, Vendedor=ID_VENDEDOR";
+    EXPECT_EQ(pedidos[0],
+              s + "/ID_" + s + ": Referência Cliente=REFERENCIA, Código do " + s + "=ID_" + s +
+                  ", Documento=DOCUMENTO, " + partes + ", Nº de Registro do " + s + "=NR_" + s);
+    EXPECT_EQ(campo<QLineEdit>(f, QStringLiteral("edID_") + s)->text(), "R1");
+    EXPECT_EQ(f->operacoes().recordCount(), 3);
+    EXPECT_TRUE(grade(f)->isEnabled());
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lados,
     RegistroAditivo,
