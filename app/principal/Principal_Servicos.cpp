@@ -27,12 +27,14 @@
 #include "billing/Faturamento_Pesquisa.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
+#include "followup/uRAS_Aditivo_Registro.h"
 #include "followup/uRAS_Protocolo.h"
 #include "followup/uRAS_RP_Protocolo.h"
 #include "followup/uRAS_RP_ReenvioLote.h"
 #include "followup/uRAS_ReenvioLote.h"
 #include "followup/uRAS_Registro.h"
 #include "followup/uRVS_Aditivo_ReenvioLote.h"
+#include "followup/uRVS_Aditivo_Registro.h"
 #include "followup/uRVS_Protocolo.h"
 #include "followup/uRVS_RF_Protocolo.h"
 #include "followup/uRVS_RF_ReenvioLote.h"
@@ -226,6 +228,11 @@ void registraFormsLotes()
     registraForm(QStringLiteral("TfrmRVS_RF_XML10"), [](const ModoForm &) {
         return new TfrmRVS_RF_XML10(idsPermissao("GerarArquivodeLoteRFRVS1"));
     });
+    // The registry's answers to the amendments, typed by hand: one window per side.
+    registraForm(QStringLiteral("TfrmRAS_Aditivo_Registro"),
+                 [](const ModoForm &) { return new TfrmRAS_Aditivo_Registro; });
+    registraForm(QStringLiteral("TfrmRVS_Aditivo_Registro"),
+                 [](const ModoForm &) { return new TfrmRVS_Aditivo_Registro; });
 }
 
 void ligaServicosPadrao()

@@ -76,6 +76,9 @@ void aoMoverOperacao(const LadoLote &lado, ClientDataSet &ds)
         const bool habilitado = registrarHabilitado(valorAtual(ds, QStringLiteral("ADITIVO")),
                                                     valorAtual(ds, QStringLiteral("NR_ADITIVO")));
         for (QWidget *r : registros) {
+            // A registration form over a list of its own drives its button itself.
+            if (r->property("registrarProprio").toBool())
+                continue;
             if (QWidget *b = r->findChild<QWidget *>(QStringLiteral("btnRegistrar")))
                 b->setEnabled(habilitado);
             r->update();

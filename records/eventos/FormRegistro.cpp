@@ -148,18 +148,8 @@ bool FormRegistro::eventFilter(QObject *objeto, QEvent *evento)
     return QWidget::eventFilter(objeto, evento);
 }
 
-TfrmRAS_Aditivo_Registro::TfrmRAS_Aditivo_Registro(QWidget *parent)
-    : FormRegistro(ladoRAS(), Tipo::Aditivo, parent)
-{
-}
-
 TfrmRAS_RP_Registro::TfrmRAS_RP_Registro(QWidget *parent)
     : FormRegistro(ladoRAS(), Tipo::Pagamento, parent)
-{
-}
-
-TfrmRVS_Aditivo_Registro::TfrmRVS_Aditivo_Registro(QWidget *parent)
-    : FormRegistro(ladoRVS(), Tipo::Aditivo, parent)
 {
 }
 

@@ -39,25 +39,11 @@ private:
     QPushButton *btnRegistrar = nullptr;
 };
 
-class TfrmRAS_Aditivo_Registro : public FormRegistro
-{
-    Q_OBJECT
-public:
-    explicit TfrmRAS_Aditivo_Registro(QWidget *parent = nullptr);
-};
-
 class TfrmRAS_RP_Registro : public FormRegistro
 {
     Q_OBJECT
 public:
     explicit TfrmRAS_RP_Registro(QWidget *parent = nullptr);
-};
-
-class TfrmRVS_Aditivo_Registro : public FormRegistro
-{
-    Q_OBJECT
-public:
-    explicit TfrmRVS_Aditivo_Registro(QWidget *parent = nullptr);
 };
 
 class TfrmRVS_RF_Registro : public FormRegistro

@@ -423,3 +423,31 @@ void marcaAnexosRegistrados(QSqlDatabase db,
     }
     t.commit();
 }
+
+void gravaNumerosAditivo(QSqlDatabase db,
+                         const LadoLote &lado,
+                         const QVariant &registro,
+                         const QList<NumeroAditivo> &aditivos)
+{
+    if (aditivos.isEmpty())
+        return; // no operation: marcaAnexosRegistrados would take every row of the record
+    const EstadoLinha &e = lado.estadoAditivo;
+    Transacao t(db);
+    QList<int> operacoes;
+    {
+        Consulta u(db,
+                   QStringLiteral("UPDATE %1 SET %2 = :nr, %3 = :data WHERE %4 AND ADITIVO = -1")
+                       .arg(e.tabela, e.numero, e.dataNumero, ondeChave(e)));
+        for (const NumeroAditivo &a : aditivos) {
+            const QString numero = a.numero.trimmed();
+            u.bind(QStringLiteral(":nr"), numero.isEmpty() ? nulo() : QVariant(numero));
+            u.bind(QStringLiteral(":data"),
+                   a.data.isValid() ? QVariant(a.data) : QVariant(QMetaType(QMetaType::QDate)));
+            bindChave(u, e, {registro, a.operacao});
+            u.executa();
+            operacoes << a.operacao;
+        }
+    }
+    marcaAnexosRegistrados(db, lado, registro, operacoes);
+    t.commit();
+}

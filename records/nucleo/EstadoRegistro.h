@@ -91,6 +91,22 @@ bool marcaRegistrado(QSqlDatabase db,
                      const ChaveEstado &chave,
                      const QString &numero,
                      const QDate &data);
+// An amendment's registry answer typed by hand: its number and date, as typed (empty ones
+// empty the columns).
+struct NumeroAditivo
+{
+    int operacao = 0;
+    QString numero;
+    QDate data;
+};
+// Writes the typed answers of a record's amendments (only rows with ADITIVO -1 are touched; no
+// batch column) and takes the classification, DI and RE rows of those operations as sent
+// (marcaAnexosRegistrados): the record's other operations keep their pending changes for a
+// rectification. One transaction, joined to the caller's. Throws ErroBanco.
+void gravaNumerosAditivo(QSqlDatabase db,
+                         const LadoLote &lado,
+                         const QVariant &registro,
+                         const QList<NumeroAditivo> &aditivos);
 // Rectified: the mark 1 with the day of momento, the rectification batch columns emptied
 // (unless esvaziaLote is false) and the row's one history row at momento. False (nothing
 // written) when the row is gone.

@@ -42,6 +42,28 @@ class TfrmRVS_Aditivo : public EditorAditivoTeste
     Q_OBJECT
 };
 
+// The amendment registration windows as the shared chains see them: the grid core over the
+// side's operations, under the forms' class names (the forms themselves keep a list of their own
+// and are tested with the follow-up forms).
+class TfrmRAS_Aditivo_Registro : public FormRegistro
+{
+    Q_OBJECT
+public:
+    TfrmRAS_Aditivo_Registro()
+        : FormRegistro(ladoRAS(), Tipo::Aditivo)
+    {
+    }
+};
+class TfrmRVS_Aditivo_Registro : public FormRegistro
+{
+    Q_OBJECT
+public:
+    TfrmRVS_Aditivo_Registro()
+        : FormRegistro(ladoRVS(), Tipo::Aditivo)
+    {
+    }
+};
+
 // The invoicing editor: the payment editor core on the sale side.
 class TfrmRVS_RF_Dados : public FormPagamentos
 {

@@ -1,0 +1,210 @@
+// The amendment registration forms end to end against the fake portal: opened through the
+// launcher, a registered record loaded, "&Registrar" answered "Sim" on its amendment runs the
+// side's amendment flow (16 RAS, 17 RVS) declared with the client company's CNPJ and the
+// record's registry number; the portal's amendment number comes back into the operation and,
+// once the reference is loaded again, "&Registrar" stays closed on it.
+
+#include "followup/FormRegistroAditivo.h"
+
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h" // TesteBanco holds the data module
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "tests/portal/fake/GuardaJanelas.h"
+#include "tests/portal/fake/PortalAditivo.h"
+#include "tests/portal/fake/PortalFalso.h"
+#include "tests/portal/fake/PortalRegistro.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString CnpjAcme = QStringLiteral("11222333000181");
+
+PortalFalso &portal()
+{
+    static PortalFalso p;
+    return p;
+}
+
+class RegistroAditivoPortal : public TesteBanco, public testing::WithParamInterface<bool>
+{
+protected:
+    const LadoLote &l() const { return GetParam() ? ladoRVS() : ladoRAS(); }
+
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
+        portal().reinicia();
+        sessao() = Sessao{};
+        sessao().sHostLogon = portal().hostLogon();
+        sessao().sHostAplicacao = portal().hostAplicacao();
+        sessao().lMsgBrowser = true;
+        sessao().sUsuario = QStringLiteral("OPERADOR");
+        for (const char *sql : {
+                 "INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (1, 'OPERADOR', 1)",
+                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')",
+                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
+                 "'11222333000181', 'ACME DO BRASIL')",
+                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, CIDADE, UF, "
+                 "ID_PAIS, NIF) VALUES (7, 1, 'Foreign Co', 'Main St', '10', 'Miami', 'FL', "
+                 "'249', 'US-123')",
+             })
+            executa(QString::fromUtf8(sql));
+        registros = std::make_unique<PortalRegistro>(portal());
+        aditivos = std::make_unique<PortalAditivo>(portal(), *registros);
+        registraFormsLotes();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<FormRegistroAditivo *>(w)) {
+                roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
+                w->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        aditivos.reset();
+        registros.reset();
+        portal().reinicia();
+        sessao() = Sessao{};
+        TesteBanco::TearDown();
+    }
+
+    // The registry's copy of R1 with its first operation, and R1 of the side with that operation
+    // and the amendment 2 with a live classification and DI. Returns the registry number.
+    QString preparaRegistro()
+    {
+        PortalRegistro::Registro p;
+        p.venda = l().venda;
+        p.declarante = CnpjAcme;
+        PortalRegistro::Operacao o;
+        o.campos = {{"dataInicio", "05/01/2026"},
+                    {"dataConclusao", "10/02/2026"},
+                    {"codigoNbs", "1.0101.11.00"},
+                    {"cdPaisDestino", "249"},
+                    {"cdMoeda", "220"},
+                    {"servicoVO.tpModo", "1"},
+                    {"valorServico", "10,00"},
+                    {"respostaVinculacao", "N"},
+                    {"respostaBens", "N"}};
+        if (!l().venda)
+            o.campos.insert("gastoPessoal", "N");
+        p.operacoes << o;
+        const QString numero = registros->registra(p);
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_MOEDA, %3, %4, %5) VALUES "
+                               "('R1', '220', '%6', 1, 7)")
+                    .arg(l().registro,
+                         l().chave,
+                         l().numero,
+                         l().parte.coluna,
+                         l().contraparte.coluna,
+                         numero));
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, "
+                               "DATA_INICIO, DATA_CONCLUSAO, VALOR) VALUES ('R1', 1, '101011100', "
+                               "'249', 1, '2026-01-05', '2026-02-10', 10)")
+                    .arg(l().operacao, l().chave));
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, "
+                               "DATA_INICIO, DATA_CONCLUSAO, VALOR, ADITIVO) VALUES ('R1', 2, "
+                               "'202022200', '156', 2, '2026-04-01', '2026-05-31', 2500.75, -1)")
+                    .arg(l().operacao, l().chave));
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_ENQUADRAMENTO%3) VALUES "
+                               "('R1', 2, '001'%4)")
+                    .arg(l().enquadramento,
+                         l().chave,
+                         l().venda ? QStringLiteral(", NR_RC") : QString(),
+                         l().venda ? QStringLiteral(", '26123456'") : QString()));
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, NR_DI) VALUES ('R1', 2, "
+                               "'2612345678')")
+                    .arg(l().operacaoDI, l().chave));
+        return numero;
+    }
+
+    FormRegistroAditivo *carregado()
+    {
+        auto *f = qobject_cast<FormRegistroAditivo *>(
+            lancaForm(QStringLiteral("Tfrm") + l().sigla + QStringLiteral("_Aditivo_Registro")));
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        auto *ed = f->findChild<QLineEdit *>(QStringLiteral("edID_") + l().sigla);
+        ed->setText(QStringLiteral("R1"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        return f;
+    }
+
+    QString relato() const
+    {
+        QStringList r;
+        for (const auto &q : portal().requisicoes())
+            r << q.metodo + QLatin1Char(' ') + q.caminho;
+        for (const auto &v : roteiro.vistas)
+            r << v.tipo + QStringLiteral(": ") + v.texto;
+        return r.join(QLatin1Char('\n'));
+    }
+
+    std::unique_ptr<PortalRegistro> registros;
+    std::unique_ptr<PortalAditivo> aditivos;
+};
+
+TEST_P(RegistroAditivoPortal, registrarIniciaOFluxoDoAditivo)
+{
+    GuardaJanelas guarda;
+    const QString numero = preparaRegistro();
+    FormRegistroAditivo *f = carregado();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->operacoes().recordCount(), 1);
+    auto *reg = f->findChild<QPushButton *>(QStringLiteral("btnRegistrar"));
+    ASSERT_TRUE(reg->isEnabled());
+
+    roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Sim);
+    reg->click();
+
+    EXPECT_EQ(guarda.fechadas(), 0) << relato().toStdString();
+    ASSERT_EQ(aditivos->aditivos().size(), 1) << relato().toStdString();
+    const PortalAditivo::Aditivo a = aditivos->aditivos().first();
+    EXPECT_EQ(a.venda, l().venda);
+    EXPECT_EQ(a.numeroRegistro, numero);
+    EXPECT_EQ(a.operacao.campos.value("dataInicio"), "01/04/2026");
+    EXPECT_EQ(a.operacao.campos.value("codigoNbs"), "2.0202.22.00");
+    EXPECT_EQ(a.operacao.campos.value("valorServico"), "2.500,75");
+    EXPECT_EQ(registros->digitados("numeroRegistro"),
+              QStringList{numero.left(2) + "/" + numero.mid(2)});
+    ASSERT_EQ(roteiro.vistas.size(), 2) << relato().toStdString();
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("Enviar este Aditivo de ") + l().sigla +
+                  QStringLiteral(" para registro \rvia preenchimento no site?"));
+    EXPECT_EQ(roteiro.vistas[1].texto,
+              QStringLiteral("Aditivo de ") + l().sigla +
+                  QStringLiteral(" registrado com sucesso!\rNúmero do "
+                                 "Aditivo: 1"));
+    EXPECT_EQ(contaLinhas(l().operacao,
+                          QStringLiteral("%1 = 'R1' AND ID_OPERACAO = 2 AND "
+                                         "NR_ADITIVO = '1'")
+                              .arg(l().chave)),
+              1);
+
+    // Locked after the question; loading again shows the answer and keeps "&Registrar" closed.
+    EXPECT_FALSE(f->findChild<QTableView *>(QStringLiteral("dbgOperacao"))->isEnabled());
+    auto *ed = f->findChild<QLineEdit *>(QStringLiteral("edID_") + l().sigla);
+    QTest::keyClick(ed, Qt::Key_Return);
+    ASSERT_EQ(f->operacoes().recordCount(), 1);
+    EXPECT_EQ(f->operacoes().valor(QStringLiteral("NR_ADITIVO")).toString().trimmed(), "1");
+    EXPECT_FALSE(reg->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados,
+                         RegistroAditivoPortal,
+                         testing::Values(false, true),
+                         [](const auto &i) { return i.param ? "RVS" : "RAS"; });
+
+} // namespace
