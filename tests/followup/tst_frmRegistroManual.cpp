@@ -9,6 +9,7 @@
 #include "app/principal/Principal_Servicos.h"
 #include "followup/FormRegistroManual.h"
 #include "platform/Ambiente.h"
+#include "tests/followup/NomesDoLado.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
@@ -72,20 +73,7 @@ protected:
     const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
     QString s() const { return lado().sigla; }
     QString chave() const { return QStringLiteral("Tfrm") + s() + QStringLiteral("_Registro"); }
-    QString nomes(QString sql) const
-    {
-        const LadoLote &l = lado();
-        return sql.replace(QLatin1String("{reg}"), l.registro)
-            .replace(QLatin1String("{chave}"), l.chave)
-            .replace(QLatin1String("{lote}"), l.lote)
-            .replace(QLatin1String("{enq}"), l.enquadramento)
-            .replace(QLatin1String("{op}"), l.operacao)
-            .replace(QLatin1String("{nr}"), l.numero)
-            .replace(QLatin1String("{dt}"), l.dataRegistro)
-            .replace(QLatin1String("{vp}"), l.valorPagamentos)
-            .replace(QLatin1String("{parte}"), l.parte.coluna)
-            .replace(QLatin1String("{contra}"), l.contraparte.coluna);
-    }
+    QString nomes(const QString &sql) const { return nomesDoLado(lado(), sql); }
     void executa(const char *sql) const { TesteBanco::executa(nomes(QString::fromUtf8(sql))); }
     QStringList linhas(const char *sql) const
     {
