@@ -31,6 +31,7 @@
 #include "followup/uRAS_Protocolo.h"
 #include "followup/uRAS_RP_Protocolo.h"
 #include "followup/uRAS_RP_ReenvioLote.h"
+#include "followup/uRAS_RP_Registro.h"
 #include "followup/uRAS_ReenvioLote.h"
 #include "followup/uRAS_Registro.h"
 #include "followup/uRVS_Aditivo_ReenvioLote.h"
@@ -38,6 +39,7 @@
 #include "followup/uRVS_Protocolo.h"
 #include "followup/uRVS_RF_Protocolo.h"
 #include "followup/uRVS_RF_ReenvioLote.h"
+#include "followup/uRVS_RF_Registro.h"
 #include "followup/uRVS_ReenvioLote.h"
 #include "followup/uRVS_Registro.h"
 #include "registers/Cadastros_Forms.h"
@@ -233,6 +235,11 @@ void registraFormsLotes()
                  [](const ModoForm &) { return new TfrmRAS_Aditivo_Registro; });
     registraForm(QStringLiteral("TfrmRVS_Aditivo_Registro"),
                  [](const ModoForm &) { return new TfrmRVS_Aditivo_Registro; });
+    // The registry's answers to the payments (invoicings), typed by hand: one window per side.
+    registraForm(QStringLiteral("TfrmRAS_RP_Registro"),
+                 [](const ModoForm &) { return new TfrmRAS_RP_Registro; });
+    registraForm(QStringLiteral("TfrmRVS_RF_Registro"),
+                 [](const ModoForm &) { return new TfrmRVS_RF_Registro; });
 }
 
 void ligaServicosPadrao()

@@ -84,17 +84,20 @@ QVariant textoOuNulo(const QString &t)
 int insereLoteDigitado(QSqlDatabase db,
                        const QString &tabelaLote,
                        const QString &protocolo,
-                       const QString &status)
+                       const QString &status,
+                       const QDate &dia)
 {
     return InsereComNovoCod(db, tabelaLote, QStringLiteral("ID_LOTE"), {}, [&](int id) {
         QSqlQuery q(db);
         preparaSql(q,
-                   QStringLiteral("INSERT INTO %1 (ID_LOTE, PROTOCOLO, STATUS) "
-                                  "VALUES (:id, :protocolo, :status)")
+                   QStringLiteral("INSERT INTO %1 (ID_LOTE, PROTOCOLO, STATUS, "
+                                  "DATA_PROCESSAMENTO) VALUES (:id, :protocolo, :status, :dia)")
                        .arg(tabelaLote));
         q.bindValue(QStringLiteral(":id"), id);
         q.bindValue(QStringLiteral(":protocolo"), textoOuNulo(protocolo));
         q.bindValue(QStringLiteral(":status"), textoOuNulo(status));
+        q.bindValue(QStringLiteral(":dia"),
+                    dia.isValid() ? QVariant(dia) : QVariant(QMetaType(QMetaType::QDate)));
         executaSql(q);
     });
 }

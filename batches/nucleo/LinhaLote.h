@@ -43,11 +43,13 @@ void gravaProtocoloLote(QSqlDatabase db,
 void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status);
 
 // A batch row for a protocol typed by hand (no file was generated for it): the next ID_LOTE
-// (InsereComNovoCod), the protocol and the status (null when empty). Returns its ID_LOTE.
+// (InsereComNovoCod), the protocol, the status (null when empty) and, when dia is valid,
+// DATA_PROCESSAMENTO = dia. Returns its ID_LOTE.
 int insereLoteDigitado(QSqlDatabase db,
                        const QString &tabelaLote,
                        const QString &protocolo,
-                       const QString &status);
+                       const QString &status,
+                       const QDate &dia = {});
 // The STATUS of a batch row (trimmed), or nothing when the row is gone.
 std::optional<QString> statusLote(QSqlDatabase db, const QString &tabelaLote, int idLote);
 // The protocol typed on an existing batch row (an empty one empties it) and, when given, its

@@ -147,13 +147,3 @@ bool FormRegistro::eventFilter(QObject *objeto, QEvent *evento)
     }
     return QWidget::eventFilter(objeto, evento);
 }
-
-TfrmRAS_RP_Registro::TfrmRAS_RP_Registro(QWidget *parent)
-    : FormRegistro(ladoRAS(), Tipo::Pagamento, parent)
-{
-}
-
-TfrmRVS_RF_Registro::TfrmRVS_RF_Registro(QWidget *parent)
-    : FormRegistro(ladoRVS(), Tipo::Pagamento, parent)
-{
-}

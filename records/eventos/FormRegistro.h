@@ -38,17 +38,3 @@ private:
     QTableView *grade = nullptr;
     QPushButton *btnRegistrar = nullptr;
 };
-
-class TfrmRAS_RP_Registro : public FormRegistro
-{
-    Q_OBJECT
-public:
-    explicit TfrmRAS_RP_Registro(QWidget *parent = nullptr);
-};
-
-class TfrmRVS_RF_Registro : public FormRegistro
-{
-    Q_OBJECT
-public:
-    explicit TfrmRVS_RF_Registro(QWidget *parent = nullptr);
-};

@@ -318,6 +318,40 @@ bool gravaNumeroDigitado(QSqlDatabase db,
     return u.linhasAfetadas() > 0;
 }
 
+bool gravaNumeroPagamentoDigitado(QSqlDatabase db,
+                                  const LadoLote &lado,
+                                  const ChaveEstado &chave,
+                                  const QString &numero,
+                                  const QDate &data)
+{
+    const EstadoLinha &e = estadoLinha(lado, AlvoEstado::Pagamento);
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 = :nr, %3 = :data WHERE %4")
+                   .arg(e.tabela, e.numero, e.dataNumero, ondeChave(e)));
+    const QString nr = numero.trimmed();
+    u.bind(QStringLiteral("nr"), nr.isEmpty() ? nulo() : QVariant(nr));
+    u.bind(QStringLiteral("data"),
+           data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate)));
+    bindChave(u, e, chave);
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
+bool ligaPagamentoAoLote(QSqlDatabase db,
+                         const LadoLote &lado,
+                         const ChaveEstado &chave,
+                         int idLote)
+{
+    const EstadoLinha &e = estadoLinha(lado, AlvoEstado::Pagamento);
+    Consulta u(db,
+               QStringLiteral("UPDATE %1 SET %2 = :lote WHERE %3")
+                   .arg(e.tabela, e.loteRegistro.idLote, ondeChave(e)));
+    u.bind(QStringLiteral("lote"), idLote);
+    bindChave(u, e, chave);
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
 bool ligaAoLoteRegistro(QSqlDatabase db, const LadoLote &lado, const QVariant &registro, int idLote)
 {
     const EstadoLinha &e = lado.estadoRegistro;

@@ -163,6 +163,20 @@ bool ligaAoLoteRegistro(QSqlDatabase db,
                         const LadoLote &lado,
                         const QVariant &registro,
                         int idLote);
+// A payment's (invoicing's) registry number and date typed by hand, written as given: an empty
+// number or an invalid date empties its column. No batch column is touched. False when the row
+// is gone.
+bool gravaNumeroPagamentoDigitado(QSqlDatabase db,
+                                  const LadoLote &lado,
+                                  const ChaveEstado &chave,
+                                  const QString &numero,
+                                  const QDate &data);
+// The payment's registration batch (ID_LOTE) pointed at idLote: a batch row created for a
+// protocol typed by hand. False when the row is gone.
+bool ligaPagamentoAoLote(QSqlDatabase db,
+                         const LadoLote &lado,
+                         const ChaveEstado &chave,
+                         int idLote);
 // Taken out of a batch that is being deleted: the movement's batch key emptied where it still
 // holds idLote. The XML file and its moment stay: they tell what was sent. False when the row
 // is gone or no longer in that batch.

@@ -64,6 +64,28 @@ public:
     }
 };
 
+// The payment (invoicing) registration windows as the shared chains see them, under the forms'
+// class names (the forms themselves keep a list of their own and are tested with the follow-up
+// forms).
+class TfrmRAS_RP_Registro : public FormRegistro
+{
+    Q_OBJECT
+public:
+    TfrmRAS_RP_Registro()
+        : FormRegistro(ladoRAS(), Tipo::Pagamento)
+    {
+    }
+};
+class TfrmRVS_RF_Registro : public FormRegistro
+{
+    Q_OBJECT
+public:
+    TfrmRVS_RF_Registro()
+        : FormRegistro(ladoRVS(), Tipo::Pagamento)
+    {
+    }
+};
+
 // The invoicing editor: the payment editor core on the sale side.
 class TfrmRVS_RF_Dados : public FormPagamentos
 {

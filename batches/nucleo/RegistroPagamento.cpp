@@ -1,0 +1,109 @@
+#include "batches/nucleo/RegistroPagamento.h"
+
+#include "batches/nucleo/LinhaLote.h"
+#include "batches/nucleo/RegistroManual.h" // statusDoProtocolo
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
+
+namespace {
+
+QString texto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+struct Pagamento
+{
+    int idLote = 0; // 0: none, or unreadable
+    QString numero;
+};
+
+std::optional<Pagamento> lePagamento(QSqlDatabase db,
+                                     const LadoLote &lado,
+                                     const QString &registro,
+                                     const QString &pagamento)
+{
+    const EstadoLinha &e = estadoLinha(lado, AlvoEstado::Pagamento);
+    Consulta c(
+        db,
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :reg AND %5 = :pag")
+            .arg(e.loteRegistro.idLote, e.numero, e.tabela, lado.chave, lado.chavePagamento));
+    c.bind(QStringLiteral("reg"), registro.trimmed());
+    c.bind(QStringLiteral("pag"), pagamento.trimmed());
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    bool ok = false;
+    const int id = texto(c.valor(0)).toInt(&ok);
+    return Pagamento{ok ? id : 0, texto(c.valor(1))};
+}
+
+} // namespace
+
+QString protocoloDigitado(const QString &texto)
+{
+    return texto.trimmed().toUpper();
+}
+
+QString protocoloDoPagamento(QSqlDatabase db,
+                             const LadoLote &lado,
+                             const QString &registro,
+                             const QString &pagamento)
+{
+    const std::optional<Pagamento> p = lePagamento(db, lado, registro, pagamento);
+    if (!p || p->idLote <= 0)
+        return {};
+    Consulta c(db, QStringLiteral("SELECT PROTOCOLO FROM %1 WHERE ID_LOTE = :id").arg(lado.lote));
+    c.bind(QStringLiteral("id"), p->idLote);
+    c.executa();
+    return c.proximo() ? texto(c.valor(0)) : QString();
+}
+
+ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
+                                         const LadoLote &lado,
+                                         const QString &registro,
+                                         const QString &pagamento,
+                                         const QString &protocolo,
+                                         const QDate &hoje)
+{
+    const QString p = protocoloDigitado(protocolo);
+    Transacao t(db);
+    const std::optional<Pagamento> pg = lePagamento(db, lado, registro, pagamento);
+    if (!pg)
+        throw Erro(lado.siglaPagamento + QLatin1Char(' ') + pagamento.trimmed() +
+                   QStringLiteral(" não encontrado!"));
+    ProtocoloGravado r{pg->idLote, false};
+    if (p.isEmpty())
+        return r;
+    const std::optional<QString> status =
+        pg->idLote > 0 ? statusLote(db, lado.lote, pg->idLote) : std::nullopt;
+    if (status) {
+        gravaProtocoloDigitado(
+            db, lado.lote, pg->idLote, p, statusDoProtocolo(*status, p, pg->numero));
+    } else {
+        // The protocol follow-up finds a batch's payments through their ID_LOTE: the new row
+        // is linked at once.
+        r.idLote = insereLoteDigitado(
+            db, lado.lote, p, statusDoProtocolo({}, p, pg->numero).value_or(QString()), hoje);
+        r.novo = true;
+        ligaPagamentoAoLote(db, lado, {registro.trimmed(), pagamento.trimmed()}, r.idLote);
+    }
+    t.commit();
+    return r;
+}
+
+void gravaNumerosPagamento(QSqlDatabase db,
+                           const LadoLote &lado,
+                           const QString &registro,
+                           const QList<NumeroPagamento> &numeros)
+{
+    Transacao t(db);
+    for (const NumeroPagamento &n : numeros)
+        if (!gravaNumeroPagamentoDigitado(
+                db, lado, {registro.trimmed(), n.pagamento.trimmed()}, n.numero, n.data))
+            throw Erro(lado.siglaPagamento + QLatin1Char(' ') + n.pagamento.trimmed() +
+                       QStringLiteral(" não encontrado!"));
+    t.commit();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The registry's answers for the payments (invoicings) of one record typed by hand (the RP and
+// RF registration forms): the protocol of a payment's batch, and the numbers and dates of all
+// of the record's payments. Written once for both sides over LadoLote; record rows change only
+// through records/nucleo/EstadoRegistro, batch rows through LinhaLote. Throws ErroBanco.
+
+#include "app/dados/LadoLote.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// A typed protocol as it is stored: trimmed and upper-cased, so that the protocol forms read
+// its kind.
+QString protocoloDigitado(const QString &texto);
+
+// The protocol the payment's batch row holds (trimmed); empty when the payment has no batch or
+// its batch row is gone.
+QString protocoloDoPagamento(QSqlDatabase db,
+                             const LadoLote &lado,
+                             const QString &registro,
+                             const QString &pagamento);
+
+// What a protocol typed for a payment left: the payment's batch afterwards (0 when none) and
+// whether a batch row was created for it.
+struct ProtocoloGravado
+{
+    int idLote = 0;
+    bool novo = false;
+};
+// One transaction. An empty protocol writes nothing. A payment whose ID_LOTE names an existing
+// batch row gets the protocol on that row; one with no batch, or whose batch row is gone, gets
+// a new batch row (next ID_LOTE, DATA_PROCESSAMENTO = hoje) and its ID_LOTE pointed at it. The
+// batch's STATUS becomes "EP" (in processing) when it has none and the payment has no number
+// yet; otherwise it stays. Throws Erro when the payment is gone.
+ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
+                                         const LadoLote &lado,
+                                         const QString &registro,
+                                         const QString &pagamento,
+                                         const QString &protocolo,
+                                         const QDate &hoje = QDate::currentDate());
+
+// A payment's answer as typed in the list: the number (its digits, empty for none) and the
+// date (invalid for none).
+struct NumeroPagamento
+{
+    QString pagamento;
+    QString numero;
+    QDate data;
+};
+// The numbers and dates of the record's payments, all in one transaction: a failure leaves
+// every row as it was. Throws Erro when one of the payments is gone.
+void gravaNumerosPagamento(QSqlDatabase db,
+                           const LadoLote &lado,
+                           const QString &registro,
+                           const QList<NumeroPagamento> &numeros);

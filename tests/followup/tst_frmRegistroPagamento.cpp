@@ -1,0 +1,594 @@
+// The payment (invoicing) registration forms of both sides, offscreen: launcher, locked and
+// loaded states, the list (columns, titles, masks, red rows, refusals), the Insert key's
+// protocol as a table of cases, "&Salvar" (every row validated first, then one transaction) and
+// "&Registrar" refusing a numbered row and reaching the portal call.
+
+#include "followup/uRAS_RP_Registro.h"
+#include "followup/uRVS_RF_Registro.h"
+
+#include "acquisition/uDM2.h"
+#include "app/dados/Sessao.h"
+#include "app/dados/uDM.h"
+#include "app/principal/Principal_Menu.h"
+#include "app/principal/Principal_Servicos.h"
+#include "batches/nucleo/RegistroPagamento.h"
+#include "platform/Ambiente.h"
+#include "platform/Erros.h"
+#include "sales/uDM3.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using R = Mensagens::Resposta;
+
+struct Lado
+{
+    const char *nome;
+    const LadoLote *lado;
+    const char *chave; // the launcher's key (the form class)
+    const char *item;  // the menu's item
+};
+void PrintTo(const Lado &l, std::ostream *os)
+{
+    *os << l.nome;
+}
+
+const Lado kRAS{"RAS", &ladoRAS(), "TfrmRAS_RP_Registro", "RAS_RPRegistrodeRP1"};
+const Lado kRVS{"RVS", &ladoRVS(), "TfrmRVS_RF_Registro", "RegistrodeRF1"};
+
+// Record R1 of the side (registered as "2401234567") with four payments: P1 without batch nor
+// number; P2 numbered "240000000002" in batch 5 (protocol "P-5"); P3 cancelled, its ID_LOTE 99
+// naming no batch row; P4 in batch 7 (no protocol, no status) and without payment rows. R2 has
+// no payment; R3's P9 holds the number "240000000077".
+class BaseRegistroPagamento : public TesteBanco
+{
+protected:
+    virtual const Lado &lado() const = 0;
+    const LadoLote &l() const { return *lado().lado; }
+    QString sql(QString s) const
+    {
+        return s.replace(QLatin1String("{reg}"), l().registro)
+            .replace(QLatin1String("{chave}"), l().chave)
+            .replace(QLatin1String("{pag}"), l().pagamento)
+            .replace(QLatin1String("{cpag}"), l().chavePagamento)
+            .replace(QLatin1String("{nr}"), l().numeroPagamento)
+            .replace(QLatin1String("{dt}"), l().dataRegistroPagamento)
+            .replace(QLatin1String("{dados}"), l().dadosPagamento)
+            .replace(QLatin1String("{linha}"), l().chaveLinhaPagamento)
+            .replace(QLatin1String("{lote}"), l().lote)
+            .replace(QLatin1String("{nrreg}"), l().numero);
+    }
+
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        sessao() = Sessao{};
+        sessao().sUsuario = QStringLiteral("OPERADOR");
+        sessao().sHostLogon = QStringLiteral("http://127.0.0.1:9");
+        ambiente().painelStatus = [this](const QString &t) {
+            status << t;
+        };
+        for (const char *s : {
+                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$ ')",
+                 "INSERT INTO {reg} ({chave}, REFERENCIA, VR_TOTAL, ID_MOEDA, {nrreg}) VALUES "
+                 "('R1', 'CLIENTE 9', 1234.5, '220', '2401234567')",
+                 "INSERT INTO {reg} ({chave}, REFERENCIA) VALUES ('R2', 'SEM PAGAMENTO')",
+                 "INSERT INTO {reg} ({chave}, REFERENCIA, {nrreg}) VALUES ('R3', 'OUTRO', "
+                 "'2409999999')",
+                 "INSERT INTO {lote} (ID_LOTE, PROTOCOLO) VALUES (5, 'P-5')",
+                 "INSERT INTO {lote} (ID_LOTE) VALUES (7)",
+                 "INSERT INTO {pag} ({chave}, {cpag}, DOCUMENTO, {nr}, ID_LOTE, CANCELADO) VALUES "
+                 "('R1', 'P1', 'D-P1', NULL, NULL, NULL)",
+                 "INSERT INTO {pag} ({chave}, {cpag}, DOCUMENTO, {nr}, ID_LOTE, CANCELADO) VALUES "
+                 "('R1', 'P2', 'D-P2', '240000000002', 5, NULL)",
+                 "INSERT INTO {pag} ({chave}, {cpag}, DOCUMENTO, {nr}, ID_LOTE, CANCELADO) VALUES "
+                 "('R1', 'P3', 'D-P3', NULL, 99, 1)",
+                 "INSERT INTO {pag} ({chave}, {cpag}, DOCUMENTO, {nr}, ID_LOTE, CANCELADO) VALUES "
+                 "('R1', 'P4', 'D-P4', NULL, 7, NULL)",
+                 "INSERT INTO {pag} ({chave}, {cpag}, DOCUMENTO, {nr}) VALUES ('R3', 'P9', 'D-P9', "
+                 "'240000000077')",
+             })
+            executa(sql(QString::fromUtf8(s)));
+        for (const char *p : {"R1', 'P1", "R1', 'P2", "R1', 'P3", "R3', 'P9"})
+            executa(
+                sql(QStringLiteral("INSERT INTO {dados} ({chave}, {cpag}, ID_OPERACAO, {linha}) "
+                                   "VALUES ('%1', 1, 1)")
+                        .arg(QLatin1String(p))));
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<FormRegistroPagamento *>(w)) {
+                roteiro.respostas << QVariant::fromValue(R::Nao);
+                f->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        roteiro.respostas.clear();
+        sessao() = Sessao{};
+        TesteBanco::TearDown();
+    }
+
+    FormRegistroPagamento *abre()
+    {
+        registraFormsLotes();
+        auto *f = qobject_cast<FormRegistroPagamento *>(lancaForm(QLatin1String(lado().chave)));
+        EXPECT_TRUE(f);
+        return f;
+    }
+    FormRegistroPagamento *carregado(const QString &ref = QStringLiteral("R1"))
+    {
+        FormRegistroPagamento *f = abre();
+        if (!f)
+            return nullptr;
+        auto *ed = campo<QLineEdit>(f, QStringLiteral("edID_") + l().sigla);
+        ed->setText(ref);
+        QTest::keyClick(ed, Qt::Key_Return);
+        return f;
+    }
+    template<typename T> static T *campo(QWidget *f, const QString &nome)
+    {
+        T *w = f->findChild<T *>(nome);
+        EXPECT_NE(w, nullptr) << nome.toStdString();
+        return w;
+    }
+    QTableView *grade(QWidget *f) const
+    {
+        return campo<QTableView>(f, QStringLiteral("dbg") + l().siglaPagamento);
+    }
+    static QPushButton *botao(QWidget *f, const char *nome)
+    {
+        return campo<QPushButton>(f, QLatin1String(nome));
+    }
+    QModelIndex celula(FormRegistroPagamento *f, int linha, const QString &coluna) const
+    {
+        return grade(f)->model()->index(linha, f->pagamentos().indiceCampo(coluna));
+    }
+    // Types a number and a date into a row as the list takes them.
+    void digita(FormRegistroPagamento *f, int linha, const char *numero, const char *data) const
+    {
+        ASSERT_TRUE(grade(f)->model()->setData(celula(f, linha, l().numeroPagamento),
+                                               QLatin1String(numero)));
+        ASSERT_TRUE(grade(f)->model()->setData(celula(f, linha, l().dataRegistroPagamento),
+                                               QLatin1String(data)));
+    }
+    static QStringList habilitados(QWidget *f)
+    {
+        QStringList r;
+        for (QWidget *w : f->findChildren<QWidget *>())
+            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w) ||
+                 qobject_cast<QTableView *>(w)) &&
+                !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
+                w->isEnabled())
+                r << w->objectName();
+        r.sort();
+        return r;
+    }
+    // "<ID_RP>=<NR_RP>/<DATA_RP>/<ID_LOTE>" for the payments of R1.
+    QStringList pagamentosGravados() const
+    {
+        QStringList r;
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(sql(QStringLiteral("SELECT {cpag}, {nr}, {dt}, ID_LOTE FROM {pag} WHERE "
+                                              "{chave} = 'R1' ORDER BY {cpag}"))));
+        while (q.next())
+            r << QStringLiteral("%1=%2/%3/%4")
+                     .arg(q.value(0).toString().trimmed(),
+                          q.value(1).toString().trimmed(),
+                          q.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                          q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString());
+        return r;
+    }
+    // "<ID_LOTE>:<PROTOCOLO>:<STATUS>:<DATA_PROCESSAMENTO>" ("-" for null, "hoje" for today).
+    QStringList lotes() const
+    {
+        QStringList r;
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(sql(QStringLiteral("SELECT ID_LOTE, PROTOCOLO, STATUS, "
+                                              "DATA_PROCESSAMENTO FROM {lote} ORDER BY ID_LOTE"))));
+        const auto t = [](const QVariant &v) {
+            return v.isNull() ? QStringLiteral("-") : v.toString().trimmed();
+        };
+        while (q.next())
+            r << QStringLiteral("%1:%2:%3:%4")
+                     .arg(q.value(0).toString(),
+                          t(q.value(1)),
+                          t(q.value(2)),
+                          q.value(3).isNull()                           ? QStringLiteral("-")
+                          : q.value(3).toDate() == QDate::currentDate() ? QStringLiteral("hoje")
+                                                                        : q.value(3).toString());
+        return r;
+    }
+
+    QStringList status;
+};
+
+class RegistroPagamento : public BaseRegistroPagamento, public testing::WithParamInterface<Lado>
+{
+protected:
+    const Lado &lado() const override { return GetParam(); }
+};
+
+// Each menu item opens the side's form through the launcher, once: launched again it comes
+// forward. It opens locked, with its captions and the tab order of the screen.
+TEST_P(RegistroPagamento, abrePeloLancadorTravado)
+{
+    const QString chave = QLatin1String(GetParam().chave);
+    EXPECT_EQ(QString::fromLatin1(itemMenu(QLatin1String(GetParam().item))->abre), chave);
+    FormRegistroPagamento *f = abre();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(QString(f->metaObject()->className()), chave);
+    EXPECT_EQ(f->objectName(), chave.mid(1));
+    const QString s = l().sigla;
+    const QString p = l().siglaPagamento;
+    EXPECT_EQ(f->windowTitle(), QStringLiteral(" Registro de ") + p);
+    EXPECT_EQ(lancaForm(chave), f);
+    EXPECT_EQ(
+        habilitados(f),
+        QStringList({QStringLiteral("btnPesquisa_") + s, "btnSair", QStringLiteral("edID_") + s}));
+    EXPECT_EQ(botao(f, "btnRegistrar")->toolTip(),
+              QStringLiteral("Registrar ") + p +
+                  QStringLiteral(" automaticamente via preenchimento no site"));
+    EXPECT_EQ(botao(f, "btnSalvar")->text(), "&Salvar");
+    EXPECT_EQ(botao(f, "btnSair")->text(), "Sai&r");
+    EXPECT_EQ(campo<QLabel>(f, QStringLiteral("lb") + p)->text(),
+              p + QStringLiteral("'s Cadastrados Neste ") + s + ':');
+    EXPECT_EQ(campo<QLabel>(f, "lbLegenda")->text(),
+              p + QStringLiteral("'s em Vermelho: Cancelados"));
+    EXPECT_EQ(campo<QLabel>(f, "lbInsert")->text(), "<INSERT> - Inserir Protocolo");
+    EXPECT_EQ(grade(f)->toolTip(),
+              QStringLiteral("Selecione o ") + p + QStringLiteral(" Desejado"));
+
+    QStringList tab;
+    QWidget *inicio = campo<QLineEdit>(f, QStringLiteral("edID_") + s);
+    for (QWidget *w = inicio->nextInFocusChain(); w && w != inicio && tab.size() < 6;
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith(QLatin1String("qt_")))
+            tab << w->objectName();
+    EXPECT_EQ(tab,
+              QStringList({QStringLiteral("btnPesquisa_") + s,
+                           QStringLiteral("dbg") + p,
+                           "btnRegistrar",
+                           "btnSalvar",
+                           "btnSair"}));
+    botao(f, "btnSair")->click();
+    EXPECT_FALSE(f->isVisible());
+}
+
+// A load lists the record's payments in key order with the shown columns and titles, the
+// number with its slash, the cancelled row red; "&Registrar" follows the current row from the
+// load on (on both sides).
+TEST_P(RegistroPagamento, listaDePagamentosERegistrarSegueALinha)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->pagamentos().recordCount(), 4);
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeReferencia")->text(), "CLIENTE 9");
+    EXPECT_EQ(campo<QLineEdit>(f, "dbeVR_Total")->text(), "1.234,50");
+    EXPECT_EQ(campo<QLabel>(f, "lbVR_Total")->text(), "Valor Total: US$");
+    QStringList titulos;
+    QAbstractItemModel *m = grade(f)->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!grade(f)->isColumnHidden(c))
+            titulos << m->headerData(c, Qt::Horizontal).toString();
+    const QString p = l().siglaPagamento;
+    QStringList esperados{QStringLiteral("Referência ") + p,
+                          l().venda ? "Docto.Faturamento" : "Docto. Pagamento",
+                          l().venda ? "Data Faturamento" : "Data Pagamento",
+                          QStringLiteral("Nº Reg. ") + p,
+                          QStringLiteral("Data Reg. ") + p};
+    if (l().venda)
+        esperados << "ID_EXTERNO";
+    EXPECT_EQ(titulos, esperados);
+    EXPECT_EQ(celula(f, 1, l().numeroPagamento).data().toString(), "24/0000000002");
+    EXPECT_EQ(celula(f, 2, "DOCUMENTO").data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_NE(celula(f, 0, "DOCUMENTO").data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    EXPECT_TRUE(botao(f, "btnRegistrar")->isEnabled());
+    grade(f)->setCurrentIndex(celula(f, 1, "DOCUMENTO"));
+    EXPECT_FALSE(botao(f, "btnRegistrar")->isEnabled());
+    grade(f)->setCurrentIndex(celula(f, 3, "DOCUMENTO"));
+    EXPECT_TRUE(botao(f, "btnRegistrar")->isEnabled());
+    EXPECT_FALSE(campo<QLineEdit>(f, "dbeReferencia")->isEnabled());
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+}
+
+// Only the number and the date take typing: keys, documents and dates paid are changed in the
+// editors. No key adds or deletes a row; Enter goes to the number.
+TEST_P(RegistroPagamento, listaRecusaOutrasColunasInclusaoEExclusao)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    QAbstractItemModel *m = grade(f)->model();
+    for (const QString &c : {l().chavePagamento, QStringLiteral("DOCUMENTO"), l().dataPagamento}) {
+        EXPECT_FALSE(m->flags(celula(f, 0, c)) & Qt::ItemIsEditable) << c.toStdString();
+        EXPECT_FALSE(m->setData(celula(f, 0, c), QStringLiteral("X"))) << c.toStdString();
+    }
+    EXPECT_FALSE(m->setData(celula(f, 0, l().numeroPagamento), QStringLiteral("AB/12")));
+    EXPECT_FALSE(f->modificado());
+    ASSERT_TRUE(m->setData(celula(f, 0, l().numeroPagamento), QStringLiteral("24/0000000011")));
+    EXPECT_EQ(f->pagamentos().valorEm(0, f->pagamentos().indiceCampo(l().numeroPagamento)),
+              QVariant(QStringLiteral("240000000011")));
+    EXPECT_TRUE(f->modificado());
+
+    grade(f)->setFocus();
+    grade(f)->setCurrentIndex(celula(f, 3, "DOCUMENTO"));
+    QTest::keyClick(grade(f), Qt::Key_Down);
+    QTest::keyClick(grade(f), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(f->pagamentos().recordCount(), 4);
+    QTest::keyClick(grade(f), Qt::Key_Return);
+    EXPECT_EQ(grade(f)->currentIndex(), celula(f, 3, l().numeroPagamento));
+}
+
+// The Insert key's protocol, one case a row: the batch rows and the payment links each leaves.
+struct CasoProtocolo
+{
+    const char *nome;
+    const char *referencia;
+    int linha;
+    QVariant resposta;      // invalid: cancelled
+    const char *lotes;      // every batch row afterwards
+    const char *pagamentos; // R1's payments afterwards
+};
+void PrintTo(const CasoProtocolo &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+const char *const kLotesAntes = "5:P-5:-:-|7:-:-:-";
+const char *const kPagamentosAntes = "P1=//-|P2=240000000002//5|P3=//99|P4=//7";
+
+// clang-format off
+const CasoProtocolo kCasosProtocolo[] = {
+    {"SemLoteNemNumero", "R1", 0, QStringLiteral(" ab-1 "), "5:P-5:-:-|7:-:-:-|8:AB-1:EP:hoje", "P1=//8|P2=240000000002//5|P3=//99|P4=//7"},
+    {"LotePerdido",      "R1", 2, QStringLiteral("X-3"),    "5:P-5:-:-|7:-:-:-|8:X-3:EP:hoje",  "P1=//-|P2=240000000002//5|P3=//8|P4=//7"},
+    {"ComNumero",        "R1", 1, QStringLiteral("y-2"),    "5:Y-2:-:-|7:-:-:-",                kPagamentosAntes},
+    {"LoteSemStatus",    "R1", 3, QStringLiteral("z-4"),    "5:P-5:-:-|7:Z-4:EP:-",             kPagamentosAntes},
+    {"RespostaVazia",    "R1", 0, QStringLiteral("   "),    kLotesAntes,                        kPagamentosAntes},
+    {"Cancelada",        "R1", 0, QVariant(),               kLotesAntes,                        kPagamentosAntes},
+    {"ListaVazia",       "R2", -1, QVariant(),              kLotesAntes,                        kPagamentosAntes},
+};
+// clang-format on
+
+class ProtocoloPagamento : public BaseRegistroPagamento,
+                           public testing::WithParamInterface<std::tuple<Lado, CasoProtocolo>>
+{
+protected:
+    const Lado &lado() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(ProtocoloPagamento, insertGravaOProtocoloDoLote)
+{
+    const CasoProtocolo &caso = std::get<1>(GetParam());
+    FormRegistroPagamento *f = carregado(QLatin1String(caso.referencia));
+    ASSERT_TRUE(f);
+    grade(f)->setFocus();
+    if (caso.linha >= 0)
+        grade(f)->setCurrentIndex(celula(f, caso.linha, "DOCUMENTO"));
+    roteiro.respostas << caso.resposta;
+    QTest::keyClick(grade(f), Qt::Key_Insert);
+    if (caso.linha >= 0) {
+        ASSERT_EQ(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].tipo, "entrada");
+        EXPECT_EQ(roteiro.vistas[0].texto,
+                  QStringLiteral("Informe o Protocolo do ") + l().siglaPagamento + ':');
+    } else {
+        EXPECT_TRUE(roteiro.vistas.isEmpty());
+        roteiro.respostas.clear();
+    }
+    EXPECT_EQ(lotes().join('|'), QLatin1String(caso.lotes));
+    EXPECT_EQ(pagamentosGravados().join('|'), QLatin1String(caso.pagamentos));
+    EXPECT_EQ(f->pagamentos().recordCount(), caso.linha >= 0 ? 4 : 0);
+    EXPECT_FALSE(f->modificado());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         ProtocoloPagamento,
+                         testing::Combine(testing::Values(kRAS, kRVS),
+                                          testing::ValuesIn(kCasosProtocolo)),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param).nome) + "_" +
+                                    std::get<1>(i.param).nome;
+                         });
+
+// Three rows typed where the second's number is held by another record's payment: the save
+// stops there, that number is cleared on screen with the warning, and nothing is written, not
+// even the first row. Saved again, every row goes in one transaction.
+TEST_P(RegistroPagamento, salvarParaNaPrimeiraLinhaRecusadaSemGravarNada)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    digita(f, 0, "24/0000000011", "01/02/2024");
+    digita(f, 1, "24/0000000077", "02/02/2024");
+    digita(f, 2, "24/0000000013", "03/02/2024");
+    grade(f)->setCurrentIndex(celula(f, 3, "DOCUMENTO"));
+    EXPECT_FALSE(f->salvar());
+    EXPECT_EQ(pagamentosGravados().join('|'), QLatin1String(kPagamentosAntes));
+    EXPECT_EQ(grade(f)->currentIndex().row(), 1);
+    EXPECT_EQ(celula(f, 1, l().numeroPagamento).data().toString(), "");
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("Número de Registro 24/0000000077\rjá utilizado no ") + l().sigla +
+                  QStringLiteral(" R3\rref. Operação 1"));
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_TRUE(f->modificado());
+
+    EXPECT_TRUE(f->salvar());
+    EXPECT_EQ(pagamentosGravados().join('|'),
+              "P1=240000000011/01/02/2024/-|P2=/02/02/2024/5|P3=240000000013/03/02/2024/99|P4=//7");
+    EXPECT_FALSE(f->modificado());
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last(),
+              QStringLiteral("Registro do(s) %1(s) do %2 R1 gravado(s) com êxito!")
+                  .arg(l().siglaPagamento, l().sigla));
+    EXPECT_EQ(roteiro.vistas.size(), 1);
+}
+
+// A payment without payment rows: its number and date are cleared without a message and
+// nothing is written. An empty list saves nothing and says nothing.
+TEST_P(RegistroPagamento, salvarSemLinhasDePagamentoLimpaCalado)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    digita(f, 0, "24/0000000011", "01/02/2024");
+    digita(f, 3, "24/0000000014", "04/02/2024");
+    EXPECT_FALSE(f->salvar());
+    EXPECT_EQ(pagamentosGravados().join('|'), QLatin1String(kPagamentosAntes));
+    EXPECT_EQ(grade(f)->currentIndex().row(), 3);
+    EXPECT_TRUE(celula(f, 3, l().numeroPagamento).data().toString().isEmpty());
+    EXPECT_TRUE(celula(f, 3, l().dataRegistroPagamento).data().toString().isEmpty());
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+
+    auto *ed = campo<QLineEdit>(f, QStringLiteral("edID_") + l().sigla);
+    roteiro.respostas.clear();
+    ed->setText(QStringLiteral("R2"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(f->pagamentos().recordCount(), 0);
+    EXPECT_TRUE(f->salvar());
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_FALSE(botao(f, "btnRegistrar")->isEnabled());
+}
+
+// A failure while writing (the third row's update refused by the database) takes every row
+// back; the error box names the action and the form keeps what was typed.
+TEST_P(RegistroPagamento, falhaNaGravacaoNaoDeixaNada)
+{
+    executa("CREATE EXCEPTION E_FALHA_TESTE 'falha provocada'");
+    executa(sql(QStringLiteral("CREATE TRIGGER T_FALHA_TESTE FOR {pag} BEFORE UPDATE AS "
+                               "BEGIN IF (NEW.{cpag} = 'P3') THEN EXCEPTION E_FALHA_TESTE; END")));
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    digita(f, 0, "24/0000000011", "01/02/2024");
+    EXPECT_FALSE(f->salvar());
+    EXPECT_EQ(pagamentosGravados().join('|'), QLatin1String(kPagamentosAntes));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
+        "OCORREU UM ERRO AO GRAVAR O REGISTRO NA TABELA\rPor favor entre em contato com o "
+        "suporte técnico\rERRO: "))
+        << roteiro.vistas[0].texto.toStdString();
+    EXPECT_TRUE(f->modificado());
+
+    roteiro.respostas << QVariant::fromValue(R::Cancelar);
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].tipo, "pergunta");
+}
+
+// Below the form: the numbers of a record's payments go in one transaction, and one payment
+// that is gone takes the others back.
+TEST_P(RegistroPagamento, gravaNumerosPagamentoEmUmaTransacao)
+{
+    const QList<NumeroPagamento> numeros{{"P1", "240000000011", QDate(2024, 2, 1)},
+                                         {"P8", "240000000018", QDate(2024, 2, 8)}};
+    EXPECT_THROW(gravaNumerosPagamento(banco(), l(), "R1", numeros), Erro);
+    EXPECT_EQ(pagamentosGravados().join('|'), QLatin1String(kPagamentosAntes));
+    gravaNumerosPagamento(banco(), l(), "R1", {numeros[0]});
+    EXPECT_EQ(pagamentosGravados().value(0), "P1=240000000011/01/02/2024/-");
+}
+
+// "&Registrar" refuses a numbered row; on another it asks, and "Sim" sends that row with the
+// record's number to the side's flow (12, 13).
+TEST_P(RegistroPagamento, registrarRecusaLinhaNumeradaEChamaOPortal)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    QList<ChamadaPagamentoPortal> chamadas;
+    f->setEnvioPortal([&](const LadoLote &lado, const ChamadaPagamentoPortal &c) {
+        EXPECT_EQ(&lado, &l());
+        chamadas << c;
+        return true;
+    });
+    const QString p = l().siglaPagamento;
+    grade(f)->setCurrentIndex(celula(f, 1, "DOCUMENTO"));
+    f->registrar();
+    EXPECT_TRUE(chamadas.isEmpty());
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto, p + QStringLiteral(" já possui nro. de registro!"));
+
+    grade(f)->setCurrentIndex(celula(f, 3, "DOCUMENTO"));
+    roteiro.respostas << QVariant::fromValue(R::Nao);
+    botao(f, "btnRegistrar")->click();
+    EXPECT_TRUE(chamadas.isEmpty());
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].texto,
+              QStringLiteral("Enviar o ") + p +
+                  QStringLiteral(" P4 para registro \rvia preenchimento no site?"));
+
+    roteiro.respostas << QVariant::fromValue(R::Sim);
+    botao(f, "btnRegistrar")->click();
+    ASSERT_EQ(chamadas.size(), 1);
+    const ChamadaPagamentoPortal &c = chamadas[0];
+    EXPECT_EQ(c.nTipoAcao, l().venda ? 13 : 12);
+    EXPECT_EQ(c.sURL, "http://127.0.0.1:9/g33159SCS/jsp/logon.jsp");
+    EXPECT_EQ(c.sID, "R1");
+    EXPECT_EQ(c.sNr, "2401234567");
+    EXPECT_EQ(c.sID_Pagamento, "P4");
+    EXPECT_TRUE(c.lMsg);
+    EXPECT_EQ(f->pagamentos().recordCount(), 4); // the form neither reloads nor changes
+}
+
+// A reference with no record: the error, the list keeps what it held; an empty reference
+// locks the form. The lookup offers registered records only.
+TEST_P(RegistroPagamento, referenciaDesconhecidaEPesquisa)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    auto *ed = campo<QLineEdit>(f, QStringLiteral("edID_") + l().sigla);
+    ed->setText(QStringLiteral("X9"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_EQ(roteiro.vistas[0].texto, l().sigla + QStringLiteral(" X9 não cadastrado!"));
+    EXPECT_EQ(f->pagamentos().recordCount(), 4);
+    EXPECT_TRUE(botao(f, "btnSalvar")->isEnabled());
+
+    QStringList pedidos;
+    ambiente().pesquisaChave = [&](const QString &tabela, const QString &chave, const auto &) {
+        pedidos << tabela + '/' + chave;
+        return QStringLiteral("R3");
+    };
+    botao(f, qPrintable(QStringLiteral("btnPesquisa_") + l().sigla))->click();
+    ambiente().pesquisaChave = {};
+    EXPECT_EQ(pedidos, QStringList{l().sigla + "/ID_" + l().sigla});
+    EXPECT_EQ(f->pagamentos().recordCount(), 1);
+
+    ed->clear();
+    QTest::keyClick(ed, Qt::Key_Return);
+    const QString s = l().sigla;
+    EXPECT_EQ(
+        habilitados(f),
+        QStringList({QStringLiteral("btnPesquisa_") + s, "btnSair", QStringLiteral("edID_") + s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, RegistroPagamento, testing::Values(kRAS, kRVS), [](const auto &i) {
+    return std::string(i.param.nome);
+});
+
+// A look at the windows as the user sees them: with PRAVENTUM_CAPTURA set to a path prefix
+// (under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) both forms are drawn there.
+TEST_P(RegistroPagamento, capturaDaJanela)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    grade(f)->setCurrentIndex(celula(f, 0, l().numeroPagamento));
+    grade(f)->setFocus();
+    QTest::qWait(200);
+    EXPECT_TRUE(f->grab().save(destino + QLatin1String(GetParam().chave) + ".png"));
+}
+
+} // namespace
