@@ -96,6 +96,14 @@ void guardaOperacao(const LadoLote &lado)
         throw Abortar();
 }
 
+// While a payment (invoicing) registration window is open no payment is added: the window's
+// Insert key is its protocol's.
+void guardaPagamento(const LadoLote &lado)
+{
+    if (formAberto(formsServidos(lado).registroPagamento))
+        throw Abortar();
+}
+
 // The shared rows of one payment of the record the editor shows.
 void recarregaLinhas(const LadoLote &lado,
                      const CadeiasEventos &c,
@@ -187,6 +195,9 @@ void instalaEventos(const LadoLote &lado, const CadeiasEventos &c)
         encadeia(ev.beforeInsert, [l](ClientDataSet &) { guardaOperacao(*l); });
         encadeia(ev.beforeDelete, [l](ClientDataSet &) { guardaOperacao(*l); });
     }
+    if (c.pagamento)
+        encadeia(c.pagamento->eventos().beforeInsert,
+                 [l](ClientDataSet &) { guardaPagamento(*l); });
     if (c.pagamento && c.dadosPagamento && c.sqlDadosPagamento)
         encadeia(c.pagamento->eventos().afterScroll,
                  [l](ClientDataSet &ds) { aoMoverPagamento(*l, ds); });

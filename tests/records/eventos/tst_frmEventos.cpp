@@ -258,7 +258,8 @@ class GuardaRegistro : public Eventos, public testing::WithParamInterface<CasoRe
 };
 
 // No key of the grid adds or deletes a row, numbers are still typed into it, and an import that
-// writes through the same chain while the window is open is not refused.
+// writes through the same chain while the window is open is not refused; only new payments
+// (invoicings) wait until their registration window is closed.
 TEST_P(GuardaRegistro, gradeRecusaInclusaoEExclusaoMasImportacaoInclui)
 {
     const CasoRegistro &caso = GetParam();
@@ -301,6 +302,14 @@ TEST_P(GuardaRegistro, gradeRecusaInclusaoEExclusaoMasImportacaoInclui)
         grade->model()->setData(grade->model()->index(1, cds.indiceCampo(numero)), digitado));
     EXPECT_EQ(contaLinhas(tabela, numero + QStringLiteral(" = '") + digitado + '\''), 1);
 
+    if (!caso.aditivo) {
+        // While a payment registration window is open the data module adds no payment; the
+        // refusal ends with the window.
+        EXPECT_THROW(cds.append(), Abortar);
+        EXPECT_EQ(cds.estado(), ClientDataSet::Estado::Navegando);
+        EXPECT_EQ(cds.recordCount(), linhas);
+        f->close();
+    }
     cds.append();
     cds.setValor(l.chave, QStringLiteral("R1"));
     if (caso.aditivo)
