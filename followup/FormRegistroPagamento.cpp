@@ -312,7 +312,7 @@ void FormRegistroPagamento::montaTela()
     connect(btnRegistrar, &QPushButton::clicked, this, &FormRegistroPagamento::registrar);
     connect(btnSalvar, &QPushButton::clicked, this, [this] { salvar(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    resize(820, 480);
+    resize(980, 480);
 }
 
 // The showing state: only the reference, its lookup and "Sai&r" are usable.
