@@ -139,10 +139,10 @@ TEST_P(RegistroPagamentoPortal, protocoloDigitadoEConsultado)
     lotes = std::make_unique<PortalLotes>(portal());
     const QString S = lado().sigla;
     const QString xml = lado().siglaPagamento + QStringLiteral("P1R101102025101010001.xml");
-    lotes->recebido(protocolo(),
-                    pagina(lado().venda ? "submeteLoteFaturamentoRVS.do"
-                                        : "submeteLoteIncluirPagamento.do"),
-                    {xml});
+    lotes->recebido(
+        protocolo(),
+        pagina(lado().venda ? "submeteLoteFaturamentoRVS.do" : "submeteLoteIncluirPagamento.do"),
+        {xml});
     RegistroRetorno r;
     (lado().venda ? r.numeroRF : r.idPagamento) = QStringLiteral("261234000001");
     r.dataGeracao = QDate(2026, 12, 13);
