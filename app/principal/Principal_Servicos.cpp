@@ -33,6 +33,7 @@
 #include "followup/uRAS_RP_ReenvioLote.h"
 #include "followup/uRAS_ReenvioLote.h"
 #include "followup/uRAS_Registro.h"
+#include "followup/uRPC_Registro.h"
 #include "followup/uRVS_Aditivo_ReenvioLote.h"
 #include "followup/uRVS_Aditivo_Registro.h"
 #include "followup/uRVS_Protocolo.h"
@@ -233,6 +234,9 @@ void registraFormsLotes()
                  [](const ModoForm &) { return new TfrmRAS_Aditivo_Registro; });
     registraForm(QStringLiteral("TfrmRVS_Aditivo_Registro"),
                  [](const ModoForm &) { return new TfrmRVS_Aditivo_Registro; });
+    // The registry's answer for one RPC, typed by hand or fetched through the portal.
+    registraForm(QStringLiteral("TfrmRPC_Registro"),
+                 [](const ModoForm &) { return new TfrmRPC_Registro; });
 }
 
 void ligaServicosPadrao()
