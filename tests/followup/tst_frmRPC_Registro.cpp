@@ -11,6 +11,7 @@
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/EstadoRPC.h"
+#include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
@@ -77,11 +78,20 @@ protected:
         }
         return r;
     }
-    // Every column of every RPC, and how many LOG rows there are.
+    // Every column of every RPC but the number, the date and the day of the last change (the
+    // database's own stamp), and how many LOG rows there are.
+    QStringList outrasColunas() const
+    {
+        return linhas(QStringLiteral(
+                   "SELECT ID_RPC, ID_VENDEDOR, ID_PRESENCA, ANO_APURACAO, TIPO_EMPRESA, "
+                   "PARTICIPACAO, VR_TOTAL, OBSERVACOES, CANCELADO, RETIFICACAO, "
+                   "VINCULO_EMPRESA, INCLUSAO FROM RPC ORDER BY ID_RPC")) +
+               linhas(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+    }
     QStringList estado() const
     {
-        return linhas(QStringLiteral("SELECT * FROM RPC ORDER BY ID_RPC")) +
-               linhas(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+        return outrasColunas() +
+               linhas(QStringLiteral("SELECT ID_RPC, NR_RPC, DATA_RPC FROM RPC ORDER BY 1"));
     }
     QStringList numeroEData(const char *id) const
     {
@@ -284,7 +294,8 @@ TEST_F(FormRPCRegistro, salvaSoNumeroEData)
 {
     TfrmRPC_Registro *f = abre();
     carrega(f, QStringLiteral("R1"));
-    QStringList antes = estado();
+    const QStringList antes = estado();
+    const QStringList outras = outrasColunas();
     executa(QStringLiteral("CREATE EXCEPTION E_FALHA_TESTE 'falha provocada'"));
     executa(QStringLiteral("CREATE TRIGGER T_FALHA_TESTE FOR RPC BEFORE UPDATE AS "
                            "BEGIN EXCEPTION E_FALHA_TESTE; END"));
@@ -306,18 +317,12 @@ TEST_F(FormRPCRegistro, salvaSoNumeroEData)
     QTest::mouseClick(botao(f, "btnSalvar"), Qt::LeftButton);
     EXPECT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(numeroEData("R1"), QStringList{"987654321098|2026-03-05"});
-    antes[0] = antes[0].replace("|-|-|", "|987654321098|2026-03-05|");
     EXPECT_EQ(status.value(status.size() - 1), "Registro do RPC R1 gravado com êxito!");
     EXPECT_FALSE(f->modificado());
     EXPECT_TRUE(botao(f, "btnEnviarRPC")->isEnabled());
     // Only the two columns changed: the rest of the row, the other RPCs and LOG are as before.
-    QStringList depois = estado();
-    for (QStringList *e : {&antes, &depois})
-        (*e)[0] = (*e)[0].section('|', 0, 0) + '|' + (*e)[0].section('|', 3);
-    EXPECT_EQ(linhas(QStringLiteral("SELECT OBSERVACOES, VR_TOTAL, ANO_APURACAO FROM RPC WHERE "
-                                    "ID_RPC = 'R1'")),
-              QStringList{"obs|123456.7|2026"});
-    EXPECT_EQ(depois.mid(1), antes.mid(1));
+    EXPECT_EQ(outrasColunas(), outras);
+    EXPECT_EQ(numeroEData("R2"), QStringList{"123456789012|2025-03-04"});
 
     // A registered RPC: number and date changed, then emptied.
     carrega(f, QStringLiteral("R2"));
