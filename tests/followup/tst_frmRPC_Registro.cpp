@@ -256,6 +256,40 @@ TEST_F(FormRPCRegistro, estados)
     EXPECT_EQ(f->rpc()->id, "R2");
 }
 
+// The reference is upper-cased unless GERAL/NO_UPPER is exactly "TRUE" (trimmed); the
+// characters references refuse are dropped as they are typed.
+TEST_F(FormRPCRegistro, caixaECaracteresDaReferencia)
+{
+    executa(QStringLiteral("INSERT INTO RPC (ID_RPC) VALUES ('r4')"));
+    struct Caso
+    {
+        const char *ini;
+        QString digitado;
+        QString mostrado;
+        QString carregado;
+    };
+    // clang-format off
+    const QList<Caso> casos = {
+        {"",                           "r#1",  "R1", "R1"},
+        {"NO_UPPER=true\r\n",        "r1.",  "R1", "R1"},
+        {"NO_UPPER= TRUE \r\n",      "r@4",  "r4", "r4"},
+    };
+    // clang-format on
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ini);
+        escreve(QStringLiteral("PRAVENTO.INI"), QByteArray("[GERAL]\r\n") + c.ini);
+        QPointer<TfrmRPC_Registro> f = abre();
+        carrega(f, c.digitado);
+        EXPECT_EQ(w(f, "edID_RPC")->text(), c.mostrado);
+        ASSERT_TRUE(f->rpc());
+        EXPECT_EQ(f->rpc()->id, c.carregado);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(f.isNull());
+    }
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
 // The lookup offers its five options in order over the RPC table; the key chosen is loaded and
 // the focus goes to the number; a cancelled lookup empties the form.
 TEST_F(FormRPCRegistro, pesquisa)
