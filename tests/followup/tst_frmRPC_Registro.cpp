@@ -45,8 +45,9 @@ protected:
                  // R1 not registered yet; R2 registered; R3 without parties.
                  "INSERT INTO RPC (ID_RPC, ID_VENDEDOR, ID_PRESENCA, ANO_APURACAO, VR_TOTAL, "
                  "OBSERVACOES) VALUES ('R1', 1, 2, 2026, 123456.7, 'obs')",
-                 "INSERT INTO RPC (ID_RPC, ID_VENDEDOR, ID_PRESENCA, ANO_APURACAO, NR_RPC, "
-                 "DATA_RPC) VALUES ('R2', 1, 2, 2025, '123456789012', '2025-03-04')",
+                 "INSERT INTO RPC (ID_RPC, ID_VENDEDOR, ID_PRESENCA, ANO_APURACAO, VR_TOTAL, "
+                 "NR_RPC, DATA_RPC) VALUES ('R2', 1, 2, 2025, 98765.4, '123456789012', "
+                 "'2025-03-04')",
                  "INSERT INTO RPC (ID_RPC, ANO_APURACAO) VALUES ('R3', 2024)",
              })
             executa(QString::fromUtf8(sql));
