@@ -34,6 +34,7 @@
 #include "followup/uRAS_RP_Registro.h"
 #include "followup/uRAS_ReenvioLote.h"
 #include "followup/uRAS_Registro.h"
+#include "followup/uRPC_Registro.h"
 #include "followup/uRVS_Aditivo_ReenvioLote.h"
 #include "followup/uRVS_Aditivo_Registro.h"
 #include "followup/uRVS_Protocolo.h"
@@ -240,6 +241,9 @@ void registraFormsLotes()
                  [](const ModoForm &) { return new TfrmRAS_RP_Registro; });
     registraForm(QStringLiteral("TfrmRVS_RF_Registro"),
                  [](const ModoForm &) { return new TfrmRVS_RF_Registro; });
+    // The registry's answer for one RPC, typed by hand or fetched through the portal.
+    registraForm(QStringLiteral("TfrmRPC_Registro"),
+                 [](const ModoForm &) { return new TfrmRPC_Registro; });
 }
 
 void ligaServicosPadrao()
