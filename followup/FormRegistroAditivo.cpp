@@ -1,5 +1,7 @@
 #include "followup/FormRegistroAditivo.h"
 
+#include "followup/ListaDigitada.h"
+
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/uFunctionsX.h"
@@ -42,120 +44,6 @@ const QColor kVerde(0x00, 0x80, 0x00); // clGreen
 bool ehAditivo(const QVariant &v)
 {
     return !v.isNull() && v.toInt() == -1;
-}
-
-// The list's model: only the number and the date take typing, each read through its mask; a
-// row of an amendment is drawn green. Anything else typed is refused.
-class ModeloAditivos : public DataSource
-{
-public:
-    ModeloAditivos(ClientDataSet *ds, std::function<void()> aoDigitar, QObject *parent)
-        : DataSource(ds, parent)
-        , m_aoDigitar(std::move(aoDigitar))
-    {
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags f = DataSource::flags(index);
-        if (!editavel(index))
-            f &= ~Qt::ItemIsEditable;
-        return f;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::ForegroundRole && index.isValid() && dataSet()) {
-            const int c = dataSet()->indiceCampo(QStringLiteral("ADITIVO"));
-            return c >= 0 && ehAditivo(dataSet()->valorEm(index.row(), c))
-                       ? QVariant(kVerde)
-                       : QVariant(QPalette().color(QPalette::WindowText));
-        }
-        return DataSource::data(index, role);
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::EditRole || !editavel(index))
-            return false;
-        const QString campo = dataSet()->definicao(index.column()).nome;
-        QVariant novo;
-        if (campo == kNumero) {
-            const auto n = numeroDigitadoAditivo(value.toString());
-            if (!n)
-                return false;
-            novo = n->isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(*n);
-        } else if (value.typeId() == QMetaType::QDate) {
-            novo = value;
-        } else {
-            const auto d = dataDigitadaAditivo(value.toString());
-            if (!d)
-                return false;
-            novo = d->isValid() ? QVariant(*d) : QVariant(QMetaType(QMetaType::QDate));
-        }
-        const QVariant antes = dataSet()->valorEm(index.row(), index.column());
-        if (antes == novo || (antes.isNull() && novo.isNull()))
-            return true;
-        if (!DataSource::setData(index, novo, role))
-            return false;
-        m_aoDigitar();
-        return true;
-    }
-
-private:
-    bool editavel(const QModelIndex &index) const
-    {
-        return index.isValid() && dataSet() && index.column() < dataSet()->fieldCount() &&
-               colunaEditavelAditivo(dataSet()->definicao(index.column()).nome);
-    }
-
-    std::function<void()> m_aoDigitar;
-};
-
-// The number and date cells are typed through their edit masks, left-aligned like the rest.
-class DelegateMascara : public QStyledItemDelegate
-{
-public:
-    DelegateMascara(const QString &mascara, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_mascara(mascara)
-    {
-    }
-
-    QWidget *
-    createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *e = new QLineEdit(parent);
-        e->setInputMask(m_mascara);
-        return e;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::DisplayRole).toString());
-    }
-    void setModelData(QWidget *editor,
-                      QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-
-private:
-    QString m_mascara;
-};
-
-QLineEdit *caixaExibicao(QWidget *pai, const QString &nome)
-{
-    QLineEdit *e = CaixaTexto(pai, nome, true);
-    e->setFocusPolicy(Qt::NoFocus); // display boxes stay out of the tab chain
-    return e;
 }
 
 bool enviaPeloLancador(const LadoLote &lado, const ChamadaAditivoPortal &c)
@@ -300,8 +188,17 @@ void FormRegistroAditivo::montaTela()
                                  QAbstractItemView::AnyKeyPressed);
     dbgOperacao->setMinimumHeight(140);
     dbgOperacao->verticalHeader()->hide();
-    m_dsOperacao = new ModeloAditivos(
-        &m_cdsOperacao, [this] { m_modificado = true; }, this);
+    RegrasListaDigitada regras;
+    regras.editavel = colunaEditavelAditivo;
+    regras.ehNumero = [](const QString &campo) {
+        return campo == kNumero;
+    };
+    regras.numero = numeroDigitadoAditivo;
+    regras.colunaDestaque = QStringLiteral("ADITIVO");
+    regras.destacada = ehAditivo;
+    regras.corDestaque = kVerde;
+    m_dsOperacao = new ModeloListaDigitada(
+        regras, &m_cdsOperacao, [this] { m_modificado = true; }, this);
     dbgOperacao->setModel(m_dsOperacao);
     dbgOperacao->installEventFilter(this);
     AlinhaGrade(dbgOperacao, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
@@ -475,10 +372,10 @@ void FormRegistroAditivo::apresentaLista()
     });
     if (const int n = coluna(kNumero); n >= 0)
         dbgOperacao->setItemDelegateForColumn(
-            n, new DelegateMascara(QStringLiteral("999;_"), dbgOperacao));
+            n, new DelegadoMascara(QStringLiteral("999;_"), dbgOperacao));
     if (const int d = coluna(kData); d >= 0)
         dbgOperacao->setItemDelegateForColumn(
-            d, new DelegateMascara(QStringLiteral("99/99/9999;_"), dbgOperacao));
+            d, new DelegadoMascara(QStringLiteral("99/99/9999;_"), dbgOperacao));
     dbgOperacao->resizeColumnsToContents();
     // Widths in characters as the list gives them.
     const int car = dbgOperacao->fontMetrics().horizontalAdvance(QLatin1Char('0'));

@@ -1,5 +1,7 @@
 #include "followup/FormRegistroPagamento.h"
 
+#include "followup/ListaDigitada.h"
+
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
@@ -34,125 +36,6 @@ const QString kGravarRegistro = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kGravarProtocolo = QStringLiteral("GRAVAR O PROTOCOLO NA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 const QColor kVermelho(0xFF, 0x00, 0x00); // clRed
-
-// The list's model: only the number and the date take typing, each read through its mask; a
-// cancelled row is drawn red; the number shows with its slash. Anything else typed is refused.
-class ModeloPagamentos : public DataSource
-{
-public:
-    ModeloPagamentos(const LadoLote &lado,
-                     ClientDataSet *ds,
-                     std::function<void()> aoDigitar,
-                     QObject *parent)
-        : DataSource(ds, parent)
-        , m_lado(lado)
-        , m_aoDigitar(std::move(aoDigitar))
-    {
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags f = DataSource::flags(index);
-        if (!editavel(index))
-            f &= ~Qt::ItemIsEditable;
-        return f;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::ForegroundRole && index.isValid() && dataSet()) {
-            const int c = dataSet()->indiceCampo(QStringLiteral("CANCELADO"));
-            return c >= 0 && pagamentoCancelado(dataSet()->valorEm(index.row(), c))
-                       ? QVariant(kVermelho)
-                       : QVariant(QPalette().color(QPalette::WindowText));
-        }
-        return DataSource::data(index, role);
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::EditRole || !editavel(index))
-            return false;
-        const QString campo = dataSet()->definicao(index.column()).nome;
-        QVariant novo;
-        if (campo.compare(m_lado.numeroPagamento, Qt::CaseInsensitive) == 0) {
-            const auto n = numeroDigitadoPagamento(value.toString());
-            if (!n)
-                return false;
-            novo = n->isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(*n);
-        } else if (value.typeId() == QMetaType::QDate) {
-            novo = value;
-        } else {
-            const auto d = dataDigitadaPagamento(value.toString());
-            if (!d)
-                return false;
-            novo = d->isValid() ? QVariant(*d) : QVariant(QMetaType(QMetaType::QDate));
-        }
-        const QVariant antes = dataSet()->valorEm(index.row(), index.column());
-        if (antes == novo || (antes.isNull() && novo.isNull()))
-            return true;
-        if (!DataSource::setData(index, novo, role))
-            return false;
-        m_aoDigitar();
-        return true;
-    }
-
-private:
-    bool editavel(const QModelIndex &index) const
-    {
-        return index.isValid() && dataSet() && index.column() < dataSet()->fieldCount() &&
-               colunaEditavelPagamento(m_lado, dataSet()->definicao(index.column()).nome);
-    }
-
-    const LadoLote &m_lado;
-    std::function<void()> m_aoDigitar;
-};
-
-// The number and date cells are typed through their edit masks, left-aligned like the rest.
-class DelegateMascara : public QStyledItemDelegate
-{
-public:
-    DelegateMascara(const QString &mascara, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_mascara(mascara)
-    {
-    }
-
-    QWidget *
-    createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *e = new QLineEdit(parent);
-        e->setInputMask(m_mascara);
-        return e;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::DisplayRole).toString());
-    }
-    void setModelData(QWidget *editor,
-                      QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-
-private:
-    QString m_mascara;
-};
-
-QLineEdit *caixaExibicao(QWidget *pai, const QString &nome)
-{
-    QLineEdit *e = CaixaTexto(pai, nome, true);
-    e->setFocusPolicy(Qt::NoFocus); // display boxes stay out of the tab chain
-    return e;
-}
 
 bool enviaPeloLancador(const LadoLote &lado, const ChamadaPagamentoPortal &c)
 {
@@ -247,8 +130,19 @@ void FormRegistroPagamento::montaTela()
                                   QAbstractItemView::AnyKeyPressed);
     dbgPagamento->setMinimumHeight(160);
     dbgPagamento->verticalHeader()->hide();
-    m_dsPagamento = new ModeloPagamentos(
-        m_lado, &m_cdsPagamento, [this] { m_modificado = true; }, this);
+    RegrasListaDigitada regras;
+    regras.editavel = [this](const QString &campo) {
+        return colunaEditavelPagamento(m_lado, campo);
+    };
+    regras.ehNumero = [this](const QString &campo) {
+        return campo.compare(m_lado.numeroPagamento, Qt::CaseInsensitive) == 0;
+    };
+    regras.numero = numeroDigitadoPagamento;
+    regras.colunaDestaque = QStringLiteral("CANCELADO");
+    regras.destacada = pagamentoCancelado;
+    regras.corDestaque = kVermelho;
+    m_dsPagamento = new ModeloListaDigitada(
+        regras, &m_cdsPagamento, [this] { m_modificado = true; }, this);
     dbgPagamento->setModel(m_dsPagamento);
     dbgPagamento->installEventFilter(this);
     AlinhaGrade(dbgPagamento, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter);
@@ -424,10 +318,10 @@ void FormRegistroPagamento::apresentaLista()
     });
     if (const int n = coluna(m_lado.numeroPagamento); n >= 0)
         dbgPagamento->setItemDelegateForColumn(
-            n, new DelegateMascara(QStringLiteral("99/9999999999;_"), dbgPagamento));
+            n, new DelegadoMascara(QStringLiteral("99/9999999999;_"), dbgPagamento));
     if (const int d = coluna(m_lado.dataRegistroPagamento); d >= 0)
         dbgPagamento->setItemDelegateForColumn(
-            d, new DelegateMascara(QStringLiteral("99/99/9999;_"), dbgPagamento));
+            d, new DelegadoMascara(QStringLiteral("99/99/9999;_"), dbgPagamento));
     dbgPagamento->resizeColumnsToContents();
     // Widths in characters as the list gives them.
     const int car = dbgPagamento->fontMetrics().horizontalAdvance(QLatin1Char('0'));

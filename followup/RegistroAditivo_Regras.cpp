@@ -147,17 +147,6 @@ QString colunaAposEnter(const QString &coluna)
     return colunaEditavelAditivo(coluna) ? coluna.toUpper() : kNumero;
 }
 
-std::optional<QDate> dataDigitadaAditivo(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t == QStringLiteral("/  /") || t == QStringLiteral("//"))
-        return QDate();
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
-
 std::optional<QString> numeroDigitadoAditivo(const QString &texto)
 {
     const QString t = texto.trimmed();

@@ -62,9 +62,6 @@ bool colunaEditavelAditivo(const QString &coluna);
 // Enter in the list: from any column but the number and the date, to the number.
 QString colunaAposEnter(const QString &coluna);
 
-// The date typed in the list as the mask 99/99/9999 gives it: a date, an invalid QDate when
-// blank; nothing when unreadable.
-std::optional<QDate> dataDigitadaAditivo(const QString &texto);
 // The number typed under the mask 999: digits only, at most three; nothing otherwise.
 std::optional<QString> numeroDigitadoAditivo(const QString &texto);
 

@@ -136,17 +136,6 @@ QString numeroMostradoPagamento(const QString &numero)
     return n.left(2) + QLatin1Char('/') + n.mid(2);
 }
 
-std::optional<QDate> dataDigitadaPagamento(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t == QStringLiteral("/  /") || t == QStringLiteral("//"))
-        return QDate();
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
-
 bool registrarPagamentoHabilitado(const QVariant &numero)
 {
     return texto(numero).isEmpty();

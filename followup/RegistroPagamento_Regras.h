@@ -48,9 +48,6 @@ QString colunaDestinoPagamento(const LadoLote &lado, const QString &coluna);
 std::optional<QString> numeroDigitadoPagamento(const QString &texto);
 // The stored number as the list shows it: two digits, a slash, the rest.
 QString numeroMostradoPagamento(const QString &numero);
-// The date typed under 99/99/9999: a date, an invalid QDate when blank; nothing when
-// unreadable.
-std::optional<QDate> dataDigitadaPagamento(const QString &texto);
 
 // "&Registrar" sends a payment that has no registry number yet.
 bool registrarPagamentoHabilitado(const QVariant &numero);

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the registration forms with a list of typed answers share (amendments; payments and
+// invoicings): the list's model, where only the registry number and its date take typing, each
+// read through its mask, and one kind of row is drawn in its colour; the masked cell editor; the
+// display boxes kept out of the tab chain; the reading of a typed date.
+
+#include "db/dataset/DataSet.h"
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+// The date typed under the mask 99/99/9999: a date, an invalid QDate when blank; nothing when
+// unreadable.
+std::optional<QDate> dataDigitadaNaMascara(const QString &texto);
+
+struct RegrasListaDigitada
+{
+    std::function<bool(const QString &campo)> editavel; // the number and the date
+    std::function<bool(const QString &campo)> ehNumero;
+    // The number as typed, digits only; nothing when refused.
+    std::function<std::optional<QString>(const QString &texto)> numero;
+    QString colunaDestaque;                          // ADITIVO, CANCELADO
+    std::function<bool(const QVariant &)> destacada; // the row drawn in corDestaque
+    QColor corDestaque;
+};
+
+class ModeloListaDigitada : public DataSource
+{
+public:
+    ModeloListaDigitada(RegrasListaDigitada regras,
+                        ClientDataSet *ds,
+                        std::function<void()> aoDigitar,
+                        QObject *parent);
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    bool editavel(const QModelIndex &index) const;
+
+    RegrasListaDigitada m_regras;
+    std::function<void()> m_aoDigitar;
+};
+
+// The number and date cells are typed through their edit masks, left-aligned like the rest.
+class DelegadoMascara : public QStyledItemDelegate
+{
+public:
+    DelegadoMascara(const QString &mascara, QObject *parent);
+
+    QWidget *
+    createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor,
+                      QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    QString m_mascara;
+};
+
+// A display box: read-only and out of the tab chain.
+QLineEdit *caixaExibicao(QWidget *pai, const QString &nome);
