@@ -5,7 +5,7 @@
 // ("&Consultar": each ticked protocol queried on the portal; "Procurar XML...": a return file
 // picked by hand imported). Both list their side's batches with the party of their records,
 // show the records of a batch on F2 and delete a batch ("Excluir Lote"). One member table row
-// (batches/nucleo/AcompanhamentoLote) tells the ten apart; the spec-named units only name
+// (batches/nucleo/AcompanhamentoLote) tells the ten apart; the thin units only name
 // their member.
 
 #include "batches/nucleo/AcompanhamentoLote.h"
