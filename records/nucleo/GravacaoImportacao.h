@@ -4,10 +4,12 @@
 // operations as a workbook row gives them, the DI / RE numbers and classifications linked to an
 // operation, a payment (invoicing) with its one row, and the parties the rows name. Each one
 // joins the caller's transaction (the import's savepoint for the unit) through a Transacao guard
-// of its own, so a failure inside leaves nothing of that call. Table and column names come from
-// the side descriptor (the party column of the client's own party is `lado.parte.coluna`, the
-// other party's is `lado.contraparte.coluna`); every value is bound. They throw ErroBanco (Erro)
-// and never show. Statements a row runs many times are prepared once per transaction.
+// of its own, so a failure inside leaves nothing of that call (inside a caller's transaction it
+// dooms that transaction, as any inner guard does, until the unit's savepoint is rolled back to).
+// Table and column names come from the side descriptor (the party column of the client's own party
+// is `lado.parte.coluna`, the other party's is `lado.contraparte.coluna`); every value is bound.
+// They throw ErroBanco (Erro) and never show. Statements a row runs many times are prepared once
+// per transaction.
 
 #include "app/dados/LadoLote.h"
 #include "records/nucleo/Duplicacao.h"
@@ -62,7 +64,8 @@ struct OperacaoImportada
     bool aditivo = false; // ADITIVO -1
     std::optional<int> nrAditivo{};
 };
-// Inserts the operation under its number, or overwrites the stored one of that number.
+// Inserts the operation under its number, or overwrites the stored one of that number. Without
+// `aditivo` a stored operation keeps its ADITIVO and NR_ADITIVO.
 void gravaOperacaoImportada(QSqlDatabase db,
                             const LadoLote &lado,
                             const QString &id,
@@ -139,8 +142,8 @@ struct ParteNacional
     QString cnpjCpf{}; // digits only
     QString nome{};
 };
-// Found by CNPJ_CPF, else created: GeraCod key (InsereComNovoCod), PESSOA 0 for 11 digits / 1
-// for 14 (else null), NACIONALIDADE 0.
+// Found by CNPJ_CPF (a blank number: a Brazilian party of that name without one), else created:
+// GeraCod key (InsereComNovoCod), PESSOA 0 for 11 digits / 1 for 14 (else null), NACIONALIDADE 0.
 int parteNacionalImportada(QSqlDatabase db, const ParteNacional &p);
 struct ParteEstrangeira
 {
