@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 
 #include <functional>
+#include <memory>
+
+struct PontosPreparados;
 
 // A multi-row change is one transaction: rolled back unless commit() is reached.
 // Nested guards on one connection join the outer one; only the outermost commits. An inner
@@ -29,6 +33,22 @@ public:
     static void aoDesfazer(const QString &nomeConexao, std::function<void()> f);
 
 private:
+    friend class PontoSalvamento;
+    // Where a savepoint was set: whether the transaction was already doomed, and how many
+    // callbacks were registered.
+    struct Marca
+    {
+        bool desfeita = false;
+        qsizetype avisos = 0;
+    };
+    static Marca marca(const QString &nomeConexao);
+    // Back to the marca after a rollback to its savepoint: the doom as it was then; returns the
+    // callbacks registered since (no longer registered).
+    static QList<std::function<void()>> voltaA(const QString &nomeConexao, const Marca &m);
+    // The savepoints' statements, prepared once in the outermost guard's transaction and
+    // dropped when it ends (the driver ties a prepared statement to its transaction).
+    static std::shared_ptr<PontosPreparados> &pontos(const QString &nomeConexao);
+
     void desfaz();
 
     QSqlDatabase m_db;
