@@ -41,6 +41,7 @@
 #include "followup/uRVS_RF_Protocolo.h"
 #include "followup/uRVS_RF_ReenvioLote.h"
 #include "followup/uRVS_RF_Registro.h"
+#include "imports/planilha/uImportarProc.h"
 #include "followup/uRVS_ReenvioLote.h"
 #include "followup/uRVS_Registro.h"
 #include "registers/Cadastros_Forms.h"
@@ -194,6 +195,15 @@ void registraAcompanhamento(const char *item, Instancias instancias = Instancias
 
 } // namespace
 
+void registraFormsImportacao()
+{
+    // Several general imports may be open at once; the import itself runs one at a time.
+    registraForm(
+        QStringLiteral("TfrmImportarProc"),
+        [](const ModoForm &) { return new TfrmImportarProc; },
+        Instancias::Varias);
+}
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
@@ -256,6 +266,7 @@ void ligaServicosPadrao()
     registraFormsAquisicao();
     registraFormsVendas();
     registraFormsLotes();
+    registraFormsImportacao();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

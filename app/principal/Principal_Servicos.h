@@ -35,6 +35,8 @@ void registraFormsAquisicao();
 void registraFormsVendas();
 // The batch forms (batch files, portal registration record by record).
 void registraFormsLotes();
+// The import forms.
+void registraFormsImportacao();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();
