@@ -1,0 +1,152 @@
+#pragma once
+
+// The writes and reads an import of records needs, with no widgets: a record's header and its
+// operations as a workbook row gives them, the DI / RE numbers and classifications linked to an
+// operation, a payment (invoicing) with its one row, and the parties the rows name. Each one
+// joins the caller's transaction (the import's savepoint for the unit) through a Transacao guard
+// of its own, so a failure inside leaves nothing of that call. Table and column names come from
+// the side descriptor (the party column of the client's own party is `lado.parte.coluna`, the
+// other party's is `lado.contraparte.coluna`); every value is bound. They throw ErroBanco (Erro)
+// and never show. Statements a row runs many times are prepared once per transaction.
+
+#include "app/dados/LadoLote.h"
+#include "records/nucleo/ProcVinc_Regras.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct CabecalhoImportado
+{
+    QString id{};                        // ID_RAS / ID_RVS
+    QString referencia{};                // REFERENCIA; blank: null
+    int parteNacional = 0;               // lado.parte column; 0: null
+    int parteEstrangeira = 0;            // the other party column; 0: null
+    QString moeda{};                     // ID_MOEDA (first 3 characters; blank: null)
+    QString observacoes{};               // blank: null
+    QString obsInterna{};                // blank: null
+    QString numero{};                    // NR_RAS / NR_RVS; blank: null
+    QString idExterno{};                 // ID_EXTERNO; blank: null
+    std::optional<int> vinculoEmpresa{}; // VINCULO_EMPRESA; empty: null
+    bool retificacao = false;            // RETIFICACAO -1, else null
+    bool envRefCli = false;              // ENV_REFCLI -1, else null
+    QDateTime inclusao{};                // INCLUSAO when valid; else the database's default stays
+};
+
+// Inserts the header; with `existente` true overwrites these columns of the stored record (a
+// rectification row), leaving totals, batches and registry marks alone.
+void gravaCabecalhoImportado(QSqlDatabase db,
+                             const LadoLote &lado,
+                             const CabecalhoImportado &c,
+                             bool existente);
+// OBSERVACOES := former text trimmed + "\r" + texto (also when texto is blank).
+void acrescentaObservacoes(QSqlDatabase db,
+                           const LadoLote &lado,
+                           const QString &id,
+                           const QString &texto);
+
+struct OperacaoImportada
+{
+    int numero = 1;
+    QString servico{};         // ID_SERVICO; blank: null
+    QString nbs{};             // ID_NBS (at most 9 digits)
+    QString pais{};            // ID_PAIS (3)
+    std::optional<int> modo{}; // MODO_PRESTACAO 1..4
+    QDate inicio{}, conclusao{};
+    qint64 valor = 0;     // cents
+    bool aditivo = false; // ADITIVO -1
+    std::optional<int> nrAditivo{};
+};
+// Inserts the operation under its number, or overwrites the stored one of that number.
+void gravaOperacaoImportada(QSqlDatabase db,
+                            const LadoLote &lado,
+                            const QString &id,
+                            const OperacaoImportada &op);
+
+// A DI / RE number linked to the operation: inserted when absent (EXCLUSAO -1, ENVIADO null when
+// `exclusao`); a stored one is marked EXCLUSAO -1, ENVIADO null when `exclusao`, else left alone.
+void vinculaNumeroImportado(QSqlDatabase db,
+                            const LadoLote &lado,
+                            const QString &id,
+                            int operacao,
+                            TipoVinc tipo,
+                            const QString &numero,
+                            bool exclusao);
+// A classification of the operation, by the same rule.
+void vinculaEnquadramentoImportado(QSqlDatabase db,
+                                   const LadoLote &lado,
+                                   const QString &id,
+                                   int operacao,
+                                   const QString &codigo,
+                                   bool exclusao);
+
+// A service of the register (SERVICO) with its classification template (SERVICO_ENQUAD).
+struct ServicoCadastrado
+{
+    QString id, nbs, pais;
+    std::optional<int> modo;
+    QStringList enquadramentos;
+};
+std::optional<ServicoCadastrado> leServicoCadastrado(QSqlDatabase db, const QString &idServico);
+
+struct PagamentoImportado
+{
+    int operacao = 1;
+    QString documento{};
+    QString numero{};      // NR_RP / NR_RF; blank: null
+    QDate dataRegistro{};  // DATA_RP / DATA_RF
+    QDate dataPagamento{}; // DATA_PAGTO / DATA_FATURA
+    QString idExterno{};
+    bool cancelado = false;                // CANCELADO -1
+    bool retificacao = false;              // RETIFICACAO -1
+    QDateTime inclusao{};                  // INCLUSAO when valid
+    std::optional<qint64> valor{};         // VR_PAGO / VR_FATURA, cents; empty: null
+    std::optional<qint64> valorExterior{}; // VR_PAGO_EXT / VR_EXTERIOR
+    QString numOpEmpresa{};                // NUMOPEMPRESA; blank: null
+};
+// A new RP (RF) of the record with its one line: raises CONFIG.CONT_RP (CONT_RF) by 1 (null as
+// 0), draws the key with novaChavePagamento, ID_PAGTO (ID_FATURA) by GeraCod within (record, key,
+// operation), then stores the record's paid (invoiced) value. Returns the key.
+QString inserePagamentoImportado(QSqlDatabase db,
+                                 const LadoLote &lado,
+                                 const QString &id,
+                                 const PagamentoImportado &p,
+                                 const QDate &hoje);
+
+// Reads the checks need.
+bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id);
+bool operacaoExiste(QSqlDatabase db, const LadoLote &lado, const QString &id, int operacao);
+int contaOperacoes(QSqlDatabase db, const LadoLote &lado, const QString &id);
+// The first record holding the registry number (NR_RAS), empty when none.
+QString registroPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &numero);
+// The stored NR_RP (NR_RF) and record of the first payment holding the number.
+struct PagamentoComNumero
+{
+    QString registro;
+    QString numero;
+};
+std::optional<PagamentoComNumero>
+pagamentoPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &numero);
+
+// Parties (ADQ_VEND).
+int parteExistente(QSqlDatabase db, const QString &codigo); // 0 when none / not a number
+struct ParteNacional
+{
+    QString cnpjCpf; // digits only
+    QString nome;
+};
+// Found by CNPJ_CPF, else created: GeraCod key (InsereComNovoCod), PESSOA 0 for 11 digits / 1
+// for 14 (else null), NACIONALIDADE 0.
+int parteNacionalImportada(QSqlDatabase db, const ParteNacional &p);
+struct ParteEstrangeira
+{
+    QString nome, endereco, nif, pais;
+    std::optional<int> tipoEmpresa, motivoNif;
+};
+// Found by NOME + ENDERECO + NIF (a null matching a null), else created: NACIONALIDADE 1, UF
+// "EX", ID_PAIS the first 3 characters.
+int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p);

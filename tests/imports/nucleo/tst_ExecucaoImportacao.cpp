@@ -1,0 +1,3 @@
+#include "app/dados/uDM.h"
+#include "imports/nucleo/ExecucaoImportacao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
