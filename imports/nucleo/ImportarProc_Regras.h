@@ -49,4 +49,5 @@ ImportarProcessos(QSqlDatabase db, const QString &sPlanilha, const OpcoesImporta
 
 // The texts the closing messages are made of (the wrapper shows them).
 QString textoLinhasNaoImportadas(const ResultadoImportarProc &r);
+QString textoCamposIgnorados(const ResultadoImportarProc &r);
 QString textoConclusaoImportarProc(const ResultadoImportarProc &r, const QString &sPlanilha);
