@@ -135,3 +135,21 @@ void Transacao::aoDesfazer(const QString &nomeConexao, std::function<void()> f)
         return;
     it->aoDesfazer.append(std::move(f));
 }
+
+Transacao::Marca Transacao::marca(const QString &nomeConexao)
+{
+    const EstadoConexao e = estados().value(nomeConexao);
+    return {e.desfeita, e.aoDesfazer.size()};
+}
+
+QList<std::function<void()>> Transacao::voltaA(const QString &nomeConexao, const Marca &m)
+{
+    EstadoConexao &e = estados()[nomeConexao];
+    e.desfeita = m.desfeita;
+    QList<std::function<void()>> desde;
+    if (e.aoDesfazer.size() > m.avisos) {
+        desde = e.aoDesfazer.mid(m.avisos);
+        e.aoDesfazer.resize(m.avisos);
+    }
+    return desde;
+}

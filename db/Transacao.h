@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -29,6 +30,19 @@ public:
     static void aoDesfazer(const QString &nomeConexao, std::function<void()> f);
 
 private:
+    friend class PontoSalvamento;
+    // Where a savepoint was set: whether the transaction was already doomed, and how many
+    // callbacks were registered.
+    struct Marca
+    {
+        bool desfeita = false;
+        qsizetype avisos = 0;
+    };
+    static Marca marca(const QString &nomeConexao);
+    // Back to the marca after a rollback to its savepoint: the doom as it was then; returns the
+    // callbacks registered since (no longer registered).
+    static QList<std::function<void()>> voltaA(const QString &nomeConexao, const Marca &m);
+
     void desfaz();
 
     QSqlDatabase m_db;

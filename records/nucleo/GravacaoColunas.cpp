@@ -53,13 +53,15 @@ void executaNaLinha(QSqlDatabase db,
 
 } // namespace
 
-void insereLinha(QSqlDatabase db,
-                 const QString &tabela,
-                 const QList<QPair<QString, QVariant>> &chave,
-                 const QList<ColunaGravada> &colunas)
+namespace {
+
+// "INSERT INTO tabela (...) VALUES (...)", its parameters' values added to `valores`.
+QString sqlInsercao(const QString &tabela,
+                    const QList<QPair<QString, QVariant>> &chave,
+                    const QList<ColunaGravada> &colunas,
+                    QList<QPair<QString, QVariant>> &valores)
 {
     QStringList nomes, marcadores;
-    QList<QPair<QString, QVariant>> valores;
     for (const auto &[nome, v] : chave) {
         nomes << nome;
         marcadores << QStringLiteral(":k%1").arg(valores.size());
@@ -71,10 +73,30 @@ void insereLinha(QSqlDatabase db,
         marcadores << marcador(c, p);
         valores << qMakePair(p, c.novo);
     }
-    Consulta i(
-        db,
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(tabela, nomes.join(QLatin1String(", ")), marcadores.join(QLatin1String(", "))));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(tabela, nomes.join(QLatin1String(", ")), marcadores.join(QLatin1String(", ")));
+}
+
+} // namespace
+
+void insereLinha(QSqlDatabase db,
+                 const QString &tabela,
+                 const QList<QPair<QString, QVariant>> &chave,
+                 const QList<ColunaGravada> &colunas)
+{
+    QList<QPair<QString, QVariant>> valores;
+    Consulta i(db, sqlInsercao(tabela, chave, colunas, valores));
+    bindTodos(i, valores);
+    i.executa();
+}
+
+void insereLinha(const std::function<Consulta &(const QString &sql)> &preparada,
+                 const QString &tabela,
+                 const QList<QPair<QString, QVariant>> &chave,
+                 const QList<ColunaGravada> &colunas)
+{
+    QList<QPair<QString, QVariant>> valores;
+    Consulta &i = preparada(sqlInsercao(tabela, chave, colunas, valores));
     bindTodos(i, valores);
     i.executa();
 }

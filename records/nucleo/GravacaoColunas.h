@@ -14,6 +14,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class Consulta;
+
 // How a column is written and how its value as read is matched.
 enum class TipoColuna {
     Valor, // integers and dates: null matches IS NULL
@@ -40,6 +44,12 @@ struct ChaveLinha
 
 // INSERT INTO tabela (chave..., colunas...) with the columns' new values.
 void insereLinha(QSqlDatabase db,
+                 const QString &tabela,
+                 const QList<QPair<QString, QVariant>> &chave,
+                 const QList<ColunaGravada> &colunas);
+// The same insert on a statement its caller keeps: `preparada` gives the statement for an SQL
+// text (one prepared once per transaction, for rows inserted many times over).
+void insereLinha(const std::function<Consulta &(const QString &sql)> &preparada,
                  const QString &tabela,
                  const QList<QPair<QString, QVariant>> &chave,
                  const QList<ColunaGravada> &colunas);

@@ -1,78 +1,582 @@
 #include "records/nucleo/GravacaoImportacao.h"
 
+#include "app/funcoes/Chaves.h"
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
+#include "db/dataset/ExecutaSql.h"
+#include "db/dataset/ValoresCampo.h"
+#include "platform/Decimal.h"
 #include "platform/Erros.h"
+#include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/Enquadramento_Regras.h"
+#include "records/nucleo/GravacaoColunas.h"
+
+#include <QHash>
+
+#include <memory>
 
 namespace {
-[[noreturn]] void naoImplementado()
+
+// The statements an import runs for every row, prepared once per transaction: the driver ties
+// a prepared statement to the transaction open when it was prepared, so the set kept for a
+// connection is dropped when another transaction asks for it, when its transaction rolls back,
+// and at the end of a call that opened the transaction itself.
+struct Preparadas
 {
-    throw Erro(QStringLiteral("não implementado"));
+    quint64 transacao = 0;
+    QHash<QString, std::shared_ptr<Consulta>> consultas;
+};
+
+QHash<QString, Preparadas> &preparadas()
+{
+    // A connection is used only by the thread that opened it (see Transacao).
+    thread_local QHash<QString, Preparadas> h;
+    return h;
 }
+
+void esquece(const QString &conexao, quint64 transacao)
+{
+    auto it = preparadas().find(conexao);
+    if (it != preparadas().end() && it->transacao == transacao)
+        preparadas().erase(it);
+}
+
+// One named operation: the caller's transaction joined (or one of its own), and the statements
+// it runs taken from the set prepared for that transaction.
+class Chamada
+{
+public:
+    explicit Chamada(QSqlDatabase db)
+        : m_db(db)
+        , m_conexao(db.connectionName())
+        , m_propria(!Transacao::ativa(m_conexao))
+        , m_transacao(db)
+        , m_id(Transacao::atual(m_conexao))
+    {
+    }
+    ~Chamada()
+    {
+        // A transaction of its own has ended with the call: its statements serve no other.
+        if (m_propria)
+            esquece(m_conexao, m_id);
+    }
+    Chamada(const Chamada &) = delete;
+    Chamada &operator=(const Chamada &) = delete;
+
+    QSqlDatabase db() const { return m_db; }
+
+    Consulta &sql(const QString &texto)
+    {
+        Preparadas &p = preparadas()[m_conexao];
+        if (p.transacao != m_id) {
+            p.consultas.clear();
+            p.transacao = m_id;
+            const QString conexao = m_conexao;
+            const quint64 id = m_id;
+            Transacao::aoDesfazer(m_conexao, [conexao, id] { esquece(conexao, id); });
+        }
+        std::shared_ptr<Consulta> &c = p.consultas[texto];
+        if (!c)
+            c = std::make_shared<Consulta>(m_db, texto);
+        return *c;
+    }
+
+    // For the row writes of GravacaoColunas.
+    std::function<Consulta &(const QString &)> preparada()
+    {
+        return [this](const QString &texto) -> Consulta & {
+            return sql(texto);
+        };
+    }
+
+    void conclui() { m_transacao.commit(); }
+
+private:
+    QSqlDatabase m_db;
+    QString m_conexao;
+    bool m_propria;
+    Transacao m_transacao;
+    quint64 m_id;
+};
+
+QVariant marca(bool m)
+{
+    return m ? QVariant(-1) : QVariant();
+}
+
+QVariant opcional(const std::optional<int> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+QVariant chaveOuNula(int k)
+{
+    return k != 0 ? QVariant(k) : QVariant();
+}
+
+QVariant dataOuNula(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant centavosOuNulo(const std::optional<qint64> &v)
+{
+    return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
+}
+
+// A code column: the first `n` characters of the trimmed text; blank stores null.
+QVariant codigo(const QString &t, int n)
+{
+    return textoOuNulo(t.trimmed().left(n));
+}
+
+// Columns given only by their new value (an insert, or an overwrite of the stored row).
+ColunaGravada coluna(const QString &nome, TipoColuna tipo, const QVariant &valor)
+{
+    return {nome, tipo, valor, QVariant()};
+}
+
+// UPDATE tabela SET ... of every column given, on the row of `chave`; the number of rows
+// written.
+int sobrescreve(Chamada &ch,
+                const QString &tabela,
+                const ChaveLinha &chave,
+                const QList<ColunaGravada> &colunas)
+{
+    QStringList sets;
+    for (int i = 0; i < colunas.size(); ++i) {
+        const ColunaGravada &c = colunas[i];
+        const QString p = QStringLiteral(":n%1").arg(i);
+        sets << c.nome + QStringLiteral(" = ") +
+                    (c.tipo == TipoColuna::Exata
+                         ? QStringLiteral("CAST(CAST(%1 AS VARCHAR(40)) AS NUMERIC(18,2))").arg(p)
+                         : p);
+    }
+    Consulta &u = ch.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                             .arg(tabela, sets.join(QLatin1String(", ")), chave.onde));
+    for (int i = 0; i < colunas.size(); ++i)
+        u.bind(QStringLiteral(":n%1").arg(i), colunas[i].novo);
+    for (const auto &[nome, v] : chave.valores)
+        u.bind(nome, v);
+    u.executa();
+    return u.linhasAfetadas();
+}
+
+ChaveLinha chaveRegistro(const LadoLote &lado, const QString &id)
+{
+    return {lado.chave + QStringLiteral(" = :id"), {{QStringLiteral(":id"), id}}};
+}
+
+ChaveLinha chaveOperacao(const LadoLote &lado, const QString &id, int operacao)
+{
+    return {lado.chave + QStringLiteral(" = :id AND ID_OPERACAO = :op"),
+            {{QStringLiteral(":id"), id}, {QStringLiteral(":op"), operacao}}};
+}
+
+QString chaveObrigatoria(const QString &id)
+{
+    if (id.trimmed().isEmpty())
+        throw Erro(QStringLiteral("Referência vazia."));
+    return id;
+}
+
+// A DI / RE number or a classification code linked to an operation, by the import's rule: a
+// new one inserted (already flagged when `exclusao`), a stored one flagged when `exclusao`,
+// else left as it is.
+void vincula(QSqlDatabase db,
+             const LadoLote &lado,
+             const QString &tabela,
+             const QString &colunaValor,
+             const QString &id,
+             int operacao,
+             const QString &valor,
+             bool exclusao)
+{
+    Chamada ch(db);
+    const QString onde =
+        QStringLiteral("%1 = :id AND ID_OPERACAO = :op AND %2 = :v").arg(lado.chave, colunaValor);
+    Consulta &existe = ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, onde));
+    existe(QStringLiteral("id"), id)(QStringLiteral("op"), operacao)(QStringLiteral("v"), valor);
+    if (existe.escalar().toInt() == 0) {
+        insereLinha(
+            ch.preparada(),
+            tabela,
+            {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), operacao}, {colunaValor, valor}},
+            {coluna(QStringLiteral("EXCLUSAO"), TipoColuna::Valor, marca(exclusao))});
+    } else if (exclusao) {
+        Consulta &u = ch.sql(QStringLiteral("UPDATE %1 SET EXCLUSAO = -1, ENVIADO = NULL WHERE %2")
+                                 .arg(tabela, onde));
+        u(QStringLiteral("id"), id)(QStringLiteral("op"), operacao)(QStringLiteral("v"), valor);
+        u.executa();
+    }
+    ch.conclui();
+}
+
+// The first row's first column of a query of one key parameter, null when none.
+QVariant primeiro(Chamada &ch, const QString &sql, const QVariant &valor)
+{
+    Consulta &c = ch.sql(sql);
+    c.bind(QStringLiteral("v"), valor);
+    return c.escalar();
+}
+
 } // namespace
 
-void gravaCabecalhoImportado(QSqlDatabase, const LadoLote &, const CabecalhoImportado &, bool)
+void gravaCabecalhoImportado(QSqlDatabase db,
+                             const LadoLote &lado,
+                             const CabecalhoImportado &c,
+                             bool existente)
 {
-    naoImplementado();
+    const QString id = chaveObrigatoria(c.id);
+    QList<ColunaGravada> colunas{
+        coluna(QStringLiteral("REFERENCIA"), TipoColuna::Texto, textoOuNulo(c.referencia)),
+        coluna(lado.parte.coluna, TipoColuna::Valor, chaveOuNula(c.parteNacional)),
+        coluna(lado.contraparte.coluna, TipoColuna::Valor, chaveOuNula(c.parteEstrangeira)),
+        coluna(QStringLiteral("ID_MOEDA"), TipoColuna::Texto, codigo(c.moeda, 3)),
+        coluna(QStringLiteral("OBSERVACOES"), TipoColuna::Blob, textoOuNulo(c.observacoes)),
+        coluna(QStringLiteral("OBS_INTERNA"), TipoColuna::Blob, textoOuNulo(c.obsInterna)),
+        coluna(lado.numero, TipoColuna::Texto, textoOuNulo(c.numero.trimmed())),
+        coluna(QStringLiteral("ID_EXTERNO"), TipoColuna::Texto, textoOuNulo(c.idExterno)),
+        coluna(QStringLiteral("VINCULO_EMPRESA"), TipoColuna::Valor, opcional(c.vinculoEmpresa)),
+        coluna(QStringLiteral("RETIFICACAO"), TipoColuna::Marca, marca(c.retificacao)),
+        coluna(QStringLiteral("ENV_REFCLI"), TipoColuna::Marca, marca(c.envRefCli)),
+    };
+    if (c.inclusao.isValid())
+        colunas << coluna(QStringLiteral("INCLUSAO"), TipoColuna::Valor, c.inclusao);
+    Chamada ch(db);
+    if (!existente)
+        insereLinha(ch.preparada(), lado.registro, {{lado.chave, id}}, colunas);
+    else if (sobrescreve(ch, lado.registro, chaveRegistro(lado, id), colunas) == 0)
+        throw ErroBanco(textoAlteradoPorOutro());
+    ch.conclui();
 }
-void acrescentaObservacoes(QSqlDatabase, const LadoLote &, const QString &, const QString &)
+
+void acrescentaObservacoes(QSqlDatabase db,
+                           const LadoLote &lado,
+                           const QString &id,
+                           const QString &texto)
 {
-    naoImplementado();
+    Chamada ch(db);
+    Consulta &l = ch.sql(
+        QStringLiteral("SELECT OBSERVACOES FROM %1 WHERE %2 = :id").arg(lado.registro, lado.chave));
+    l.bind(QStringLiteral("id"), id);
+    l.executa();
+    // No such record: nothing to append to.
+    if (l.proximo()) {
+        const QString anterior = textoDoValor(l.valor(0)).trimmed();
+        Consulta &u = ch.sql(QStringLiteral("UPDATE %1 SET OBSERVACOES = :obs WHERE %2 = :id")
+                                 .arg(lado.registro, lado.chave));
+        u(QStringLiteral("obs"), anterior + QLatin1Char('\r') + texto)(QStringLiteral("id"), id);
+        u.executa();
+    }
+    ch.conclui();
 }
-void gravaOperacaoImportada(QSqlDatabase,
-                            const LadoLote &,
-                            const QString &,
-                            const OperacaoImportada &)
+
+void gravaOperacaoImportada(QSqlDatabase db,
+                            const LadoLote &lado,
+                            const QString &id,
+                            const OperacaoImportada &op)
 {
-    naoImplementado();
+    chaveObrigatoria(id);
+    QList<ColunaGravada> colunas{
+        coluna(QStringLiteral("ID_SERVICO"), TipoColuna::Texto, codigo(op.servico, 20)),
+        coluna(QStringLiteral("ID_NBS"), TipoColuna::Texto, codigo(op.nbs, 9)),
+        coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(op.pais, 3)),
+        coluna(QStringLiteral("MODO_PRESTACAO"), TipoColuna::Valor, opcional(op.modo)),
+        coluna(QStringLiteral("DATA_INICIO"), TipoColuna::Valor, dataOuNula(op.inicio)),
+        coluna(QStringLiteral("DATA_CONCLUSAO"), TipoColuna::Valor, dataOuNula(op.conclusao)),
+        coluna(QStringLiteral("VALOR"), TipoColuna::Exata, formataDecimal(op.valor, 2)),
+    };
+    // A row without the amendment mark leaves a stored operation's amendment as it is.
+    if (op.aditivo)
+        colunas << coluna(QStringLiteral("ADITIVO"), TipoColuna::Marca, -1)
+                << coluna(QStringLiteral("NR_ADITIVO"),
+                          TipoColuna::Texto,
+                          op.nrAditivo ? QVariant(QString::number(*op.nrAditivo)) : QVariant());
+    Chamada ch(db);
+    if (sobrescreve(ch, lado.operacao, chaveOperacao(lado, id, op.numero), colunas) == 0)
+        insereLinha(ch.preparada(),
+                    lado.operacao,
+                    {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), op.numero}},
+                    colunas);
+    ch.conclui();
 }
-void vinculaNumeroImportado(
-    QSqlDatabase, const LadoLote &, const QString &, int, TipoVinc, const QString &, bool)
+
+void vinculaNumeroImportado(QSqlDatabase db,
+                            const LadoLote &lado,
+                            const QString &id,
+                            int operacao,
+                            TipoVinc tipo,
+                            const QString &numero,
+                            bool exclusao)
 {
-    naoImplementado();
+    vincula(
+        db, lado, tabelaVinc(lado, tipo), textosVinc(tipo).coluna, id, operacao, numero, exclusao);
 }
-void vinculaEnquadramentoImportado(
-    QSqlDatabase, const LadoLote &, const QString &, int, const QString &, bool)
+
+void vinculaEnquadramentoImportado(QSqlDatabase db,
+                                   const LadoLote &lado,
+                                   const QString &id,
+                                   int operacao,
+                                   const QString &codigo,
+                                   bool exclusao)
 {
-    naoImplementado();
+    vincula(db,
+            lado,
+            esquemaEnquadramento(lado).tabela,
+            QStringLiteral("ID_ENQUADRAMENTO"),
+            id,
+            operacao,
+            codigo,
+            exclusao);
 }
-std::optional<ServicoCadastrado> leServicoCadastrado(QSqlDatabase, const QString &)
+
+std::optional<ServicoCadastrado> leServicoCadastrado(QSqlDatabase db, const QString &idServico)
 {
-    naoImplementado();
+    if (idServico.trimmed().isEmpty())
+        return std::nullopt;
+    Chamada ch(db);
+    Consulta &s = ch.sql(QStringLiteral("SELECT ID_SERVICO, ID_NBS, ID_PAIS, MODO_PRESTACAO "
+                                        "FROM SERVICO WHERE ID_SERVICO = :id"));
+    s.bind(QStringLiteral("id"), idServico);
+    s.executa();
+    if (!s.proximo()) {
+        ch.conclui();
+        return std::nullopt;
+    }
+    ServicoCadastrado r;
+    r.id = textoDoValor(s.valor(0));
+    r.nbs = textoDoValor(s.valor(1));
+    r.pais = textoDoValor(s.valor(2));
+    if (!s.valor(3).isNull())
+        r.modo = s.valor(3).toInt();
+    Consulta &e = ch.sql(QStringLiteral("SELECT ID_ENQUADRAMENTO FROM SERVICO_ENQUAD "
+                                        "WHERE ID_SERVICO = :id ORDER BY ID_ENQUADRAMENTO"));
+    e.bind(QStringLiteral("id"), idServico);
+    e.executa();
+    while (e.proximo())
+        r.enquadramentos << textoDoValor(e.valor(0));
+    ch.conclui();
+    return r;
 }
-QString inserePagamentoImportado(
-    QSqlDatabase, const LadoLote &, const QString &, const PagamentoImportado &, const QDate &)
+
+QString inserePagamentoImportado(QSqlDatabase db,
+                                 const LadoLote &lado,
+                                 const QString &id,
+                                 const PagamentoImportado &p,
+                                 const QDate &hoje)
 {
-    naoImplementado();
+    chaveObrigatoria(id);
+    Chamada ch(db);
+    // The side's counter of payments (invoicings) written: CONT_RP / CONT_RF.
+    ch.sql(QStringLiteral("UPDATE CONFIG SET CONT_%1 = COALESCE(CONT_%1, 0) + 1")
+               .arg(lado.siglaPagamento))
+        .executa();
+    const QString chave = novaChavePagamento(db, lado, hoje);
+
+    QList<ColunaGravada> pagamento{
+        coluna(QStringLiteral("DOCUMENTO"), TipoColuna::Texto, textoOuNulo(p.documento)),
+        coluna(lado.numeroPagamento, TipoColuna::Texto, textoOuNulo(p.numero.trimmed())),
+        coluna(lado.dataRegistroPagamento, TipoColuna::Valor, dataOuNula(p.dataRegistro)),
+        coluna(lado.dataPagamento, TipoColuna::Valor, dataOuNula(p.dataPagamento)),
+        coluna(QStringLiteral("ID_EXTERNO"), TipoColuna::Texto, textoOuNulo(p.idExterno)),
+        coluna(QStringLiteral("CANCELADO"), TipoColuna::Marca, marca(p.cancelado)),
+        coluna(QStringLiteral("RETIFICACAO"), TipoColuna::Marca, marca(p.retificacao)),
+    };
+    if (p.inclusao.isValid())
+        pagamento << coluna(QStringLiteral("INCLUSAO"), TipoColuna::Valor, p.inclusao);
+    insereLinha(ch.preparada(),
+                lado.pagamento,
+                {{lado.chave, id}, {lado.chavePagamento, chave}},
+                pagamento);
+
+    const CondicaoChave linha{{lado.chave, id},
+                              {lado.chavePagamento, chave},
+                              {QStringLiteral("ID_OPERACAO"), p.operacao}};
+    const int numero = GeraCod(db, lado.dadosPagamento, lado.chaveLinhaPagamento, linha);
+    insereLinha(
+        ch.preparada(),
+        lado.dadosPagamento,
+        linha + CondicaoChave{{lado.chaveLinhaPagamento, numero}},
+        {
+            coluna(lado.valorLinhaPagamento, TipoColuna::Exata, centavosOuNulo(p.valor)),
+            coluna(lado.valorLinhaExterior, TipoColuna::Exata, centavosOuNulo(p.valorExterior)),
+            coluna(QStringLiteral("NUMOPEMPRESA"), TipoColuna::Texto, textoOuNulo(p.numOpEmpresa)),
+        });
+    gravaValorPagamentos(db, lado, id);
+    ch.conclui();
+    return chave;
 }
-bool registroExiste(QSqlDatabase, const LadoLote &, const QString &)
+
+bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id)
 {
-    naoImplementado();
+    Chamada ch(db);
+    const bool existe =
+        !primeiro(ch,
+                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v").arg(lado.registro, lado.chave),
+                  id)
+             .isNull();
+    ch.conclui();
+    return existe;
 }
-bool operacaoExiste(QSqlDatabase, const LadoLote &, const QString &, int)
+
+bool operacaoExiste(QSqlDatabase db, const LadoLote &lado, const QString &id, int operacao)
 {
-    naoImplementado();
+    Chamada ch(db);
+    Consulta &c = ch.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
+                             .arg(lado.operacao, lado.chave));
+    c(QStringLiteral("id"), id)(QStringLiteral("op"), operacao);
+    const bool existe = !c.escalar().isNull();
+    ch.conclui();
+    return existe;
 }
-int contaOperacoes(QSqlDatabase, const LadoLote &, const QString &)
+
+int contaOperacoes(QSqlDatabase db, const LadoLote &lado, const QString &id)
 {
-    naoImplementado();
+    Chamada ch(db);
+    const int n =
+        primeiro(
+            ch,
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :v").arg(lado.operacao, lado.chave),
+            id)
+            .toInt();
+    ch.conclui();
+    return n;
 }
-QString registroPorNumero(QSqlDatabase, const LadoLote &, const QString &)
+
+QString registroPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &numero)
 {
-    naoImplementado();
+    if (numero.trimmed().isEmpty())
+        return {};
+    Chamada ch(db);
+    const QString id =
+        textoDoValor(primeiro(ch,
+                              QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3 = :v ORDER BY %1")
+                                  .arg(lado.chave, lado.registro, lado.numero),
+                              numero));
+    ch.conclui();
+    return id;
 }
+
 std::optional<PagamentoComNumero>
-pagamentoPorNumero(QSqlDatabase, const LadoLote &, const QString &)
+pagamentoPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &numero)
 {
-    naoImplementado();
+    if (numero.trimmed().isEmpty())
+        return std::nullopt;
+    Chamada ch(db);
+    Consulta &c =
+        ch.sql(QStringLiteral("SELECT FIRST 1 %1, %2 FROM %3 WHERE %2 = :v "
+                              "ORDER BY %1, %4")
+                   .arg(lado.chave, lado.numeroPagamento, lado.pagamento, lado.chavePagamento));
+    c.bind(QStringLiteral("v"), numero);
+    c.executa();
+    std::optional<PagamentoComNumero> r;
+    if (c.proximo())
+        r = PagamentoComNumero{textoDoValor(c.valor(0)), textoDoValor(c.valor(1))};
+    ch.conclui();
+    return r;
 }
-int parteExistente(QSqlDatabase, const QString &)
+
+int parteExistente(QSqlDatabase db, const QString &codigo)
 {
-    naoImplementado();
+    bool ok = false;
+    const int k = codigo.trimmed().toInt(&ok);
+    if (!ok)
+        return 0;
+    Chamada ch(db);
+    const int achada =
+        primeiro(ch, QStringLiteral("SELECT ID_ADQ_VEND FROM ADQ_VEND WHERE ID_ADQ_VEND = :v"), k)
+            .toInt();
+    ch.conclui();
+    return achada;
 }
-int parteNacionalImportada(QSqlDatabase, const ParteNacional &)
+
+namespace {
+
+// "C = :x" for a filled value, "(C IS NULL OR C = '')" for a blank one (a stored blank and a
+// stored null are the same absence); the parameter is bound by the caller only when filled.
+QString condicaoTexto(const QString &coluna, const QString &parametro, const QString &valor)
 {
-    naoImplementado();
+    return valor.trimmed().isEmpty() ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(coluna)
+                                     : QStringLiteral("%1 = %2").arg(coluna, parametro);
 }
-int parteEstrangeiraImportada(QSqlDatabase, const ParteEstrangeira &)
+
+// The first party (lowest key) meeting every condition, 0 when none.
+int parteAchada(Chamada &ch, const QList<QPair<QString, QString>> &condicoes)
 {
-    naoImplementado();
+    QStringList onde;
+    for (int i = 0; i < condicoes.size(); ++i)
+        onde << condicaoTexto(
+            condicoes[i].first, QStringLiteral(":c%1").arg(i), condicoes[i].second);
+    Consulta &c = ch.sql(QStringLiteral("SELECT FIRST 1 ID_ADQ_VEND FROM ADQ_VEND WHERE %1 "
+                                        "ORDER BY ID_ADQ_VEND")
+                             .arg(onde.join(QLatin1String(" AND "))));
+    for (int i = 0; i < condicoes.size(); ++i)
+        if (!condicoes[i].second.trimmed().isEmpty())
+            c.bind(QStringLiteral(":c%1").arg(i), condicoes[i].second);
+    return c.escalar().toInt();
+}
+
+int criaParte(Chamada &ch, const QList<ColunaGravada> &colunas)
+{
+    return InsereComNovoCod(
+        ch.db(), QStringLiteral("ADQ_VEND"), QStringLiteral("ID_ADQ_VEND"), {}, [&](int k) {
+            insereLinha(ch.preparada(),
+                        QStringLiteral("ADQ_VEND"),
+                        {{QStringLiteral("ID_ADQ_VEND"), k}},
+                        colunas);
+        });
+}
+
+} // namespace
+
+int parteNacionalImportada(QSqlDatabase db, const ParteNacional &p)
+{
+    const QString numero = p.cnpjCpf.trimmed();
+    Chamada ch(db);
+    // Without a number, the name tells the party apart: a blank number alone would match
+    // every party stored without one (the foreign ones among them).
+    QList<QPair<QString, QString>> condicoes{{QStringLiteral("CNPJ_CPF"), numero}};
+    if (numero.isEmpty())
+        condicoes << qMakePair(QStringLiteral("NOME"), p.nome);
+    int k = parteAchada(ch, condicoes);
+    if (k == 0) {
+        const QVariant pessoa = numero.size() == 11   ? QVariant(0)
+                                : numero.size() == 14 ? QVariant(1)
+                                                      : QVariant();
+        k = criaParte(
+            ch,
+            {
+                coluna(QStringLiteral("PESSOA"), TipoColuna::Valor, pessoa),
+                coluna(QStringLiteral("CNPJ_CPF"), TipoColuna::Texto, textoOuNulo(numero)),
+                coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(p.nome)),
+                coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 0),
+            });
+    }
+    ch.conclui();
+    return k;
+}
+
+int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p)
+{
+    Chamada ch(db);
+    int k = parteAchada(ch,
+                        {{QStringLiteral("NOME"), p.nome},
+                         {QStringLiteral("ENDERECO"), p.endereco},
+                         {QStringLiteral("NIF"), p.nif}});
+    if (k == 0)
+        k = criaParte(
+            ch,
+            {
+                coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(p.nome)),
+                coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(p.endereco)),
+                coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(p.pais, 3)),
+                coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
+                coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(p.nif)),
+                coluna(QStringLiteral("TIPO_EMPRESA"), TipoColuna::Valor, opcional(p.tipoEmpresa)),
+                coluna(QStringLiteral("MOTIVO_NIF"), TipoColuna::Valor, opcional(p.motivoNif)),
+                coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
+            });
+    ch.conclui();
+    return k;
 }
