@@ -133,7 +133,8 @@ QString colunaInvalida(int coluna, const QString &titulo, const QString &texto)
     return QStringLiteral("Coluna %1 (%2) inválida: \"%3\".").arg(coluna).arg(titulo, texto);
 }
 
-// Reads the cells that must convert, each failure naming its column.
+// Reads the cells that must convert into `saida` (a blank cell leaves it empty); false, with
+// a line naming the column, when the text does not convert.
 class Conversoes
 {
 public:
@@ -142,52 +143,41 @@ public:
     {
     }
 
-    std::optional<QDate> data(int coluna, const QString &titulo)
+    bool data(int coluna, const QString &titulo, QDate &saida)
     {
-        if (m_c.vazia(coluna))
-            return QDate();
-        if (auto d = leData(m_c[coluna]))
-            return d;
-        falha(coluna, titulo);
-        return std::nullopt;
+        return le(coluna, titulo, saida, leData);
     }
-    std::optional<QDateTime> dataHora(int coluna, const QString &titulo)
+    bool dataHora(int coluna, const QString &titulo, QDateTime &saida)
     {
-        if (m_c.vazia(coluna))
-            return QDateTime();
-        if (auto d = leDataHora(m_c[coluna]))
-            return d;
-        falha(coluna, titulo);
-        return std::nullopt;
+        return le(coluna, titulo, saida, leDataHora);
     }
-    // Empty optional inside: a blank cell.
-    std::optional<std::optional<qint64>> valor(int coluna, const QString &titulo)
+    bool valor(int coluna, const QString &titulo, std::optional<qint64> &saida)
     {
-        if (m_c.vazia(coluna))
-            return std::optional<qint64>();
-        if (auto v = leValor(m_c[coluna]))
-            return std::optional<qint64>(*v);
-        falha(coluna, titulo);
-        return std::nullopt;
+        return le(coluna, titulo, saida, leValor);
     }
-    std::optional<std::optional<int>>
-    inteiro(int coluna, const QString &titulo, int minimo, int maximo)
+    bool
+    inteiro(int coluna, const QString &titulo, int minimo, int maximo, std::optional<int> &saida)
     {
-        if (m_c.vazia(coluna))
-            return std::optional<int>();
-        const auto n = leInteiro(m_c[coluna]);
-        if (n && *n >= minimo && *n <= maximo)
-            return std::optional<int>(*n);
-        falha(coluna, titulo);
-        return std::nullopt;
+        return le(coluna, titulo, saida, [&](const QString &t) {
+            const auto n = leInteiro(t);
+            return n && *n >= minimo && *n <= maximo ? n : std::nullopt;
+        });
     }
 
     QStringList motivos;
 
 private:
-    void falha(int coluna, const QString &titulo)
+    template<class T, class F> bool le(int coluna, const QString &titulo, T &saida, F &&conversao)
     {
+        saida = T();
+        if (m_c.vazia(coluna))
+            return true;
+        if (const auto v = conversao(m_c[coluna])) {
+            saida = *v;
+            return true;
+        }
         motivos << colunaInvalida(coluna, titulo, m_c[coluna]);
+        return false;
     }
     const Celulas &m_c;
 };
@@ -283,8 +273,9 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     // Reference and operation number: an automatic reference for a first operation without
     // one, else the process reference, else the registry number; a further operation without
     // either continues the process written last.
-    const auto numeroOp = conv.inteiro(30, QStringLiteral("Operação"), 1, 999999);
-    const int operacao = numeroOp && *numeroOp ? **numeroOp : 1;
+    std::optional<int> numeroOp;
+    const bool operacaoLida = conv.inteiro(30, QStringLiteral("Operação"), 1, 999999, numeroOp);
+    const int operacao = numeroOp.value_or(1);
     QString id;
     if (c.vazia(26) && (c.vazia(30) || c[30] == QLatin1String("1")))
         id = novaReferencia(m_db, lado, m_hoje);
@@ -298,7 +289,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
 
     // Every check runs before anything is asked or deleted.
     const QString numero = RetiraPontuacao(c[2]).trimmed();
-    if (!numero.isEmpty() && c.vazia(3) && c.vazia(16) && numeroOp) {
+    if (!numero.isEmpty() && c.vazia(3) && c.vazia(16) && operacaoLida) {
         const QString outro = registroPorNumero(m_db, lado, numero).trimmed();
         // The process this row overwrites does not count: the overwrite replaces its operation.
         if (!outro.isEmpty() && outro != id && operacaoExiste(m_db, lado, outro, operacao))
@@ -312,13 +303,11 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         motivos << QStringLiteral("NBS não informada.");
     QDate inicio, conclusao;
     if (!c.vazia(19) && !c.vazia(20)) {
-        const auto i = conv.data(19, QStringLiteral("Data Inicial"));
-        const auto f = conv.data(20, QStringLiteral("Data Final"));
+        const bool i = conv.data(19, QStringLiteral("Data Inicial"), inicio);
+        const bool f = conv.data(20, QStringLiteral("Data Final"), conclusao);
         motivos << conv.motivos;
         conv.motivos.clear();
         if (i && f) {
-            inicio = *i;
-            conclusao = *f;
             if (inicio > conclusao)
                 motivos << QStringLiteral("Data Inicial da Operação superior à Data Final.");
         }
@@ -339,17 +328,19 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     std::optional<int> nrAditivo;
     if (c.ehSim(3)) {
         aditivo = true;
-    } else if (const auto n = conv.inteiro(3, QStringLiteral("Aditivo"), 0, 999999)) {
-        if (n->value_or(0) >= 1) {
-            aditivo = true;
-            nrAditivo = *n;
-        }
+    } else if (conv.inteiro(3, QStringLiteral("Aditivo"), 0, 999999, nrAditivo)) {
+        aditivo = nrAditivo.value_or(0) >= 1;
+        if (!aditivo)
+            nrAditivo.reset();
     }
-    const auto vinculo = conv.inteiro(11, QStringLiteral("Vínculo"), 0, 99);
-    const auto motivoNif = conv.inteiro(12, QStringLiteral("Motivo NIF"), 0, 99);
-    const auto modoColuna = conv.inteiro(17, QStringLiteral("Modo de Prestação"), 1, 4);
-    const auto inclusao = conv.dataHora(29, QStringLiteral("Inclusão"));
-    const auto dataPagto = conv.data(36, QStringLiteral("Data Pagamento"));
+    std::optional<int> vinculo, motivoNif, modoColuna;
+    QDateTime inclusao;
+    QDate dataPagto;
+    conv.inteiro(11, QStringLiteral("Vínculo"), 0, 99, vinculo);
+    conv.inteiro(12, QStringLiteral("Motivo NIF"), 0, 99, motivoNif);
+    conv.inteiro(17, QStringLiteral("Modo de Prestação"), 1, 4, modoColuna);
+    conv.dataHora(29, QStringLiteral("Inclusão"), inclusao);
+    conv.data(36, QStringLiteral("Data Pagamento"), dataPagto);
     motivos << conv.motivos;
     if (m_op.autoPagto && c.vazia(35))
         motivos << QStringLiteral("Documento não informado para Operação selecionada ") +
@@ -411,7 +402,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         }
         int estrangeira = c.vazia(7) ? 0 : parteExistente(m_db, c[7]);
         if (estrangeira == 0) {
-            const ParteEstrangeira p{c[8], c[9], c[10], c[13].left(3), *vinculo, *motivoNif};
+            const ParteEstrangeira p{c[8], c[9], c[10], c[13].left(3), vinculo, motivoNif};
             estrangeira = p.nome.isEmpty() && p.endereco.isEmpty() && p.nif.isEmpty()
                               ? 0
                               : parteEstrangeiraImportada(m_db, p);
@@ -429,10 +420,10 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         cab.obsInterna = c[27];
         cab.numero = numero;
         cab.idExterno = c[34];
-        cab.vinculoEmpresa = *vinculo;
+        cab.vinculoEmpresa = vinculo;
         cab.retificacao = retificacao;
         cab.envRefCli = c.ehSim(33);
-        cab.inclusao = *inclusao;
+        cab.inclusao = inclusao;
         gravaCabecalhoImportado(m_db, lado, cab, existe && retificacao);
         estado.sUltimaChave = id;
     } else {
@@ -453,7 +444,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     } else {
         o.nbs = RetiraPontuacao(c[15], QChar(), true).left(9);
         o.pais = c[16].left(3);
-        o.modo = *modoColuna;
+        o.modo = modoColuna;
     }
     o.inicio = inicio;
     o.conclusao = conclusao;
@@ -470,9 +461,9 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         PagamentoImportado p;
         p.operacao = operacao;
         p.documento = c[35];
-        p.dataPagamento = *dataPagto;
+        p.dataPagamento = dataPagto;
         p.retificacao = retificacao;
-        p.inclusao = *inclusao;
+        p.inclusao = inclusao;
         p.valor = valor;
         inserePagamentoImportado(m_db, lado, id, p, m_hoje);
     }
@@ -546,11 +537,11 @@ void Importacao::linhaPagamento(const LadoLote &lado, int linha)
     }
 
     PagamentoImportado p;
-    const auto dataRegistro = conv.data(3, QStringLiteral("Data Registro"));
-    const auto dataPagamento = conv.data(6, QStringLiteral("Data Pagamento"));
-    const auto valor = conv.valor(8, QStringLiteral("Valor"));
-    const auto valorExterior = conv.valor(9, QStringLiteral("Valor Exterior"));
-    const auto inclusao = conv.dataHora(10, QStringLiteral("Inclusão"));
+    conv.data(3, QStringLiteral("Data Registro"), p.dataRegistro);
+    conv.data(6, QStringLiteral("Data Pagamento"), p.dataPagamento);
+    conv.valor(8, QStringLiteral("Valor"), p.valor);
+    conv.valor(9, QStringLiteral("Valor Exterior"), p.valorExterior);
+    conv.dataHora(10, QStringLiteral("Inclusão"), p.inclusao);
     motivos << conv.motivos;
     if (!motivos.isEmpty())
         throw RecusaUnidade(motivos);
@@ -558,14 +549,9 @@ void Importacao::linhaPagamento(const LadoLote &lado, int linha)
     p.operacao = *operacao;
     p.documento = c[5];
     p.numero = numero;
-    p.dataRegistro = *dataRegistro;
-    p.dataPagamento = *dataPagamento;
     p.idExterno = c[14];
     p.cancelado = c.ehSim(15);
     p.retificacao = c.ehSim(16);
-    p.inclusao = *inclusao;
-    p.valor = *valor;
-    p.valorExterior = *valorExterior;
     p.numOpEmpresa = c[13];
     inserePagamentoImportado(m_db, lado, pai, p, m_hoje);
 }
