@@ -50,6 +50,10 @@ struct EstadoProc
     QString sUltimaChave;
     int nIdNacional = 0;
     int nIdEstrangeiro = 0;
+    // What the two parties were searched by: a row that names the same party again takes the
+    // key found then instead of searching once more (the rows of a sheet repeat their parties).
+    QString buscaNacional;
+    QString buscaEstrangeira;
 };
 
 // A cell as shown, without the blanks and control characters around it.
@@ -394,18 +398,34 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
 
     // Header and parties.
     if (novo) {
+        const QChar sep(0x1f);
         int nacional = c.vazia(4) ? 0 : parteExistente(m_db, c[4]);
         if (nacional == 0) {
             const ParteNacional p{soDigitos(c[6]), c[5]};
-            nacional =
-                p.cnpjCpf.isEmpty() && p.nome.isEmpty() ? 0 : parteNacionalImportada(m_db, p);
+            const QString busca = p.cnpjCpf + sep + p.nome;
+            if (p.cnpjCpf.isEmpty() && p.nome.isEmpty())
+                nacional = 0;
+            else if (busca == estado.buscaNacional && estado.nIdNacional != 0)
+                nacional = estado.nIdNacional;
+            else
+                nacional = parteNacionalImportada(m_db, p);
+            estado.buscaNacional = busca;
+        } else {
+            estado.buscaNacional.clear();
         }
         int estrangeira = c.vazia(7) ? 0 : parteExistente(m_db, c[7]);
         if (estrangeira == 0) {
             const ParteEstrangeira p{c[8], c[9], c[10], c[13].left(3), vinculo, motivoNif};
-            estrangeira = p.nome.isEmpty() && p.endereco.isEmpty() && p.nif.isEmpty()
-                              ? 0
-                              : parteEstrangeiraImportada(m_db, p);
+            const QString busca = p.nome + sep + p.endereco + sep + p.nif;
+            if (p.nome.isEmpty() && p.endereco.isEmpty() && p.nif.isEmpty())
+                estrangeira = 0;
+            else if (busca == estado.buscaEstrangeira && estado.nIdEstrangeiro != 0)
+                estrangeira = estado.nIdEstrangeiro;
+            else
+                estrangeira = parteEstrangeiraImportada(m_db, p);
+            estado.buscaEstrangeira = busca;
+        } else {
+            estado.buscaEstrangeira.clear();
         }
         estado.nIdNacional = nacional;
         estado.nIdEstrangeiro = estrangeira;
