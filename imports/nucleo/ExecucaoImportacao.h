@@ -59,8 +59,9 @@ public:
 
     bool iniciada() const; // false: the same import is already running; do nothing
 
-    void inicia(int total, const QString &titulo);  // progress bar
-    void avanca(int posicao, const QString &texto); // texto + " - Importadas: N / Recusadas: M"
+    void inicia(int total, const QString &titulo); // progress bar
+    // texto + " - Importadas: N / Recusadas: M"; then lets pending input through (atende).
+    void avanca(int posicao, const QString &texto);
 
     bool unidade(int linha, const std::function<void()> &f); // true when kept
     template<class Estado>
@@ -74,7 +75,8 @@ public:
         return mantida;
     }
 
-    // Lines that do not refuse their unit (a field passed over), listed apart.
+    // Lines that do not refuse their unit (a field passed over), listed apart: one entry per
+    // row, its texts in order. Those given by a unit that is then refused are dropped with it.
     void aviso(int linha, const QString &texto);
 
     void conclui(); // commits the rest; throws ErroBanco when the commit fails
@@ -85,7 +87,6 @@ public:
     const QList<UnidadeRecusada> &avisos() const;
 
 private:
-    void abre();
     void confirma();
     void encerra();
 

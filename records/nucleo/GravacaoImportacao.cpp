@@ -408,18 +408,6 @@ QString inserePagamentoImportado(QSqlDatabase db,
     return chave;
 }
 
-bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id)
-{
-    Chamada ch(db);
-    const bool existe =
-        !primeiro(ch,
-                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v").arg(lado.registro, lado.chave),
-                  id)
-             .isNull();
-    ch.conclui();
-    return existe;
-}
-
 bool operacaoExiste(QSqlDatabase db, const LadoLote &lado, const QString &id, int operacao)
 {
     Chamada ch(db);
@@ -501,10 +489,14 @@ QString condicaoTexto(const QString &coluna, const QString &parametro, const QSt
                                      : QStringLiteral("%1 = %2").arg(coluna, parametro);
 }
 
-// The first party (lowest key) meeting every condition, 0 when none.
-int parteAchada(Chamada &ch, const QList<QPair<QString, QString>> &condicoes)
+// The first party (lowest key) meeting every condition (and `fixa`, a fixed one), 0 when none.
+int parteAchada(Chamada &ch,
+                const QList<QPair<QString, QString>> &condicoes,
+                const QString &fixa = {})
 {
     QStringList onde;
+    if (!fixa.isEmpty())
+        onde << fixa;
     for (int i = 0; i < condicoes.size(); ++i)
         onde << condicaoTexto(
             condicoes[i].first, QStringLiteral(":c%1").arg(i), condicoes[i].second);
@@ -534,12 +526,14 @@ int parteNacionalImportada(QSqlDatabase db, const ParteNacional &p)
 {
     const QString numero = p.cnpjCpf.trimmed();
     Chamada ch(db);
-    // Without a number, the name tells the party apart: a blank number alone would match
-    // every party stored without one (the foreign ones among them).
-    QList<QPair<QString, QString>> condicoes{{QStringLiteral("CNPJ_CPF"), numero}};
-    if (numero.isEmpty())
-        condicoes << qMakePair(QStringLiteral("NOME"), p.nome);
-    int k = parteAchada(ch, condicoes);
+    // Without a number, a Brazilian party of the same name: a blank number alone would match
+    // every party stored without one, the foreign ones among them.
+    int k =
+        numero.isEmpty()
+            ? parteAchada(ch,
+                          {{QStringLiteral("CNPJ_CPF"), numero}, {QStringLiteral("NOME"), p.nome}},
+                          QStringLiteral("(NACIONALIDADE IS NULL OR NACIONALIDADE = 0)"))
+            : parteAchada(ch, {{QStringLiteral("CNPJ_CPF"), numero}});
     if (k == 0) {
         const QVariant pessoa = numero.size() == 11   ? QVariant(0)
                                 : numero.size() == 14 ? QVariant(1)

@@ -4,12 +4,15 @@
 // operations as a workbook row gives them, the DI / RE numbers and classifications linked to an
 // operation, a payment (invoicing) with its one row, and the parties the rows name. Each one
 // joins the caller's transaction (the import's savepoint for the unit) through a Transacao guard
-// of its own, so a failure inside leaves nothing of that call. Table and column names come from
-// the side descriptor (the party column of the client's own party is `lado.parte.coluna`, the
-// other party's is `lado.contraparte.coluna`); every value is bound. They throw ErroBanco (Erro)
-// and never show. Statements a row runs many times are prepared once per transaction.
+// of its own, so a failure inside leaves nothing of that call (inside a caller's transaction it
+// dooms that transaction, as any inner guard does, until the unit's savepoint is rolled back to).
+// Table and column names come from the side descriptor (the party column of the client's own party
+// is `lado.parte.coluna`, the other party's is `lado.contraparte.coluna`); every value is bound.
+// They throw ErroBanco (Erro) and never show. Statements a row runs many times are prepared once
+// per transaction.
 
 #include "app/dados/LadoLote.h"
+#include "records/nucleo/Duplicacao.h"
 #include "records/nucleo/ProcVinc_Regras.h"
 
 #include <QDate>
@@ -61,7 +64,8 @@ struct OperacaoImportada
     bool aditivo = false; // ADITIVO -1
     std::optional<int> nrAditivo{};
 };
-// Inserts the operation under its number, or overwrites the stored one of that number.
+// Inserts the operation under its number, or overwrites the stored one of that number. Without
+// `aditivo` a stored operation keeps its ADITIVO and NR_ADITIVO.
 void gravaOperacaoImportada(QSqlDatabase db,
                             const LadoLote &lado,
                             const QString &id,
@@ -87,9 +91,9 @@ void vinculaEnquadramentoImportado(QSqlDatabase db,
 // A service of the register (SERVICO) with its classification template (SERVICO_ENQUAD).
 struct ServicoCadastrado
 {
-    QString id, nbs, pais;
-    std::optional<int> modo;
-    QStringList enquadramentos;
+    QString id{}, nbs{}, pais{};
+    std::optional<int> modo{};
+    QStringList enquadramentos{};
 };
 std::optional<ServicoCadastrado> leServicoCadastrado(QSqlDatabase db, const QString &idServico);
 
@@ -117,8 +121,7 @@ QString inserePagamentoImportado(QSqlDatabase db,
                                  const PagamentoImportado &p,
                                  const QDate &hoje);
 
-// Reads the checks need.
-bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id);
+// Reads the checks need (registroExiste comes from Duplicacao.h).
 bool operacaoExiste(QSqlDatabase db, const LadoLote &lado, const QString &id, int operacao);
 int contaOperacoes(QSqlDatabase db, const LadoLote &lado, const QString &id);
 // The first record holding the registry number (NR_RAS), empty when none.
@@ -126,8 +129,8 @@ QString registroPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &
 // The stored NR_RP (NR_RF) and record of the first payment holding the number.
 struct PagamentoComNumero
 {
-    QString registro;
-    QString numero;
+    QString registro{};
+    QString numero{};
 };
 std::optional<PagamentoComNumero>
 pagamentoPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &numero);
@@ -136,16 +139,16 @@ pagamentoPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &numero)
 int parteExistente(QSqlDatabase db, const QString &codigo); // 0 when none / not a number
 struct ParteNacional
 {
-    QString cnpjCpf; // digits only
-    QString nome;
+    QString cnpjCpf{}; // digits only
+    QString nome{};
 };
-// Found by CNPJ_CPF, else created: GeraCod key (InsereComNovoCod), PESSOA 0 for 11 digits / 1
-// for 14 (else null), NACIONALIDADE 0.
+// Found by CNPJ_CPF (a blank number: a Brazilian party of that name without one), else created:
+// GeraCod key (InsereComNovoCod), PESSOA 0 for 11 digits / 1 for 14 (else null), NACIONALIDADE 0.
 int parteNacionalImportada(QSqlDatabase db, const ParteNacional &p);
 struct ParteEstrangeira
 {
-    QString nome, endereco, nif, pais;
-    std::optional<int> tipoEmpresa, motivoNif;
+    QString nome{}, endereco{}, nif{}, pais{};
+    std::optional<int> tipoEmpresa{}, motivoNif{};
 };
 // Found by NOME + ENDERECO + NIF (a null matching a null), else created: NACIONALIDADE 1, UF
 // "EX", ID_PAIS the first 3 characters.

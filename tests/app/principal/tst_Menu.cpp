@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPermissao{"barraRetificacaoSemId15", "RetificarRAS1", "11;12;14;", false},
         CasoPermissao{"prazosRpcSem58", "PrazosRPC1", "11;54;", false},
         CasoPermissao{"prazosRpcCom58", "PrazosRPC1", "11;54;58;", true},
-        CasoPermissao{"verificarPrazosRpcSemId", "RPCVerificarPrazos1", "11;54;", true}),
+        CasoPermissao{"verificarPrazosRpcSemId", "RPCVerificarPrazos1", "11;54;", true},
+        CasoPermissao{"importacaoGeralSem102", "ImpProcGeral1", "9;", false},
+        CasoPermissao{"importacaoGeralCom102", "ImpProcGeral1", "9;102;", true}),
     [](const auto &i) { return i.param.nome; });
 
 TEST(TabelaMenu, paisEGemeosExistem)

@@ -769,7 +769,7 @@ TEST_F(Esquema, permissoesDoMenu)
         descricoes.insert(d);
     }
     QList<int> esperados;
-    for (int i = 1; i <= 101; ++i) {
+    for (int i = 1; i <= 102; ++i) {
         if (i != 32) // tied to no menu item
             esperados << i;
     }
@@ -1023,6 +1023,24 @@ TEST_F(Atualizacoes, versao103CriaIndiceDoCodigoDaFatura)
 
     aplicaAtualizacoes(banco(), "1.0.2");
     EXPECT_EQ(colunasDoIndice(), esperado);
+}
+
+// The general process import's own permission: a fresh database has it, a database of 1.0.3
+// gets it, and running the shipped scripts again keeps it single.
+TEST_F(Atualizacoes, versao104CriaPermissaoDaImportacaoGeral)
+{
+    const QString descricao = "Importação de Processos - Geral";
+    EXPECT_EQ(valor("SELECT DESCRICAO FROM PERMISSAO WHERE ID_PERMISSAO = 102").toString(),
+              descricao);
+
+    executa("DELETE FROM PERMISSAO WHERE ID_PERMISSAO = 102");
+    EXPECT_TRUE(aplicaAtualizacoes(banco(), "1.0.3").contains("1.0.4"));
+    EXPECT_EQ(versaoBanco(), versaoPrograma());
+    EXPECT_EQ(valor("SELECT DESCRICAO FROM PERMISSAO WHERE ID_PERMISSAO = 102").toString(),
+              descricao);
+
+    aplicaAtualizacoes(banco(), "1.0.3");
+    EXPECT_EQ(contaLinhas("PERMISSAO", "ID_PERMISSAO = 102"), 1);
 }
 
 TEST_F(Atualizacoes, tabelaNovaUsadaNoMesmoScript)
