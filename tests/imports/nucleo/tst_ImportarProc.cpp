@@ -1,5 +1,6 @@
 #include "app/dados/uDM.h"
 #include "imports/nucleo/ImportarProc_Regras.h"
+#include "platform/Progresso.h"
 #include "platform/planilha/PastaTrabalho.h"
 #include "platform/planilha/Planilha.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -206,7 +207,10 @@ const QList<Caso> &casos()
           {"SELECT REFERENCIA, RETIFICACAO, NR_RAS FROM RAS", "NOVA:-1:2400000001"}}},
 
         {"verificacoes",
-         {registro("RAS", "P", "2400000001"), operacao("RAS", "P", 1, 10)},
+         {registro("RAS", "P", "2400000001"),
+          operacao("RAS", "P", 1, 10),
+          registro("RVS", "V", "2400000005"),
+          operacao("RVS", "V", 1, 10)},
          // Row 2 makes the value (column 8) the key column, so a row without NBS is counted.
          {rp({{4, "24/00000001"}, {7, "1"}, {8, "5,00"}}),
           ras("A", {{2, "24/00000001"}, {16, ""}}),
@@ -216,7 +220,8 @@ const QList<Caso> &casos()
           ras("E", {{19, ""}}),
           ras("F", {{19, "31/02/2024"}, {21, "12,3,4"}, {30, "x"}}),
           ras("G", {{3, "abc"}, {29, "ontem"}}),
-          ras("H", {{3, "2"}, {29, "05/01/2024 10:30"}})},
+          ras("H", {{3, "2"}, {29, "05/01/2024 10:30"}}),
+          rvs("A", {{2, "24/00000005"}, {16, ""}})},
          {},
          false,
          {"3 - Número de RAS 24/00000001 já cadastrado no processo P - Operação 1",
@@ -228,7 +233,8 @@ const QList<Caso> &casos()
           "8 - Coluna 19 (Data Inicial) inválida: \"31/02/2024\".",
           "8 - Coluna 21 (Valor) inválida: \"12,3,4\".",
           "9 - Coluna 3 (Aditivo) inválida: \"abc\".",
-          "9 - Coluna 29 (Inclusão) inválida: \"ontem\"."},
+          "9 - Coluna 29 (Inclusão) inválida: \"ontem\".",
+          "11 - Número de RVS 24/00000005\rjá cadastrado no processo V - Operação 1"},
          {},
          {{"SELECT ID_RAS, ADITIVO, NR_ADITIVO FROM RAS_OPERACAO ORDER BY 1",
            "B::;C:-1:;H:-1:2;P::"},
@@ -622,6 +628,16 @@ TEST_F(ImportarProc, mostraOFimDaImportacao)
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas.at(0).tipo, QStringLiteral("aviso"));
     EXPECT_TRUE(roteiro.vistas.at(0).texto.startsWith(QStringLiteral("Nenhuma linha da Planilha")));
+
+    // The same import already running: nothing is read, written or shown.
+    {
+        roteiro.vistas.clear();
+        const ExecucaoUnica outra(QStringLiteral("ImportarProcessos"));
+        r = ImportarProcessos(banco(), escrevePlanilha({ras("J")}, Formato::Csv), {});
+        EXPECT_EQ(r.fim, ResultadoImportarProc::Fim::JaEmExecucao);
+        EXPECT_TRUE(roteiro.vistas.isEmpty());
+        EXPECT_EQ(linhasBanco("SELECT COUNT(*) FROM RAS WHERE ID_RAS = 'J'"), "0");
+    }
 
     roteiro.vistas.clear();
     r = ImportarProcessos(banco(), arquivo(QStringLiteral("nada.xlsx")), {});
