@@ -383,13 +383,13 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
                                Mensagens::tituloPadrao(),
                                false,
                                Mensagens::Icone::Aviso) == Mensagens::Resposta::Sim) {
-                    excluiRegistro(m_db, lado, id);
+                    recusaSeErro([&] { excluiRegistro(m_db, lado, id); });
                     novo = true;
                 }
             } else {
                 recusaSeErro([&] { excluiOperacao(m_db, lado, id, operacao); });
                 if (contaOperacoes(m_db, lado, id) == 0) {
-                    excluiRegistro(m_db, lado, id);
+                    recusaSeErro([&] { excluiRegistro(m_db, lado, id); });
                     novo = true;
                 }
             }

@@ -159,6 +159,23 @@ const QList<Caso> &casos()
           {"SELECT COUNT(*) FROM RAS_OPERACAO_DI", "0"},
           {"SELECT REFERENCIA, CAST(VR_TOTAL * 100 AS BIGINT) FROM RAS", "OLD:4000"}}},
 
+        // An operation that payments point to is not deleted: the row is refused with the
+        // reason, and the run goes on.
+        {"operacaoComPagamento",
+         {registro("RAS", "X"),
+          operacao("RAS", "X", 1, 10),
+          operacao("RAS", "X", 2, 20),
+          "INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('X', '2401')",
+          "INSERT INTO RAS_RP_DADOS (ID_RAS, ID_RP, ID_OPERACAO, ID_PAGTO, VR_PAGO) VALUES "
+          "('X', '2401', 2, 1, 5)"},
+         {ras("X", {{30, "2"}}), ras("X", {{30, "3"}})},
+         {0},
+         false,
+         {"2 - A Operação 2 do RAS X não pode ser excluída!\rEla consta nos Pagamentos do RP "
+          "2401.\rExclua-os antes."},
+         {},
+         {{opRAS, "X:1:1000;X:2:2000;X:3:123456"}}},
+
         {"excluiProcessoSim",
          {registro("RAS", "X"), operacao("RAS", "X", 1, 10), operacao("RAS", "X", 2, 20)},
          {ras("X", {{14, "NOVA"}})},
