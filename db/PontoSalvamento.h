@@ -3,6 +3,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+struct PontosPreparados;
+
 // A savepoint inside the transaction a Transacao guard holds open on the connection. Rolled back
 // to on destruction unless libera() was reached. Rolling back to it also lifts the doom that an
 // inner Transacao guard which ended without commit() put on the outer transaction while the
@@ -22,10 +26,12 @@ public:
     void desfaz(); // ROLLBACK TO SAVEPOINT, then released; throws ErroBanco when it fails
 
 private:
-    void executa(const QString &sql);
+    enum class Comando { Marca, Libera, Volta };
+    void executa(Comando c);
 
     QSqlDatabase m_db;
-    QString m_nome;
+    std::weak_ptr<PontosPreparados> m_pontos;
+    int m_indice = -1;       // of its name among the transaction's
     quint64 m_transacao = 0; // Transacao::atual when set: the savepoint lives only in it
     bool m_desfeitaAntes = false;
     qsizetype m_avisosAntes = 0;

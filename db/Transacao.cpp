@@ -15,6 +15,7 @@ struct EstadoConexao
     bool desfeita = false; // an inner guard ended without commit
     quint64 id = 0;        // of the outermost guard while one is open
     QList<std::function<void()>> aoDesfazer;
+    std::shared_ptr<PontosPreparados> pontos;
 };
 
 quint64 proximoId()
@@ -58,6 +59,7 @@ Transacao::Transacao(QSqlDatabase db)
         e.desfeita = false;
         e.id = proximoId();
         e.aoDesfazer.clear();
+        e.pontos.reset();
     }
     ++e.nivel;
 }
@@ -68,6 +70,7 @@ Transacao::~Transacao()
     --e.nivel;
     if (m_externa) {
         e.id = 0;
+        e.pontos.reset();
         QList<std::function<void()>> avisos;
         avisos.swap(e.aoDesfazer);
         if (!m_terminada) {
@@ -88,6 +91,7 @@ void Transacao::commit()
     if (!m_externa)
         return;
     EstadoConexao &e = estados()[m_db.connectionName()];
+    e.pontos.reset();
     if (e.desfeita) {
         desfaz();
         throw ErroBanco(QStringLiteral("Não foi possível gravar a transação: uma parte dela foi "
@@ -102,6 +106,7 @@ void Transacao::commit()
 
 void Transacao::desfaz()
 {
+    estados()[m_db.connectionName()].pontos.reset();
     m_db.rollback();
     EstadoConexao &e = estados()[m_db.connectionName()];
     QList<std::function<void()>> avisos;
@@ -152,4 +157,9 @@ QList<std::function<void()>> Transacao::voltaA(const QString &nomeConexao, const
         e.aoDesfazer.resize(m.avisos);
     }
     return desde;
+}
+
+std::shared_ptr<PontosPreparados> &Transacao::pontos(const QString &nomeConexao)
+{
+    return estados()[nomeConexao].pontos;
 }

@@ -4,6 +4,9 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <memory>
+
+struct PontosPreparados;
 
 // A multi-row change is one transaction: rolled back unless commit() is reached.
 // Nested guards on one connection join the outer one; only the outermost commits. An inner
@@ -42,6 +45,9 @@ private:
     // Back to the marca after a rollback to its savepoint: the doom as it was then; returns the
     // callbacks registered since (no longer registered).
     static QList<std::function<void()>> voltaA(const QString &nomeConexao, const Marca &m);
+    // The savepoints' statements, prepared once in the outermost guard's transaction and
+    // dropped when it ends (the driver ties a prepared statement to its transaction).
+    static std::shared_ptr<PontosPreparados> &pontos(const QString &nomeConexao);
 
     void desfaz();
 

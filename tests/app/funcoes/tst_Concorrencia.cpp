@@ -27,11 +27,13 @@ namespace {
 
 using Motor = TesteBanco::Motor;
 
-// A server is what several users share: it meets a crowd, two workstations per core of the
-// machine (four at least, sixteen at most), so that they collide without the run becoming a
-// queue on a two-core machine that runs other tests beside this one. The embedded engine serves
-// one workstation; a few processes sharing its file is the most it sees, and its lock manager
-// makes a crowd of sixteen crawl on a small test machine.
+// A server is what several users share: it meets a crowd, one workstation per core of the
+// machine (four at least, eight at most), so that they collide without the run becoming a
+// queue. Every key drawn by MAX + 1 is fought over by the whole crowd, so the run grows with
+// its square: sixteen workstations of five hundred keys took a minute on an idle eight-core
+// machine and outran the deadline below while the rest of the suite ran beside them. The
+// embedded engine serves one workstation; a few processes sharing its file is the most it sees,
+// and its lock manager makes a crowd crawl on a small test machine.
 struct Multidao
 {
     int postos;
@@ -43,7 +45,7 @@ Multidao multidao(Motor motor)
 {
     if (motor == Motor::Embutido)
         return {4, 250};
-    return {std::clamp(2 * QThread::idealThreadCount(), 4, 16), 500};
+    return {std::clamp(QThread::idealThreadCount(), 4, 8), 250};
 }
 
 // What the dataset layer says when a row changed under the user's edit.
