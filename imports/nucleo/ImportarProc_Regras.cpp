@@ -354,7 +354,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
 
     // An operation already registered: asked once per operation until "Sim p/ &todos".
     const bool retificacao = c.ehSim(31);
-    const bool existe = registroExiste(m_db, lado, id);
+    const bool existe = registroImportado(m_db, lado, id);
     bool novo = true;
     if (existe && !retificacao) {
         novo = false;
@@ -519,7 +519,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         }
     }
 
-    gravaTotais(m_db, lado, id);
+    gravaTotaisImportados(m_db, lado, id);
 }
 
 void Importacao::linhaPagamento(const LadoLote &lado, int linha)
@@ -533,7 +533,7 @@ void Importacao::linhaPagamento(const LadoLote &lado, int linha)
     QString pai;
     if (!numeroPai.isEmpty())
         pai = registroPorNumero(m_db, lado, numeroPai).trimmed();
-    else if (!c.vazia(12) && registroExiste(m_db, lado, c[12]))
+    else if (!c.vazia(12) && registroImportado(m_db, lado, c[12]))
         pai = c[12];
     if (pai.isEmpty())
         throw RecusaUnidade({lado.sigla + QStringLiteral(" referente ao ") + lado.siglaPagamento +
