@@ -44,32 +44,32 @@ TEST_P(Permissao, cadeia)
 INSTANTIATE_TEST_SUITE_P(
     Casos,
     Permissao,
-    testing::Values(
-        CasoPermissao{"total", "RecuperarRVS", "TOTAL", true},
-        CasoPermissao{"vazia", "Moeda1", "", false},
-        CasoPermissao{"itemEPai", "Moeda1", "1;5;", true},
-        CasoPermissao{"semOPai", "Moeda1", "5;", false},
-        CasoPermissao{"idInteiroNaoParte", "Moeda1", "11;15;", false},
-        CasoPermissao{"totalEmMinusculas", "Moeda1", "total", false},
-        CasoPermissao{"itemSemIdHerdaOsPais", "ConsultarProtocoloRP", "11;12;", true},
-        CasoPermissao{"itemSemIdSemPai", "ConsultarProtocoloRP", "11;", false},
-        // The RP and RF rectifications need the right to edit RPs (RFs).
-        CasoPermissao{"retificacaoRpSemORp", "RAS_RPRetificacao1", "11;12;", false},
-        CasoPermissao{"retificacaoRpComORp", "RAS_RPRetificacao1", "11;12;24;", true},
-        CasoPermissao{"retificacaoRfSemORf", "Retificao1", "11;34;46;", false},
-        CasoPermissao{"retificacaoRfComORf", "Retificao1", "11;34;45;46;", true},
-        CasoPermissao{"barraRetificarRpSemORp", "RetificarRP1", "11;12;", false},
-        CasoPermissao{"barraRetificarRfComORf", "RetificarRF1", "11;34;45;46;", true},
-        CasoPermissao{"semIdNenhum", "Sair1", "", true},
-        // A tool-bar item obeys its main-menu twin and the twin's menus.
-        CasoPermissao{"barraSemMovimentacao", "InclusaoAlteracaodeRAS1", "12;14;", false},
-        CasoPermissao{"barraComOGemeo", "InclusaoAlteracaodeRAS1", "11;12;14;", true},
-        CasoPermissao{"barraRetificacaoSemId15", "RetificarRAS1", "11;12;14;", false},
-        CasoPermissao{"prazosRpcSem58", "PrazosRPC1", "11;54;", false},
-        CasoPermissao{"prazosRpcCom58", "PrazosRPC1", "11;54;58;", true},
-        CasoPermissao{"verificarPrazosRpcSemId", "RPCVerificarPrazos1", "11;54;", true},
-        CasoPermissao{"importacaoGeralSem102", "ImpProcGeral1", "9;", false},
-        CasoPermissao{"importacaoGeralCom102", "ImpProcGeral1", "9;102;", true}),
+    testing::Values(CasoPermissao{"total", "RecuperarRVS", "TOTAL", true},
+                    CasoPermissao{"vazia", "Moeda1", "", false},
+                    CasoPermissao{"itemEPai", "Moeda1", "1;5;", true},
+                    CasoPermissao{"semOPai", "Moeda1", "5;", false},
+                    CasoPermissao{"idInteiroNaoParte", "Moeda1", "11;15;", false},
+                    CasoPermissao{"totalEmMinusculas", "Moeda1", "total", false},
+                    CasoPermissao{"itemSemIdHerdaOsPais", "ConsultarProtocoloRP", "11;12;", true},
+                    CasoPermissao{"itemSemIdSemPai", "ConsultarProtocoloRP", "11;", false},
+                    // The RP and RF rectifications need the right to edit RPs (RFs).
+                    CasoPermissao{"retificacaoRpSemORp", "RAS_RPRetificacao1", "11;12;", false},
+                    CasoPermissao{"retificacaoRpComORp", "RAS_RPRetificacao1", "11;12;24;", true},
+                    CasoPermissao{"retificacaoRfSemORf", "Retificao1", "11;34;46;", false},
+                    CasoPermissao{"retificacaoRfComORf", "Retificao1", "11;34;45;46;", true},
+                    CasoPermissao{"barraRetificarRpSemORp", "RetificarRP1", "11;12;", false},
+                    CasoPermissao{"barraRetificarRfComORf", "RetificarRF1", "11;34;45;46;", true},
+                    CasoPermissao{"semIdNenhum", "Sair1", "", true},
+                    // A tool-bar item obeys its main-menu twin and the twin's menus.
+                    CasoPermissao{
+                        "barraSemMovimentacao", "InclusaoAlteracaodeRAS1", "12;14;", false},
+                    CasoPermissao{"barraComOGemeo", "InclusaoAlteracaodeRAS1", "11;12;14;", true},
+                    CasoPermissao{"barraRetificacaoSemId15", "RetificarRAS1", "11;12;14;", false},
+                    CasoPermissao{"prazosRpcSem58", "PrazosRPC1", "11;54;", false},
+                    CasoPermissao{"prazosRpcCom58", "PrazosRPC1", "11;54;58;", true},
+                    CasoPermissao{"verificarPrazosRpcSemId", "RPCVerificarPrazos1", "11;54;", true},
+                    CasoPermissao{"importacaoGeralSem102", "ImpProcGeral1", "9;", false},
+                    CasoPermissao{"importacaoGeralCom102", "ImpProcGeral1", "9;102;", true}),
     [](const auto &i) { return i.param.nome; });
 
 TEST(TabelaMenu, paisEGemeosExistem)
