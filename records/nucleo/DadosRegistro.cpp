@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include <list>
+
 namespace {
 
 qint64 centavos(const QVariant &v, const QString &coluna)
@@ -119,20 +121,42 @@ TotaisRegistro totaisRegistro(QSqlDatabase db, const LadoLote &lado, const QStri
 
 TotaisRegistro gravaTotais(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro)
 {
-    const QString id = idRegistro.trimmed();
-    if (id.isEmpty())
+    if (idRegistro.trimmed().isEmpty())
         return {};
     // Read and written under one snapshot, so a payment row saved meanwhile is not half counted.
     Transacao t(db);
-    const TotaisRegistro totais = totaisRegistro(db, lado, id);
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET VR_TOTAL = :total, %2 = :pago WHERE %3 = :id")
-                   .arg(lado.registro, lado.valorPagamentos, lado.chave));
+    std::list<Consulta> consultas;
+    const TotaisRegistro totais = gravaTotais(
+        [&](const QString &sql) -> Consulta & { return consultas.emplace_back(db, sql); },
+        lado,
+        idRegistro);
+    t.commit();
+    return totais;
+}
+
+TotaisRegistro gravaTotais(const std::function<Consulta &(const QString &sql)> &preparada,
+                           const LadoLote &lado,
+                           const QString &idRegistro)
+{
+    const QString id = idRegistro.trimmed();
+    if (id.isEmpty())
+        return {};
+    TotaisRegistro totais;
+    Consulta &total =
+        preparada(QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM %1 WHERE %2 = :id")
+                      .arg(lado.operacao, lado.chave));
+    total.bind(QStringLiteral("id"), id);
+    totais.total = centavos(total.escalar(), QStringLiteral("VALOR"));
+    Consulta &pago = preparada(sqlPagamentos(lado));
+    pago.bind(QStringLiteral("id"), id);
+    totais.pago = centavos(pago.escalar(), lado.valorPagamentos);
+    Consulta &u =
+        preparada(QStringLiteral("UPDATE %1 SET VR_TOTAL = :total, %2 = :pago WHERE %3 = :id")
+                      .arg(lado.registro, lado.valorPagamentos, lado.chave));
     u(QStringLiteral("total"), formataDecimal(totais.total, 2))(QStringLiteral("pago"),
                                                                 formataDecimal(totais.pago, 2));
     u.bind(QStringLiteral("id"), id);
     u.executa();
-    t.commit();
     return totais;
 }
 

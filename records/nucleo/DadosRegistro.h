@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class Consulta;
+
 // The next operation number of a record: the highest one plus 1, the first being 1. The
 // reference is matched exactly as stored, so a lower-case reference kept by GERAL/NO_UPPER, or
 // one holding a quote, counts its own operations. Throws ErroBanco.
@@ -54,6 +56,11 @@ TotaisRegistro totaisRegistro(QSqlDatabase db, const LadoLote &lado, const QStri
 // written by an import that recomputes the totals. A record left without operations or
 // payments gets zero. Nothing is written for an empty reference. Throw ErroBanco.
 TotaisRegistro gravaTotais(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro);
+// The same in the caller's transaction, on statements it keeps prepared (an import, row after
+// row): `preparada` gives the statement for an SQL text.
+TotaisRegistro gravaTotais(const std::function<Consulta &(const QString &sql)> &preparada,
+                           const LadoLote &lado,
+                           const QString &idRegistro);
 qint64 gravaValorPagamentos(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro);
 
 // The currency (and NBS code) lock of a record: true while a registered RP (RF), its NR_RP

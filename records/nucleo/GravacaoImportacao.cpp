@@ -408,6 +408,24 @@ QString inserePagamentoImportado(QSqlDatabase db,
     return chave;
 }
 
+bool registroImportado(QSqlDatabase db, const LadoLote &lado, const QString &id)
+{
+    Chamada ch(db);
+    Consulta &c =
+        ch.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id").arg(lado.registro, lado.chave));
+    c.bind(QStringLiteral("id"), id.trimmed());
+    const bool existe = !c.escalar().isNull();
+    ch.conclui();
+    return existe;
+}
+
+void gravaTotaisImportados(QSqlDatabase db, const LadoLote &lado, const QString &id)
+{
+    Chamada ch(db);
+    gravaTotais(ch.preparada(), lado, id);
+    ch.conclui();
+}
+
 bool operacaoExiste(QSqlDatabase db, const LadoLote &lado, const QString &id, int operacao)
 {
     Chamada ch(db);

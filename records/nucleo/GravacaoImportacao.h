@@ -121,7 +121,9 @@ QString inserePagamentoImportado(QSqlDatabase db,
                                  const PagamentoImportado &p,
                                  const QDate &hoje);
 
-// Reads the checks need (registroExiste comes from Duplicacao.h).
+// Reads the checks need (registroExiste comes from Duplicacao.h; registroImportado is the same
+// read on the statement prepared for the transaction, for a row after row).
+bool registroImportado(QSqlDatabase db, const LadoLote &lado, const QString &id);
 bool operacaoExiste(QSqlDatabase db, const LadoLote &lado, const QString &id, int operacao);
 int contaOperacoes(QSqlDatabase db, const LadoLote &lado, const QString &id);
 // The first record holding the registry number (NR_RAS), empty when none.
@@ -134,6 +136,9 @@ struct PagamentoComNumero
 };
 std::optional<PagamentoComNumero>
 pagamentoPorNumero(QSqlDatabase db, const LadoLote &lado, const QString &numero);
+
+// The record's totals stored (gravaTotais) on the statements prepared for the transaction.
+void gravaTotaisImportados(QSqlDatabase db, const LadoLote &lado, const QString &id);
 
 // Parties (ADQ_VEND).
 int parteExistente(QSqlDatabase db, const QString &codigo); // 0 when none / not a number
