@@ -16,6 +16,7 @@ struct EstadoConexao
     quint64 id = 0;        // of the outermost guard while one is open
     QList<std::function<void()>> aoDesfazer;
     std::shared_ptr<PontosPreparados> pontos;
+    QHash<QByteArray, std::shared_ptr<void>> anexos;
 };
 
 quint64 proximoId()
@@ -60,6 +61,7 @@ Transacao::Transacao(QSqlDatabase db)
         e.id = proximoId();
         e.aoDesfazer.clear();
         e.pontos.reset();
+        e.anexos.clear();
     }
     ++e.nivel;
 }
@@ -71,6 +73,7 @@ Transacao::~Transacao()
     if (m_externa) {
         e.id = 0;
         e.pontos.reset();
+        e.anexos.clear();
         QList<std::function<void()>> avisos;
         avisos.swap(e.aoDesfazer);
         if (!m_terminada) {
@@ -92,6 +95,7 @@ void Transacao::commit()
         return;
     EstadoConexao &e = estados()[m_db.connectionName()];
     e.pontos.reset();
+    e.anexos.clear();
     if (e.desfeita) {
         desfaz();
         throw ErroBanco(QStringLiteral("Não foi possível gravar a transação: uma parte dela foi "
@@ -107,6 +111,7 @@ void Transacao::commit()
 void Transacao::desfaz()
 {
     estados()[m_db.connectionName()].pontos.reset();
+    estados()[m_db.connectionName()].anexos.clear();
     m_db.rollback();
     EstadoConexao &e = estados()[m_db.connectionName()];
     QList<std::function<void()>> avisos;
@@ -162,4 +167,12 @@ QList<std::function<void()>> Transacao::voltaA(const QString &nomeConexao, const
 std::shared_ptr<PontosPreparados> &Transacao::pontos(const QString &nomeConexao)
 {
     return estados()[nomeConexao].pontos;
+}
+
+std::shared_ptr<void> *Transacao::anexo(const QString &nomeConexao, const char *chave)
+{
+    auto it = estados().find(nomeConexao);
+    if (it == estados().end() || it->nivel == 0)
+        return nullptr;
+    return &it->anexos[QByteArray(chave)];
 }

@@ -31,6 +31,10 @@ public:
     // Runs f after the outermost guard open on the connection rolls back (nothing when none is
     // open, or when it commits). f runs with no guard open; what it throws is dropped.
     static void aoDesfazer(const QString &nomeConexao, std::function<void()> f);
+    // A slot kept for as long as the outermost guard open on the connection lasts, emptied when
+    // it ends, committed or rolled back: statements prepared for that transaction live there.
+    // Null with no guard open. Each user picks its own fixed key.
+    static std::shared_ptr<void> *anexo(const QString &nomeConexao, const char *chave);
 
 private:
     friend class PontoSalvamento;

@@ -19,9 +19,10 @@
 #include <QPushButton>
 
 TfrmImportarProc::TfrmImportarProc(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                  Qt::WindowCloseButtonHint)
     , lbCaminho(new QLabel(QStringLiteral("Caminho do Arquivo:"), this))
     , cbCaminho(new QComboBox(this))
     , btnProcurar(new QPushButton(QStringLiteral("&Procurar..."), this))

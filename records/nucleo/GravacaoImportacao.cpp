@@ -17,29 +17,10 @@
 
 namespace {
 
-// The statements an import runs for every row, prepared once per transaction: the driver ties
-// a prepared statement to the transaction open when it was prepared, so the set kept for a
-// connection is dropped when another transaction asks for it, when its transaction rolls back,
-// and at the end of a call that opened the transaction itself.
-struct Preparadas
-{
-    quint64 transacao = 0;
-    QHash<QString, std::shared_ptr<Consulta>> consultas;
-};
-
-QHash<QString, Preparadas> &preparadas()
-{
-    // A connection is used only by the thread that opened it (see Transacao).
-    thread_local QHash<QString, Preparadas> h;
-    return h;
-}
-
-void esquece(const QString &conexao, quint64 transacao)
-{
-    auto it = preparadas().find(conexao);
-    if (it != preparadas().end() && it->transacao == transacao)
-        preparadas().erase(it);
-}
+// The statements an import runs for every row, prepared once per transaction (the driver ties a
+// prepared statement to the transaction open when it was prepared): kept in the transaction's
+// own slot, so they go when it ends, committed or rolled back.
+using Preparadas = QHash<QString, std::shared_ptr<Consulta>>;
 
 // One named operation: the caller's transaction joined (or one of its own), and the statements
 // it runs taken from the set prepared for that transaction.
@@ -48,17 +29,8 @@ class Chamada
 public:
     explicit Chamada(QSqlDatabase db)
         : m_db(db)
-        , m_conexao(db.connectionName())
-        , m_propria(!Transacao::ativa(m_conexao))
         , m_transacao(db)
-        , m_id(Transacao::atual(m_conexao))
     {
-    }
-    ~Chamada()
-    {
-        // A transaction of its own has ended with the call: its statements serve no other.
-        if (m_propria)
-            esquece(m_conexao, m_id);
     }
     Chamada(const Chamada &) = delete;
     Chamada &operator=(const Chamada &) = delete;
@@ -67,15 +39,11 @@ public:
 
     Consulta &sql(const QString &texto)
     {
-        Preparadas &p = preparadas()[m_conexao];
-        if (p.transacao != m_id) {
-            p.consultas.clear();
-            p.transacao = m_id;
-            const QString conexao = m_conexao;
-            const quint64 id = m_id;
-            Transacao::aoDesfazer(m_conexao, [conexao, id] { esquece(conexao, id); });
-        }
-        std::shared_ptr<Consulta> &c = p.consultas[texto];
+        std::shared_ptr<void> *anexo =
+            Transacao::anexo(m_db.connectionName(), "GravacaoImportacao");
+        if (!*anexo)
+            *anexo = std::make_shared<Preparadas>();
+        std::shared_ptr<Consulta> &c = (*static_cast<Preparadas *>(anexo->get()))[texto];
         if (!c)
             c = std::make_shared<Consulta>(m_db, texto);
         return *c;
@@ -93,10 +61,7 @@ public:
 
 private:
     QSqlDatabase m_db;
-    QString m_conexao;
-    bool m_propria;
     Transacao m_transacao;
-    quint64 m_id;
 };
 
 QVariant marca(bool m)

@@ -44,8 +44,9 @@ protected:
     {
         auto *f = qobject_cast<TfrmImportarProc *>(lancaForm(QStringLiteral("TfrmImportarProc")));
         EXPECT_NE(f, nullptr);
-        if (f)
+        if (f) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        }
         return f;
     }
 
@@ -177,7 +178,7 @@ TEST_F(FormImportarProc, importaComAJanelaPresaDuranteAExecucao)
     ASSERT_FALSE(roteiro.vistas.isEmpty());
     EXPECT_EQ(roteiro.vistas.last().tipo, QStringLiteral("informacao"));
     EXPECT_TRUE(roteiro.vistas.last().texto.contains(QStringLiteral("recebidos com êxito!")))
-        << roteiro.vistas.last().texto;
+        << roteiro.vistas.last().texto.toStdString();
     EXPECT_TRUE(f->close());
 }
 
