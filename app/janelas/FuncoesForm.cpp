@@ -12,7 +12,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -272,6 +275,63 @@ historicoAtualizado(const QStringList &itens, const QString &atual, const QStrin
             novas << texto;
     }
     return novas;
+}
+
+void ProcuraPlanilha(QComboBox *caminho)
+{
+    const QString arquivo = mensagens().abreArquivo(
+        QStringLiteral("Importar Planilha"),
+        QDir::currentPath(),
+        QStringLiteral("Planilha Excel (*.xls *.xlsx);;Arquivo Separado por Vírgula (*.csv)"));
+    if (arquivo.trimmed().isEmpty()) {
+        caminho->setFocus();
+        return;
+    }
+    caminho->setEditText(arquivo.trimmed());
+}
+
+bool ConfereCaminhoPlanilha(QComboBox *caminho)
+{
+    const QString texto = caminho->currentText();
+    if (texto.trimmed().isEmpty() || QFileInfo::exists(texto))
+        return true;
+    mensagens().erro(QStringLiteral("Arquivo não encontrado!"));
+    caminho->setFocus();
+    return false;
+}
+
+namespace {
+
+class SaidaDoCaminho : public QObject
+{
+public:
+    SaidaDoCaminho(QObject *pai, std::function<void()> aoSair)
+        : QObject(pai)
+        , m_aoSair(std::move(aoSair))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::FocusOut) {
+            const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
+            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+                m_aoSair();
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<void()> m_aoSair;
+};
+
+} // namespace
+
+void AoSairDoCaminho(QComboBox *caminho, std::function<void()> aoSair)
+{
+    QLineEdit *edicao = caminho->lineEdit();
+    edicao->installEventFilter(new SaidaDoCaminho(edicao, std::move(aoSair)));
 }
 
 void SalvaHistorico(QComboBox *combo)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -96,6 +97,15 @@ void CarregaHistorico(QComboBox *combo);
 // Rewrites the history from the combo's non-blank items, then appends the current text when
 // no line of the previous history is that very path.
 void SalvaHistorico(QComboBox *combo);
+// The path box of a spreadsheet import. ProcuraPlanilha: "&Procurar..." puts the file chosen
+// into the box (trimmed); a cancelled dialog leaves the path as it was and the focus goes there.
+void ProcuraPlanilha(QComboBox *caminho);
+// A path typed where no file exists: "Arquivo não encontrado!" and the focus back in the box.
+// Nothing for a blank path. True when the path may stay.
+bool ConfereCaminhoPlanilha(QComboBox *caminho);
+// Runs `aoSair` whenever the user leaves the box (focus taken by another window or a pop-up
+// does not count).
+void AoSairDoCaminho(QComboBox *caminho, std::function<void()> aoSair);
 // The lines SalvaHistorico writes, from the combo's items, its current text and the lines the
 // file held before.
 QStringList

@@ -9,13 +9,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 TfrmImportarProc::TfrmImportarProc(QWidget *parent)
@@ -62,7 +58,7 @@ TfrmImportarProc::TfrmImportarProc(QWidget *parent)
     setTabOrder(cbAutoPagto, btnImportar);
     setTabOrder(btnImportar, btnSair);
 
-    cbCaminho->lineEdit()->installEventFilter(this);
+    AoSairDoCaminho(cbCaminho, [this] { cbCaminhoExit(); });
     connect(btnProcurar, &QPushButton::clicked, this, &TfrmImportarProc::btnProcurarClick);
     connect(btnImportar, &QPushButton::clicked, this, &TfrmImportarProc::btnImportarClick);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
@@ -94,25 +90,12 @@ void TfrmImportarProc::closeEvent(QCloseEvent *evento)
 
 void TfrmImportarProc::btnProcurarClick()
 {
-    const QString arquivo = mensagens().abreArquivo(
-        QStringLiteral("Importar Planilha"),
-        QDir::currentPath(),
-        QStringLiteral("Planilha Excel (*.xls *.xlsx);;Arquivo Separado por Vírgula (*.csv)"));
-    // A cancelled dialog leaves the path as it was.
-    if (arquivo.trimmed().isEmpty()) {
-        cbCaminho->setFocus();
-        return;
-    }
-    cbCaminho->setEditText(arquivo.trimmed());
+    ProcuraPlanilha(cbCaminho);
 }
 
 void TfrmImportarProc::cbCaminhoExit()
 {
-    const QString caminho = cbCaminho->currentText();
-    if (caminho.trimmed().isEmpty() || QFileInfo::exists(caminho))
-        return;
-    mensagens().erro(QStringLiteral("Arquivo não encontrado!"));
-    cbCaminho->setFocus();
+    ConfereCaminhoPlanilha(cbCaminho);
 }
 
 void TfrmImportarProc::btnImportarClick()
@@ -122,24 +105,18 @@ void TfrmImportarProc::btnImportarClick()
         return;
     OpcoesImportarProc opcoes;
     opcoes.autoPagto = cbAutoPagto->isChecked();
-    m_importando = true;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             cbCaminho, btnProcurar, cbAutoPagto, btnImportar, btnSair})
-        w->setEnabled(false);
+    // The run lets input through: its controls stay off, and the window open, until it ends.
+    const auto liga = [this](bool ativo) {
+        m_importando = !ativo;
+        for (QWidget *w : {static_cast<QWidget *>(cbCaminho),
+                           static_cast<QWidget *>(btnProcurar),
+                           static_cast<QWidget *>(cbAutoPagto),
+                           static_cast<QWidget *>(btnImportar),
+                           static_cast<QWidget *>(btnSair)})
+            w->setEnabled(ativo);
+    };
+    liga(false);
     ImportarProcessos(bancoConectado(), caminho, opcoes);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             cbCaminho, btnProcurar, cbAutoPagto, btnImportar, btnSair})
-        w->setEnabled(true);
-    m_importando = false;
+    liga(true);
     cbCaminho->setFocus();
-}
-
-bool TfrmImportarProc::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == cbCaminho->lineEdit() && evento->type() == QEvent::FocusOut) {
-        const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-            cbCaminhoExit();
-    }
-    return QWidget::eventFilter(objeto, evento);
 }

@@ -9,9 +9,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -80,7 +77,7 @@ TfrmImportarTabelas::TfrmImportarTabelas(QWidget *parent)
     setTabOrder(rbSobrepor, btnImportar);
     setTabOrder(btnImportar, btnSair);
 
-    cbCaminho->lineEdit()->installEventFilter(this);
+    AoSairDoCaminho(cbCaminho, [this] { cbCaminhoExit(); });
     connect(btnProcurar, &QPushButton::clicked, this, &TfrmImportarTabelas::btnProcurarClick);
     connect(btnImportar, &QPushButton::clicked, this, &TfrmImportarTabelas::btnImportarClick);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
@@ -113,24 +110,12 @@ void TfrmImportarTabelas::closeEvent(QCloseEvent *evento)
 
 void TfrmImportarTabelas::btnProcurarClick()
 {
-    const QString arquivo = mensagens().abreArquivo(
-        QStringLiteral("Importar Planilha"),
-        QDir::currentPath(),
-        QStringLiteral("Planilha Excel (*.xls *.xlsx);;Arquivo Separado por Vírgula (*.csv)"));
-    if (arquivo.trimmed().isEmpty()) {
-        cbCaminho->setFocus();
-        return;
-    }
-    cbCaminho->setEditText(arquivo.trimmed());
+    ProcuraPlanilha(cbCaminho);
 }
 
 void TfrmImportarTabelas::cbCaminhoExit()
 {
-    const QString caminho = cbCaminho->currentText().trimmed();
-    if (caminho.isEmpty() || QFileInfo::exists(caminho))
-        return;
-    mensagens().erro(QStringLiteral("Arquivo não encontrado!"));
-    cbCaminho->setFocus();
+    ConfereCaminhoPlanilha(cbCaminho);
 }
 
 void TfrmImportarTabelas::btnImportarClick()
@@ -151,14 +136,4 @@ void TfrmImportarTabelas::btnImportarClick()
         btnImportar->setEnabled(true);
     }
     cbCaminho->setFocus();
-}
-
-bool TfrmImportarTabelas::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == cbCaminho->lineEdit() && evento->type() == QEvent::FocusOut) {
-        const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-            cbCaminhoExit();
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
