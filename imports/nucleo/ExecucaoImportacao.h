@@ -44,6 +44,8 @@ private:
 //   when the unit was kept.
 // - Progress: inicia()/avanca() on the Progresso service, the caller's text followed by the
 //   counts; an ExecucaoUnica named by the caller keeps the same import from running twice.
+// The run opens its own transactions: it is started with none open on the connection (inside
+// a caller's guard its blocks would only join that one, and commit nothing).
 class ExecucaoImportacao
 {
 public:
