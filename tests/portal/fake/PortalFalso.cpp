@@ -232,7 +232,11 @@ PortalFalso::PortalFalso(const std::optional<Tls> &tls)
         };
     };
     for (auto *s : {d->servidorLogon.get(), &d->servidorAplicacao}) {
-        // Short keep-alive: the browser holds idle connections, and stopping waits for them.
+        // One request per connection: a kept-alive connection that the server closes when idle
+        // can be the very one the browser picks for its next POST, which then fails on a loaded
+        // machine (the browser does not send a POST again). Closed connections also let
+        // stopping return at once.
+        s->set_keep_alive_max_count(1);
         s->set_keep_alive_timeout(1);
         s->set_read_timeout(5);
     }
