@@ -5,6 +5,7 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
@@ -28,15 +29,6 @@ namespace {
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 const QString MascaraNumero = QStringLiteral("99/99999999;_");
-
-QString somenteDigitos(const QString &t)
-{
-    QString d;
-    for (const QChar c : t)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 QString textoValor(const QVariant &v)
 {
@@ -180,7 +172,7 @@ void FormRegistroManual::montaTela()
 
 QString FormRegistroManual::numeroDigitado() const
 {
-    return somenteDigitos(dbeNR->text());
+    return soDigitos(dbeNR->text());
 }
 
 void FormRegistroManual::marcaModificado()

@@ -4,6 +4,7 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
@@ -32,15 +33,6 @@ const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 // Two digits, the slash, ten digits; only the digits are stored.
 const QString MascaraNumero = QStringLiteral("99/9999999999;_");
-
-QString somenteDigitos(const QString &t)
-{
-    QString d;
-    for (const QChar c : t)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 // The party's key, " - " and name; empty when the code is empty or not a party.
 QString textoParte(const QString &codigo)
@@ -188,7 +180,7 @@ void TfrmRPC_Registro::montaTela()
 
 QString TfrmRPC_Registro::numeroDigitado() const
 {
-    return somenteDigitos(dbeNR_RPC->text());
+    return soDigitos(dbeNR_RPC->text());
 }
 
 QString TfrmRPC_Registro::referencia() const
