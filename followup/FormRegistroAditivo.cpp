@@ -1,18 +1,16 @@
 #include "followup/FormRegistroAditivo.h"
 
 #include "followup/ListaDigitada.h"
+#include "followup/PartesRegistro.h"
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "platform/Ajustes.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
-#include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "portal/Lancador.h"
 #include "records/nucleo/EstadoRegistro.h"
@@ -21,8 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,16 +65,7 @@ FormRegistroAditivo::FormRegistroAditivo(const LadoLote &lado, QWidget *parent)
     setWindowTitle(m_textos.titulo);
     m_leitura.setProvider(&m_sqlLeitura);
     // No row comes into the list nor leaves it but by a load.
-    m_cdsOperacao.eventos().beforeInsert = [this](ClientDataSet &) {
-        if (!m_carregando)
-            throw Abortar();
-    };
-    m_cdsOperacao.eventos().beforeDelete = [](ClientDataSet &) {
-        throw Abortar();
-    };
-    m_cdsOperacao.eventos().afterScroll = [this](ClientDataSet &) {
-        aposMover();
-    };
+    protegeLista(m_cdsOperacao, m_carregando, [this] { aposMover(); });
     montaTela();
     AplicaEstilo(this, sessao().sTipoComp);
     if (!Ajustes::mantemCaixaReferencia())
@@ -98,36 +85,18 @@ void FormRegistroAditivo::montaTela()
     auto *raiz = new QVBoxLayout(this);
 
     // The record.
-    auto *pnlRegistro = new QWidget(this);
-    pnlRegistro->setObjectName(QStringLiteral("pnlRegistro"));
-    auto *h = new QHBoxLayout(pnlRegistro);
-    h->setContentsMargins(0, 0, 0, 0);
-    edID = CaixaTexto(pnlRegistro, QStringLiteral("edID_") + s);
-    edID->setMaxLength(20);
-    edID->setToolTip(QStringLiteral("Referência do ") + s);
-    edID->setMaximumWidth(160);
-    RecusaCaracteresInvalidos(edID);
+    const PainelRegistro painel =
+        painelRegistro(this,
+                       s,
+                       QStringLiteral("Referência ") + s + QLatin1Char(':'),
+                       QStringLiteral("Ref. Cliente:"));
+    edID = painel.edID;
     edID->installEventFilter(this);
-    btnPesquisa =
-        BotaoTexto(pnlRegistro, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
-    btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + s);
-    btnPesquisa->setMaximumWidth(30);
-    dbeReferencia = caixaExibicao(pnlRegistro, QStringLiteral("dbeReferencia"));
-    dbeVR_Total = caixaExibicao(pnlRegistro, QStringLiteral("dbeVR_Total"));
-    dbeVR_Total->setAlignment(Qt::AlignRight);
-    dbeVR_Total->setMaximumWidth(140);
-    auto *rotuloRef = new QLabel(QStringLiteral("Referência ") + s + QLatin1Char(':'), pnlRegistro);
-    rotuloRef->setBuddy(edID);
-    lbVR_Total = new QLabel(QStringLiteral("Valor Total:"), pnlRegistro);
-    lbVR_Total->setObjectName(QStringLiteral("lbVR_Total"));
-    h->addWidget(rotuloRef);
-    h->addWidget(edID);
-    h->addWidget(btnPesquisa);
-    h->addWidget(new QLabel(QStringLiteral("Ref. Cliente:"), pnlRegistro));
-    h->addWidget(dbeReferencia, 1);
-    h->addWidget(lbVR_Total);
-    h->addWidget(dbeVR_Total);
-    raiz->addWidget(pnlRegistro);
+    btnPesquisa = painel.btnPesquisa;
+    dbeReferencia = painel.dbeReferencia;
+    lbVR_Total = painel.lbVR_Total;
+    dbeVR_Total = painel.dbeVR_Total;
+    raiz->addWidget(painel.pnlRegistro);
 
     // The selected amendment.
     auto *pnlOperacao = new QWidget(this);
@@ -178,16 +147,8 @@ void FormRegistroAditivo::montaTela()
     auto *rotuloLista = new QLabel(m_textos.rotuloLista, this);
     rotuloLista->setObjectName(QStringLiteral("lbOperacao"));
     raiz->addWidget(rotuloLista);
-    dbgOperacao = new QTableView(this);
-    dbgOperacao->setObjectName(QStringLiteral("dbgOperacao"));
-    dbgOperacao->setToolTip(QStringLiteral("Selecione a Operação Desejada"));
-    dbgOperacao->setAlternatingRowColors(true);
-    dbgOperacao->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgOperacao->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                 QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
-    dbgOperacao->setMinimumHeight(140);
-    dbgOperacao->verticalHeader()->hide();
+    dbgOperacao = tabelaDigitada(
+        this, QStringLiteral("dbgOperacao"), QStringLiteral("Selecione a Operação Desejada"), 140);
     RegrasListaDigitada regras;
     regras.editavel = colunaEditavelAditivo;
     regras.ehNumero = [](const QString &campo) {
@@ -208,18 +169,12 @@ void FormRegistroAditivo::montaTela()
     legenda->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     raiz->addWidget(legenda);
 
-    auto *botoes = new QHBoxLayout;
     btnRegistrar = BotaoTexto(this, QStringLiteral("btnRegistrar"), QStringLiteral("&Registrar"));
     btnRegistrar->setToolTip(m_textos.dicaRegistrar);
-    btnSalvar = BotaoTexto(this, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar"));
-    btnSalvar->setToolTip(QStringLiteral("Gravar Alterações"));
-    btnSair = BotaoTexto(this, QStringLiteral("btnSair"), QStringLiteral("Sai&r"));
-    btnSair->setToolTip(QStringLiteral("Fechar a Janela"));
-    botoes->addStretch();
-    botoes->addWidget(btnRegistrar);
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnSair);
-    raiz->addLayout(botoes);
+    const BotoesRegistro botoes = botoesRegistro(this, btnRegistrar, QStringLiteral("Sai&r"));
+    btnSalvar = botoes.btnSalvar;
+    btnSair = botoes.btnSair;
+    raiz->addLayout(botoes.linha);
 
     setTabOrder(edID, btnPesquisa);
     setTabOrder(btnPesquisa, dbgOperacao);
@@ -310,36 +265,15 @@ void FormRegistroAditivo::carrega()
 
     // The amendments, copied into the form's own list: nothing typed reaches the database
     // before "&Salvar".
-    const bool lido = executaComAviso(kLer, m_textos.unidade, [&] {
-        FechaTabela(m_leitura, m_sqlLeitura);
-        m_sqlLeitura.setCommandText(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = :ref AND ADITIVO = -1 ORDER BY ID_OPERACAO")
-                .arg(m_lado.operacao, m_lado.chave));
-        m_sqlLeitura.limpaParams();
-        m_sqlLeitura.setParam(QStringLiteral("ref"), r->chave.trimmed());
-        AbreTabela(m_leitura, m_sqlLeitura);
-    });
+    const bool lido = leRegistrosDaLista(
+        m_leitura,
+        m_sqlLeitura,
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :ref AND ADITIVO = -1 ORDER BY ID_OPERACAO")
+            .arg(m_lado.operacao, m_lado.chave),
+        r->chave,
+        m_textos.unidade);
     m_carregando = true;
-    m_cdsOperacao.eventos().afterScroll = nullptr;
-    m_cdsOperacao.close();
-    QList<DefinicaoCampo> campos;
-    for (int i = 0; i < m_leitura.fieldCount(); ++i)
-        campos << m_leitura.definicao(i);
-    m_cdsOperacao.defineCampos(campos);
-    m_cdsOperacao.criaDataSet();
-    if (lido) {
-        const QStringList nomes = m_leitura.nomesCampos();
-        for (int l = 0; l < m_leitura.recordCount(); ++l) {
-            m_cdsOperacao.append();
-            for (int c = 0; c < nomes.size(); ++c)
-                m_cdsOperacao.setValor(nomes[c], m_leitura.valorEm(l, c));
-            m_cdsOperacao.post();
-        }
-    }
-    FechaTabela(m_leitura, m_sqlLeitura);
-    m_cdsOperacao.eventos().afterScroll = [this](ClientDataSet &) {
-        aposMover();
-    };
+    copiaParaLista(m_leitura, m_sqlLeitura, lido, m_cdsOperacao);
     m_carregando = false;
     m_modificado = false;
     apresentaLista();
@@ -527,21 +461,15 @@ bool FormRegistroAditivo::salvar()
 
 void FormRegistroAditivo::closeEvent(QCloseEvent *evento)
 {
-    decideFechamento(
-        evento, m_modificado, [this] { return salvar(); }, [this] { m_modificado = false; });
-    if (evento->isAccepted()) {
-        m_carregando = true;
-        m_cdsOperacao.close();
-        m_carregando = false;
-        RestauraPainelStatus();
-    }
+    fechaFormLista(
+        evento, m_modificado, [this] { return salvar(); }, m_cdsOperacao, m_carregando);
 }
 
 bool FormRegistroAditivo::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool enter = teclaEnter(evento);
         if (objeto == edID && enter) {
             carrega();
             return true;

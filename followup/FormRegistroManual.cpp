@@ -1,8 +1,11 @@
 #include "followup/FormRegistroManual.h"
 
+#include "followup/PartesRegistro.h"
+
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
@@ -14,11 +17,8 @@
 #include "records/nucleo/EditorRegistro_Regras.h"
 
 #include <QCloseEvent>
-#include <QFocusEvent>
-#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,15 +29,6 @@ namespace {
 const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 const QString MascaraNumero = QStringLiteral("99/99999999;_");
-
-QString somenteDigitos(const QString &t)
-{
-    QString d;
-    for (const QChar c : t)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 QString textoValor(const QVariant &v)
 {
@@ -85,26 +76,11 @@ void FormRegistroManual::montaTela()
         return r;
     };
 
-    edID = CaixaTexto(this, QStringLiteral("edID_") + s);
-    edID->setToolTip(QStringLiteral("Referência do ") + s);
-    edID->setMaxLength(20);
-    QFont negrito = edID->font();
-    negrito.setBold(true);
-    edID->setFont(negrito);
-    RecusaCaracteresInvalidos(edID);
-    if (!m_mantemCaixa)
-        MaiusculasAoDigitar(edID);
-    btnPesquisa = BotaoTexto(this, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
-    btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + s);
-    btnPesquisa->setFixedWidth(30);
+    const CaixaReferencia caixa = caixaReferenciaEmLinha(this, s, m_mantemCaixa);
+    edID = caixa.edID;
+    btnPesquisa = caixa.btnPesquisa;
     rotulo(QStringLiteral("Referência ") + s + QStringLiteral(":"), edID);
-    {
-        auto *h = new QHBoxLayout;
-        edID->setMinimumWidth(160);
-        h->addWidget(edID);
-        h->addWidget(btnPesquisa);
-        g->addLayout(h, l, 1);
-    }
+    g->addLayout(caixa.linha, l, 1);
     edReferencia = CaixaLeitura(this, QStringLiteral("edReferencia"));
     rotulo(QStringLiteral("Ref. Cliente:"), edReferencia, 2);
     g->addWidget(edReferencia, l++, 3);
@@ -169,18 +145,13 @@ void FormRegistroManual::montaTela()
     btnRegistrar = BotaoTexto(this, QStringLiteral("btnRegistrar"), QStringLiteral("&Registrar"));
     btnRegistrar->setToolTip(QStringLiteral("Registrar ") + s +
                              QStringLiteral(" automaticamente via preenchimento no site"));
-    btnSalvar = BotaoTexto(this, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar"));
-    btnSalvar->setToolTip(QStringLiteral("Gravar Alterações"));
-    btnSair = BotaoTexto(this, QStringLiteral("btnSair"), QStringLiteral("&Sair"));
-    btnSair->setToolTip(QStringLiteral("Fechar a Janela"));
-    auto *b = new QHBoxLayout;
-    b->addStretch();
-    for (QPushButton *p : {btnRegistrar, btnSalvar, btnSair})
-        b->addWidget(p);
+    const BotoesRegistro botoes = botoesRegistro(this, btnRegistrar, QStringLiteral("&Sair"));
+    btnSalvar = botoes.btnSalvar;
+    btnSair = botoes.btnSair;
 
     auto *raiz = new QVBoxLayout(this);
     raiz->addLayout(g);
-    raiz->addLayout(b);
+    raiz->addLayout(botoes.linha);
 
     // The display boxes take no focus; the tab chain is the typed boxes and the buttons.
     QWidget *ordem[] = {
@@ -201,7 +172,7 @@ void FormRegistroManual::montaTela()
 
 QString FormRegistroManual::numeroDigitado() const
 {
-    return somenteDigitos(dbeNR->text());
+    return soDigitos(dbeNR->text());
 }
 
 void FormRegistroManual::marcaModificado()
@@ -404,36 +375,24 @@ bool FormRegistroManual::salvar()
 
 bool FormRegistroManual::eventFilter(QObject *objeto, QEvent *evento)
 {
-    switch (evento->type()) {
-    case QEvent::KeyPress: {
-        const auto *k = static_cast<QKeyEvent *>(evento);
-        if (objeto == edID && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+    if (objeto == edID && teclaEnter(evento)) {
+        carrega();
+        if (dbeProtocolo->isEnabled())
+            dbeProtocolo->setFocus();
+        return true;
+    }
+    if (!saidaDaCaixa(evento))
+        return false;
+    if (objeto == edID) {
+        const QString ref = referenciaDigitada(edID->text(), m_mantemCaixa);
+        if (!m_dados || ref != m_dados->registro)
             carrega();
-            if (dbeProtocolo->isEnabled())
-                dbeProtocolo->setFocus();
-            return true;
-        }
-        return false;
+    } else if (objeto == dbeNR && m_dados) {
+        validaNumero();
+    } else if (objeto == dtDataRegistro && m_dados) {
+        validaData();
     }
-    case QEvent::FocusOut: {
-        const auto razao = static_cast<QFocusEvent *>(evento)->reason();
-        // A message box or a menu taking the focus is no exit from the box.
-        if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
-            return false;
-        if (objeto == edID) {
-            const QString ref = referenciaDigitada(edID->text(), m_mantemCaixa);
-            if (!m_dados || ref != m_dados->registro)
-                carrega();
-        } else if (objeto == dbeNR && m_dados) {
-            validaNumero();
-        } else if (objeto == dtDataRegistro && m_dados) {
-            validaData();
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
+    return false;
 }
 
 void FormRegistroManual::closeEvent(QCloseEvent *evento)

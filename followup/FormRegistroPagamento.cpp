@@ -1,25 +1,22 @@
 #include "followup/FormRegistroPagamento.h"
 
 #include "followup/ListaDigitada.h"
+#include "followup/PartesRegistro.h"
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/funcoes/Chaves.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "batches/nucleo/RegistroPagamento.h"
 #include "platform/Ajustes.h"
 #include "platform/Aviso.h"
-#include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "portal/Lancador.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,16 +54,7 @@ FormRegistroPagamento::FormRegistroPagamento(const LadoLote &lado, QWidget *pare
     setWindowTitle(m_textos.titulo);
     m_leitura.setProvider(&m_sqlLeitura);
     // No row comes into the list nor leaves it but by a load.
-    m_cdsPagamento.eventos().beforeInsert = [this](ClientDataSet &) {
-        if (!m_carregando)
-            throw Abortar();
-    };
-    m_cdsPagamento.eventos().beforeDelete = [](ClientDataSet &) {
-        throw Abortar();
-    };
-    m_cdsPagamento.eventos().afterScroll = [this](ClientDataSet &) {
-        aposMover();
-    };
+    protegeLista(m_cdsPagamento, m_carregando, [this] { aposMover(); });
     montaTela();
     AplicaEstilo(this, sessao().sTipoComp);
     if (!Ajustes::mantemCaixaReferencia())
@@ -85,51 +73,22 @@ void FormRegistroPagamento::montaTela()
     const QString s = m_lado.sigla;
     auto *raiz = new QVBoxLayout(this);
 
-    auto *pnlRegistro = new QWidget(this);
-    pnlRegistro->setObjectName(QStringLiteral("pnlRegistro"));
-    auto *h = new QHBoxLayout(pnlRegistro);
-    h->setContentsMargins(0, 0, 0, 0);
-    edID = CaixaTexto(pnlRegistro, QStringLiteral("edID_") + s);
-    edID->setMaxLength(20);
-    edID->setToolTip(QStringLiteral("Referência do ") + s);
-    edID->setMaximumWidth(160);
-    RecusaCaracteresInvalidos(edID);
+    const PainelRegistro painel =
+        painelRegistro(this, s, m_textos.rotuloRef, QStringLiteral("Ref Cliente:"));
+    edID = painel.edID;
     edID->installEventFilter(this);
-    btnPesquisa =
-        BotaoTexto(pnlRegistro, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
-    btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + s);
-    btnPesquisa->setMaximumWidth(30);
-    dbeReferencia = caixaExibicao(pnlRegistro, QStringLiteral("dbeReferencia"));
-    dbeVR_Total = caixaExibicao(pnlRegistro, QStringLiteral("dbeVR_Total"));
-    dbeVR_Total->setAlignment(Qt::AlignRight);
-    dbeVR_Total->setMaximumWidth(140);
-    auto *rotuloRef = new QLabel(m_textos.rotuloRef, pnlRegistro);
-    rotuloRef->setBuddy(edID);
-    lbVR_Total = new QLabel(QStringLiteral("Valor Total:"), pnlRegistro);
-    lbVR_Total->setObjectName(QStringLiteral("lbVR_Total"));
-    h->addWidget(rotuloRef);
-    h->addWidget(edID);
-    h->addWidget(btnPesquisa);
-    h->addWidget(new QLabel(QStringLiteral("Ref Cliente:"), pnlRegistro));
-    h->addWidget(dbeReferencia, 1);
-    h->addWidget(lbVR_Total);
-    h->addWidget(dbeVR_Total);
-    raiz->addWidget(pnlRegistro);
+    btnPesquisa = painel.btnPesquisa;
+    dbeReferencia = painel.dbeReferencia;
+    lbVR_Total = painel.lbVR_Total;
+    dbeVR_Total = painel.dbeVR_Total;
+    raiz->addWidget(painel.pnlRegistro);
 
     auto *rotuloLista = new QLabel(m_textos.rotuloLista, this);
     rotuloLista->setObjectName(QStringLiteral("lb") + m_lado.siglaPagamento);
     raiz->addWidget(rotuloLista);
-    dbgPagamento = new QTableView(this);
-    dbgPagamento->setObjectName(QStringLiteral("dbg") + m_lado.siglaPagamento);
-    dbgPagamento->setToolTip(m_textos.dicaLista);
-    dbgPagamento->setAlternatingRowColors(true);
-    dbgPagamento->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgPagamento = tabelaDigitada(
+        this, QStringLiteral("dbg") + m_lado.siglaPagamento, m_textos.dicaLista, 160);
     dbgPagamento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dbgPagamento->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                  QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed);
-    dbgPagamento->setMinimumHeight(160);
-    dbgPagamento->verticalHeader()->hide();
     RegrasListaDigitada regras;
     regras.editavel = [this](const QString &campo) {
         return colunaEditavelPagamento(m_lado, campo);
@@ -161,18 +120,12 @@ void FormRegistroPagamento::montaTela()
     legendas->addWidget(insere);
     raiz->addLayout(legendas);
 
-    auto *botoes = new QHBoxLayout;
     btnRegistrar = BotaoTexto(this, QStringLiteral("btnRegistrar"), QStringLiteral("&Registrar"));
     btnRegistrar->setToolTip(m_textos.dicaRegistrar);
-    btnSalvar = BotaoTexto(this, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar"));
-    btnSalvar->setToolTip(QStringLiteral("Gravar Alterações"));
-    btnSair = BotaoTexto(this, QStringLiteral("btnSair"), QStringLiteral("Sai&r"));
-    btnSair->setToolTip(QStringLiteral("Fechar a Janela"));
-    botoes->addStretch();
-    botoes->addWidget(btnRegistrar);
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnSair);
-    raiz->addLayout(botoes);
+    const BotoesRegistro botoes = botoesRegistro(this, btnRegistrar, QStringLiteral("Sai&r"));
+    btnSalvar = botoes.btnSalvar;
+    btnSair = botoes.btnSair;
+    raiz->addLayout(botoes.linha);
 
     setTabOrder(edID, btnPesquisa);
     setTabOrder(btnPesquisa, dbgPagamento);
@@ -264,36 +217,15 @@ void FormRegistroPagamento::carrega()
 
     // The payments, copied into the form's own list: nothing typed reaches the database before
     // "&Salvar".
-    const bool lido = executaComAviso(kLer, m_textos.unidade, [&] {
-        FechaTabela(m_leitura, m_sqlLeitura);
-        m_sqlLeitura.setCommandText(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = :ref ORDER BY %3")
-                .arg(m_lado.pagamento, m_lado.chave, m_lado.chavePagamento));
-        m_sqlLeitura.limpaParams();
-        m_sqlLeitura.setParam(QStringLiteral("ref"), r->chave.trimmed());
-        AbreTabela(m_leitura, m_sqlLeitura);
-    });
+    const bool lido =
+        leRegistrosDaLista(m_leitura,
+                           m_sqlLeitura,
+                           QStringLiteral("SELECT * FROM %1 WHERE %2 = :ref ORDER BY %3")
+                               .arg(m_lado.pagamento, m_lado.chave, m_lado.chavePagamento),
+                           r->chave,
+                           m_textos.unidade);
     m_carregando = true;
-    m_cdsPagamento.eventos().afterScroll = nullptr;
-    m_cdsPagamento.close();
-    QList<DefinicaoCampo> campos;
-    for (int i = 0; i < m_leitura.fieldCount(); ++i)
-        campos << m_leitura.definicao(i);
-    m_cdsPagamento.defineCampos(campos);
-    m_cdsPagamento.criaDataSet();
-    if (lido) {
-        const QStringList nomes = m_leitura.nomesCampos();
-        for (int l = 0; l < m_leitura.recordCount(); ++l) {
-            m_cdsPagamento.append();
-            for (int c = 0; c < nomes.size(); ++c)
-                m_cdsPagamento.setValor(nomes[c], m_leitura.valorEm(l, c));
-            m_cdsPagamento.post();
-        }
-    }
-    FechaTabela(m_leitura, m_sqlLeitura);
-    m_cdsPagamento.eventos().afterScroll = [this](ClientDataSet &) {
-        aposMover();
-    };
+    copiaParaLista(m_leitura, m_sqlLeitura, lido, m_cdsPagamento);
     m_carregando = false;
     m_modificado = false;
     apresentaLista();
@@ -496,21 +428,15 @@ bool FormRegistroPagamento::salvar()
 
 void FormRegistroPagamento::closeEvent(QCloseEvent *evento)
 {
-    decideFechamento(
-        evento, m_modificado, [this] { return salvar(); }, [this] { m_modificado = false; });
-    if (evento->isAccepted()) {
-        m_carregando = true;
-        m_cdsPagamento.close();
-        m_carregando = false;
-        RestauraPainelStatus();
-    }
+    fechaFormLista(
+        evento, m_modificado, [this] { return salvar(); }, m_cdsPagamento, m_carregando);
 }
 
 bool FormRegistroPagamento::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool enter = teclaEnter(evento);
         if (objeto == edID && enter) {
             carrega();
             return true;

@@ -1,9 +1,21 @@
 #include "followup/ListaDigitada.h"
 
-#include "app/janelas/FuncoesForm.h"
+#include "followup/PartesRegistro.h"
 
+#include "app/funcoes/uFunctionsX.h"
+#include "app/janelas/FechamentoForm.h"
+#include "app/janelas/FuncoesForm.h"
+#include "platform/Aviso.h"
+#include "platform/Erros.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
+#include <QTableView>
 
 std::optional<QDate> dataDigitadaNaMascara(const QString &texto)
 {
@@ -117,4 +129,118 @@ QLineEdit *caixaExibicao(QWidget *pai, const QString &nome)
     QLineEdit *e = CaixaTexto(pai, nome, true);
     e->setFocusPolicy(Qt::NoFocus); // display boxes stay out of the tab chain
     return e;
+}
+
+PainelRegistro painelRegistro(QWidget *pai,
+                              const QString &sigla,
+                              const QString &rotuloReferencia,
+                              const QString &rotuloCliente)
+{
+    PainelRegistro p;
+    p.pnlRegistro = new QWidget(pai);
+    p.pnlRegistro->setObjectName(QStringLiteral("pnlRegistro"));
+    auto *h = new QHBoxLayout(p.pnlRegistro);
+    h->setContentsMargins(0, 0, 0, 0);
+    const CaixaReferencia c = caixaReferencia(p.pnlRegistro, sigla);
+    p.edID = c.edID;
+    p.edID->setMaximumWidth(160);
+    p.btnPesquisa = c.btnPesquisa;
+    p.btnPesquisa->setMaximumWidth(30);
+    p.dbeReferencia = caixaExibicao(p.pnlRegistro, QStringLiteral("dbeReferencia"));
+    p.dbeVR_Total = caixaExibicao(p.pnlRegistro, QStringLiteral("dbeVR_Total"));
+    p.dbeVR_Total->setAlignment(Qt::AlignRight);
+    p.dbeVR_Total->setMaximumWidth(140);
+    auto *rotuloRef = new QLabel(rotuloReferencia, p.pnlRegistro);
+    rotuloRef->setBuddy(p.edID);
+    p.lbVR_Total = new QLabel(QStringLiteral("Valor Total:"), p.pnlRegistro);
+    p.lbVR_Total->setObjectName(QStringLiteral("lbVR_Total"));
+    h->addWidget(rotuloRef);
+    h->addWidget(p.edID);
+    h->addWidget(p.btnPesquisa);
+    h->addWidget(new QLabel(rotuloCliente, p.pnlRegistro));
+    h->addWidget(p.dbeReferencia, 1);
+    h->addWidget(p.lbVR_Total);
+    h->addWidget(p.dbeVR_Total);
+    return p;
+}
+
+QTableView *tabelaDigitada(QWidget *pai, const QString &nome, const QString &dica, int alturaMinima)
+{
+    auto *t = new QTableView(pai);
+    t->setObjectName(nome);
+    t->setToolTip(dica);
+    t->setAlternatingRowColors(true);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
+    t->setMinimumHeight(alturaMinima);
+    t->verticalHeader()->hide();
+    return t;
+}
+
+void protegeLista(ClientDataSet &lista, const bool &carregando, std::function<void()> aposMover)
+{
+    lista.eventos().beforeInsert = [&carregando](ClientDataSet &) {
+        if (!carregando)
+            throw Abortar();
+    };
+    lista.eventos().beforeDelete = [](ClientDataSet &) {
+        throw Abortar();
+    };
+    lista.eventos().afterScroll = [aposMover = std::move(aposMover)](ClientDataSet &) {
+        aposMover();
+    };
+}
+
+bool leRegistrosDaLista(ClientDataSet &leitura,
+                        SqlDataSet &sqlLeitura,
+                        const QString &sql,
+                        const QString &ref,
+                        const QString &unidade)
+{
+    return executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), unidade, [&] {
+        FechaTabela(leitura, sqlLeitura);
+        sqlLeitura.setCommandText(sql);
+        sqlLeitura.limpaParams();
+        sqlLeitura.setParam(QStringLiteral("ref"), ref.trimmed());
+        AbreTabela(leitura, sqlLeitura);
+    });
+}
+
+void copiaParaLista(ClientDataSet &leitura, SqlDataSet &sqlLeitura, bool lido, ClientDataSet &lista)
+{
+    auto aposMover = std::move(lista.eventos().afterScroll);
+    lista.eventos().afterScroll = nullptr;
+    lista.close();
+    QList<DefinicaoCampo> campos;
+    for (int i = 0; i < leitura.fieldCount(); ++i)
+        campos << leitura.definicao(i);
+    lista.defineCampos(campos);
+    lista.criaDataSet();
+    if (lido) {
+        const QStringList nomes = leitura.nomesCampos();
+        for (int l = 0; l < leitura.recordCount(); ++l) {
+            lista.append();
+            for (int c = 0; c < nomes.size(); ++c)
+                lista.setValor(nomes[c], leitura.valorEm(l, c));
+            lista.post();
+        }
+    }
+    FechaTabela(leitura, sqlLeitura);
+    lista.eventos().afterScroll = std::move(aposMover);
+}
+
+void fechaFormLista(QCloseEvent *evento,
+                    bool &modificado,
+                    const std::function<bool()> &salvar,
+                    ClientDataSet &lista,
+                    bool &carregando)
+{
+    decideFechamento(evento, modificado, salvar, [&modificado] { modificado = false; });
+    if (evento->isAccepted()) {
+        carregando = true;
+        lista.close();
+        carregando = false;
+        RestauraPainelStatus();
+    }
 }

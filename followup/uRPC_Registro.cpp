@@ -1,7 +1,10 @@
 #include "followup/uRPC_Registro.h"
 
+#include "followup/PartesRegistro.h"
+
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
+#include "app/funcoes/FuncoesTexto.h"
 #include "app/janelas/FechamentoForm.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
@@ -15,11 +18,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,15 +33,6 @@ const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 // Two digits, the slash, ten digits; only the digits are stored.
 const QString MascaraNumero = QStringLiteral("99/9999999999;_");
-
-QString somenteDigitos(const QString &t)
-{
-    QString d;
-    for (const QChar c : t)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 // The party's key, " - " and name; empty when the code is empty or not a party.
 QString textoParte(const QString &codigo)
@@ -110,25 +102,14 @@ void TfrmRPC_Registro::montaTela()
         return r;
     };
 
-    edID_RPC = CaixaTexto(this, QStringLiteral("edID_RPC"));
-    edID_RPC->setToolTip(QStringLiteral("Referência do RPC"));
-    edID_RPC->setMaxLength(20); // ID_RPC
-    edID_RPC->setFont(negrito);
-    RecusaCaracteresInvalidos(edID_RPC);
-    if (!m_mantemCaixa)
-        MaiusculasAoDigitar(edID_RPC);
-    btnPesquisa_RPC = BotaoTexto(this, QStringLiteral("btnPesquisa_RPC"), QStringLiteral("..."));
-    btnPesquisa_RPC->setToolTip(QStringLiteral("Pesquisar RPC"));
-    btnPesquisa_RPC->setFixedWidth(30);
+    // ID_RPC: up to 20 characters.
+    const CaixaReferencia caixa =
+        caixaReferenciaEmLinha(this, QStringLiteral("RPC"), m_mantemCaixa);
+    edID_RPC = caixa.edID;
+    btnPesquisa_RPC = caixa.btnPesquisa;
     rotulo(QStringLiteral("Referência RPC:"), edID_RPC, true);
-    {
-        auto *h = new QHBoxLayout;
-        edID_RPC->setMinimumWidth(160);
-        h->addWidget(edID_RPC);
-        h->addWidget(btnPesquisa_RPC);
-        h->addStretch();
-        g->addLayout(h, l++, 1, 1, 3);
-    }
+    caixa.linha->addStretch();
+    g->addLayout(caixa.linha, l++, 1, 1, 3);
 
     edVendedor = CaixaLeitura(this, QStringLiteral("edVendedor"));
     edVendedor->setToolTip(QStringLiteral("Nome do Vendedor"));
@@ -173,19 +154,14 @@ void TfrmRPC_Registro::montaTela()
 
     btnEnviarRPC = BotaoTexto(this, QStringLiteral("btnEnviarRPC"), QStringLiteral("&Enviar RPC"));
     btnEnviarRPC->setToolTip(QStringLiteral("Enviar RPC ao site do SISCOSERV"));
-    btnSalvar = BotaoTexto(this, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar"));
-    btnSalvar->setToolTip(QStringLiteral("Gravar Alterações"));
-    btnSair = BotaoTexto(this, QStringLiteral("btnSair"), QStringLiteral("Sai&r"));
-    btnSair->setToolTip(QStringLiteral("Fechar a Janela"));
-    auto *b = new QHBoxLayout;
-    b->addStretch();
-    for (QPushButton *p : {btnEnviarRPC, btnSalvar, btnSair})
-        b->addWidget(p);
+    const BotoesRegistro botoes = botoesRegistro(this, btnEnviarRPC, QStringLiteral("Sai&r"));
+    btnSalvar = botoes.btnSalvar;
+    btnSair = botoes.btnSair;
 
     auto *raiz = new QVBoxLayout(this);
     raiz->addLayout(g);
     raiz->addStretch();
-    raiz->addLayout(b);
+    raiz->addLayout(botoes.linha);
 
     // The display boxes take no focus; the tab chain is the typed boxes and the buttons.
     QWidget *ordem[] = {
@@ -204,7 +180,7 @@ void TfrmRPC_Registro::montaTela()
 
 QString TfrmRPC_Registro::numeroDigitado() const
 {
-    return somenteDigitos(dbeNR_RPC->text());
+    return soDigitos(dbeNR_RPC->text());
 }
 
 QString TfrmRPC_Registro::referencia() const
@@ -339,27 +315,13 @@ bool TfrmRPC_Registro::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto != edID_RPC)
         return false;
-    switch (evento->type()) {
-    case QEvent::KeyPress: {
-        const auto *k = static_cast<QKeyEvent *>(evento);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            carrega(); // the focus stays
-            return true;
-        }
-        return false;
+    if (teclaEnter(evento)) {
+        carrega(); // the focus stays
+        return true;
     }
-    case QEvent::FocusOut: {
-        const auto razao = static_cast<QFocusEvent *>(evento)->reason();
-        // A message box or a menu taking the focus is no exit from the box.
-        if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
-            return false;
-        if (!m_rpc || referencia() != m_rpc->id.trimmed())
-            carrega();
-        return false;
-    }
-    default:
-        return false;
-    }
+    if (saidaDaCaixa(evento) && (!m_rpc || referencia() != m_rpc->id.trimmed()))
+        carrega();
+    return false;
 }
 
 void TfrmRPC_Registro::closeEvent(QCloseEvent *evento)

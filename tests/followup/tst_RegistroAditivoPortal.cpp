@@ -10,11 +10,12 @@
 #include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "tests/batches/listas/LotePortalApoio.h"
+#include "tests/followup/TesteRegistro.h"
 #include "tests/portal/fake/GuardaJanelas.h"
 #include "tests/portal/fake/PortalAditivo.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/portal/fake/PortalRegistro.h"
-#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,54 +31,31 @@ namespace {
 
 const QString CnpjAcme = QStringLiteral("11222333000181");
 
-PortalFalso &portal()
-{
-    static PortalFalso p;
-    return p;
-}
-
-class RegistroAditivoPortal : public TesteBanco, public testing::WithParamInterface<bool>
+// The batch suites' portal set-up: the user, the currency, ACME DO BRASIL (1) and Foreign Co (7).
+class RegistroAditivoPortal : public TesteLotePortal, public testing::WithParamInterface<bool>
 {
 protected:
     const LadoLote &l() const { return GetParam() ? ladoRVS() : ladoRAS(); }
+    QString formLote() const override
+    {
+        return QStringLiteral("Tfrm") + l().sigla + QStringLiteral("_Aditivo_Registro");
+    }
+    void liberaPortal() override
+    {
+        aditivos.reset();
+        registros.reset();
+    }
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        escreve(QStringLiteral("PRAVENTO.INI"), "[BROWSER]\r\nTIMER=50\r\nLIMITE=30\r\n");
-        portal().reinicia();
-        sessao() = Sessao{};
-        sessao().sHostLogon = portal().hostLogon();
-        sessao().sHostAplicacao = portal().hostAplicacao();
-        sessao().lMsgBrowser = true;
-        sessao().sUsuario = QStringLiteral("OPERADOR");
-        for (const char *sql : {
-                 "INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (1, 'OPERADOR', 1)",
-                 "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (1, 1, "
-                 "'11222333000181', 'ACME DO BRASIL')",
-                 "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, ENDERECO, NUMERO, CIDADE, UF, "
-                 "ID_PAIS, NIF) VALUES (7, 1, 'Foreign Co', 'Main St', '10', 'Miami', 'FL', "
-                 "'249', 'US-123')",
-             })
-            executa(QString::fromUtf8(sql));
+        TesteLotePortal::SetUp();
         registros = std::make_unique<PortalRegistro>(portal());
         aditivos = std::make_unique<PortalAditivo>(portal(), *registros);
-        registraFormsLotes();
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormRegistroAditivo *>(w)) {
-                roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
-                w->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        aditivos.reset();
-        registros.reset();
-        portal().reinicia();
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
+        fechaJanelas<FormRegistroAditivo>(&roteiro.respostas);
+        TesteLotePortal::TearDown();
     }
 
     // The registry's copy of R1 with its first operation, and R1 of the side with that operation
@@ -131,8 +109,7 @@ protected:
 
     FormRegistroAditivo *carregado()
     {
-        auto *f = qobject_cast<FormRegistroAditivo *>(
-            lancaForm(QStringLiteral("Tfrm") + l().sigla + QStringLiteral("_Aditivo_Registro")));
+        auto *f = qobject_cast<FormRegistroAditivo *>(lancaForm(formLote()));
         EXPECT_TRUE(f);
         if (!f)
             return nullptr;
@@ -140,16 +117,6 @@ protected:
         ed->setText(QStringLiteral("R1"));
         QTest::keyClick(ed, Qt::Key_Return);
         return f;
-    }
-
-    QString relato() const
-    {
-        QStringList r;
-        for (const auto &q : portal().requisicoes())
-            r << q.metodo + QLatin1Char(' ') + q.caminho;
-        for (const auto &v : roteiro.vistas)
-            r << v.tipo + QStringLiteral(": ") + v.texto;
-        return r.join(QLatin1Char('\n'));
     }
 
     std::unique_ptr<PortalRegistro> registros;

@@ -10,7 +10,7 @@
 #include "platform/Erros.h"
 #include "records/nucleo/EstadoRegistro.h"
 #include "tests/followup/NomesDoLado.h"
-#include "tests/testsupport_banco/TesteBanco.h"
+#include "tests/followup/TesteRegistro.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -60,16 +60,7 @@ protected:
     // Every row of a statement, one "|"-joined entry each.
     QStringList linhas(const char *sql) const
     {
-        QSqlQuery q(banco());
-        EXPECT_TRUE(q.exec(nomes(QString::fromUtf8(sql)))) << sql;
-        QStringList r;
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < q.record().count(); ++i)
-                v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString().trimmed());
-            r << v.join(QLatin1Char('|'));
-        }
-        return r;
+        return linhasDaConsulta(banco(), nomes(QString::fromUtf8(sql)));
     }
     // Everything the save may touch, for comparing before and after.
     QStringList estado() const

@@ -13,6 +13,7 @@
 #include "followup/FormRegistroManual.h"
 #include "platform/Ambiente.h"
 #include "tests/batches/listas/LotePortalApoio.h"
+#include "tests/followup/TesteRegistro.h"
 #include "tests/portal/fake/GuardaJanelas.h"
 #include "tests/portal/fake/PortalLotes.h"
 #include "tests/portal/fake/PortalRegistro.h"
@@ -41,10 +42,7 @@ protected:
     void liberaPortal() override { registros.reset(); }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormRegistroManual *>(w) || qobject_cast<FormAcompanhamentoLote *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fechaJanelas<FormRegistroManual, FormAcompanhamentoLote>();
         TesteLotePortal::TearDown();
     }
 

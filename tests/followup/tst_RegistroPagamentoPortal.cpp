@@ -12,6 +12,7 @@
 #include "followup/FormRegistroPagamento.h"
 #include "platform/Ambiente.h"
 #include "tests/batches/listas/LotePortalApoio.h"
+#include "tests/followup/TesteRegistro.h"
 #include "tests/portal/fake/GuardaJanelas.h"
 #include "tests/portal/fake/PortalFaturamento.h"
 #include "tests/portal/fake/PortalLotes.h"
@@ -40,11 +41,7 @@ protected:
     void liberaPortal() override { faturas.reset(); }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormRegistroPagamento *>(w) ||
-                qobject_cast<FormAcompanhamentoLote *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fechaJanelas<FormRegistroPagamento, FormAcompanhamentoLote>();
         TesteLotePortal::TearDown();
     }
 

@@ -11,8 +11,8 @@
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/EstadoRPC.h"
+#include "tests/followup/TesteRegistro.h"
 #include "tests/testsupport/Impressao.h"
-#include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,16 +28,12 @@ namespace {
 
 using R = Mensagens::Resposta;
 
-class FormRPCRegistro : public TesteBanco
+class FormRPCRegistro : public TesteRegistro<TfrmRPC_Registro>
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        sessao() = Sessao{};
-        ambiente().painelStatus = [this](const QString &t) {
-            status << t;
-        };
+        TesteRegistro::SetUp();
         for (const char *sql : {
                  "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES "
                  "(1, 1, '11222333000181', ' ACME DO BRASIL ')",
@@ -55,30 +51,11 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRPC_Registro *>(w)) {
-                roteiro.respostas << QVariant::fromValue(R::Nao);
-                w->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TesteRegistro::TearDown();
         TfrmRPC_Registro::restauraEnvio();
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
     }
 
-    QStringList linhas(const QString &sql) const
-    {
-        QSqlQuery q(banco());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList r;
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < q.record().count(); ++i)
-                v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString().trimmed());
-            r << v.join(QLatin1Char('|'));
-        }
-        return r;
-    }
+    QStringList linhas(const QString &sql) const { return linhasDe(sql); }
     // Every column of every RPC but the number, the date and the day of the last change (the
     // database's own stamp), and how many LOG rows there are.
     QStringList outrasColunas() const
@@ -137,19 +114,8 @@ protected:
         QTest::keyClicks(e, texto);
     }
     // The object names of the enabled input controls and buttons, sorted.
-    static QStringList habilitados(QWidget *f)
-    {
-        QStringList r;
-        for (QWidget *c : f->findChildren<QWidget *>())
-            if ((qobject_cast<QLineEdit *>(c) || qobject_cast<QPushButton *>(c)) &&
-                c->isEnabled() && !c->objectName().isEmpty())
-                r << c->objectName();
-        r.sort();
-        return r;
-    }
+    static QStringList habilitados(QWidget *f) { return habilitadosDe<QLineEdit, QPushButton>(f); }
     static const inline QStringList Vazio = {"btnPesquisa_RPC", "btnSair", "edID_RPC"};
-
-    QStringList status;
 };
 
 // Both menu items open the form through the launcher; launched again it comes forward. It opens

@@ -15,7 +15,7 @@
 #include "records/eventos/Eventos.h"
 #include "records/nucleo/EstadoRegistro.h"
 #include "sales/uDM3.h"
-#include "tests/testsupport_banco/TesteBanco.h"
+#include "tests/followup/TesteRegistro.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,20 +49,17 @@ void PrintTo(const Lado &l, std::ostream *os)
 // "001") and 4 (not registered). Children: operation 1 has a pending-removal classification and
 // a live DI; amendment 2 a live, a pending-removal and a sent-removal classification, a
 // pending-removal DI and a live RE.
-class RegistroAditivo : public TesteBanco, public testing::WithParamInterface<Lado>
+class RegistroAditivo : public TesteRegistro<FormRegistroAditivo>,
+                        public testing::WithParamInterface<Lado>
 {
 protected:
     const LadoLote &l() const { return *GetParam().lado; }
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        sessao() = Sessao{};
+        TesteRegistro::SetUp();
         sessao().sUsuario = QStringLiteral("OPERADOR");
         sessao().sHostLogon = QStringLiteral("http://127.0.0.1:9");
-        ambiente().painelStatus = [this](const QString &t) {
-            status << t;
-        };
         for (const char *sql : {
                  "INSERT INTO USUARIO (ID_USUARIO, NOME, ID_PERFIL) VALUES (1, 'OPERADOR', 1)",
                  "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$ ')",
@@ -103,18 +100,6 @@ protected:
                                "('R1', 2, 'RE1', NULL)")
                     .arg(l().operacaoRE, l().chave));
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<FormRegistroAditivo *>(w)) {
-                roteiro.respostas << QVariant::fromValue(R::Nao);
-                f->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        roteiro.respostas.clear();
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
-    }
 
     FormRegistroAditivo *abre()
     {
@@ -130,12 +115,6 @@ protected:
         ed->setText(ref);
         QTest::keyClick(ed, Qt::Key_Return);
         return f;
-    }
-    template<typename T> static T *campo(QWidget *f, const QString &nome)
-    {
-        T *w = f->findChild<T *>(nome);
-        EXPECT_NE(w, nullptr) << nome.toStdString();
-        return w;
     }
     static QTableView *grade(QWidget *f) { return campo<QTableView>(f, "dbgOperacao"); }
     static QPushButton *botao(QWidget *f, const char *nome)
@@ -153,15 +132,7 @@ protected:
     // The names of the enabled controls (buttons, boxes, the list), sorted.
     static QStringList habilitados(QWidget *f)
     {
-        QStringList r;
-        for (QWidget *w : f->findChildren<QWidget *>())
-            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w) ||
-                 qobject_cast<QTableView *>(w) || qobject_cast<QComboBox *>(w)) &&
-                !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
-                w->isEnabled())
-                r << w->objectName();
-        r.sort();
-        return r;
+        return habilitadosDe<QLineEdit, QPushButton, QTableView, QComboBox>(f);
     }
     // "<ENQ|DI|RE>:<op>:<code>=<EXCLUSAO>/<ENVIADO>" for every child row of R1.
     QStringList filhos() const
@@ -205,8 +176,6 @@ protected:
                           q.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")));
         return r;
     }
-
-    QStringList status;
 };
 
 // Each menu item opens the side's form through the launcher, once: launched again it comes

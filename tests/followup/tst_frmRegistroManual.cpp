@@ -10,7 +10,7 @@
 #include "followup/FormRegistroManual.h"
 #include "platform/Ambiente.h"
 #include "tests/followup/NomesDoLado.h"
-#include "tests/testsupport_banco/TesteBanco.h"
+#include "tests/followup/TesteRegistro.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,16 +27,13 @@ namespace {
 
 using R = Mensagens::Resposta;
 
-class FormRegistro : public TesteBanco, public testing::WithParamInterface<bool>
+class FormRegistro : public TesteRegistro<FormRegistroManual>,
+                     public testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        sessao() = Sessao{};
-        ambiente().painelStatus = [this](const QString &t) {
-            status << t;
-        };
+        TesteRegistro::SetUp();
         for (const char *sql : {
                  "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')",
                  "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES "
@@ -58,36 +55,12 @@ protected:
             executa(sql);
         registraFormsLotes();
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormRegistroManual *>(w)) {
-                roteiro.respostas << QVariant::fromValue(R::Nao);
-                w->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
-    }
-
     const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
     QString s() const { return lado().sigla; }
     QString chave() const { return QStringLiteral("Tfrm") + s() + QStringLiteral("_Registro"); }
     QString nomes(const QString &sql) const { return nomesDoLado(lado(), sql); }
     void executa(const char *sql) const { TesteBanco::executa(nomes(QString::fromUtf8(sql))); }
-    QStringList linhas(const char *sql) const
-    {
-        QSqlQuery q(banco());
-        EXPECT_TRUE(q.exec(nomes(QString::fromUtf8(sql)))) << sql;
-        QStringList r;
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < q.record().count(); ++i)
-                v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString().trimmed());
-            r << v.join(QLatin1Char('|'));
-        }
-        return r;
-    }
+    QStringList linhas(const char *sql) const { return linhasDe(nomes(QString::fromUtf8(sql))); }
     QStringList estado() const
     {
         QStringList e;
@@ -126,18 +99,7 @@ protected:
         QTest::keyClick(ref(f), Qt::Key_Return);
     }
     // The object names of the enabled input controls and buttons, sorted.
-    static QStringList habilitados(QWidget *f)
-    {
-        QStringList r;
-        for (QWidget *c : f->findChildren<QWidget *>())
-            if ((qobject_cast<QLineEdit *>(c) || qobject_cast<QPushButton *>(c)) &&
-                c->isEnabled() && !c->objectName().isEmpty())
-                r << c->objectName();
-        r.sort();
-        return r;
-    }
-
-    QStringList status;
+    static QStringList habilitados(QWidget *f) { return habilitadosDe<QLineEdit, QPushButton>(f); }
 };
 
 // Each menu item opens the form through the launcher; launched again it comes forward. It opens

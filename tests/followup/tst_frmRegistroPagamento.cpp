@@ -15,7 +15,7 @@
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "sales/uDM3.h"
-#include "tests/testsupport_banco/TesteBanco.h"
+#include "tests/followup/TesteRegistro.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -50,7 +50,7 @@ const Lado kRVS{"RVS", &ladoRVS(), "TfrmRVS_RF_Registro", "RegistrodeRF1"};
 // number; P2 numbered "240000000002" in batch 5 (protocol "P-5"); P3 cancelled, its ID_LOTE 99
 // naming no batch row; P4 in batch 7 (no protocol, no status) and without payment rows. R2 has
 // no payment; R3's P9 holds the number "240000000077".
-class BaseRegistroPagamento : public TesteBanco
+class BaseRegistroPagamento : public TesteRegistro<FormRegistroPagamento>
 {
 protected:
     virtual const Lado &lado() const = 0;
@@ -71,13 +71,9 @@ protected:
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        sessao() = Sessao{};
+        TesteRegistro::SetUp();
         sessao().sUsuario = QStringLiteral("OPERADOR");
         sessao().sHostLogon = QStringLiteral("http://127.0.0.1:9");
-        ambiente().painelStatus = [this](const QString &t) {
-            status << t;
-        };
         for (const char *s : {
                  "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$ ')",
                  "INSERT INTO {reg} ({chave}, REFERENCIA, VR_TOTAL, ID_MOEDA, {nrreg}) VALUES "
@@ -105,18 +101,6 @@ protected:
                                    "VALUES ('%1', 1, 1)")
                         .arg(QLatin1String(p))));
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<FormRegistroPagamento *>(w)) {
-                roteiro.respostas << QVariant::fromValue(R::Nao);
-                f->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        roteiro.respostas.clear();
-        sessao() = Sessao{};
-        TesteBanco::TearDown();
-    }
 
     FormRegistroPagamento *abre()
     {
@@ -134,12 +118,6 @@ protected:
         ed->setText(ref);
         QTest::keyClick(ed, Qt::Key_Return);
         return f;
-    }
-    template<typename T> static T *campo(QWidget *f, const QString &nome)
-    {
-        T *w = f->findChild<T *>(nome);
-        EXPECT_NE(w, nullptr) << nome.toStdString();
-        return w;
     }
     QTableView *grade(QWidget *f) const
     {
@@ -163,15 +141,7 @@ protected:
     }
     static QStringList habilitados(QWidget *f)
     {
-        QStringList r;
-        for (QWidget *w : f->findChildren<QWidget *>())
-            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w) ||
-                 qobject_cast<QTableView *>(w)) &&
-                !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
-                w->isEnabled())
-                r << w->objectName();
-        r.sort();
-        return r;
+        return habilitadosDe<QLineEdit, QPushButton, QTableView>(f);
     }
     // "<ID_RP>=<NR_RP>/<DATA_RP>/<ID_LOTE>" for the payments of R1.
     QStringList pagamentosGravados() const
@@ -208,8 +178,6 @@ protected:
                                                                         : q.value(3).toString());
         return r;
     }
-
-    QStringList status;
 };
 
 class RegistroPagamento : public BaseRegistroPagamento, public testing::WithParamInterface<Lado>
