@@ -700,8 +700,10 @@ QString proximoCodigoPagamento(QSqlDatabase db,
         if (ok && resto.size() < 18)
             maior = std::max(maior, resto.toLongLong());
     }
-    Consulta &usado = ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :v")
-                                 .arg(lado.pagamento, lado.chavePagamento));
+    Consulta &usado =
+        ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = CAST(:v AS VARCHAR(60))")
+                   .arg(lado.pagamento, lado.chavePagamento));
+    // A code longer than the column is asked about too (none has it): the caller refuses it.
     QString codigo;
     for (qint64 n = maior + 1;; ++n) {
         codigo = prefixo + QString::number(n);
