@@ -2,6 +2,8 @@
 
 #include "app/dados/LadoLote.h"
 #include "app/funcoes/FuncoesTexto.h"
+#include "db/dataset/DataSet.h"
+#include "db/dataset/ValoresCampo.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -10,6 +12,7 @@
 #include "platform/Mensagens.h"
 #include "platform/planilha/PastaTrabalho.h"
 #include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/Duplicacao.h"
 #include "records/nucleo/GravacaoImportacao.h"
 
 #include <QFileInfo>
@@ -512,4 +515,24 @@ ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const
     }
     mostraStatus(QStringLiteral("Dravo Informática LTDA EPP"));
     return r;
+}
+
+QString nomeParteMarvoll(QSqlDatabase db, const QString &codigo)
+{
+    const int id = parteExistente(db, codigo);
+    if (id == 0)
+        return {};
+    Consulta c(db, QStringLiteral("SELECT NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
+    c.bind(QStringLiteral("id"), id);
+    return textoDoValor(c.escalar()).trimmed();
+}
+
+bool processoMarvollExiste(QSqlDatabase db, const LadoLote &lado, const QString &codigo)
+{
+    return !codigo.trimmed().isEmpty() && registroExiste(db, lado, codigo.trimmed());
+}
+
+QString textoProcessoNaoEncontrado(const LadoLote &lado, const QString &codigo)
+{
+    return lado.sigla + QLatin1Char(' ') + codigo.trimmed() + QStringLiteral(" não encontrado!");
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class PastaTrabalho;
+struct LadoLote;
 
 struct OpcoesMarvoll
 {
@@ -54,3 +55,12 @@ ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const
 // The texts the closing messages are made of (the wrapper shows them).
 QString textoNaoImportadosMarvoll(const ResultadoMarvoll &r);
 QString textoConclusaoMarvoll(const ResultadoMarvoll &r, const QString &sPlanilha);
+
+// The form's two ways in. The party's name by its code (trimmed), empty when no party has it;
+// whether a record of the side has the code (trimmed) typed as the process.
+QString nomeParteMarvoll(QSqlDatabase db, const QString &codigo);
+bool processoMarvollExiste(QSqlDatabase db, const LadoLote &lado, const QString &codigo);
+// "RAS <code> não encontrado!"
+QString textoProcessoNaoEncontrado(const LadoLote &lado, const QString &codigo);
+inline const QString TextoParteNaoEncontradaMarvoll =
+    QStringLiteral("<Adquirente / Vendedor não encontrado>");
