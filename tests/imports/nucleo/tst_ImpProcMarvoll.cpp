@@ -7,6 +7,7 @@
 #include "platform/planilha/Planilha.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include <QFile>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -526,6 +527,29 @@ TEST_F(ImportaMarvoll, intervaloDeLinhas)
         << passos.first().toStdString();
     EXPECT_TRUE(passos.last().startsWith(QStringLiteral("5/5 Recebendo linha 5 - 100%")));
     EXPECT_FALSE(andamento.barraAberta());
+}
+
+// A workbook that cannot be opened: the error shown with the file's name and logged under the
+// window's unit. The same import already running: nothing read, written or shown.
+TEST_F(ImportaMarvoll, erroAoAbrirEImportacaoJaEmCurso)
+{
+    ResultadoMarvoll r = ImpProcMarvoll(banco(), arquivo(QStringLiteral("nada.xlsx")), opcoes(1));
+    EXPECT_EQ(r.fim, ResultadoMarvoll::Fim::Erro);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas.at(0).tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(roteiro.vistas.at(0).texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO IMPORTAR A PLANILHA DE PROCESSOS nada.xlsx\rPor "
+                       "favor entre em contato com o suporte técnico\rERRO: ")));
+    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("uMarvoll - ERRO: ")));
+
+    roteiro.vistas.clear();
+    const ExecucaoUnica outra(QStringLiteral("ImpProcMarvoll"));
+    r = ImpProcMarvoll(banco(), escrevePlanilha({aq("J")}), opcoes(1));
+    EXPECT_EQ(r.fim, ResultadoMarvoll::Fim::JaEmExecucao);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS")), 0);
 }
 
 } // namespace
