@@ -176,10 +176,11 @@ QString NovoID(QSqlDatabase db, const QString &sTipoProc, const QDate &hoje)
             Transacao t(db);
             Consulta c(db, sql);
             const QVariant contador = c.escalar();
-            if (!contador.isNull()) {
-                t.commit();
+            // Also when nothing was raised: a guard left uncommitted would undo the caller's
+            // transaction that it joined.
+            t.commit();
+            if (!contador.isNull())
                 return referenciaAutomatica(tipo, contador.toLongLong(), hoje);
-            }
         } catch (const ErroBanco &e) {
             if (!propria || !conflitoDeAtualizacao(e) || Relogio::now() >= prazo)
                 throw;

@@ -131,7 +131,7 @@ const QList<ItemMenu> g_itens = {
     I("ImportarProcessos1", "ImportarDadosdoQUILOM1", "&Processos", 68, "TfrmQUILOM", M::Nenhum, V),
     I("ImportacaodeProcessos1", "Utilitarios1", "Importação de &Processos", 0, "", M::Nenhum, V),
     I("ImpProcGeral1", "ImportacaodeProcessos1", "&Geral", 102, "TfrmImportarProc", M::Nenhum, V),
-    I("Marvoll", "ImportacaodeProcessos1", "&Marvoll", 0, "TfrmMarvoll", M::Nenhum, H),
+    I("Marvoll", "ImportacaodeProcessos1", "&Marvoll", 103, "TfrmMarvoll", M::Nenhum, H),
     I("SiscomexWEB1", "ImportacaodeProcessos1", "&Siscomex WEB", 97, "TfrmImportarSISCOMEX", M::Nenhum, V),
     I("ImportacaodeTabelas1", "Utilitarios1", "&Importação de Tabelas (Planilha)", 10, "TfrmImportarTabelas", M::Nenhum, V),
     I("ProcessosInativos1", "Utilitarios1", "Processos &Inativos", 84, "", M::Nenhum, V),

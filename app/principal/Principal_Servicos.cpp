@@ -44,6 +44,7 @@
 #include "followup/uRVS_ReenvioLote.h"
 #include "followup/uRVS_Registro.h"
 #include "imports/planilha/uImportarProc.h"
+#include "imports/planilha/uMarvoll.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
@@ -201,6 +202,11 @@ void registraFormsImportacao()
     registraForm(
         QStringLiteral("TfrmImportarProc"),
         [](const ModoForm &) { return new TfrmImportarProc; },
+        Instancias::Varias);
+    // The same for the Marvoll customer workbook.
+    registraForm(
+        QStringLiteral("TfrmMarvoll"),
+        [](const ModoForm &) { return new TfrmMarvoll; },
         Instancias::Varias);
 }
 

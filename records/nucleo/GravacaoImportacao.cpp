@@ -557,3 +557,188 @@ int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p)
     ch.conclui();
     return k;
 }
+
+QString escapaLike(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            r += QLatin1Char('\\');
+        r += c;
+    }
+    return r;
+}
+
+QString paisPorDescricao(QSqlDatabase db, const QStringList &textos)
+{
+    QStringList condicoes;
+    QStringList padroes;
+    for (const QString &t : textos) {
+        if (t.trimmed().isEmpty())
+            continue;
+        condicoes << QStringLiteral("UPPER(DESCRICAO) LIKE :p%1 ESCAPE '\\'").arg(padroes.size());
+        padroes << QLatin1Char('%') + escapaLike(t.toUpper()) + QLatin1Char('%');
+    }
+    if (padroes.isEmpty())
+        return {};
+    Chamada ch(db);
+    Consulta &c =
+        ch.sql(QStringLiteral("SELECT FIRST 1 ID_PAIS FROM PAIS WHERE %1 ORDER BY ID_PAIS")
+                   .arg(condicoes.join(QLatin1String(" OR "))));
+    for (int i = 0; i < padroes.size(); ++i)
+        c.bind(QStringLiteral(":p%1").arg(i), padroes[i]);
+    const QString pais = textoDoValor(c.escalar()).trimmed();
+    ch.conclui();
+    return pais;
+}
+
+QString moedaPorSimbolo(QSqlDatabase db, const QString &simbolo)
+{
+    if (simbolo.trimmed().isEmpty())
+        return {};
+    Chamada ch(db);
+    const QString moeda =
+        textoDoValor(primeiro(ch,
+                              QStringLiteral("SELECT FIRST 1 ID_MOEDA FROM MOEDA "
+                                             "WHERE SIMBOLO = :v ORDER BY ID_MOEDA"),
+                              simbolo.trimmed()))
+            .trimmed();
+    ch.conclui();
+    return moeda;
+}
+
+std::optional<ParteEncontrada>
+partePorNome(QSqlDatabase db, const QString &nome, const std::optional<QString> &pais)
+{
+    Chamada ch(db);
+    QString sql = QStringLiteral("SELECT FIRST 1 ID_ADQ_VEND, TIPO_EMPRESA FROM ADQ_VEND "
+                                 "WHERE UPPER(NOME) = :nome");
+    if (pais)
+        sql += QLatin1String(" AND ") +
+               condicaoTexto(QStringLiteral("ID_PAIS"), QStringLiteral(":pais"), *pais);
+    sql += QLatin1String(" ORDER BY ID_ADQ_VEND");
+    Consulta &c = ch.sql(sql);
+    c.bind(QStringLiteral(":nome"), nome.toUpper());
+    if (pais && !pais->trimmed().isEmpty())
+        c.bind(QStringLiteral(":pais"), pais->trimmed());
+    c.executa();
+    std::optional<ParteEncontrada> r;
+    if (c.proximo()) {
+        r = ParteEncontrada{c.valor(0).toInt(), std::nullopt};
+        if (!c.valor(1).isNull())
+            r->tipoEmpresa = c.valor(1).toInt();
+    }
+    ch.conclui();
+    return r;
+}
+
+int criaParteEstrangeira(QSqlDatabase db,
+                         const QString &nome,
+                         const QString &endereco,
+                         const QString &nif,
+                         const QString &pais)
+{
+    Chamada ch(db);
+    const int k =
+        criaParte(ch,
+                  {
+                      coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(nome)),
+                      coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(endereco)),
+                      coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(pais, 3)),
+                      coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
+                      coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(nif)),
+                      coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
+                  });
+    ch.conclui();
+    return k;
+}
+
+bool vinculaNumeroNoRegistro(QSqlDatabase db,
+                             const LadoLote &lado,
+                             const QString &id,
+                             int operacao,
+                             TipoVinc tipo,
+                             const QString &numero)
+{
+    const QString tabela = tabelaVinc(lado, tipo);
+    const QString colunaNumero = textosVinc(tipo).coluna;
+    Chamada ch(db);
+    Consulta &existe = ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id AND %3 = :v")
+                                  .arg(tabela, lado.chave, colunaNumero));
+    existe(QStringLiteral("id"), id)(QStringLiteral("v"), numero);
+    const bool novo = existe.escalar().toInt() == 0;
+    if (novo)
+        insereLinha(
+            ch.preparada(),
+            tabela,
+            {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), operacao}, {colunaNumero, numero}},
+            {});
+    ch.conclui();
+    return novo;
+}
+
+QString proximoCodigoPagamento(QSqlDatabase db,
+                               const LadoLote &lado,
+                               const QString &id,
+                               const QString &prefixo)
+{
+    Chamada ch(db);
+    Consulta &c = ch.sql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                             .arg(lado.chavePagamento, lado.pagamento, lado.chave));
+    c.bind(QStringLiteral(":id"), id);
+    c.executa();
+    qint64 maior = 0;
+    while (c.proximo()) {
+        const QString codigo = textoDoValor(c.valor(0)).trimmed();
+        if (!codigo.startsWith(prefixo))
+            continue;
+        const QString resto = codigo.mid(prefixo.size());
+        bool ok = !resto.isEmpty();
+        for (const QChar d : resto)
+            ok = ok && d >= QLatin1Char('0') && d <= QLatin1Char('9');
+        if (ok && resto.size() < 18)
+            maior = std::max(maior, resto.toLongLong());
+    }
+    Consulta &usado =
+        ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = CAST(:v AS VARCHAR(60))")
+                   .arg(lado.pagamento, lado.chavePagamento));
+    // A code longer than the column is asked about too (none has it): the caller refuses it.
+    QString codigo;
+    for (qint64 n = maior + 1;; ++n) {
+        codigo = prefixo + QString::number(n);
+        usado.bind(QStringLiteral(":v"), codigo);
+        if (usado.escalar().toInt() == 0)
+            break;
+    }
+    ch.conclui();
+    return codigo;
+}
+
+void inserePagamentoComCodigo(QSqlDatabase db,
+                              const LadoLote &lado,
+                              const QString &id,
+                              const QString &codigoPagto,
+                              const PagamentoImportado &p)
+{
+    chaveObrigatoria(id);
+    Chamada ch(db);
+    insereLinha(
+        ch.preparada(),
+        lado.pagamento,
+        {{lado.chave, id}, {lado.chavePagamento, codigoPagto}},
+        {
+            coluna(QStringLiteral("DOCUMENTO"), TipoColuna::Texto, textoOuNulo(p.documento)),
+            coluna(lado.dataPagamento, TipoColuna::Valor, dataOuNula(p.dataPagamento)),
+        });
+    const CondicaoChave linha{{lado.chave, id},
+                              {lado.chavePagamento, codigoPagto},
+                              {QStringLiteral("ID_OPERACAO"), p.operacao}};
+    const int numero = GeraCod(db, lado.dadosPagamento, lado.chaveLinhaPagamento, linha);
+    insereLinha(ch.preparada(),
+                lado.dadosPagamento,
+                linha + CondicaoChave{{lado.chaveLinhaPagamento, numero}},
+                {coluna(lado.valorLinhaPagamento, TipoColuna::Exata, centavosOuNulo(p.valor))});
+    gravaTotais(ch.preparada(), lado, id);
+    ch.conclui();
+}

@@ -158,3 +158,55 @@ struct ParteEstrangeira
 // Found by NOME + ENDERECO + NIF (a null matching a null), else created: NACIONALIDADE 1, UF
 // "EX", ID_PAIS the first 3 characters.
 int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p);
+
+// The customer workbook's reads and writes (the Marvoll layout).
+
+// "%", "_" and the escape character itself escaped for LIKE ... ESCAPE '\\' (the backslash).
+QString escapaLike(const QString &texto);
+// The first country (lowest ID_PAIS) whose description, upper-cased, contains one of the texts
+// upper-cased (blank texts are left out); empty when none does or every text is blank.
+QString paisPorDescricao(QSqlDatabase db, const QStringList &textos);
+// ID_MOEDA of the first currency (lowest ID_MOEDA) of that symbol; empty when none.
+QString moedaPorSimbolo(QSqlDatabase db, const QString &simbolo);
+
+// A foreign party of the name (compared upper-cased) and, when `pais` is given, of that country
+// (a blank one: a party stored without country); the lowest key.
+struct ParteEncontrada
+{
+    int id = 0;
+    std::optional<int> tipoEmpresa{};
+};
+std::optional<ParteEncontrada>
+partePorNome(QSqlDatabase db, const QString &nome, const std::optional<QString> &pais);
+// A new foreign party of the workbook (NACIONALIDADE 1, UF "EX", the GeraCod key); its key.
+int criaParteEstrangeira(QSqlDatabase db,
+                         const QString &nome,
+                         const QString &endereco,
+                         const QString &nif,
+                         const QString &pais);
+
+// Links a DI / RE number to the operation unless some operation of the record has it already;
+// false then (nothing written).
+bool vinculaNumeroNoRegistro(QSqlDatabase db,
+                             const LadoLote &lado,
+                             const QString &id,
+                             int operacao,
+                             TipoVinc tipo,
+                             const QString &numero);
+
+// The next RP (RF) code of the record made of `prefixo` and a number: the highest number
+// among the record's codes that are `prefixo` followed by digits only, plus 1, raised further
+// while an RP (RF) of any record has the code. The code may exceed the column: the caller
+// checks its length.
+QString proximoCodigoPagamento(QSqlDatabase db,
+                               const LadoLote &lado,
+                               const QString &id,
+                               const QString &prefixo);
+// A new RP (RF) of the record under the code given, with its one line (ID_PAGTO by GeraCod
+// within record, code and operation): DOCUMENTO, the date paid (invoiced), the amount; then the
+// record's totals. No counter of CONFIG is raised.
+void inserePagamentoComCodigo(QSqlDatabase db,
+                              const LadoLote &lado,
+                              const QString &id,
+                              const QString &codigo,
+                              const PagamentoImportado &p);

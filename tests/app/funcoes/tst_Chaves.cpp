@@ -286,6 +286,18 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoNovoID{"tipoSemReferenciaAutomatica", "RPC", -1, 5, "", 5}),
     [](const auto &i) { return i.param.nome; });
 
+// Asked inside a caller's transaction with automatic references off: nothing is raised and the
+// caller's work still commits.
+TEST_F(Chaves, desligadoDentroDaTransacaoDoChamadorNaoADesfaz)
+{
+    executa(QStringLiteral("UPDATE CONFIG SET RAS_REFAUTO = 0, RAS_ULTREG = 5"));
+    Transacao t(banco());
+    executa(QStringLiteral("INSERT INTO RAS (ID_RAS) VALUES ('A')"));
+    EXPECT_EQ(NovoID(banco(), QStringLiteral("RAS"), QDate(2024, 6, 1)), QString());
+    EXPECT_NO_THROW(t.commit());
+    EXPECT_EQ(contaLinhas(QStringLiteral("RAS"), QStringLiteral("ID_RAS = 'A'")), 1);
+}
+
 TEST(ReferenciaAutomatica, anoComDoisDigitos)
 {
     EXPECT_EQ(referenciaAutomatica(QStringLiteral("RAS"), 15, QDate(2024, 1, 1)),

@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoPermissao{"prazosRpcCom58", "PrazosRPC1", "11;54;58;", true},
                     CasoPermissao{"verificarPrazosRpcSemId", "RPCVerificarPrazos1", "11;54;", true},
                     CasoPermissao{"importacaoGeralSem102", "ImpProcGeral1", "9;", false},
-                    CasoPermissao{"importacaoGeralCom102", "ImpProcGeral1", "9;102;", true}),
+                    CasoPermissao{"importacaoGeralCom102", "ImpProcGeral1", "9;102;", true},
+                    CasoPermissao{"importacaoMarvollSem103", "Marvoll", "9;102;", false},
+                    CasoPermissao{"importacaoMarvollCom103", "Marvoll", "9;103;", true}),
     [](const auto &i) { return i.param.nome; });
 
 TEST(TabelaMenu, paisEGemeosExistem)

@@ -769,7 +769,7 @@ TEST_F(Esquema, permissoesDoMenu)
         descricoes.insert(d);
     }
     QList<int> esperados;
-    for (int i = 1; i <= 102; ++i) {
+    for (int i = 1; i <= 103; ++i) {
         if (i != 32) // tied to no menu item
             esperados << i;
     }
@@ -1025,22 +1025,25 @@ TEST_F(Atualizacoes, versao103CriaIndiceDoCodigoDaFatura)
     EXPECT_EQ(colunasDoIndice(), esperado);
 }
 
-// The general process import's own permission: a fresh database has it, a database of 1.0.3
-// gets it, and running the shipped scripts again keeps it single.
-TEST_F(Atualizacoes, versao104CriaPermissaoDaImportacaoGeral)
+// The process imports' own permissions (the general one, Marvoll): a fresh database has them, a
+// database of 1.0.3 gets them, and running the shipped scripts again keeps each single.
+TEST_F(Atualizacoes, versao104CriaPermissoesDasImportacoes)
 {
-    const QString descricao = "Importação de Processos - Geral";
-    EXPECT_EQ(valor("SELECT DESCRICAO FROM PERMISSAO WHERE ID_PERMISSAO = 102").toString(),
-              descricao);
+    const QList<QPair<int, QString>> permissoes{{102, "Importação de Processos - Geral"},
+                                                {103, "Importação de Processos - Marvoll"}};
+    for (const auto &[id, descricao] : permissoes) {
+        SCOPED_TRACE(id);
+        const QString onde = QStringLiteral("ID_PERMISSAO = %1").arg(id);
+        EXPECT_EQ(valor("SELECT DESCRICAO FROM PERMISSAO WHERE " + onde).toString(), descricao);
 
-    executa("DELETE FROM PERMISSAO WHERE ID_PERMISSAO = 102");
-    EXPECT_TRUE(aplicaAtualizacoes(banco(), "1.0.3").contains("1.0.4"));
-    EXPECT_EQ(versaoBanco(), versaoPrograma());
-    EXPECT_EQ(valor("SELECT DESCRICAO FROM PERMISSAO WHERE ID_PERMISSAO = 102").toString(),
-              descricao);
+        executa("DELETE FROM PERMISSAO WHERE " + onde);
+        EXPECT_TRUE(aplicaAtualizacoes(banco(), "1.0.3").contains("1.0.4"));
+        EXPECT_EQ(versaoBanco(), versaoPrograma());
+        EXPECT_EQ(valor("SELECT DESCRICAO FROM PERMISSAO WHERE " + onde).toString(), descricao);
 
-    aplicaAtualizacoes(banco(), "1.0.3");
-    EXPECT_EQ(contaLinhas("PERMISSAO", "ID_PERMISSAO = 102"), 1);
+        aplicaAtualizacoes(banco(), "1.0.3");
+        EXPECT_EQ(contaLinhas("PERMISSAO", onde), 1);
+    }
 }
 
 TEST_F(Atualizacoes, tabelaNovaUsadaNoMesmoScript)

@@ -607,6 +607,57 @@ TEST_P(ImportacaoPorLado, juntaATransacaoDoChamador)
              {"SELECT CAST({T} AS VARCHAR(30)) FROM {R} WHERE {K} = 'P2'", "0.50"}});
 }
 
+// The customer workbook's payment codes: the record's highest number after the prefix (taken
+// literally, "_" included), passed over while any record has the code; a payment under that code
+// leaves no counter raised and the record's totals stored. A DI / RE number links once per record.
+TEST_P(ImportacaoPorLado, codigosEVinculosDaPlanilhaDoCliente)
+{
+    prepara(lado(),
+            {"INSERT INTO {R} ({K}) VALUES ('P1')",
+             "INSERT INTO {R} ({K}) VALUES ('P2')",
+             "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('P1', 1, 10)",
+             "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('P1', 2, 20)",
+             "INSERT INTO {O} ({K}, ID_OPERACAO, VALOR) VALUES ('P2', 2, 20)",
+             "INSERT INTO {P} ({K}, {PK}) VALUES ('P1', 'AB_2')",
+             "INSERT INTO {P} ({K}, {PK}) VALUES ('P1', 'AB_10')",
+             "INSERT INTO {P} ({K}, {PK}) VALUES ('P1', 'ABX99')",
+             "INSERT INTO {P} ({K}, {PK}) VALUES ('P1', 'AB_1X')",
+             "INSERT INTO {P} ({K}, {PK}) VALUES ('P2', 'AB_11')",
+             "INSERT INTO {P} ({K}, {PK}) VALUES ('P2', 'CD_1')"});
+    const QSqlDatabase db = banco();
+    EXPECT_EQ(proximoCodigoPagamento(db, lado(), "P1", "AB_"), "AB_12");
+    EXPECT_EQ(proximoCodigoPagamento(db, lado(), "P1", "CD_"), "CD_2");
+    EXPECT_EQ(proximoCodigoPagamento(db, lado(), "P1", "ABCDEFGH_"), "ABCDEFGH_1");
+    EXPECT_EQ(proximoCodigoPagamento(db, lado(), "P1", "ABCDEFGHIJ_"), "ABCDEFGHIJ_1");
+
+    inserePagamentoComCodigo(
+        db,
+        lado(),
+        "P1",
+        "AB_12",
+        {.operacao = 2, .documento = "D", .dataPagamento = kHoje, .valor = 550});
+    confere(lado(),
+            {{"SELECT {L} FROM {D} WHERE {PK} = 'AB_12' AND ID_OPERACAO = 2", "1"},
+             {"SELECT CAST({V} AS VARCHAR(30)) FROM {D} WHERE {PK} = 'AB_12'", "5.50"},
+             {"SELECT DOCUMENTO FROM {P} WHERE {PK} = 'AB_12'", "D"},
+             {"SELECT COALESCE({CONT}, 0) FROM CONFIG", "0"},
+             {"SELECT CAST({T} AS VARCHAR(30)) FROM {R} WHERE {K} = 'P1'", "5.50"},
+             {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R} WHERE {K} = 'P1'", "30.00"}});
+
+    EXPECT_TRUE(vinculaNumeroNoRegistro(db, lado(), "P1", 1, TipoVinc::DI, "1234567890"));
+    EXPECT_FALSE(vinculaNumeroNoRegistro(db, lado(), "P1", 2, TipoVinc::DI, "1234567890"));
+    EXPECT_TRUE(vinculaNumeroNoRegistro(db, lado(), "P2", 2, TipoVinc::DI, "1234567890"));
+    EXPECT_TRUE(vinculaNumeroNoRegistro(db, lado(), "P1", 2, TipoVinc::RE, "123456789012"));
+    const QString di = tabelaVinc(lado(), TipoVinc::DI);
+    EXPECT_EQ(le(lado(),
+                 QStringLiteral("SELECT LIST(ID_OPERACAO) FROM %1 WHERE {K} = 'P1'")
+                     .arg(di)
+                     .toUtf8()
+                     .constData())
+                  .toString(),
+              "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, ImportacaoPorLado, testing::Bool(), [](const auto &i) {
     return std::string(i.param ? "RVS" : "RAS");
 });
@@ -761,6 +812,46 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                          ImportacaoPartes,
                          testing::Range(0, int(casosPartes().size())),
                          [](const auto &i) { return std::string(casosPartes()[i.param].nome); });
+
+// Countries by a piece of their name ("%" and "_" as themselves, the lowest code first),
+// currencies by symbol, foreign parties by name (any case) and country.
+TEST_F(Importacao, buscasDaPlanilhaDoCliente)
+{
+    EXPECT_EQ(escapaLike("a%b_c\\d"), "a\\%b\\_c\\\\d");
+    for (const char *s : {"INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('001', 'AXB')",
+                          "INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('002', 'A%B')",
+                          "INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('003', 'C_D')",
+                          "INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('004', 'ALEMANHA')",
+                          "INSERT INTO MOEDA (ID_MOEDA, SIMBOLO) VALUES ('978', 'EUR')",
+                          "INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, ID_PAIS, TIPO_EMPRESA) "
+                          "VALUES (5, 'ACME', '004', 2)",
+                          "INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (6, 'ACME')"})
+        executa(QString::fromUtf8(s));
+    const QSqlDatabase db = banco();
+    // clang-format off
+    const QList<QPair<QStringList, QString>> paises{
+        {{"a%b"}, "002"}, {{"%"}, "002"}, {{"_"}, "003"}, {{"x"}, "001"}, {{"a"}, "001"},
+        {{"Z", "lema"}, "004"}, {{"", " "}, ""}, {{}, ""}, {{"ZZ"}, ""}};
+    // clang-format on
+    for (const auto &[textos, esperado] : paises)
+        EXPECT_EQ(paisPorDescricao(db, textos), esperado) << textos.join('|').toStdString();
+    EXPECT_EQ(moedaPorSimbolo(db, " EUR "), "978");
+    EXPECT_EQ(moedaPorSimbolo(db, "US$"), "");
+
+    const auto parte = partePorNome(db, "Acme", QStringLiteral("004"));
+    ASSERT_TRUE(parte.has_value());
+    EXPECT_EQ(parte->id, 5);
+    EXPECT_EQ(parte->tipoEmpresa, 2);
+    EXPECT_EQ(partePorNome(db, "acme", QString())->id, 6);
+    EXPECT_FALSE(partePorNome(db, "acme", QStringLiteral("001")).has_value());
+    EXPECT_EQ(partePorNome(db, "acme", std::nullopt)->id, 5);
+    const int nova = criaParteEstrangeira(db, "Nova", "Rua 1", "N1", "004");
+    EXPECT_EQ(nova, 7);
+    confere(ladoRAS(),
+            {{"SELECT NOME || '|' || ENDERECO || '|' || NIF || '|' || ID_PAIS || '|' || "
+              "NACIONALIDADE || '|' || UF FROM ADQ_VEND WHERE ID_ADQ_VEND = 7",
+              "Nova|Rua 1|N1|004|1|EX"}});
+}
 
 TEST_F(Importacao, servicoCadastradoComSeusEnquadramentos)
 {
