@@ -4,6 +4,7 @@
 #include "app/funcoes/FuncoesTexto.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
+#include "imports/nucleo/CelulasPlanilha.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int colunasLidas = 23;
+// "não" in any case: no numbers in the cell.
+const QString nao = QStringLiteral("NÃO");
 constexpr int tamanhoCodigoPagamento = 10; // ID_RP / ID_RF
 
 enum class Tipo { Nenhum, Aquisicao, Venda, Pagamento, Faturamento };
@@ -42,63 +45,6 @@ Tipo tipoDaLinha(const QString &texto)
     if (t == QStringLiteral("faturamento"))                                   return Tipo::Faturamento;
     // clang-format on
     return Tipo::Nenhum;
-}
-
-// A cell as shown, without the blanks and control characters around it.
-QString aparado(const QString &texto)
-{
-    qsizetype i = 0;
-    qsizetype f = texto.size();
-    auto branco = [](QChar c) {
-        return c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f;
-    };
-    while (i < f && branco(texto.at(i)))
-        ++i;
-    while (f > i && branco(texto.at(f - 1)))
-        --f;
-    return texto.mid(i, f - i);
-}
-
-// The cells of one row, counted from 1 as the layout counts them.
-class Celulas
-{
-public:
-    Celulas(const PastaTrabalho &pasta, int linha)
-    {
-        m_texto.reserve(colunasLidas + 1);
-        m_texto << QString();
-        for (int c = 1; c <= colunasLidas; ++c)
-            m_texto << aparado(pasta.texto(linha, c));
-    }
-    const QString &operator[](int coluna) const { return m_texto.at(coluna); }
-    bool vazia(int coluna) const { return m_texto.at(coluna).isEmpty(); }
-    // "não" in any case: no numbers in the cell.
-    bool nao(int coluna) const { return m_texto.at(coluna).toUpper() == QStringLiteral("NÃO"); }
-
-private:
-    QStringList m_texto;
-};
-
-std::optional<QDate> leData(const QString &texto)
-{
-    for (const char *formato : {"dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(texto, QLatin1String(formato));
-        if (d.isValid())
-            return d;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> leInteiro(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-QString colunaInvalida(int coluna, const QString &titulo, const QString &texto)
-{
-    return QStringLiteral("Coluna %1 (%2) inválida: \"%3\".").arg(coluna).arg(titulo, texto);
 }
 
 // The cells that must convert: the reasons of those that do not, all of them, before the row
@@ -165,14 +111,6 @@ QStringList pecas(const QString &celula)
     return r;
 }
 
-bool soAlgarismos(const QString &t)
-{
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return !t.isEmpty();
-}
-
 // What rows hand on to the rows below them; only a kept row changes it.
 struct EstadoMarvoll
 {
@@ -234,7 +172,7 @@ void Importacao::linhaRegistro(const LadoLote &lado,
                                const QString &registrado,
                                EstadoMarvoll &e)
 {
-    const Celulas c(m_pasta, linha);
+    const Celulas c(m_pasta, linha, colunasLidas);
     Conversoes conv(c);
     const qint64 valor = conv.valor(5, QStringLiteral("Valor"));
     const std::optional<int> modo = conv.inteiro(12, QStringLiteral("Modo de Prestação"), 1, 4);
@@ -295,7 +233,7 @@ void Importacao::linhaRegistro(const LadoLote &lado,
     e.ultimoCodigo = id;
 
     // DI and RE numbers: ten and twelve digits, each linked once within the record.
-    if (!c.vazia(6) && !c.nao(6)) {
+    if (!c.vazia(6) && !c.eh(6, nao)) {
         for (const QString &bruta : pecas(c[6])) {
             const QString n = RetiraPontuacao(bruta).trimmed();
             if (soAlgarismos(n) && (n.size() == 10 || n.size() == 12))
@@ -307,7 +245,7 @@ void Importacao::linhaRegistro(const LadoLote &lado,
         }
     }
     // Classifications: codes of three characters.
-    if (!c.vazia(20) && !c.nao(20)) {
+    if (!c.vazia(20) && !c.eh(20, nao)) {
         for (const QString &codigo : pecas(c[20])) {
             if (codigo.size() == 3)
                 vinculaEnquadramentoImportado(m_db, lado, id, o.numero, codigo, false);
@@ -322,7 +260,7 @@ void Importacao::linhaRegistro(const LadoLote &lado,
 
 void Importacao::linhaPagamento(const LadoLote &lado, int linha, const EstadoMarvoll &e)
 {
-    const Celulas c(m_pasta, linha);
+    const Celulas c(m_pasta, linha, colunasLidas);
     const QString id = e.ultimoCodigo.isEmpty() ? m_op.idProc.trimmed() : e.ultimoCodigo;
     if (id.isEmpty() || !registroImportado(m_db, lado, id))
         throw RecusaUnidade(

@@ -2,6 +2,7 @@
 
 #include "app/dados/LadoLote.h"
 #include "app/funcoes/FuncoesTexto.h"
+#include "imports/nucleo/CelulasPlanilha.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -55,87 +56,6 @@ struct EstadoProc
     QString buscaNacional;
     QString buscaEstrangeira;
 };
-
-// A cell as shown, without the blanks and control characters around it.
-QString aparado(const QString &texto)
-{
-    qsizetype i = 0;
-    qsizetype f = texto.size();
-    auto branco = [](QChar c) {
-        return c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f;
-    };
-    while (i < f && branco(texto.at(i)))
-        ++i;
-    while (f > i && branco(texto.at(f - 1)))
-        --f;
-    return texto.mid(i, f - i);
-}
-
-// The cells of one row, counted from 1 as the layout counts them.
-class Celulas
-{
-public:
-    Celulas(const PastaTrabalho &pasta, int linha, int colunas)
-    {
-        m_texto.reserve(colunas + 1);
-        m_texto << QString();
-        for (int c = 1; c <= colunas; ++c)
-            m_texto << aparado(pasta.texto(linha, c));
-    }
-    const QString &operator[](int coluna) const { return m_texto.at(coluna); }
-    bool vazia(int coluna) const { return m_texto.at(coluna).isEmpty(); }
-    bool ehSim(int coluna) const { return m_texto.at(coluna).toUpper() == sim; }
-
-private:
-    QStringList m_texto;
-};
-
-// Amounts, dates and numbers as a Brazilian spreadsheet shows them, whatever the machine's
-// locale.
-std::optional<QDate> leData(const QString &texto)
-{
-    for (const char *formato : {"dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(texto, QLatin1String(formato));
-        if (d.isValid())
-            return d;
-    }
-    return std::nullopt;
-}
-
-std::optional<QDateTime> leDataHora(const QString &texto)
-{
-    for (const char *formato :
-         {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "d/M/yyyy h:mm:ss", "d/M/yyyy h:mm"}) {
-        const QDateTime d = QDateTime::fromString(texto, QLatin1String(formato));
-        if (d.isValid())
-            return d;
-    }
-    if (const auto d = leData(texto))
-        return QDateTime(*d, QTime(0, 0));
-    return std::nullopt;
-}
-
-std::optional<qint64> leValor(const QString &texto)
-{
-    const auto v = leDecimal(texto, 2, SeparadorDecimal::Virgula);
-    if (!v || *v < 0)
-        return std::nullopt;
-    return v;
-}
-
-std::optional<int> leInteiro(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
-
-QString colunaInvalida(int coluna, const QString &titulo, const QString &texto)
-{
-    return QStringLiteral("Coluna %1 (%2) inválida: \"%3\".").arg(coluna).arg(titulo, texto);
-}
 
 // Reads the cells that must convert into `saida` (a blank cell leaves it empty); false, with
 // a line naming the column, when the text does not convert.
@@ -210,14 +130,6 @@ QList<CampoLista> camposLista(const QString &celula)
         r << campo;
     }
     return r;
-}
-
-bool soAlgarismos(const QString &t)
-{
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
 }
 
 // Turns a refusal of the record core (an operation that payments point to) into the row's
@@ -330,7 +242,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     // The cells the writes convert.
     bool aditivo = false;
     std::optional<int> nrAditivo;
-    if (c.ehSim(3)) {
+    if (c.eh(3, sim)) {
         aditivo = true;
     } else if (conv.inteiro(3, QStringLiteral("Aditivo"), 0, 999999, nrAditivo)) {
         aditivo = nrAditivo.value_or(0) >= 1;
@@ -353,7 +265,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         throw RecusaUnidade(motivos);
 
     // An operation already registered: asked once per operation until "Sim p/ &todos".
-    const bool retificacao = c.ehSim(31);
+    const bool retificacao = c.eh(31, sim);
     const bool existe = registroImportado(m_db, lado, id);
     bool novo = true;
     if (existe && !retificacao) {
@@ -442,7 +354,7 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         cab.idExterno = c[34];
         cab.vinculoEmpresa = vinculo;
         cab.retificacao = retificacao;
-        cab.envRefCli = c.ehSim(33);
+        cab.envRefCli = c.eh(33, sim);
         cab.inclusao = inclusao;
         gravaCabecalhoImportado(m_db, lado, cab, existe && retificacao);
         estado.sUltimaChave = id;
@@ -570,8 +482,8 @@ void Importacao::linhaPagamento(const LadoLote &lado, int linha)
     p.documento = c[5];
     p.numero = numero;
     p.idExterno = c[14];
-    p.cancelado = c.ehSim(15);
-    p.retificacao = c.ehSim(16);
+    p.cancelado = c.eh(15, sim);
+    p.retificacao = c.eh(16, sim);
     p.numOpEmpresa = c[13];
     inserePagamentoImportado(m_db, lado, pai, p, m_hoje);
 }
