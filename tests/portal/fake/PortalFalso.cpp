@@ -232,14 +232,16 @@ PortalFalso::PortalFalso(const std::optional<Tls> &tls)
         };
     };
     for (auto *s : {d->servidorLogon.get(), &d->servidorAplicacao}) {
-        // One request per connection: a kept-alive connection that the server closes when idle
-        // can be the very one the browser picks for its next POST, which then fails on a loaded
-        // machine (the browser does not send a POST again). Closed connections also let
-        // stopping return at once.
-        s->set_keep_alive_max_count(1);
+        // Short keep-alive: the browser holds idle connections, and stopping waits for them.
         s->set_keep_alive_timeout(1);
         s->set_read_timeout(5);
     }
+    // The pages' forms post to the application server, one request per connection: a kept-alive
+    // connection that the server closes when idle can be the very one the browser picks for its
+    // next POST, which then fails on a loaded machine (a browser does not send a POST again). The
+    // logon server keeps its connections: over TLS with a client certificate, a handshake for
+    // every request failed now and then on a loaded machine.
+    d->servidorAplicacao.set_keep_alive_max_count(1);
     d->servidorLogon->Get(".*", atende(Origem::Logon));
     d->servidorLogon->Post(".*", atende(Origem::Logon));
     d->servidorAplicacao.Get(".*", atende(Origem::Aplicacao));
