@@ -208,6 +208,9 @@ void gravaCabecalhoImportado(QSqlDatabase db,
     };
     if (c.inclusao.isValid())
         colunas << coluna(QStringLiteral("INCLUSAO"), TipoColuna::Valor, c.inclusao);
+    if (c.documento)
+        colunas << coluna(
+            QStringLiteral("DOCUMENTO"), TipoColuna::Texto, textoOuNulo(*c.documento));
     Chamada ch(db);
     if (!existente)
         insereLinha(ch.preparada(), lado.registro, {{lado.chave, id}}, colunas);
@@ -631,6 +634,89 @@ partePorNome(QSqlDatabase db, const QString &nome, const std::optional<QString> 
     }
     ch.conclui();
     return r;
+}
+
+namespace {
+
+QList<ColunaGravada> colunasParte(const ParteImportada &p)
+{
+    QList<ColunaGravada> cs;
+    const auto inteiro = [&](const char *nome, const std::optional<int> &v) {
+        if (v)
+            cs << coluna(QLatin1String(nome), TipoColuna::Valor, *v);
+    };
+    const auto texto = [&](const char *nome, const std::optional<QString> &v) {
+        if (v)
+            cs << coluna(QLatin1String(nome), TipoColuna::Texto, textoOuNulo(v->trimmed()));
+    };
+    inteiro("PESSOA", p.pessoa);
+    texto("CNPJ_CPF", p.cnpjCpf);
+    texto("NOME", p.nome);
+    texto("ENDERECO", p.endereco);
+    texto("NUMERO", p.numero);
+    texto("COMPLEMENTO", p.complemento);
+    texto("BAIRRO", p.bairro);
+    texto("CIDADE", p.cidade);
+    texto("UF", p.uf);
+    texto("CEP", p.cep);
+    texto("ID_PAIS", p.idPais);
+    texto("CONTATO", p.contato);
+    texto("TELEFONE", p.telefone);
+    texto("EMAIL", p.email);
+    texto("NIF", p.nif);
+    inteiro("MOTIVO_NIF", p.motivoNif);
+    inteiro("NACIONALIDADE", p.nacionalidade);
+    texto("ID_QUILOM", p.idQuilom);
+    inteiro("IMP_EXP", p.impExp);
+    return cs;
+}
+
+} // namespace
+
+int insereParteImportada(QSqlDatabase db, const ParteImportada &p)
+{
+    Chamada ch(db);
+    const int k = criaParte(ch, colunasParte(p));
+    ch.conclui();
+    return k;
+}
+
+void atualizaParteImportada(QSqlDatabase db, int id, const ParteImportada &p)
+{
+    const QList<ColunaGravada> cs = colunasParte(p);
+    if (cs.isEmpty())
+        return;
+    Chamada ch(db);
+    const ChaveLinha chave{QStringLiteral("ID_ADQ_VEND = :id"), {{QStringLiteral(":id"), id}}};
+    if (sobrescreve(ch, QStringLiteral("ADQ_VEND"), chave, cs) == 0)
+        throw ErroBanco(textoAlteradoPorOutro());
+    ch.conclui();
+}
+
+int parteImportadaPor(QSqlDatabase db, ChaveParte chave, const QString &valor)
+{
+    const QString v = valor.trimmed();
+    if (v.isEmpty())
+        return 0;
+    const QString colunaChave = chave == ChaveParte::Nome      ? QStringLiteral("NOME")
+                                : chave == ChaveParte::CnpjCpf ? QStringLiteral("CNPJ_CPF")
+                                                               : QStringLiteral("ID_QUILOM");
+    Chamada ch(db);
+    const int k = parteAchada(ch, {{colunaChave, v}});
+    ch.conclui();
+    return k;
+}
+
+int parteImportadaPorNomeEPais(QSqlDatabase db, const QString &nome, const QString &pais)
+{
+    if (nome.trimmed().isEmpty())
+        return 0;
+    Chamada ch(db);
+    const int k = parteAchada(
+        ch,
+        {{QStringLiteral("NOME"), nome.trimmed()}, {QStringLiteral("ID_PAIS"), pais.trimmed()}});
+    ch.conclui();
+    return k;
 }
 
 int criaParteEstrangeira(QSqlDatabase db,

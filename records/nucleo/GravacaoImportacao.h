@@ -38,6 +38,7 @@ struct CabecalhoImportado
     bool retificacao = false;            // RETIFICACAO -1, else null
     bool envRefCli = false;              // ENV_REFCLI -1, else null
     QDateTime inclusao{};                // INCLUSAO when valid; else the database's default stays
+    std::optional<QString> documento{};  // DOCUMENTO when given (blank: null); else left alone
 };
 
 // Inserts the header; with `existente` true overwrites these columns of the stored record (a
@@ -158,6 +159,27 @@ struct ParteEstrangeira
 // Found by NOME + ENDERECO + NIF (a null matching a null), else created: NACIONALIDADE 1, UF
 // "EX", ID_PAIS the first 3 characters.
 int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p);
+
+// A party as an import brings it from another register: each column given is written (a blank
+// text as null), a column not given stays null in a new row and untouched in a stored one. Texts
+// are stored trimmed.
+struct ParteImportada
+{
+    std::optional<int> pessoa{}, nacionalidade{}, impExp{}, motivoNif{};
+    std::optional<QString> cnpjCpf{}, nome{}, endereco{}, numero{}, complemento{}, bairro{},
+        cidade{}, uf{}, cep{}, idPais{}, contato{}, telefone{}, email{}, nif{}, idQuilom{};
+};
+// A new party under the GeraCod key (InsereComNovoCod); its key.
+int insereParteImportada(QSqlDatabase db, const ParteImportada &p);
+// The given columns of a stored party; a party gone is refused as changed by another user.
+void atualizaParteImportada(QSqlDatabase db, int id, const ParteImportada &p);
+// The first party (lowest key) whose column equals the trimmed value exactly; 0 when none or the
+// value is blank.
+enum class ChaveParte { Nome, CnpjCpf, IdQuilom };
+int parteImportadaPor(QSqlDatabase db, ChaveParte chave, const QString &valor);
+// The first party (lowest key) of that name and country (a blank country: one stored without);
+// 0 when none or the name is blank.
+int parteImportadaPorNomeEPais(QSqlDatabase db, const QString &nome, const QString &pais);
 
 // The customer workbook's reads and writes (the Marvoll layout).
 

@@ -879,3 +879,63 @@ TEST_F(Importacao, servicoCadastradoComSeusEnquadramentos)
 }
 
 } // namespace
+
+// Parties brought from another register: only the columns given are written, a stored party
+// keeps the others, and the finds compare the trimmed value exactly (a blank one finds nothing).
+TEST_F(Importacao, partesImportadasGravamSoAsColunasDadas)
+{
+    const QSqlDatabase db = banco();
+    const int a = insereParteImportada(db,
+                                       {.pessoa = 1,
+                                        .nacionalidade = 0,
+                                        .impExp = 0,
+                                        .cnpjCpf = QStringLiteral(" 11222333000181 "),
+                                        .nome = QStringLiteral("ACME LTDA"),
+                                        .cidade = QStringLiteral(""),
+                                        .idQuilom = QStringLiteral("C01")});
+    const int b = insereParteImportada(db,
+                                       {.nome = QStringLiteral("ACME LTDA"),
+                                        .uf = QStringLiteral("EX"),
+                                        .idPais = QStringLiteral("249")});
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, a + 1);
+    const auto coluna = [&](int id, const char *c) {
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM ADQ_VEND WHERE ID_ADQ_VEND = %2")
+                               .arg(QLatin1String(c))
+                               .arg(id)));
+        return q.next() ? q.value(0) : QVariant();
+    };
+    EXPECT_EQ(coluna(a, "CNPJ_CPF").toString(), "11222333000181");
+    EXPECT_TRUE(coluna(a, "CIDADE").isNull());
+    EXPECT_TRUE(coluna(b, "PESSOA").isNull());
+    EXPECT_EQ(coluna(a, "IMP_EXP").toInt(), 0);
+
+    EXPECT_EQ(parteImportadaPor(db, ChaveParte::CnpjCpf, "11222333000181"), a);
+    EXPECT_EQ(parteImportadaPor(db, ChaveParte::IdQuilom, " C01 "), a);
+    EXPECT_EQ(parteImportadaPor(db, ChaveParte::IdQuilom, "c01"), 0);
+    EXPECT_EQ(parteImportadaPor(db, ChaveParte::Nome, "ACME LTDA"), a); // the lowest key
+    EXPECT_EQ(parteImportadaPor(db, ChaveParte::CnpjCpf, "  "), 0);
+    EXPECT_EQ(parteImportadaPorNomeEPais(db, "ACME LTDA", "249"), b);
+    EXPECT_EQ(parteImportadaPorNomeEPais(db, "ACME LTDA", ""), a);
+    EXPECT_EQ(parteImportadaPorNomeEPais(db, "ACME LTDA", "105"), 0);
+
+    atualizaParteImportada(
+        db, a, {.cidade = QStringLiteral("Santos"), .idQuilom = QStringLiteral("C02")});
+    EXPECT_EQ(coluna(a, "ID_QUILOM").toString(), "C02");
+    EXPECT_EQ(coluna(a, "CIDADE").toString(), "Santos");
+    EXPECT_EQ(coluna(a, "NOME").toString(), "ACME LTDA");
+    EXPECT_THROW(atualizaParteImportada(db, 999, {.nome = QStringLiteral("X")}), ErroBanco);
+}
+
+// DOCUMENTO is written only when the import gives it: a rectification overwrite of a workbook row
+// keeps the stored one.
+TEST_P(ImportacaoPorLado, documentoSoQuandoDado)
+{
+    const QSqlDatabase db = banco();
+    gravaCabecalhoImportado(
+        db, lado(), {.id = "P1", .documento = QStringLiteral("HB1 / HB2")}, false);
+    EXPECT_EQ(le(lado(), "SELECT DOCUMENTO FROM {R} WHERE {K} = 'P1'").toString(), "HB1 / HB2");
+    gravaCabecalhoImportado(db, lado(), {.id = "P1", .referencia = "R"}, true);
+    EXPECT_EQ(le(lado(), "SELECT DOCUMENTO FROM {R} WHERE {K} = 'P1'").toString(), "HB1 / HB2");
+}
