@@ -1,0 +1,790 @@
+#include "imports/nucleo/QUILOM_Regras.h"
+
+#include "app/dados/LadoLote.h"
+#include "app/funcoes/FuncoesTexto.h"
+#include "app/funcoes/Logs.h"
+#include "db/dataset/DataSet.h"
+#include "imports/nucleo/ExecucaoImportacao.h"
+#include "platform/Ambiente.h"
+#include "platform/Aviso.h"
+#include "platform/Erros.h"
+#include "platform/Mensagens.h"
+#include "platform/dbase/TabelaDbf.h"
+#include "records/nucleo/Duplicacao.h"
+#include "records/nucleo/GravacaoImportacao.h"
+#include "records/nucleo/GravacaoRegistro.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString textoEmpresa = QStringLiteral("Dravo Informática LTDA EPP");
+
+void mostraStatus(const QString &texto)
+{
+    if (const auto &escreve = ambiente().painelStatus)
+        escreve(texto);
+}
+
+bool mesmoTexto(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The tables of the folder, each opened once per run, with the orders asked of them.
+class TabelasQuilom
+{
+public:
+    explicit TabelasQuilom(QString pasta)
+        : m_pasta(std::move(pasta))
+    {
+    }
+
+    bool existe(const QString &nome) const { return !arquivoQuilom(m_pasta, nome).isEmpty(); }
+
+    TabelaDbf &tabela(const QString &nome)
+    {
+        auto &t = m_tabelas[nome];
+        if (!t) {
+            const QString arquivo = arquivoQuilom(m_pasta, nome);
+            if (arquivo.isEmpty())
+                throw ErroArquivo(QStringLiteral("Arquivo %1 não encontrado em %2").arg(nome, m_pasta));
+            t = std::make_unique<TabelaDbf>(arquivo);
+        }
+        return *t;
+    }
+
+    OrdemDbf &ordem(const QString &nome, const QStringList &campos)
+    {
+        const QString chave = nome + QLatin1Char('|') + campos.join(QLatin1Char(';'));
+        auto &o = m_ordens[chave];
+        if (!o)
+            o = std::make_unique<OrdemDbf>(tabela(nome), campos);
+        return *o;
+    }
+
+    // The record of the first row whose key equals the values; -1 when none.
+    int localiza(const QString &nome, const QStringList &campos, const QStringList &valores)
+    {
+        OrdemDbf &o = ordem(nome, campos);
+        const int posicao = o.localiza(valores);
+        return posicao < 0 ? -1 : o.registro(posicao);
+    }
+
+    QString texto(const QString &nome, int registro, const QString &campo)
+    {
+        TabelaDbf &t = tabela(nome);
+        return t.texto(registro, t.campoObrigatorio(campo)).trimmed();
+    }
+    QDate data(const QString &nome, int registro, const QString &campo)
+    {
+        TabelaDbf &t = tabela(nome);
+        return t.data(registro, t.campoObrigatorio(campo));
+    }
+    double numero(const QString &nome, int registro, const QString &campo)
+    {
+        TabelaDbf &t = tabela(nome);
+        return t.numero(registro, t.campoObrigatorio(campo)).value_or(0.0);
+    }
+
+private:
+    QString m_pasta;
+    std::map<QString, std::unique_ptr<TabelaDbf>> m_tabelas;
+    std::map<QString, std::unique_ptr<OrdemDbf>> m_ordens;
+};
+
+const QString QXPROC = QStringLiteral("QXPROC.DBF");
+const QString QXIMPT = QStringLiteral("QXIMPT.DBF");
+const QString QXDOCS = QStringLiteral("QXDOCS.DBF");
+const QString QXEXPN = QStringLiteral("QXEXPN.DBF");
+const QString QXADTN = QStringLiteral("QXADTN.DBF");
+const QString QXMAPA = QStringLiteral("QXMAPA.DBF");
+const QString QXRATE = QStringLiteral("QXRATE.DBF");
+const QString FVCARG = QStringLiteral("FVCARG.DBF");
+const QString FVMANF = QStringLiteral("FVMANF.DBF");
+const QString FVCUST = QStringLiteral("FVCUST.DBF");
+
+// The party typed on the form: its name and number; nullopt when the key names none.
+struct ParteLida
+{
+    QString nome, cnpjCpf;
+};
+std::optional<ParteLida> leParte(QSqlDatabase db, const QString &codigo)
+{
+    const int id = parteExistente(db, codigo.trimmed());
+    if (id == 0)
+        return std::nullopt;
+    Consulta c(db, QStringLiteral("SELECT NOME, CNPJ_CPF FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
+    c.bind(QStringLiteral("id"), id);
+    c.executa();
+    if (!c.proximo())
+        return std::nullopt;
+    return ParteLida{c.valor(0).toString().trimmed(), c.valor(1).toString().trimmed()};
+}
+
+// The QXIMPT row of the party typed on the form (by its CNPJ / CPF); -1 after the warning
+// "Cliente ... não cadastrado no QUILOM!".
+int importadorDoCliente(QSqlDatabase db, TabelasQuilom &t, const QString &cliente)
+{
+    const std::optional<ParteLida> parte = leParte(db, cliente);
+    const QString cnpj = parte ? parte->cnpjCpf : QString();
+    const int reg =
+        cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
+    if (reg < 0)
+        mensagens().aviso(QStringLiteral("Cliente ") + (parte ? parte->nome : QString()) +
+                          QStringLiteral("\rnão cadastrado no QUILOM!"));
+    return reg;
+}
+
+// A QXIMPT row as a party of the register.
+ParteImportada parteDoImportador(TabelasQuilom &t, int reg)
+{
+    const auto campo = [&](const char *nome) {
+        return t.texto(QXIMPT, reg, QLatin1String(nome));
+    };
+    ParteImportada p;
+    const QString cnpj = campo("CGCCPF");
+    if (cnpj.size() == 11)
+        p.pessoa = 0;
+    else if (cnpj.size() == 14)
+        p.pessoa = 1;
+    p.cnpjCpf = cnpj;
+    p.nome = (campo("NOME1") + QLatin1Char(' ') + campo("NOME2")).trimmed();
+    p.endereco = campo("ENDER");
+    p.numero = campo("NUMERO");
+    p.complemento = campo("COMPLEMENT");
+    p.bairro = campo("BAIRRO");
+    p.cidade = campo("CIDADE");
+    p.uf = campo("UF");
+    p.idPais = campo("PAIS");
+    p.cep = campo("CEP");
+    p.idQuilom = campo("CODIGO");
+    return p;
+}
+
+// The importer of a QXIMPT row: the party of that CNPJ / CPF, marked with the row's code, or a
+// new party made of the row.
+int parteDaLinha(QSqlDatabase db, TabelasQuilom &t, int reg)
+{
+    const QString cnpj = t.texto(QXIMPT, reg, QStringLiteral("CGCCPF"));
+    const int id = parteImportadaPor(db, ChaveParte::CnpjCpf, cnpj);
+    if (id == 0)
+        return insereParteImportada(db, parteDoImportador(t, reg));
+    ParteImportada marca;
+    marca.idQuilom = t.texto(QXIMPT, reg, QStringLiteral("CODIGO"));
+    atualizaParteImportada(db, id, marca);
+    return id;
+}
+
+// Whether the texts of the list hold the code (the trimmed code occurs inside the trimmed list,
+// as the settings keep several codes in one text).
+bool listaContem(const QString &lista, const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    return !c.isEmpty() && lista.trimmed().contains(c);
+}
+
+qint64 centavos(double valor)
+{
+    return std::llround(valor * 100.0);
+}
+
+bool casaImportada(const QStringList &casas, const QString &casa)
+{
+    const QString c = casa.trimmed();
+    if (c.isEmpty())
+        return false;
+    for (const QString &e : casas)
+        if (!e.trimmed().isEmpty() && mesmoTexto(e, c))
+            return true;
+    return false;
+}
+
+// Deletes the record the unit replaces, with its LOG row; the EXCLUSAO.LOG line waits for the
+// commit.
+void excluiSubstituido(QSqlDatabase db, const QString &id, const QString &acao)
+{
+    excluiRegistro(db, ladoRAS(), id);
+    gravaLogTabela(QStringLiteral("RAS"), id, acao);
+}
+
+// The reason a unit was undone, as the error box shows it.
+[[noreturn]] void encerraComRecusa(const ExecucaoImportacao &exec)
+{
+    const QStringList motivos =
+        exec.recusas().isEmpty() ? QStringList{} : exec.recusas().last().motivos;
+    throw Erro(motivos.join(QLatin1Char('\r')));
+}
+
+} // namespace
+
+ConfigQuilom leConfigQuilom(QSqlDatabase db)
+{
+    Consulta c(db,
+               QStringLiteral("SELECT FIRST 1 CAMINHO_QUILOM, NR_DI, DI_VINC, COD_DOCTO, COD_DESP, "
+                              "ID_NBS, ID_NBS_OUTROS, MODO_PRESTACAO FROM CONFIG"));
+    c.executa();
+    ConfigQuilom r;
+    if (!c.proximo())
+        return r;
+    const auto liga = [](const QVariant &v) { return v.isNull() || v.toInt() == -1; };
+    r.pasta = c.valor(0).toString().trimmed();
+    r.nrDi = liga(c.valor(1));
+    r.diVinc = liga(c.valor(2));
+    r.codDocto = c.valor(3).toString().trimmed();
+    r.codDesp = c.valor(4).toString().trimmed();
+    r.nbs = c.valor(5).toString().trimmed();
+    r.nbsOutros = c.valor(6).toString().trimmed();
+    const QVariant modo = c.valor(7);
+    if (!modo.isNull() && !modo.toString().trimmed().isEmpty())
+        r.modo = modo.toInt();
+    return r;
+}
+
+QString pastaLocalQuilom(const QString &configurada)
+{
+    const QString pasta = configurada.trimmed();
+    if (pasta.isEmpty())
+        return {};
+    QString local = pastaLocalDoWindows(pasta);
+    if (!local.endsWith(QLatin1Char('/')))
+        local += QLatin1Char('/');
+    return local;
+}
+
+ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
+{
+    ResultadoQUILOM r;
+    const ConfigQuilom cfg = leConfigQuilom(db);
+    if (cfg.pasta.isEmpty()) {
+        mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
+        r.fim = ResultadoQUILOM::Fim::Encerrada;
+        return r;
+    }
+    const QString pasta = pastaLocalQuilom(cfg.pasta);
+    if (arquivoQuilom(pasta, QStringLiteral("QUILOM.EXE")).isEmpty()) {
+        QString mostrada = cfg.pasta;
+        if (!mostrada.endsWith(QLatin1Char('\\')) && !mostrada.endsWith(QLatin1Char('/')))
+            mostrada += QLatin1Char('\\');
+        mensagens().erro(QStringLiteral("QUILOM.EXE não encontrado em ") + mostrada);
+        r.fim = ResultadoQUILOM::Fim::Encerrada;
+        return r;
+    }
+    TabelasQuilom t(pasta);
+
+    // The selection.
+    QStringList selecao;
+    const QString registro = p.registro.trimmed().toUpper();
+    if (!registro.isEmpty()) {
+        selecao << registro;
+    } else if (p.inicio.isValid() && p.fim.isValid()) {
+        QString importador;
+        const bool porCliente = !p.cliente.trimmed().isEmpty();
+        if (porCliente) {
+            const int reg = importadorDoCliente(db, t, p.cliente);
+            if (reg < 0) {
+                r.fim = ResultadoQUILOM::Fim::Encerrada;
+                return r;
+            }
+            importador = t.texto(QXIMPT, reg, QStringLiteral("CODIGO"));
+        }
+        const QString campoData =
+            p.filtroData == 1 ? QStringLiteral("DATA_DI") : QStringLiteral("DATA");
+        OrdemDbf &o = t.ordem(QXPROC,
+                              {porCliente ? QStringLiteral("IMPORTADOR")
+                                          : QStringLiteral("REGISTRO")});
+        for (int pos = 0; pos < o.tamanho(); ++pos) {
+            const int reg = o.registro(pos);
+            const QDate d = t.data(QXPROC, reg, campoData);
+            if (!d.isValid() || d < p.inicio || d > p.fim)
+                continue;
+            if (porCliente && !mesmoTexto(t.texto(QXPROC, reg, QStringLiteral("IMPORTADOR")),
+                                          importador))
+                continue;
+            if (t.numero(QXPROC, reg, QStringLiteral("COLLECT")) <= 0)
+                continue;
+            // With only registered processes asked for, one without its DI is not selected.
+            if (cfg.nrDi && t.texto(QXPROC, reg, QStringLiteral("NR_DI")).isEmpty())
+                continue;
+            selecao << t.texto(QXPROC, reg, QStringLiteral("REGISTRO"));
+        }
+    } else {
+        mensagens().aviso(
+            QStringLiteral("Por favor informe o processo ou o período a ser importado!"));
+        r.fim = ResultadoQUILOM::Fim::Encerrada;
+        return r;
+    }
+    r.selecionados = int(selecao.size());
+
+    // Each process commits on its own, so that its EXCLUSAO.LOG line follows its commit.
+    ExecucaoImportacao exec(db, {QStringLiteral("ImportarQUILOM"), 1});
+    if (!exec.iniciada()) {
+        r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
+        return r;
+    }
+    exec.inicia(int(selecao.size()),
+                QStringLiteral("Iniciando Importação de Processos do QUILOM, aguarde..."));
+
+    for (int i = 0; i < selecao.size(); ++i) {
+        const QString ref = selecao.at(i);
+        if (ref.isEmpty())
+            continue;
+        const int reg = t.localiza(QXPROC, {QStringLiteral("REGISTRO")}, {ref});
+        if (reg < 0) {
+            mensagens().aviso(QStringLiteral("Processo ") + ref +
+                              QStringLiteral(" não encontrado no QUILOM!"));
+            continue;
+        }
+        mostraStatus(QStringLiteral("Importando Processo ") + ref + QStringLiteral(", aguarde..."));
+        const auto campo = [&](const char *nome) {
+            return t.texto(QXPROC, reg, QLatin1String(nome));
+        };
+        const QString nrDi = RetiraPontuacao(campo("NR_DI")).trimmed();
+        if (nrDi.isEmpty() && cfg.nrDi) {
+            mensagens().aviso(QStringLiteral("Processo ") + ref +
+                              QStringLiteral(" não registrado!"));
+            continue;
+        }
+        const double collect = t.numero(QXPROC, reg, QStringLiteral("COLLECT"));
+        if (collect == 0) {
+            mensagens().aviso(QStringLiteral("Processo ") + ref +
+                              QStringLiteral(" não possui frete Collect!"));
+            continue;
+        }
+        if (collect < 0)
+            continue;
+        exec.avanca(i + 1,
+                    QStringLiteral("Recebendo Processo %1 (%2/%3)")
+                        .arg(ref)
+                        .arg(i + 1)
+                        .arg(selecao.size()));
+
+        // The expenses counted, in reais, turned into the freight currency.
+        double despesas = 0;
+        bool temDespesa = false;
+        if (!cfg.codDesp.isEmpty()) {
+            TabelaDbf &expn = t.tabela(QXEXPN);
+            const int codDesp = expn.campoObrigatorio(QStringLiteral("COD_DESP"));
+            const int vrReal = expn.campoObrigatorio(QStringLiteral("VR_REAL"));
+            for (const int e : t.ordem(QXEXPN, {QStringLiteral("REGISTRO")}).corrida(ref))
+                if (listaContem(cfg.codDesp, expn.texto(e, codDesp))) {
+                    temDespesa = true;
+                    despesas += expn.numero(e, vrReal).value_or(0.0);
+                }
+        }
+        const double taxa = t.numero(QXPROC, reg, QStringLiteral("TAXA_FRT"));
+        if (temDespesa && taxa == 0) {
+            mensagens().aviso(QStringLiteral("Processo ") + ref +
+                              QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
+                                             "despesas!\rO processo não foi importado."));
+            continue;
+        }
+
+        // The importer: the party already linked to its code, else the QXIMPT row's.
+        const QString codImportador = campo("IMPORTADOR");
+        int parte = parteImportadaPor(db, ChaveParte::IdQuilom, codImportador);
+        int regImportador = -1;
+        if (parte == 0) {
+            regImportador = codImportador.isEmpty()
+                                ? -1
+                                : t.localiza(QXIMPT, {QStringLiteral("CODIGO")}, {codImportador});
+            if (regImportador < 0) {
+                mensagens().aviso(QStringLiteral("Importador ") + codImportador +
+                                  QStringLiteral(" do Processo ") + ref +
+                                  QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
+                                                 "importado."));
+                continue;
+            }
+        }
+
+        const bool existe = registroExiste(db, ladoRAS(), ref);
+        if (existe &&
+            mensagens().pergunta(QStringLiteral("Processo ") + ref +
+                                     QStringLiteral(" já cadastrado, sobrescrever?"),
+                                 Mensagens::Resposta::Nao,
+                                 Mensagens::tituloPadrao(),
+                                 false,
+                                 Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+            continue;
+
+        // The rows read before the unit: the unit only writes.
+        CabecalhoImportado cab;
+        cab.id = ref;
+        cab.referencia = campo("REFERENCIA");
+        QString documento;
+        {
+            TabelaDbf &docs = t.tabela(QXDOCS);
+            const int tipo = docs.campoObrigatorio(QStringLiteral("TIPO"));
+            const int numero = docs.campoObrigatorio(QStringLiteral("NUMERO"));
+            for (const int d : t.ordem(QXDOCS, {QStringLiteral("REGISTRO")}).corrida(ref))
+                if (listaContem(cfg.codDocto, docs.texto(d, tipo))) {
+                    if (!documento.trimmed().isEmpty())
+                        documento += QStringLiteral(" / ");
+                    documento += docs.texto(d, numero).trimmed();
+                }
+        }
+        cab.documento = documento;
+        cab.moeda = campo("MOEDA_FRT");
+        QString obs;
+        if (!campo("NUMERO").isEmpty())
+            obs += QStringLiteral("MASTER: ") + campo("NUMERO").toUpper() + QStringLiteral("\r\n");
+        if (!campo("HOUSE").isEmpty())
+            obs += QStringLiteral("HOUSE: ") + campo("HOUSE").toUpper() + QStringLiteral("\r\n");
+        if (t.existe(QXADTN)) {
+            const int adtn = t.localiza(QXADTN, {QStringLiteral("REGISTRO")}, {ref});
+            if (adtn >= 0)
+                obs += QStringLiteral("INCOTERM: ") +
+                       t.texto(QXADTN, adtn, QStringLiteral("INCOTERM"));
+        }
+        cab.observacoes = obs;
+
+        OperacaoImportada op;
+        op.numero = 1;
+        op.nbs = campo("VIA_TRANSP") == QLatin1String("01") ? cfg.nbs : cfg.nbsOutros;
+        op.pais = campo("PAIS_PROC");
+        op.inicio = t.data(QXPROC, reg, QStringLiteral("EMISSAO"));
+        op.conclusao = t.data(QXPROC, reg, QStringLiteral("CHEGADA"));
+        op.valor = centavos(collect + (temDespesa ? despesas / taxa : 0.0));
+        op.modo = cfg.modo;
+
+        const bool mantido = exec.unidade(i + 1, [&] {
+            int idParte = parte;
+            if (idParte == 0)
+                idParte = parteDaLinha(db, t, regImportador);
+            if (existe)
+                excluiSubstituido(db, ref, QStringLiteral("Exclusão para nova importação do QUILOM"));
+            cab.parteNacional = idParte;
+            gravaCabecalhoImportado(db, ladoRAS(), cab, false);
+            gravaOperacaoImportada(db, ladoRAS(), ref, op);
+            if (cfg.diVinc && !nrDi.isEmpty())
+                vinculaNumeroImportado(db, ladoRAS(), ref, 1, TipoVinc::DI, nrDi, false);
+            gravaTotaisImportados(db, ladoRAS(), ref);
+            gravaLogTabela(QStringLiteral("RAS"), ref, QStringLiteral("Inclusão de RAS (QUILOM)"));
+        });
+        if (!mantido)
+            encerraComRecusa(exec);
+        if (existe)
+            GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                            QStringLiteral("Exclusão de RAS para nova importação do QUILOM: ") +
+                                ref);
+        ++r.importados;
+        const QString casa = campo("HOUSE");
+        if (!casa.isEmpty() && !casaImportada(r.casas, casa))
+            r.casas << casa;
+    }
+    exec.conclui();
+    return r;
+}
+
+ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
+{
+    ResultadoQUILOM r;
+    const bool ok = executaComAviso(QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"),
+                                    QStringLiteral("uQUILOM"),
+                                    [&] { r = importaQUILOM(db, p); });
+    if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
+        if (!ok)
+            mostraStatus(textoEmpresa);
+        return r;
+    }
+    const QString registro = p.registro.trimmed().toUpper();
+    if (r.importados > 0 && !registro.isEmpty()) {
+        mensagens().informacao(QStringLiteral("Processo ") + registro +
+                               QStringLiteral(" importado com êxito!"));
+    } else {
+        // The cargo entries of the same period, when the cargo module is installed.
+        if (registro.isEmpty()) {
+            bool fretiva = false;
+            executaComAviso(QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"),
+                            QStringLiteral("uQUILOM"),
+                            [&] {
+                                fretiva = !arquivoQuilom(pastaLocalQuilom(leConfigQuilom(db).pasta),
+                                                         FVCARG)
+                                               .isEmpty();
+                            });
+            if (fretiva &&
+                mensagens().pergunta(QStringLiteral("Deseja importar os dados do Fretiva?"),
+                                     Mensagens::Resposta::Sim,
+                                     Mensagens::tituloPadrao(),
+                                     false,
+                                     Mensagens::Icone::Pergunta) == Mensagens::Resposta::Sim)
+                ImportarFretiva(db, PedidoFretiva{p.inicio, p.fim, p.cliente, r.casas});
+        }
+        if (r.importados > 0)
+            mensagens().informacao(QStringLiteral("Processo(s) importado(s) com êxito!"));
+        else
+            mensagens().informacao(QStringLiteral("Nenhum processo foi importado!"));
+    }
+    mostraStatus(textoEmpresa);
+    return r;
+}
+
+namespace {
+
+// The rates of QXRATE by currency and day, read once per run; "790" is the base currency.
+class TaxasQuilom
+{
+public:
+    explicit TaxasQuilom(TabelasQuilom &t)
+        : m_t(t)
+    {
+    }
+
+    std::optional<double> taxa(const QString &moeda, const QDate &dia)
+    {
+        if (moeda.trimmed() == QLatin1String("790"))
+            return 1.0;
+        if (!m_lidas) {
+            m_lidas = true;
+            TabelaDbf &r = m_t.tabela(QXRATE);
+            const int codigo = r.campoObrigatorio(QStringLiteral("CODIGO"));
+            const int data = r.campoObrigatorio(QStringLiteral("DATA"));
+            const int taxa = r.campoObrigatorio(QStringLiteral("TX_REAL"));
+            for (int i = 0; i < r.registros(); ++i) {
+                if (r.excluido(i))
+                    continue;
+                const QString chave = r.texto(i, codigo).trimmed().toUpper() + QLatin1Char('|') +
+                                      r.data(i, data).toString(Qt::ISODate);
+                const std::optional<double> v = r.numero(i, taxa);
+                if (v && *v > 0 && !m_taxas.contains(chave))
+                    m_taxas.insert(chave, *v);
+            }
+        }
+        const QString chave =
+            moeda.trimmed().toUpper() + QLatin1Char('|') + dia.toString(Qt::ISODate);
+        const auto it = m_taxas.constFind(chave);
+        if (it == m_taxas.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+
+private:
+    TabelasQuilom &m_t;
+    bool m_lidas = false;
+    QHash<QString, double> m_taxas;
+};
+
+} // namespace
+
+ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
+{
+    ResultadoFretiva r;
+    const ConfigQuilom cfg = leConfigQuilom(db);
+    if (cfg.pasta.isEmpty()) {
+        mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
+        r.fim = ResultadoQUILOM::Fim::Encerrada;
+        return r;
+    }
+    if (!p.inicio.isValid() || !p.fim.isValid()) {
+        mensagens().aviso(QStringLiteral("Por favor informe o período a ser importado!"));
+        r.fim = ResultadoQUILOM::Fim::Encerrada;
+        return r;
+    }
+    TabelasQuilom t(pastaLocalQuilom(cfg.pasta));
+    const bool porCliente = !p.cliente.trimmed().isEmpty();
+    QString consignatario;
+    if (porCliente) {
+        const int reg = importadorDoCliente(db, t, p.cliente);
+        if (reg < 0) {
+            r.fim = ResultadoQUILOM::Fim::Encerrada;
+            return r;
+        }
+        consignatario = t.texto(QXIMPT, reg, QStringLiteral("CGCCPF"));
+    }
+
+    QStringList selecao;
+    {
+        OrdemDbf &o = t.ordem(FVCARG,
+                              {porCliente ? QStringLiteral("CNPJCONSIG")
+                                          : QStringLiteral("CE_NUMERO")});
+        for (int pos = 0; pos < o.tamanho(); ++pos) {
+            const int reg = o.registro(pos);
+            const QDate d = t.data(FVCARG, reg, QStringLiteral("CE_EMISSAO"));
+            if (!d.isValid() || d < p.inicio || d > p.fim)
+                continue;
+            if (porCliente &&
+                !mesmoTexto(t.texto(FVCARG, reg, QStringLiteral("CNPJCONSIG")), consignatario))
+                continue;
+            const QString numero = t.texto(FVCARG, reg, QStringLiteral("CE_NUMERO"));
+            if (numero.isEmpty() ||
+                t.texto(FVCARG, reg, QStringLiteral("FRT_TIPO")).toUpper() != QLatin1String("C") ||
+                t.numero(FVCARG, reg, QStringLiteral("FRT_TOTAL")) <= 0)
+                continue;
+            selecao << numero;
+        }
+    }
+    r.selecionados = int(selecao.size());
+
+    ExecucaoImportacao exec(db, {QStringLiteral("ImportarFretiva"), 1});
+    if (!exec.iniciada()) {
+        r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
+        return r;
+    }
+    exec.inicia(int(selecao.size()),
+                QStringLiteral("Iniciando Importação de Processos do Fretiva, aguarde..."));
+    TaxasQuilom taxas(t);
+
+    for (int i = 0; i < selecao.size(); ++i) {
+        const QString ce = selecao.at(i);
+        const int reg = t.localiza(FVCARG, {QStringLiteral("CE_NUMERO")}, {ce});
+        if (reg < 0) {
+            mensagens().aviso(QStringLiteral("CE ") + ce +
+                              QStringLiteral(" não encontrado no Fretiva!"));
+            continue;
+        }
+        mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
+        const auto campo = [&](const char *nome) {
+            return t.texto(FVCARG, reg, QLatin1String(nome));
+        };
+        const double frete = t.numero(FVCARG, reg, QStringLiteral("FRT_TOTAL"));
+        // Only a house bill that is filled is compared with those of the processes.
+        if (campo("FRT_TIPO").toUpper() != QLatin1String("C") ||
+            casaImportada(p.casas, campo("HOUSE"))) {
+            if (frete == 0)
+                mensagens().aviso(QStringLiteral("CE ") + ce +
+                                  QStringLiteral(" não possui valor de frete!"));
+            continue;
+        }
+        exec.avanca(
+            i + 1,
+            QStringLiteral("Recebendo CE %1 (%2/%3)").arg(ce).arg(i + 1).arg(selecao.size()));
+
+        // The consignee: the party of its CNPJ / CPF, else the QXIMPT row's.
+        const QString cnpj = campo("CNPJCONSIG");
+        const int parte = parteImportadaPor(db, ChaveParte::CnpjCpf, cnpj);
+        int regImportador = -1;
+        if (parte == 0) {
+            regImportador =
+                cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
+            if (regImportador < 0) {
+                mensagens().aviso(QStringLiteral("Consignatário ") + cnpj +
+                                  QStringLiteral(" do CE ") + ce +
+                                  QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
+                                                 "importado."));
+                continue;
+            }
+        }
+
+        const bool existe = registroExiste(db, ladoRAS(), ce);
+        if (existe &&
+            mensagens().pergunta(QStringLiteral("CE ") + ce +
+                                     QStringLiteral(" já cadastrado, sobrescrever?"),
+                                 Mensagens::Resposta::Nao,
+                                 Mensagens::tituloPadrao(),
+                                 false,
+                                 Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+            continue;
+
+        CabecalhoImportado cab;
+        cab.id = ce;
+        cab.documento = campo("DOC_NUMERO");
+        cab.moeda = campo("FRT_MOEDA");
+
+        OperacaoImportada op;
+        op.numero = 1;
+        op.nbs = cfg.nbsOutros;
+        op.inicio = t.data(FVCARG, reg, QStringLiteral("CE_EMISSAO"));
+        const QString manifesto = campo("MANIFESTO");
+        if (!manifesto.isEmpty() && t.existe(FVMANF)) {
+            const int m = t.localiza(FVMANF, {QStringLiteral("MANIFESTO")}, {manifesto});
+            if (m >= 0)
+                op.conclusao = t.data(FVMANF, m, QStringLiteral("OPERACAO"));
+        }
+        const QString paisProc = campo("PAIS_PROC");
+        if (!paisProc.isEmpty() && t.existe(QXMAPA)) {
+            const int m = t.localiza(QXMAPA,
+                                     {QStringLiteral("IMPORTADOR"),
+                                      QStringLiteral("TABELA"),
+                                      QStringLiteral("CODAUXIL")},
+                                     {QStringLiteral("FRETIV"), QStringLiteral("Pais"), paisProc});
+            if (m >= 0)
+                op.pais = t.texto(QXMAPA, m, QStringLiteral("CODDRAVO"));
+        }
+
+        // THC: in the freight currency as it is; in another one through the rates of the day
+        // the operation ends (else the day it starts). A charge without its rates is left out.
+        double thc = 0;
+        if (t.existe(FVCUST)) {
+            TabelaDbf &cust = t.tabela(FVCUST);
+            const int tipo = cust.campoObrigatorio(QStringLiteral("TIPO_DESP"));
+            const int moeda = cust.campoObrigatorio(QStringLiteral("MOEDA"));
+            const int valor = cust.campoObrigatorio(QStringLiteral("VALOR"));
+            const QString moedaFrete = cab.moeda.trimmed();
+            const QDate dia = op.conclusao.isValid() ? op.conclusao : op.inicio;
+            for (const int c : t.ordem(FVCUST, {QStringLiteral("CE_NUMERO")}).corrida(ce)) {
+                if (cust.texto(c, tipo).trimmed().toUpper() != QLatin1String("THC"))
+                    continue;
+                const double v = cust.numero(c, valor).value_or(0.0);
+                const QString m = cust.texto(c, moeda).trimmed();
+                if (mesmoTexto(m, moedaFrete)) {
+                    thc += v;
+                    continue;
+                }
+                const std::optional<double> taxaCarga = taxas.taxa(m, dia);
+                const std::optional<double> taxaFrete = taxas.taxa(moedaFrete, dia);
+                if (!taxaCarga || !taxaFrete) {
+                    mensagens().aviso(QStringLiteral("Taxa de câmbio da moeda ") +
+                                      (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
+                                      dia.toString(QStringLiteral("dd/MM/yyyy")) +
+                                      QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") +
+                                      ce + QStringLiteral(" nessa moeda não foi considerado."));
+                    continue;
+                }
+                thc += v * *taxaCarga / *taxaFrete;
+            }
+        }
+        op.valor = centavos(frete + thc);
+        op.modo = cfg.modo;
+
+        const bool mantido = exec.unidade(i + 1, [&] {
+            int idParte = parte;
+            if (idParte == 0)
+                idParte = parteDaLinha(db, t, regImportador);
+            if (existe)
+                excluiSubstituido(db, ce, QStringLiteral("Exclusão para nova importação do Fretiva"));
+            cab.parteNacional = idParte;
+            gravaCabecalhoImportado(db, ladoRAS(), cab, false);
+            gravaOperacaoImportada(db, ladoRAS(), ce, op);
+            gravaTotaisImportados(db, ladoRAS(), ce);
+            gravaLogTabela(QStringLiteral("RAS"), ce, QStringLiteral("Inclusão de RAS (QUILOM)"));
+        });
+        if (!mantido)
+            encerraComRecusa(exec);
+        if (existe)
+            GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                            QStringLiteral("Exclusão de RAS para nova importação do Fretiva: ") +
+                                ce);
+        ++r.importados;
+    }
+    exec.conclui();
+    return r;
+}
+
+ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p)
+{
+    ResultadoFretiva r;
+    const bool ok = executaComAviso(QStringLiteral("IMPORTAR O CE DO FRETIVA"),
+                                    QStringLiteral("uQUILOM"),
+                                    [&] { r = importaFretiva(db, p); });
+    if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
+        if (!ok)
+            mostraStatus(textoEmpresa);
+        return r;
+    }
+    if (r.importados > 0)
+        mensagens().informacao(QStringLiteral("CE(s) importado(s) com êxito!"));
+    else
+        mensagens().informacao(QStringLiteral("Nenhum CE foi importado!"));
+    mostraStatus(textoEmpresa);
+    return r;
+}
+
+QString nomeParteQuilom(QSqlDatabase db, const QString &codigo)
+{
+    const std::optional<ParteLida> p = leParte(db, codigo);
+    return p ? p->nome : QString();
+}
