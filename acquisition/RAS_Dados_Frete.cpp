@@ -18,22 +18,6 @@ QString formataDI(const QString &nrDI)
     return n.left(2) + QLatin1Char('/') + n.mid(2, 7) + QLatin1Char('-') + n.right(1);
 }
 
-QString pastaLocalDoWindows(const QString &caminho)
-{
-    QString c = caminho.trimmed();
-    if (c.isEmpty())
-        return c;
-    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (c.size() >= 2 && c[1] == QLatin1Char(':') && c[0].isLetter()) {
-        // DiretorioWindows() is <prefix>/drive_c/windows; the prefix maps every drive letter.
-        const QString prefixo = QFileInfo(QFileInfo(DiretorioWindows()).path()).path();
-        c = QDir(prefixo).filePath(QStringLiteral("dosdevices/") + c.left(2).toLower() + c.mid(2));
-    }
-    if (!c.endsWith(QLatin1Char('/')))
-        c += QLatin1Char('/');
-    return QDir::cleanPath(c) + QLatin1Char('/');
-}
-
 FreteDI somaFreteQXPROC(const QString &pasta, const QStringList &dis, const QString &moedaRAS)
 {
     const QString arquivo = arquivoSemCaixa(pasta, QStringLiteral("QXPROC.DBF"));

@@ -3,15 +3,13 @@
 // Freight of an operation read from the sibling product's process table QXPROC.DBF: the sum of
 // the collect freight of the DIs linked to the operation. No widgets.
 
+#include "app/funcoes/FuncoesSistema.h" // pastaLocalDoWindows
+
 #include <QString>
 #include <QStringList>
 
 // "2412345678" -> "24/1234567-8"; other lengths are shown as stored.
 QString formataDI(const QString &nrDI);
-
-// A folder as the maker's INI gives it ("C:\Quilom\") as a path of this machine: a drive letter
-// goes through the Wine prefix's dosdevices, backslashes become slashes. Empty stays empty.
-QString pastaLocalDoWindows(const QString &caminho);
 
 struct FreteDI
 {

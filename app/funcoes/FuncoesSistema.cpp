@@ -52,6 +52,22 @@ QString DiretorioWindows()
     return QDir(prefixo).filePath(QStringLiteral("drive_c/windows")).left(260);
 }
 
+QString pastaLocalDoWindows(const QString &caminho)
+{
+    QString c = caminho.trimmed();
+    if (c.isEmpty())
+        return c;
+    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (c.size() >= 2 && c[1] == QLatin1Char(':') && c[0].isLetter()) {
+        // DiretorioWindows() is <prefix>/drive_c/windows; the prefix maps every drive letter.
+        const QString prefixo = QFileInfo(QFileInfo(DiretorioWindows()).path()).path();
+        c = QDir(prefixo).filePath(QStringLiteral("dosdevices/") + c.left(2).toLower() + c.mid(2));
+    }
+    if (!c.endsWith(QLatin1Char('/')))
+        c += QLatin1Char('/');
+    return QDir::cleanPath(c) + QLatin1Char('/');
+}
+
 QString UsuarioWindows()
 {
     errno = 0;

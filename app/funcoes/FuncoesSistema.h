@@ -20,6 +20,10 @@ QString VersaoWindows(int &maior, int &menor, int &compilacao);
 // The Windows folder of the Wine prefix ($WINEPREFIX, default ~/.wine), where the maker's INI
 // lies.
 QString DiretorioWindows();
+// A folder as the maker's INI or CONFIG gives it ("C:\Quilom\") as a path of this machine: a
+// drive letter goes through the Wine prefix's dosdevices, backslashes become slashes; the result
+// ends in "/". Empty stays empty.
+QString pastaLocalDoWindows(const QString &caminho);
 // The login name of the user running the program (at most 20 characters); empty text, after
 // an error box, when it cannot be read.
 QString UsuarioWindows();

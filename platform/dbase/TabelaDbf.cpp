@@ -10,7 +10,9 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -148,6 +150,57 @@ QString arquivoSemCaixa(const QString &pasta, const QString &nome)
     return {};
 }
 
+QString arquivoQuilom(const QString &pasta, const QString &nome)
+{
+    QString p = pasta.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    if (p.isEmpty() || nome.trimmed().isEmpty() || !QFileInfo(p).isDir())
+        return {};
+    return arquivoSemCaixa(p, nome.trimmed());
+}
+
+namespace {
+
+quint32 le32(const unsigned char *b)
+{
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+quint32 le16(const unsigned char *b)
+{
+    return quint32(b[0]) | quint32(b[1]) << 8;
+}
+
+[[noreturn]] void danificada(const QString &arquivo)
+{
+    throw ErroArquivo(QStringLiteral("A tabela %1 está danificada ou incompleta.")
+                          .arg(QDir::toNativeSeparators(arquivo)));
+}
+
+// shapelib trusts the header's sizes; a file that does not hold what its header announces is
+// refused before the library reads it.
+void checaCabecalho(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroArquivo(QStringLiteral("Não foi possível abrir a tabela %1").arg(arquivo));
+    const qint64 tamanho = f.size();
+    const QByteArray cab = f.read(32);
+    if (cab.size() < 32)
+        danificada(arquivo);
+    const auto *b = reinterpret_cast<const unsigned char *>(cab.constData());
+    const qint64 registros = le32(b + 4);
+    const qint64 cabecalho = le16(b + 8);
+    const qint64 registro = le16(b + 10);
+    if (cabecalho < 33 || registro < 1 || cabecalho > tamanho ||
+        cabecalho + registros * registro > tamanho)
+        danificada(arquivo);
+}
+
+} // namespace
+
 struct TabelaDbf::Dados
 {
     DBFHandle dbf = nullptr;
@@ -159,22 +212,44 @@ TabelaDbf::TabelaDbf(const QString &arquivo)
     : d(new Dados)
 {
     d->arquivo = arquivo;
-    if (!QFileInfo(arquivo).isFile()) {
+    try {
+        if (!QFileInfo(arquivo).isFile())
+            throw ErroArquivo(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
+        checaCabecalho(arquivo);
+        d->dbf = DBFOpen(QFile::encodeName(arquivo).constData(), "rb");
+        if (!d->dbf)
+            throw ErroArquivo(QStringLiteral("Não foi possível abrir a tabela %1").arg(arquivo));
+        // The fields as the library laid them out must lie inside a record, and the records
+        // inside the file.
+        const DBFInfo &i = *d->dbf;
+        if (i.nRecords < 0 || i.nRecordLength < 1 || i.nFields < 0 ||
+            qint64(i.nHeaderLength) + qint64(i.nRecords) * i.nRecordLength >
+                QFileInfo(arquivo).size())
+            danificada(arquivo);
+        for (int c = 0; c < i.nFields; ++c)
+            if (i.panFieldOffset[c] < 1 || i.panFieldSize[c] < 0 ||
+                qint64(i.panFieldOffset[c]) + i.panFieldSize[c] > i.nRecordLength)
+                danificada(arquivo);
+    } catch (...) {
+        if (d->dbf)
+            DBFClose(d->dbf);
         delete d;
-        throw ErroArquivo(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
-    }
-    d->dbf = DBFOpen(QFile::encodeName(arquivo).constData(), "rb");
-    if (!d->dbf) {
-        delete d;
-        throw ErroArquivo(QStringLiteral("Não foi possível abrir a tabela %1").arg(arquivo));
+        throw;
     }
     d->pagina = paginaDoIdioma(d->dbf->iLanguageDriver);
+    if (d->pagina.isEmpty())
+        d->pagina = QStringLiteral("CP1252");
 }
 
 TabelaDbf::~TabelaDbf()
 {
     DBFClose(d->dbf);
     delete d;
+}
+
+QString TabelaDbf::arquivo() const
+{
+    return d->arquivo;
 }
 
 int TabelaDbf::registros() const
@@ -184,13 +259,15 @@ int TabelaDbf::registros() const
 
 bool TabelaDbf::excluido(int registro) const
 {
+    if (registro < 0 || registro >= registros())
+        return true;
     return DBFIsRecordDeleted(d->dbf, registro);
 }
 
 int TabelaDbf::indiceCampo(const QString &nome) const
 {
     // shapelib compares field names without case already.
-    return DBFGetFieldIndex(d->dbf, nome.toLatin1().constData());
+    return DBFGetFieldIndex(d->dbf, nome.trimmed().toLatin1().constData());
 }
 
 int TabelaDbf::campoObrigatorio(const QString &nome) const
@@ -202,13 +279,28 @@ int TabelaDbf::campoObrigatorio(const QString &nome) const
     return i;
 }
 
+char TabelaDbf::tipoCampo(int campo) const
+{
+    if (campo < 0 || campo >= DBFGetFieldCount(d->dbf))
+        return '\0';
+    return DBFGetNativeFieldType(d->dbf, campo);
+}
+
 QString TabelaDbf::texto(int registro, int campo) const
 {
-    if (registro < 0 || registro >= registros() || campo < 0 ||
+    if (registro < 0 || registro >= registros() || campo < 0 || campo >= DBFGetFieldCount(d->dbf) ||
         DBFIsAttributeNULL(d->dbf, registro, campo))
         return {};
     const char *bruto = DBFReadStringAttribute(d->dbf, registro, campo);
     return bruto ? decodificaPagina(QByteArray(bruto), d->pagina).trimmed() : QString();
+}
+
+QDate TabelaDbf::data(int registro, int campo) const
+{
+    const QString t = texto(registro, campo);
+    if (t.size() != 8)
+        return {};
+    return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
 }
 
 std::optional<qint64> TabelaDbf::decimal(int registro, int campo, int escala) const
@@ -217,6 +309,37 @@ std::optional<qint64> TabelaDbf::decimal(int registro, int campo, int escala) co
     if (t.isEmpty())
         return std::nullopt;
     return leDecimal(t, escala);
+}
+
+std::optional<double> TabelaDbf::numero(int registro, int campo) const
+{
+    const QString t = texto(registro, campo);
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (t.isEmpty() || !ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<bool> TabelaDbf::logico(int registro, int campo) const
+{
+    const QString t = texto(registro, campo);
+    if (t.isEmpty())
+        return std::nullopt;
+    switch (t.at(0).unicode()) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return false;
+    default:
+        return std::nullopt;
+    }
 }
 
 int TabelaDbf::localiza(int campo, const QString &valor) const
@@ -231,4 +354,160 @@ int TabelaDbf::localiza(int campo, const QString &valor) const
 QString TabelaDbf::paginaDeCodigo() const
 {
     return d->pagina;
+}
+
+namespace {
+
+bool ehData(char tipo)
+{
+    return tipo == 'D';
+}
+
+bool ehNumero(char tipo)
+{
+    return tipo == 'N' || tipo == 'F';
+}
+
+} // namespace
+
+OrdemDbf::OrdemDbf(const TabelaDbf &tabela, const QStringList &campos)
+    : t(tabela)
+{
+    for (const QString &c : campos) {
+        const int i = t.campoObrigatorio(c);
+        campos_ << i;
+        tipos_ << t.tipoCampo(i);
+    }
+    std::vector<int> vivos;
+    std::vector<std::vector<Chave>> chaves;
+    for (int r = 0; r < t.registros(); ++r) {
+        if (t.excluido(r))
+            continue;
+        std::vector<Chave> k(campos_.size());
+        for (int c = 0; c < campos_.size(); ++c) {
+            Chave &ch = k[c];
+            if (ehData(tipos_[c])) {
+                const QDate dt = t.data(r, campos_[c]);
+                ch.nulo = !dt.isValid();
+                ch.valor = ch.nulo ? 0 : double(dt.toJulianDay());
+            } else if (ehNumero(tipos_[c])) {
+                const std::optional<double> v = t.numero(r, campos_[c]);
+                ch.nulo = !v;
+                ch.valor = v.value_or(0);
+            } else {
+                ch.texto = t.texto(r, campos_[c]).toCaseFolded();
+                ch.nulo = false;
+            }
+        }
+        vivos.push_back(r);
+        chaves.push_back(std::move(k));
+    }
+    std::vector<int> ordem(vivos.size());
+    for (size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = int(i);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        return compara(chaves[a], chaves[b], int(campos_.size())) < 0;
+    });
+    registros_.reserve(ordem.size());
+    chaves_.reserve(ordem.size());
+    for (int i : ordem) {
+        registros_.push_back(vivos[i]);
+        chaves_.push_back(std::move(chaves[i]));
+    }
+}
+
+int OrdemDbf::compara(const std::vector<Chave> &a, const std::vector<Chave> &b, int campos) const
+{
+    for (int c = 0; c < campos; ++c) {
+        const Chave &x = a[c];
+        const Chave &y = b[c];
+        if (ehData(tipos_[c]) || ehNumero(tipos_[c])) {
+            if (x.nulo != y.nulo)
+                return x.nulo ? -1 : 1;
+            if (!x.nulo && x.valor != y.valor)
+                return x.valor < y.valor ? -1 : 1;
+        } else if (const int r = x.texto.compare(y.texto); r != 0) {
+            return r < 0 ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+std::vector<OrdemDbf::Chave> OrdemDbf::chaveDosValores(const QStringList &valores) const
+{
+    // An empty result: a value that cannot be a key of its field (matches nothing).
+    std::vector<Chave> k(std::min<qsizetype>(valores.size(), campos_.size()));
+    for (size_t c = 0; c < k.size(); ++c) {
+        const QString v = valores[qsizetype(c)].trimmed();
+        Chave &ch = k[c];
+        if (ehData(tipos_[qsizetype(c)])) {
+            if (v.isEmpty())
+                continue;
+            QDate dt = QDate::fromString(v, QStringLiteral("yyyyMMdd"));
+            if (!dt.isValid())
+                dt = QDate::fromString(v, Qt::ISODate);
+            if (!dt.isValid())
+                dt = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
+            if (!dt.isValid())
+                return {};
+            ch.nulo = false;
+            ch.valor = double(dt.toJulianDay());
+        } else if (ehNumero(tipos_[qsizetype(c)])) {
+            if (v.isEmpty())
+                continue;
+            bool ok = false;
+            ch.valor = v.toDouble(&ok);
+            if (!ok)
+                return {};
+            ch.nulo = false;
+        } else {
+            ch.texto = v.toCaseFolded();
+            ch.nulo = false;
+        }
+    }
+    return k;
+}
+
+int OrdemDbf::tamanho() const
+{
+    return int(registros_.size());
+}
+
+int OrdemDbf::registro(int posicao) const
+{
+    if (posicao < 0 || posicao >= tamanho())
+        return -1;
+    return registros_[size_t(posicao)];
+}
+
+int OrdemDbf::localiza(const QStringList &valores) const
+{
+    if (valores.isEmpty())
+        return tamanho() > 0 ? 0 : -1;
+    const std::vector<Chave> k = chaveDosValores(valores);
+    if (k.empty())
+        return -1;
+    const int n = int(k.size());
+    const auto it = std::lower_bound(chaves_.begin(),
+                                     chaves_.end(),
+                                     k,
+                                     [&](const std::vector<Chave> &a, const std::vector<Chave> &b) {
+                                         return compara(a, b, n) < 0;
+                                     });
+    if (it == chaves_.end() || compara(*it, k, n) != 0)
+        return -1;
+    return int(it - chaves_.begin());
+}
+
+QList<int> OrdemDbf::corrida(const QString &dono) const
+{
+    QList<int> r;
+    const std::vector<Chave> k = chaveDosValores({dono});
+    if (k.empty())
+        return r;
+    for (int p = localiza({dono});
+         p >= 0 && p < tamanho() && compara(chaves_[size_t(p)], k, 1) == 0;
+         ++p)
+        r << registros_[size_t(p)];
+    return r;
 }
