@@ -1,6 +1,7 @@
 #include "imports/nucleo/QUILOM_Regras.h"
 
 #include "app/dados/LadoLote.h"
+#include "app/funcoes/FuncoesSistema.h"
 #include "app/funcoes/FuncoesTexto.h"
 #include "app/funcoes/Logs.h"
 #include "db/dataset/DataSet.h"
@@ -52,7 +53,8 @@ public:
         if (!t) {
             const QString arquivo = arquivoQuilom(m_pasta, nome);
             if (arquivo.isEmpty())
-                throw ErroArquivo(QStringLiteral("Arquivo %1 não encontrado em %2").arg(nome, m_pasta));
+                throw ErroArquivo(
+                    QStringLiteral("Arquivo %1 não encontrado em %2").arg(nome, m_pasta));
             t = std::make_unique<TabelaDbf>(arquivo);
         }
         return *t;
@@ -132,8 +134,7 @@ int importadorDoCliente(QSqlDatabase db, TabelasQuilom &t, const QString &client
 {
     const std::optional<ParteLida> parte = leParte(db, cliente);
     const QString cnpj = parte ? parte->cnpjCpf : QString();
-    const int reg =
-        cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
+    const int reg = cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
     if (reg < 0)
         mensagens().aviso(QStringLiteral("Cliente ") + (parte ? parte->nome : QString()) +
                           QStringLiteral("\rnão cadastrado no QUILOM!"));
@@ -231,7 +232,9 @@ ConfigQuilom leConfigQuilom(QSqlDatabase db)
     ConfigQuilom r;
     if (!c.proximo())
         return r;
-    const auto liga = [](const QVariant &v) { return v.isNull() || v.toInt() == -1; };
+    const auto liga = [](const QVariant &v) {
+        return v.isNull() || v.toInt() == -1;
+    };
     r.pasta = c.valor(0).toString().trimmed();
     r.nrDi = liga(c.valor(1));
     r.diVinc = liga(c.valor(2));
@@ -256,14 +259,15 @@ QString pastaLocalQuilom(const QString &configurada)
     return local;
 }
 
-ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
+namespace {
+// The run, filling r as it goes: a run that ends on an error still tells what it imported.
+void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
 {
-    ResultadoQUILOM r;
     const ConfigQuilom cfg = leConfigQuilom(db);
     if (cfg.pasta.isEmpty()) {
         mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
-        return r;
+        return;
     }
     const QString pasta = pastaLocalQuilom(cfg.pasta);
     if (arquivoQuilom(pasta, QStringLiteral("QUILOM.EXE")).isEmpty()) {
@@ -272,7 +276,7 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
             mostrada += QLatin1Char('\\');
         mensagens().erro(QStringLiteral("QUILOM.EXE não encontrado em ") + mostrada);
         r.fim = ResultadoQUILOM::Fim::Encerrada;
-        return r;
+        return;
     }
     TabelasQuilom t(pasta);
 
@@ -288,22 +292,21 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
             const int reg = importadorDoCliente(db, t, p.cliente);
             if (reg < 0) {
                 r.fim = ResultadoQUILOM::Fim::Encerrada;
-                return r;
+                return;
             }
             importador = t.texto(QXIMPT, reg, QStringLiteral("CODIGO"));
         }
         const QString campoData =
             p.filtroData == 1 ? QStringLiteral("DATA_DI") : QStringLiteral("DATA");
-        OrdemDbf &o = t.ordem(QXPROC,
-                              {porCliente ? QStringLiteral("IMPORTADOR")
-                                          : QStringLiteral("REGISTRO")});
+        OrdemDbf &o = t.ordem(
+            QXPROC, {porCliente ? QStringLiteral("IMPORTADOR") : QStringLiteral("REGISTRO")});
         for (int pos = 0; pos < o.tamanho(); ++pos) {
             const int reg = o.registro(pos);
             const QDate d = t.data(QXPROC, reg, campoData);
             if (!d.isValid() || d < p.inicio || d > p.fim)
                 continue;
-            if (porCliente && !mesmoTexto(t.texto(QXPROC, reg, QStringLiteral("IMPORTADOR")),
-                                          importador))
+            if (porCliente &&
+                !mesmoTexto(t.texto(QXPROC, reg, QStringLiteral("IMPORTADOR")), importador))
                 continue;
             if (t.numero(QXPROC, reg, QStringLiteral("COLLECT")) <= 0)
                 continue;
@@ -316,7 +319,7 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
         mensagens().aviso(
             QStringLiteral("Por favor informe o processo ou o período a ser importado!"));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
-        return r;
+        return;
     }
     r.selecionados = int(selecao.size());
 
@@ -324,7 +327,7 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
     ExecucaoImportacao exec(db, {QStringLiteral("ImportarQUILOM"), 1});
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
-        return r;
+        return;
     }
     exec.inicia(int(selecao.size()),
                 QStringLiteral("Iniciando Importação de Processos do QUILOM, aguarde..."));
@@ -402,13 +405,12 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
         }
 
         const bool existe = registroExiste(db, ladoRAS(), ref);
-        if (existe &&
-            mensagens().pergunta(QStringLiteral("Processo ") + ref +
-                                     QStringLiteral(" já cadastrado, sobrescrever?"),
-                                 Mensagens::Resposta::Nao,
-                                 Mensagens::tituloPadrao(),
-                                 false,
-                                 Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+        if (existe && mensagens().pergunta(QStringLiteral("Processo ") + ref +
+                                               QStringLiteral(" já cadastrado, sobrescrever?"),
+                                           Mensagens::Resposta::Nao,
+                                           Mensagens::tituloPadrao(),
+                                           false,
+                                           Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
             continue;
 
         // The rows read before the unit: the unit only writes.
@@ -456,7 +458,8 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
             if (idParte == 0)
                 idParte = parteDaLinha(db, t, regImportador);
             if (existe)
-                excluiSubstituido(db, ref, QStringLiteral("Exclusão para nova importação do QUILOM"));
+                excluiSubstituido(
+                    db, ref, QStringLiteral("Exclusão para nova importação do QUILOM"));
             cab.parteNacional = idParte;
             gravaCabecalhoImportado(db, ladoRAS(), cab, false);
             gravaOperacaoImportada(db, ladoRAS(), ref, op);
@@ -477,6 +480,14 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
             r.casas << casa;
     }
     exec.conclui();
+    return;
+}
+} // namespace
+
+ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
+{
+    ResultadoQUILOM r;
+    executaQUILOM(db, p, r);
     return r;
 }
 
@@ -485,7 +496,7 @@ ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
     ResultadoQUILOM r;
     const bool ok = executaComAviso(QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"),
                                     QStringLiteral("uQUILOM"),
-                                    [&] { r = importaQUILOM(db, p); });
+                                    [&] { executaQUILOM(db, p, r); });
     if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
         if (!ok)
             mostraStatus(textoEmpresa);
@@ -499,13 +510,11 @@ ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
         // The cargo entries of the same period, when the cargo module is installed.
         if (registro.isEmpty()) {
             bool fretiva = false;
-            executaComAviso(QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"),
-                            QStringLiteral("uQUILOM"),
-                            [&] {
-                                fretiva = !arquivoQuilom(pastaLocalQuilom(leConfigQuilom(db).pasta),
-                                                         FVCARG)
-                                               .isEmpty();
-                            });
+            executaComAviso(
+                QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"), QStringLiteral("uQUILOM"), [&] {
+                    fretiva = !arquivoQuilom(pastaLocalQuilom(leConfigQuilom(db).pasta), FVCARG)
+                                   .isEmpty();
+                });
             if (fretiva &&
                 mensagens().pergunta(QStringLiteral("Deseja importar os dados do Fretiva?"),
                                      Mensagens::Resposta::Sim,
@@ -570,19 +579,20 @@ private:
 
 } // namespace
 
-ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
+namespace {
+// The run, filling r as it goes: a run that ends on an error still tells what it imported.
+void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r)
 {
-    ResultadoFretiva r;
     const ConfigQuilom cfg = leConfigQuilom(db);
     if (cfg.pasta.isEmpty()) {
         mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
-        return r;
+        return;
     }
     if (!p.inicio.isValid() || !p.fim.isValid()) {
         mensagens().aviso(QStringLiteral("Por favor informe o período a ser importado!"));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
-        return r;
+        return;
     }
     TabelasQuilom t(pastaLocalQuilom(cfg.pasta));
     const bool porCliente = !p.cliente.trimmed().isEmpty();
@@ -591,16 +601,15 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
         const int reg = importadorDoCliente(db, t, p.cliente);
         if (reg < 0) {
             r.fim = ResultadoQUILOM::Fim::Encerrada;
-            return r;
+            return;
         }
         consignatario = t.texto(QXIMPT, reg, QStringLiteral("CGCCPF"));
     }
 
     QStringList selecao;
     {
-        OrdemDbf &o = t.ordem(FVCARG,
-                              {porCliente ? QStringLiteral("CNPJCONSIG")
-                                          : QStringLiteral("CE_NUMERO")});
+        OrdemDbf &o = t.ordem(
+            FVCARG, {porCliente ? QStringLiteral("CNPJCONSIG") : QStringLiteral("CE_NUMERO")});
         for (int pos = 0; pos < o.tamanho(); ++pos) {
             const int reg = o.registro(pos);
             const QDate d = t.data(FVCARG, reg, QStringLiteral("CE_EMISSAO"));
@@ -622,7 +631,7 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
     ExecucaoImportacao exec(db, {QStringLiteral("ImportarFretiva"), 1});
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
-        return r;
+        return;
     }
     exec.inicia(int(selecao.size()),
                 QStringLiteral("Iniciando Importação de Processos do Fretiva, aguarde..."));
@@ -670,13 +679,12 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
         }
 
         const bool existe = registroExiste(db, ladoRAS(), ce);
-        if (existe &&
-            mensagens().pergunta(QStringLiteral("CE ") + ce +
-                                     QStringLiteral(" já cadastrado, sobrescrever?"),
-                                 Mensagens::Resposta::Nao,
-                                 Mensagens::tituloPadrao(),
-                                 false,
-                                 Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+        if (existe && mensagens().pergunta(QStringLiteral("CE ") + ce +
+                                               QStringLiteral(" já cadastrado, sobrescrever?"),
+                                           Mensagens::Resposta::Nao,
+                                           Mensagens::tituloPadrao(),
+                                           false,
+                                           Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
             continue;
 
         CabecalhoImportado cab;
@@ -716,7 +724,7 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
             const QString moedaFrete = cab.moeda.trimmed();
             const QDate dia = op.conclusao.isValid() ? op.conclusao : op.inicio;
             for (const int c : t.ordem(FVCUST, {QStringLiteral("CE_NUMERO")}).corrida(ce)) {
-                if (cust.texto(c, tipo).trimmed().toUpper() != QLatin1String("THC"))
+                if (cust.texto(c, tipo).trimmed() != QLatin1String("THC"))
                     continue;
                 const double v = cust.numero(c, valor).value_or(0.0);
                 const QString m = cust.texto(c, moeda).trimmed();
@@ -745,7 +753,8 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
             if (idParte == 0)
                 idParte = parteDaLinha(db, t, regImportador);
             if (existe)
-                excluiSubstituido(db, ce, QStringLiteral("Exclusão para nova importação do Fretiva"));
+                excluiSubstituido(
+                    db, ce, QStringLiteral("Exclusão para nova importação do Fretiva"));
             cab.parteNacional = idParte;
             gravaCabecalhoImportado(db, ladoRAS(), cab, false);
             gravaOperacaoImportada(db, ladoRAS(), ce, op);
@@ -761,6 +770,14 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
         ++r.importados;
     }
     exec.conclui();
+    return;
+}
+} // namespace
+
+ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
+{
+    ResultadoFretiva r;
+    executaFretiva(db, p, r);
     return r;
 }
 
@@ -769,7 +786,7 @@ ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p)
     ResultadoFretiva r;
     const bool ok = executaComAviso(QStringLiteral("IMPORTAR O CE DO FRETIVA"),
                                     QStringLiteral("uQUILOM"),
-                                    [&] { r = importaFretiva(db, p); });
+                                    [&] { executaFretiva(db, p, r); });
     if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
         if (!ok)
             mostraStatus(textoEmpresa);
