@@ -45,6 +45,7 @@
 #include "followup/uRVS_Registro.h"
 #include "imports/planilha/uImportarProc.h"
 #include "imports/planilha/uMarvoll.h"
+#include "imports/quilom/uQUILOM.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
@@ -208,6 +209,8 @@ void registraFormsImportacao()
         QStringLiteral("TfrmMarvoll"),
         [](const ModoForm &) { return new TfrmMarvoll; },
         Instancias::Varias);
+    // The sibling product's processes: one window.
+    registraForm(QStringLiteral("TfrmQUILOM"), [](const ModoForm &) { return new TfrmQUILOM; });
 }
 
 void registraFormsLotes()
