@@ -289,6 +289,11 @@ TEST_F(ImportarQuilom, processoPorReferenciaGravaORegistroCompleto)
               "RAS:P1:Inclusão de RAS (QUILOM)");
     EXPECT_EQ(roteiro.textos(), QStringList{"Processo P1 importado com êxito!"});
     EXPECT_TRUE(linhasExclusao().isEmpty());
+    EXPECT_EQ(andamento.resumo("inicia"),
+              QStringList{"0/1 Iniciando Importação de Processos do QUILOM, aguarde..."});
+    ASSERT_EQ(andamento.resumo("avanca").size(), 1);
+    EXPECT_TRUE(andamento.resumo("avanca").at(0).startsWith("1/1 Recebendo Processo P1 (1/1)"));
+    EXPECT_FALSE(andamento.barraAberta());
 }
 
 // The operation value: collect plus the counted expenses over TAXA_FRT, rounded to cents once.
