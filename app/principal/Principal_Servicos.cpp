@@ -43,6 +43,7 @@
 #include "followup/uRVS_RF_Registro.h"
 #include "followup/uRVS_ReenvioLote.h"
 #include "followup/uRVS_Registro.h"
+#include "imports/nucleo/ImportarPartesQuilom.h"
 #include "imports/planilha/uImportarProc.h"
 #include "imports/planilha/uMarvoll.h"
 #include "registers/Cadastros_Forms.h"
@@ -208,6 +209,19 @@ void registraFormsImportacao()
         QStringLiteral("TfrmMarvoll"),
         [](const ModoForm &) { return new TfrmMarvoll; },
         Instancias::Varias);
+    // The sibling product's registers: each item runs its import and opens no window.
+    registraForm(QStringLiteral("ImportarAgentes"), [](const ModoForm &) -> QWidget * {
+        ImportarAgentes();
+        return nullptr;
+    });
+    registraForm(QStringLiteral("ImportarClientes"), [](const ModoForm &) -> QWidget * {
+        ImportarClientes();
+        return nullptr;
+    });
+    registraForm(QStringLiteral("ImportarExportadores"), [](const ModoForm &) -> QWidget * {
+        ImportarExportadores();
+        return nullptr;
+    });
 }
 
 void registraFormsLotes()
