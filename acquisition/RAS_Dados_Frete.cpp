@@ -20,7 +20,7 @@ QString formataDI(const QString &nrDI)
 
 FreteDI somaFreteQXPROC(const QString &pasta, const QStringList &dis, const QString &moedaRAS)
 {
-    const QString arquivo = arquivoSemCaixa(pasta, QStringLiteral("QXPROC.DBF"));
+    const QString arquivo = arquivoQuilom(pasta, QStringLiteral("QXPROC.DBF"));
     if (arquivo.isEmpty())
         throw ErroArquivo(QStringLiteral("Arquivo QXPROC.DBF não encontrado em ") + pasta);
     const TabelaDbf t(arquivo);

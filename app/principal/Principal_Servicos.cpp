@@ -43,6 +43,7 @@
 #include "followup/uRVS_RF_Registro.h"
 #include "followup/uRVS_ReenvioLote.h"
 #include "followup/uRVS_Registro.h"
+#include "imports/nucleo/ImportarPartesQuilom.h"
 #include "imports/planilha/uImportarProc.h"
 #include "imports/planilha/uMarvoll.h"
 #include "imports/quilom/uQUILOM.h"
@@ -211,6 +212,19 @@ void registraFormsImportacao()
         Instancias::Varias);
     // The sibling product's processes: one window.
     registraForm(QStringLiteral("TfrmQUILOM"), [](const ModoForm &) { return new TfrmQUILOM; });
+    // The sibling product's registers: each item runs its import and opens no window.
+    registraForm(QStringLiteral("ImportarAgentes"), [](const ModoForm &) -> QWidget * {
+        ImportarAgentes();
+        return nullptr;
+    });
+    registraForm(QStringLiteral("ImportarClientes"), [](const ModoForm &) -> QWidget * {
+        ImportarClientes();
+        return nullptr;
+    });
+    registraForm(QStringLiteral("ImportarExportadores"), [](const ModoForm &) -> QWidget * {
+        ImportarExportadores();
+        return nullptr;
+    });
 }
 
 void registraFormsLotes()

@@ -279,6 +279,20 @@ int TabelaDbf::campoObrigatorio(const QString &nome) const
     return i;
 }
 
+int TabelaDbf::campos() const
+{
+    return DBFGetFieldCount(d->dbf);
+}
+
+QString TabelaDbf::nomeCampo(int campo) const
+{
+    if (campo < 0 || campo >= campos())
+        return {};
+    char nome[XBASE_FLDNAME_LEN_READ + 1] = {};
+    DBFGetFieldInfo(d->dbf, campo, nome, nullptr, nullptr);
+    return QString::fromLatin1(nome).trimmed();
+}
+
 char TabelaDbf::tipoCampo(int campo) const
 {
     if (campo < 0 || campo >= DBFGetFieldCount(d->dbf))

@@ -31,6 +31,9 @@ public:
     int indiceCampo(const QString &nome) const;
     // As indiceCampo, but a missing field throws ErroArquivo naming it and the file.
     int campoObrigatorio(const QString &nome) const;
+    int campos() const;
+    // The field's name as stored (trimmed); empty for no field.
+    QString nomeCampo(int campo) const;
     // The dBase type letter of the field ('C', 'D', 'N', 'F', 'L', ...); '\0' for no field.
     char tipoCampo(int campo) const;
 
