@@ -543,6 +543,28 @@ TEST_F(ImportarQuilom, preparacaoEFimSemImportados)
     EXPECT_EQ(contaLinhas("RAS"), 0);
 }
 
+// A damaged table ends the run with the error box naming it, and ERRO.LOG gets the line.
+TEST_F(ImportarQuilom, tabelaDanificadaEncerraComErro)
+{
+    tabela("QXPROC", {processo("P1"), processo("P2")});
+    const QString qxproc = pastaQ() + QStringLiteral("/qxproc.dbf");
+    QFile f(qxproc);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+    f.close();
+
+    porReferencia("P1");
+
+    const QStringList erros = vistas("erro");
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.at(0).startsWith("OCORREU UM ERRO AO IMPORTAR O PROCESSO DO QUILOM\r"));
+    EXPECT_TRUE(erros.at(0).contains("qxproc.dbf", Qt::CaseInsensitive));
+    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().startsWith("uQUILOM - ERRO: "));
+    EXPECT_EQ(contaLinhas("RAS"), 0);
+}
+
 class ImportarFretivaTeste : public ImportarQuilom
 {
 protected:
