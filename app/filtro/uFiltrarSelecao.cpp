@@ -2,6 +2,7 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
+#include "app/filtro/CaixaDataPeriodo.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "platform/CursorEspera.h"
@@ -25,24 +26,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The date edits show this day as blank: the empty date.
-const QDate dataVazia(1899, 12, 30);
-
-QDate deEdit(const QDateEdit *e)
-{
-    return e->date() == dataVazia ? QDate() : e->date();
-}
-
-void paraEdit(QDateEdit *e, const QDate &d)
-{
-    const QSignalBlocker b(e);
-    e->setDate(d.isValid() ? d : dataVazia);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -216,24 +199,8 @@ void TfrmFiltrarSelecao::montaTela()
     connect(edID_Adq_Vend, &QLineEdit::returnPressed, this, [this] { btnSelecionar->setFocus(); });
     connect(btnPesquisa_Adq_Vend, &QToolButton::clicked, this, &TfrmFiltrarSelecao::pesquisaParte);
 
-    auto criaData = [this](const QString &nome) {
-        auto *e = new QDateEdit(this);
-        e->setObjectName(nome);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setMinimumDate(dataVazia);
-        e->setSpecialValueText(QStringLiteral(" "));
-        e->setDate(dataVazia);
-        return e;
-    };
-    dtDataInicial = criaData(QStringLiteral("dtDataInicial"));
-    dtDataFinal = criaData(QStringLiteral("dtDataFinal"));
-    connect(dtDataInicial, &QDateEdit::dateChanged, this, [this] {
-        PeriodoFiltro::instancia().setInicial(deEdit(dtDataInicial));
-    });
-    connect(dtDataFinal, &QDateEdit::dateChanged, this, [this] {
-        PeriodoFiltro::instancia().setFinal(deEdit(dtDataFinal));
-    });
+    dtDataInicial = caixaDataPeriodo(this, QStringLiteral("dtDataInicial"), PontaPeriodo::Inicial);
+    dtDataFinal = caixaDataPeriodo(this, QStringLiteral("dtDataFinal"), PontaPeriodo::Final);
     connect(dtDataInicial, &QDateEdit::editingFinished, this, &TfrmFiltrarSelecao::confereDatas);
     connect(dtDataFinal, &QDateEdit::editingFinished, this, &TfrmFiltrarSelecao::confereDatas);
 
@@ -355,9 +322,9 @@ void TfrmFiltrarSelecao::pesquisaParte()
 
 void TfrmFiltrarSelecao::confereDatas()
 {
-    const QDate inicial = deEdit(dtDataInicial);
-    const QDate final = deEdit(dtDataFinal);
-    if (final.isValid() && final < (inicial.isValid() ? inicial : dataVazia)) {
+    const QDate inicial = dataDaCaixa(dtDataInicial);
+    const QDate final = dataDaCaixa(dtDataFinal);
+    if (inicial.isValid() && final.isValid() && final < inicial) {
         mensagens().informacao(
             QStringLiteral("Data Final deve ser MAIOR ou IGUAL à Data Inicial!"));
         dtDataFinal->setFocus();
@@ -366,8 +333,8 @@ void TfrmFiltrarSelecao::confereDatas()
 
 void TfrmFiltrarSelecao::mostraPeriodo()
 {
-    paraEdit(dtDataInicial, PeriodoFiltro::instancia().inicial());
-    paraEdit(dtDataFinal, PeriodoFiltro::instancia().final());
+    mostraDataNaCaixa(dtDataInicial, PeriodoFiltro::instancia().inicial());
+    mostraDataNaCaixa(dtDataFinal, PeriodoFiltro::instancia().final());
 }
 
 Filtro TfrmFiltrarSelecao::filtro() const

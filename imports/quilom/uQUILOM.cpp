@@ -2,6 +2,7 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
+#include "app/filtro/CaixaDataPeriodo.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "imports/nucleo/QUILOM_Regras.h"
@@ -21,26 +22,6 @@
 
 namespace {
 
-// The date a date box shows as blank.
-const QDate dataVazia(1899, 12, 30);
-
-QDateEdit *caixaData(QWidget *pai, const QString &nome)
-{
-    auto *e = new QDateEdit(pai);
-    e->setObjectName(nome);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setMinimumDate(dataVazia);
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(dataVazia);
-    return e;
-}
-
-QDate daCaixa(const QDateEdit *e)
-{
-    return e->date() == dataVazia ? QDate() : e->date();
-}
-
 const QString textoClienteNaoEncontrado = QStringLiteral("<Cliente não encontrado>");
 
 } // namespace
@@ -53,9 +34,10 @@ TfrmQUILOM::TfrmQUILOM(QWidget *parent)
     , lbRegistro(new QLabel(QStringLiteral("Ref. Processo no QUILOM:"), this))
     , edRegistro(new QLineEdit(this))
     , lbData_Inicial(new QLabel(QStringLiteral("Data Inicial:"), this))
-    , dtData_Inicial(caixaData(this, QStringLiteral("dtData_Inicial")))
+    , dtData_Inicial(
+          caixaDataPeriodo(this, QStringLiteral("dtData_Inicial"), PontaPeriodo::Inicial))
     , lbData_Final(new QLabel(QStringLiteral("Data Final:"), this))
-    , dtData_Final(caixaData(this, QStringLiteral("dtData_Final")))
+    , dtData_Final(caixaDataPeriodo(this, QStringLiteral("dtData_Final"), PontaPeriodo::Final))
     , rgFiltroData(new QGroupBox(QStringLiteral(" Filtrar por Data de "), this))
     , rbCalculo(new QRadioButton(QStringLiteral("Cálculo da DI"), rgFiltroData))
     , rbRegistro(new QRadioButton(QStringLiteral("Registro da DI"), rgFiltroData))
@@ -155,22 +137,22 @@ TfrmQUILOM::TfrmQUILOM(QWidget *parent)
 
 QDate TfrmQUILOM::dataInicial() const
 {
-    return daCaixa(dtData_Inicial);
+    return dataDaCaixa(dtData_Inicial);
 }
 
 QDate TfrmQUILOM::dataFinal() const
 {
-    return daCaixa(dtData_Final);
+    return dataDaCaixa(dtData_Final);
 }
 
 void TfrmQUILOM::setDataInicial(const QDate &d)
 {
-    dtData_Inicial->setDate(d.isValid() ? d : dataVazia);
+    dtData_Inicial->setDate(d.isValid() ? d : dtData_Inicial->minimumDate());
 }
 
 void TfrmQUILOM::setDataFinal(const QDate &d)
 {
-    dtData_Final->setDate(d.isValid() ? d : dataVazia);
+    dtData_Final->setDate(d.isValid() ? d : dtData_Final->minimumDate());
 }
 
 void TfrmQUILOM::showEvent(QShowEvent *evento)
@@ -187,7 +169,7 @@ void TfrmQUILOM::showEvent(QShowEvent *evento)
 void TfrmQUILOM::closeEvent(QCloseEvent *evento)
 {
     // The running import reads this window's choices and lets input through; it ends first.
-    if (m_importando) {
+    if (ExecucaoEmCurso(this)) {
         evento->ignore();
         return;
     }
@@ -201,7 +183,7 @@ void TfrmQUILOM::dtData_InicialExit()
     const bool periodo = dataInicial().isValid();
     if (periodo)
         edRegistro->clear();
-    edRegistro->setEnabled(!periodo && !m_importando);
+    edRegistro->setEnabled(!periodo && !ExecucaoEmCurso(this));
 }
 
 void TfrmQUILOM::edID_ClienteExit()
@@ -243,7 +225,7 @@ void TfrmQUILOM::btnPesquisa_ClienteClick()
 
 void TfrmQUILOM::btnImportarClick()
 {
-    if (m_importando)
+    if (ExecucaoEmCurso(this))
         return;
     PedidoQUILOM p;
     p.registro = edRegistro->isEnabled() ? edRegistro->text().trimmed() : QString();
@@ -253,17 +235,6 @@ void TfrmQUILOM::btnImportarClick()
     p.cliente = edID_Cliente->text().trimmed();
     // The run lets input through: the window's controls stay off, and it stays open, until
     // the run ends.
-    QList<QWidget *> ligados;
-    for (QWidget *w : findChildren<QWidget *>())
-        if (w->isEnabled() && (qobject_cast<QLineEdit *>(w) || qobject_cast<QDateEdit *>(w) ||
-                               qobject_cast<QRadioButton *>(w) || qobject_cast<QPushButton *>(w) ||
-                               qobject_cast<QToolButton *>(w)))
-            ligados << w;
-    m_importando = true;
-    for (QWidget *w : std::as_const(ligados))
-        w->setEnabled(false);
+    const TravaExecucao trava(this);
     ImportarQUILOM(bancoConectado(), p);
-    for (QWidget *w : std::as_const(ligados))
-        w->setEnabled(true);
-    m_importando = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/janelas/FuncoesForm.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -45,7 +47,7 @@ public:
     QDate dataFinal() const;
     void setDataInicial(const QDate &d);
     void setDataFinal(const QDate &d);
-    bool importando() const { return m_importando; }
+    bool importando() const { return ExecucaoEmCurso(this); }
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -53,5 +55,4 @@ protected:
 
 private:
     QButtonGroup *m_filtro;
-    bool m_importando = false;
 };
