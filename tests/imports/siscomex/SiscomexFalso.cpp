@@ -311,6 +311,8 @@ SiscomexFalso::SiscomexFalso(const CertificadosSiscomex &c)
                           xml += "</ListaDeclaracoes>\n";
                           res.set_content(xml.toStdString(), "application/xml");
                       });
+    // One request per connection: stopping the fake then waits for no idle connection.
+    d->servidor->set_keep_alive_max_count(1);
     d->porta = d->servidor->bind_to_any_port("127.0.0.1");
     if (d->porta <= 0)
         throw std::runtime_error("SiscomexFalso: bind");
