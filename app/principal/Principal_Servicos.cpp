@@ -45,6 +45,7 @@
 #include "followup/uRVS_Registro.h"
 #include "imports/planilha/uImportarProc.h"
 #include "imports/planilha/uMarvoll.h"
+#include "imports/siscomex/uImportarSISCOMEX.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
@@ -208,6 +209,9 @@ void registraFormsImportacao()
         QStringLiteral("TfrmMarvoll"),
         [](const ModoForm &) { return new TfrmMarvoll; },
         Instancias::Varias);
+    // The Siscomex web import: one window at a time.
+    registraForm(QStringLiteral("TfrmImportarSISCOMEX"),
+                 [](const ModoForm &) { return new TfrmImportarSISCOMEX; });
 }
 
 void registraFormsLotes()
