@@ -133,10 +133,13 @@ TfrmImportarSISCOMEX::TfrmImportarSISCOMEX(QWidget *parent)
     cliente->addWidget(btnPesquisa_Cliente);
     cliente->addWidget(edCliente, 4);
     grade->addLayout(cliente, 1, 1, 1, 5);
-    grade->addWidget(lbVendedorFOB, 2, 0);
-    grade->addWidget(cbVendedorFOB, 2, 1);
-    grade->addWidget(lbVendedorCIF, 2, 2, 1, 2, Qt::AlignRight);
-    grade->addWidget(cbVendedorCIF, 2, 4, 1, 2);
+    auto *linhaVendedores = new QHBoxLayout;
+    linhaVendedores->addWidget(lbVendedorFOB);
+    linhaVendedores->addWidget(cbVendedorFOB, 1);
+    linhaVendedores->addSpacing(12);
+    linhaVendedores->addWidget(lbVendedorCIF);
+    linhaVendedores->addWidget(cbVendedorCIF, 1);
+    grade->addLayout(linhaVendedores, 2, 0, 1, 6);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(cbTHC);
     botoes->addStretch();
