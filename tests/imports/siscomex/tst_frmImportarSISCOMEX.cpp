@@ -195,29 +195,84 @@ TEST_F(FormImportarSISCOMEX, semPeriodoNaoConsulta)
     EXPECT_TRUE(f->btnImportar->isEnabled());
 }
 
-TEST_F(FormImportarSISCOMEX, importaUmaDiBaixadaDoServico)
+class FormImportarSISCOMEXServico : public FormImportarSISCOMEX
 {
-    const CertificadosSiscomex &c = CertificadosSiscomex::daExecucao();
-    SiscomexFalso servico(c);
-    servico.declaracaoPorNumero("2612345678", declaracaoTeste("2612345678"));
-    Ajustes::grava("SERVICOS", "SISCOMEX", servico.endereco());
-    ambiente().escolheCertificado = [&c]() -> std::optional<CertificadoEscolhido> {
-        return CertificadoEscolhido{c.pfxUsuario, c.senhaUsuario};
-    };
+protected:
+    void SetUp() override
+    {
+        FormImportarSISCOMEX::SetUp();
+        executa("UPDATE CONFIG SET ID_NBS = '111111111', ID_NBS_OUTROS = '222222222', "
+                "MODO_PRESTACAO = 2, DI_VINC = NULL");
+        servico = std::make_unique<SiscomexFalso>(CertificadosSiscomex::daExecucao());
+        Ajustes::grava("SERVICOS", "SISCOMEX", servico->endereco());
+        ambiente().escolheCertificado = [this]() -> std::optional<CertificadoEscolhido> {
+            ++escolhas;
+            const CertificadosSiscomex &c = CertificadosSiscomex::daExecucao();
+            return CertificadoEscolhido{c.pfxUsuario, c.senhaUsuario};
+        };
+    }
+    void TearDown() override
+    {
+        servico.reset();
+        FormImportarSISCOMEX::TearDown();
+    }
+
+    std::unique_ptr<SiscomexFalso> servico;
+    int escolhas = 0;
+};
+
+TEST_F(FormImportarSISCOMEXServico, importaUmaDiBaixadaDoServico)
+{
+    servico->declaracaoPorNumero("2612345678", declaracaoTeste("2612345678"));
     TfrmImportarSISCOMEX *f = abre();
     ASSERT_NE(f, nullptr);
     f->edNr_DI->setText("2612345678");
     f->cbTHC->setChecked(true);
     f->btnImportar->click();
     EXPECT_TRUE(QFile::exists(arquivo("XML_DI/2612345678.xml")));
-    EXPECT_EQ(servico.requisicoes().size(), 4);
-    // The import ran over the file and said how it went; the window is as when shown.
+    EXPECT_EQ(servico->requisicoes().size(), 4);
+    EXPECT_EQ(contaLinhas("RAS", "ID_RAS = '2612345678'"), 1)
+        << roteiro.textos().join(" | ").toStdString();
+    // The import said how it went; the window is as when shown, ready for another run.
     EXPECT_FALSE(roteiro.vistas.isEmpty());
     EXPECT_EQ(f->numeroDI(), "");
     EXPECT_FALSE(f->cbTHC->isChecked());
     EXPECT_TRUE(f->btnImportar->isEnabled());
     EXPECT_EQ(andamento.textoAguarde(), QString());
     EXPECT_TRUE(f->close());
+}
+
+TEST_F(FormImportarSISCOMEXServico, falhaNoSegundoDiaImportaOPrimeiro)
+{
+    servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
+    servico->declaracaoDoDia("03/12/2026", "261234568000003", declaracaoTeste("2612345680"));
+    servico->falhaNoDia("02/12/2026");
+    TfrmImportarSISCOMEX *f = abre();
+    ASSERT_NE(f, nullptr);
+    f->dtData_Inicial->setDate(QDate(2026, 12, 1));
+    f->dtData_Final->setDate(QDate(2026, 12, 3));
+    f->btnImportar->click();
+    EXPECT_EQ(escolhas, 1);
+    ASSERT_FALSE(roteiro.vistas.isEmpty());
+    EXPECT_TRUE(
+        roteiro.vistas[0].texto.startsWith("Não foi possível obter as DIs do dia 02/12/2026"))
+        << roteiro.vistas[0].texto.toStdString();
+    EXPECT_EQ(contaLinhas("RAS", "ID_RAS = '2612345678'"), 1)
+        << roteiro.textos().join(" | ").toStdString();
+    EXPECT_EQ(contaLinhas("RAS", "ID_RAS = '2612345680'"), 0);
+}
+
+TEST_F(FormImportarSISCOMEXServico, periodoSemDiNaoImportaNada)
+{
+    TfrmImportarSISCOMEX *f = abre();
+    ASSERT_NE(f, nullptr);
+    f->dtData_Inicial->setDate(QDate(2026, 12, 1));
+    f->dtData_Final->setDate(QDate(2026, 12, 2));
+    f->btnImportar->click();
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"Nenhuma DI encontrada no SISCOMEX para o período informado."});
+    EXPECT_EQ(contaLinhas("RAS"), 0);
+    EXPECT_EQ(andamento.textoAguarde(), QString());
 }
 
 // PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
