@@ -502,6 +502,7 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
             r.erro = erro;
             GravaLogArquivo(QStringLiteral("ERRO.LOG"),
                             QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro);
+            progresso().fimAguarde(); // no box under the wait display
             mensagens().aviso(QStringLiteral("Não foi possível obter as DIs do dia %1; as DIs dos "
                                              "dias anteriores serão importadas.\rERRO: %2")
                                   .arg(DataTexto(dia), erro));
