@@ -1,6 +1,7 @@
 #include "imports/nucleo/DeclaracaoXml.h"
 #include "platform/Erros.h"
 #include "tests/imports/nucleo/DeclaracaoTeste.h"
+#include "tests/testsupport/Impressao.h"
 
 #include <gtest/gtest.h>
 
