@@ -542,3 +542,37 @@ QWidget *AchaJanela(const QString &texto)
             return w;
     return nullptr;
 }
+
+namespace {
+const char *const kExecucaoEmCurso = "praventumExecucaoEmCurso";
+}
+
+TravaExecucao::TravaExecucao(QWidget *janela)
+    : m_janela(janela)
+{
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        if (!w->isEnabled())
+            continue;
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+            qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+            qobject_cast<QAbstractItemView *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+            qobject_cast<QTextEdit *>(w))
+            m_desligados << w;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(m_desligados))
+        w->setEnabled(false);
+    janela->setProperty(kExecucaoEmCurso, true);
+}
+
+TravaExecucao::~TravaExecucao()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_desligados))
+        if (w)
+            w->setEnabled(true);
+    m_janela->setProperty(kExecucaoEmCurso, QVariant());
+}
+
+bool ExecucaoEmCurso(const QWidget *janela)
+{
+    return janela && janela->property(kExecucaoEmCurso).toBool();
+}

@@ -6,8 +6,11 @@
 
 #include <QColor>
 #include <QDate>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -110,6 +113,24 @@ void AoSairDoCaminho(QComboBox *caminho, std::function<void()> aoSair);
 // file held before.
 QStringList
 historicoAtualizado(const QStringList &itens, const QString &atual, const QStringList &anteriores);
+
+// A run that lets input through (an import) holds its window for its length: the window's
+// enabled input controls (edits, combos, buttons, check boxes, date and number boxes) are
+// switched off and the window refuses to close (its closeEvent asks ExecucaoEmCurso); the same
+// controls come back when the guard ends, however the run ends.
+class TravaExecucao
+{
+public:
+    explicit TravaExecucao(QWidget *janela);
+    ~TravaExecucao();
+    TravaExecucao(const TravaExecucao &) = delete;
+    TravaExecucao &operator=(const TravaExecucao &) = delete;
+
+private:
+    QWidget *m_janela;
+    QList<QPointer<QWidget>> m_desligados;
+};
+bool ExecucaoEmCurso(const QWidget *janela);
 
 // True when the permission string is "TOTAL" or holds the id as one whole entry ("1;" is not
 // granted by "11;").

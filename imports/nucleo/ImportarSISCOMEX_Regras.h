@@ -16,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // Who the vendor of an addition is, by its incoterm's group ("Vendedor Incoterms FOB:" and
 // "Vendedor Incoterms CIF:" of the form).
 enum class VendedorIncoterm {
@@ -32,11 +35,19 @@ struct OpcoesImportarSISCOMEX
     VendedorIncoterm vendedorCIF = VendedorIncoterm::Exportador;
     bool thc = false; // "Incluir Acréscimo de Capatazia"
     QString nrDI{};   // the DI number typed in the form (10 digits), blank for a period
+    // Converts a capatazia into the freight currency at the registration date: the program
+    // passes converteMoeda of app/servicos/Taxas.h. Empty when a rate is missing; may throw Erro.
+    // Without one only a capatazia already in the freight currency can be added: any other fails
+    // its declaration.
+    std::function<std::optional<double>(
+        const QString &de, const QString &para, double valor, const QDate &data)>
+        converteMoeda{};
 };
 
 struct ResultadoImportarSISCOMEX
 {
     bool jaEmExecucao = false; // the same import was running: nothing was done
+    bool interrompida = false; // ImportarSISCOMEX: the run stopped on an error it showed
     int importados = 0;        // RAS written
     int rejeitados = 0;        // declarations without freight collect
     int falhas = 0;            // declarations (or whole files) that failed

@@ -79,7 +79,7 @@ void TfrmImportarProc::showEvent(QShowEvent *evento)
 void TfrmImportarProc::closeEvent(QCloseEvent *evento)
 {
     // The running import reads this window's choices and lets input through; it ends first.
-    if (m_importando) {
+    if (ExecucaoEmCurso(this)) {
         evento->ignore();
         return;
     }
@@ -101,22 +101,14 @@ void TfrmImportarProc::cbCaminhoExit()
 void TfrmImportarProc::btnImportarClick()
 {
     const QString caminho = cbCaminho->currentText();
-    if (caminho.trimmed().isEmpty() || m_importando)
+    if (caminho.trimmed().isEmpty() || ExecucaoEmCurso(this))
         return;
     OpcoesImportarProc opcoes;
     opcoes.autoPagto = cbAutoPagto->isChecked();
-    // The run lets input through: its controls stay off, and the window open, until it ends.
-    const auto liga = [this](bool ativo) {
-        m_importando = !ativo;
-        for (QWidget *w : {static_cast<QWidget *>(cbCaminho),
-                           static_cast<QWidget *>(btnProcurar),
-                           static_cast<QWidget *>(cbAutoPagto),
-                           static_cast<QWidget *>(btnImportar),
-                           static_cast<QWidget *>(btnSair)})
-            w->setEnabled(ativo);
-    };
-    liga(false);
-    ImportarProcessos(bancoConectado(), caminho, opcoes);
-    liga(true);
+    {
+        // The run lets input through: its controls stay off, and the window open, until it ends.
+        const TravaExecucao trava(this);
+        ImportarProcessos(bancoConectado(), caminho, opcoes);
+    }
     cbCaminho->setFocus();
 }

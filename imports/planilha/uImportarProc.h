@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/janelas/FuncoesForm.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -26,7 +28,7 @@ public:
     void cbCaminhoExit();
     void btnImportarClick();
     // Whether an import started here is running.
-    bool importando() const { return m_importando; }
+    bool importando() const { return ExecucaoEmCurso(this); }
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -34,5 +36,4 @@ protected:
 
 private:
     bool m_historicoCarregado = false;
-    bool m_importando = false;
 };

@@ -193,7 +193,7 @@ void TfrmMarvoll::showEvent(QShowEvent *evento)
 void TfrmMarvoll::closeEvent(QCloseEvent *evento)
 {
     // The running import reads this window's choices and lets input through; it ends first.
-    if (m_importando) {
+    if (ExecucaoEmCurso(this)) {
         evento->ignore();
         return;
     }
@@ -279,26 +279,19 @@ void TfrmMarvoll::btnImportarClick()
     const QString caminho = cbCaminho->currentText();
     const QString inicial = edLinhaInicial->text().trimmed();
     const QString final = edLinhaFinal->text().trimmed();
-    if (caminho.trimmed().isEmpty() || inicial.isEmpty() || final.isEmpty() || m_importando)
+    if (caminho.trimmed().isEmpty() || inicial.isEmpty() || final.isEmpty() ||
+        ExecucaoEmCurso(this))
         return;
     OpcoesMarvoll op;
     op.linhaInicial = inicial.toInt();
     op.linhaFinal = final.toInt();
     op.idAdqVend = edID_Adq_Vend->isEnabled() ? edID_Adq_Vend->text() : QString();
     op.idProc = edID_Proc->isEnabled() ? edID_Proc->text() : QString();
-    // The run lets input through: the window's controls stay off, and it stays open, until
-    // the run ends.
-    QList<QWidget *> ligados;
-    for (QWidget *w : findChildren<QWidget *>())
-        if (w->isEnabled() && (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-                               qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w)))
-            ligados << w;
-    m_importando = true;
-    for (QWidget *w : std::as_const(ligados))
-        w->setEnabled(false);
-    ImpProcMarvoll(bancoConectado(), caminho, op);
-    for (QWidget *w : std::as_const(ligados))
-        w->setEnabled(true);
-    m_importando = false;
+    {
+        // The run lets input through: the window's controls stay off, and it stays open, until
+        // the run ends.
+        const TravaExecucao trava(this);
+        ImpProcMarvoll(bancoConectado(), caminho, op);
+    }
     cbCaminho->setFocus();
 }

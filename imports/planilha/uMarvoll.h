@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/janelas/FuncoesForm.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -42,7 +44,7 @@ public:
     void cbCaminhoExit();
     void btnImportarClick();
     // Whether an import started here is running.
-    bool importando() const { return m_importando; }
+    bool importando() const { return ExecucaoEmCurso(this); }
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -51,5 +53,4 @@ protected:
 private:
     void ligaProcesso(bool ativo);
     bool m_historicoCarregado = false;
-    bool m_importando = false;
 };

@@ -328,20 +328,16 @@ std::optional<ServicoCadastrado> leServicoCadastrado(QSqlDatabase db, const QStr
     return r;
 }
 
-QString inserePagamentoImportado(QSqlDatabase db,
-                                 const LadoLote &lado,
-                                 const QString &id,
-                                 const PagamentoImportado &p,
-                                 const QDate &hoje)
-{
-    chaveObrigatoria(id);
-    Chamada ch(db);
-    // The side's counter of payments (invoicings) written: CONT_RP / CONT_RF.
-    ch.sql(QStringLiteral("UPDATE CONFIG SET CONT_%1 = COALESCE(CONT_%1, 0) + 1")
-               .arg(lado.siglaPagamento))
-        .executa();
-    const QString chave = novaChavePagamento(db, lado, hoje);
+namespace {
 
+// The RP (RF) row under its key and its one line (ID_PAGTO / ID_FATURA by GeraCod within the
+// record, the key and the operation); the columns the import does not give stay null.
+void inserePagamentoELinha(Chamada &ch,
+                           const LadoLote &lado,
+                           const QString &id,
+                           const QString &chave,
+                           const PagamentoImportado &p)
+{
     QList<ColunaGravada> pagamento{
         coluna(QStringLiteral("DOCUMENTO"), TipoColuna::Texto, textoOuNulo(p.documento)),
         coluna(lado.numeroPagamento, TipoColuna::Texto, textoOuNulo(p.numero.trimmed())),
@@ -361,7 +357,7 @@ QString inserePagamentoImportado(QSqlDatabase db,
     const CondicaoChave linha{{lado.chave, id},
                               {lado.chavePagamento, chave},
                               {QStringLiteral("ID_OPERACAO"), p.operacao}};
-    const int numero = GeraCod(db, lado.dadosPagamento, lado.chaveLinhaPagamento, linha);
+    const int numero = GeraCod(ch.db(), lado.dadosPagamento, lado.chaveLinhaPagamento, linha);
     insereLinha(
         ch.preparada(),
         lado.dadosPagamento,
@@ -371,6 +367,25 @@ QString inserePagamentoImportado(QSqlDatabase db,
             coluna(lado.valorLinhaExterior, TipoColuna::Exata, centavosOuNulo(p.valorExterior)),
             coluna(QStringLiteral("NUMOPEMPRESA"), TipoColuna::Texto, textoOuNulo(p.numOpEmpresa)),
         });
+}
+
+} // namespace
+
+QString inserePagamentoImportado(QSqlDatabase db,
+                                 const LadoLote &lado,
+                                 const QString &id,
+                                 const PagamentoImportado &p,
+                                 const QDate &hoje)
+{
+    chaveObrigatoria(id);
+    Chamada ch(db);
+    // The side's counter of payments (invoicings) written: CONT_RP / CONT_RF.
+    ch.sql(QStringLiteral("UPDATE CONFIG SET CONT_%1 = COALESCE(CONT_%1, 0) + 1")
+               .arg(lado.siglaPagamento))
+        .executa();
+    const QString chave = novaChavePagamento(db, lado, hoje);
+
+    inserePagamentoELinha(ch, lado, id, chave, p);
     gravaValorPagamentos(db, lado, id);
     ch.conclui();
     return chave;
@@ -809,22 +824,7 @@ void inserePagamentoComCodigo(QSqlDatabase db,
 {
     chaveObrigatoria(id);
     Chamada ch(db);
-    insereLinha(
-        ch.preparada(),
-        lado.pagamento,
-        {{lado.chave, id}, {lado.chavePagamento, codigoPagto}},
-        {
-            coluna(QStringLiteral("DOCUMENTO"), TipoColuna::Texto, textoOuNulo(p.documento)),
-            coluna(lado.dataPagamento, TipoColuna::Valor, dataOuNula(p.dataPagamento)),
-        });
-    const CondicaoChave linha{{lado.chave, id},
-                              {lado.chavePagamento, codigoPagto},
-                              {QStringLiteral("ID_OPERACAO"), p.operacao}};
-    const int numero = GeraCod(db, lado.dadosPagamento, lado.chaveLinhaPagamento, linha);
-    insereLinha(ch.preparada(),
-                lado.dadosPagamento,
-                linha + CondicaoChave{{lado.chaveLinhaPagamento, numero}},
-                {coluna(lado.valorLinhaPagamento, TipoColuna::Exata, centavosOuNulo(p.valor))});
+    inserePagamentoELinha(ch, lado, id, codigoPagto, p);
     gravaTotais(ch.preparada(), lado, id);
     ch.conclui();
 }

@@ -225,8 +225,8 @@ QString proximoCodigoPagamento(QSqlDatabase db,
                                const QString &id,
                                const QString &prefixo);
 // A new RP (RF) of the record under the code given, with its one line (ID_PAGTO by GeraCod
-// within record, code and operation): DOCUMENTO, the date paid (invoiced), the amount; then the
-// record's totals. No counter of CONFIG is raised.
+// within record, code and operation), the columns given as inserePagamentoImportado writes them;
+// then the record's totals. No counter of CONFIG is raised.
 void inserePagamentoComCodigo(QSqlDatabase db,
                               const LadoLote &lado,
                               const QString &id,

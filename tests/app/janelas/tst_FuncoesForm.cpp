@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -496,3 +497,29 @@ TEST(FormsAbertos, contaCadaJanelaAbertaDaClasse)
 }
 
 #include "tst_FuncoesForm.moc"
+
+// A run's lock switches off only what was on, brings back the same controls however the run
+// ends (an exception included), and holds the window open meanwhile.
+TEST(TravaExecucao, desligaOsLigadosEDevolveMesmoComExcecao)
+{
+    QWidget janela;
+    auto *caixa = new QLineEdit(&janela);
+    auto *botao = new QPushButton(&janela);
+    auto *desligada = new QComboBox(&janela);
+    auto *rotulo = new QLabel(&janela);
+    desligada->setEnabled(false);
+    EXPECT_FALSE(ExecucaoEmCurso(&janela));
+    try {
+        const TravaExecucao trava(&janela);
+        EXPECT_TRUE(ExecucaoEmCurso(&janela));
+        EXPECT_FALSE(caixa->isEnabled());
+        EXPECT_FALSE(botao->isEnabled());
+        EXPECT_TRUE(rotulo->isEnabled());
+        throw std::runtime_error("falha no meio");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(ExecucaoEmCurso(&janela));
+    EXPECT_TRUE(caixa->isEnabled());
+    EXPECT_TRUE(botao->isEnabled());
+    EXPECT_FALSE(desligada->isEnabled());
+}
