@@ -6,6 +6,7 @@
 #include "app/filtro/uFiltrarSelecao.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
+#include "app/servicos/Taxas.h"
 #include "imports/nucleo/ConsultaSiscomex.h"
 #include "imports/nucleo/ImportarSISCOMEX_Regras.h"
 #include "platform/Mensagens.h"
@@ -337,6 +338,7 @@ void TfrmImportarSISCOMEX::btnImportarClick()
         op.vendedorCIF = vendedorIncotermDe(cbVendedorCIF->currentText());
         op.thc = cbTHC->isChecked();
         op.nrDI = numeroDI();
+        op.converteMoeda = converteMoeda;
         ImportarSISCOMEX(bancoConectado(), *arquivos, op);
         progresso().fimAguarde();
         preparaTela();

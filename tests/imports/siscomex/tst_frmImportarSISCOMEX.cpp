@@ -234,7 +234,8 @@ TEST_F(FormImportarSISCOMEXServico, importaUmaDiBaixadaDoServico)
     EXPECT_EQ(contaLinhas("RAS", "ID_RAS = '2612345678'"), 1)
         << roteiro.textos().join(" | ").toStdString();
     // The import said how it went; the window is as when shown, ready for another run.
-    EXPECT_FALSE(roteiro.vistas.isEmpty());
+    EXPECT_TRUE(roteiro.viu("Processo(s) importado(s) com êxito!"))
+        << roteiro.textos().join(" | ").toStdString();
     EXPECT_EQ(f->numeroDI(), "");
     EXPECT_FALSE(f->cbTHC->isChecked());
     EXPECT_TRUE(f->btnImportar->isEnabled());
