@@ -17,6 +17,8 @@ public:
     Certificado(QString arquivo, QString senha);
     QString arquivo() const { return m_arquivo; }
     QString nome() const;
+    // The password, for opening the file in memory.
+    QString senha() const { return m_senha; }
     // Writes the certificate with its key and whole chain as PKCS#12 protected by the new
     // password. Throws ErroArquivo.
     void salva(const QString &destino, const QString &senha) const;

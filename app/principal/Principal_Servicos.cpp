@@ -47,6 +47,7 @@
 #include "imports/planilha/uImportarProc.h"
 #include "imports/planilha/uMarvoll.h"
 #include "imports/quilom/uQUILOM.h"
+#include "imports/siscomex/uImportarSISCOMEX.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "sales/Vendas_Pesquisa.h"
@@ -225,6 +226,9 @@ void registraFormsImportacao()
         ImportarExportadores();
         return nullptr;
     });
+    // The Siscomex web import: one window at a time.
+    registraForm(QStringLiteral("TfrmImportarSISCOMEX"),
+                 [](const ModoForm &) { return new TfrmImportarSISCOMEX; });
 }
 
 void registraFormsLotes()
