@@ -402,13 +402,16 @@ QString textoRejeitados(const QStringList &numeros)
     return linhas.join(QLatin1Char('\r'));
 }
 
-QString textoConclusaoSISCOMEX(const ResultadoImportarSISCOMEX &r)
+QString textoConclusaoSISCOMEX(const ResultadoImportarSISCOMEX &r, const QDate &diaNaoBaixado)
 {
-    const QString contagem = QStringLiteral("\r\rImportados: %1\rRejeitados: %2\rCom falha: %3")
-                                 .arg(r.importados)
-                                 .arg(r.rejeitados)
-                                 .arg(r.falhas);
-    if (r.falhas == 0)
+    QString contagem = QStringLiteral("\r\rImportados: %1\rRejeitados: %2\rCom falha: %3")
+                           .arg(r.importados)
+                           .arg(r.rejeitados)
+                           .arg(r.falhas);
+    if (diaNaoBaixado.isValid())
+        contagem += QStringLiteral("\rNão baixado do SISCOMEX: dia ") +
+                    diaNaoBaixado.toString(QStringLiteral("dd/MM/yyyy"));
+    if (r.falhas == 0 && !diaNaoBaixado.isValid())
         return QStringLiteral("Processo(s) importado(s) com êxito!") + contagem;
     return QStringLiteral("Alguns processos do SISCOMEX WEB não foram importados por falha.") +
            contagem;
@@ -445,10 +448,10 @@ ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImpor
                               .arg(r.erros.size() - mostradas);
             mensagens().erro(textoSuporte(acao, linhas.join(QLatin1Char('\r'))));
         }
-        if (r.falhas == 0)
+        if (r.falhas == 0 && !op.diaNaoBaixado.isValid())
             mensagens().informacao(textoConclusaoSISCOMEX(r));
         else
-            mensagens().aviso(textoConclusaoSISCOMEX(r));
+            mensagens().aviso(textoConclusaoSISCOMEX(r, op.diaNaoBaixado));
         if (!r.numerosRejeitados.isEmpty() &&
             mensagens().perguntaComIcone(
                 QStringLiteral("Alguns processos não foram importados por não possuírem frete "

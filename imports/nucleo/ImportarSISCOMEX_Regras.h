@@ -42,6 +42,9 @@ struct OpcoesImportarSISCOMEX
     std::function<std::optional<double>(
         const QString &de, const QString &para, double valor, const QDate &data)>
         converteMoeda{};
+    // The day of the period whose download failed after earlier days were saved (invalid: none):
+    // the run is then no success, whatever the saved files give.
+    QDate diaNaoBaixado{};
 };
 
 struct ResultadoImportarSISCOMEX
@@ -72,4 +75,5 @@ ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImpor
 // The texts the closing messages are made of.
 // Rejected numbers separated by ", ", four per line ("\r" between lines).
 QString textoRejeitados(const QStringList &numeros);
-QString textoConclusaoSISCOMEX(const ResultadoImportarSISCOMEX &r);
+// The success text only when nothing failed, the download of every day included.
+QString textoConclusaoSISCOMEX(const ResultadoImportarSISCOMEX &r, const QDate &diaNaoBaixado = {});

@@ -799,9 +799,3 @@ ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p)
     mostraStatus(textoEmpresa);
     return r;
 }
-
-QString nomeParteQuilom(QSqlDatabase db, const QString &codigo)
-{
-    const std::optional<ParteLida> p = leParte(db, codigo);
-    return p ? p->nome : QString();
-}

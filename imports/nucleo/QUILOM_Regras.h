@@ -83,6 +83,3 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p);
 // ImportarFretiva: importaFretiva with its failure box ("... AO IMPORTAR O CE DO FRETIVA") and
 // its closing message.
 ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p);
-
-// The name of a party for the form's look-up; empty when the key names none.
-QString nomeParteQuilom(QSqlDatabase db, const QString &codigo);

@@ -3,6 +3,7 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/filtro/CaixaDataPeriodo.h"
+#include "app/filtro/FiltrarSelecao_Regras.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "imports/nucleo/QUILOM_Regras.h"
@@ -192,7 +193,7 @@ void TfrmQUILOM::edID_ClienteExit()
     QString nome;
     if (!codigo.isEmpty()) {
         try {
-            nome = nomeParteQuilom(bancoConectado(), codigo);
+            nome = nomeParte(bancoConectado(), codigo);
         } catch (const std::exception &e) {
             mensagens().erro(QString::fromUtf8(e.what()));
         }

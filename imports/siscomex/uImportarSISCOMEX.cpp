@@ -2,8 +2,8 @@
 
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
+#include "app/filtro/CaixaDataPeriodo.h"
 #include "app/filtro/FiltrarSelecao_Regras.h"
-#include "app/filtro/uFiltrarSelecao.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "app/servicos/Taxas.h"
@@ -23,36 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace {
-
-// The date boxes show nothing for the empty date.
-const QDate dataVazia(1899, 12, 30);
-
-QDate deEdit(const QDateEdit *e)
-{
-    return e->date() == dataVazia ? QDate() : e->date();
-}
-
-void paraEdit(QDateEdit *e, const QDate &d)
-{
-    const QSignalBlocker b(e);
-    e->setDate(d.isValid() ? d : dataVazia);
-}
-
-QDateEdit *caixaData(QWidget *pai, const QString &nome)
-{
-    auto *e = new QDateEdit(pai);
-    e->setObjectName(nome);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setMinimumDate(dataVazia);
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(dataVazia);
-    return e;
-}
 
 QLabel *rotulo(QWidget *pai, const QString &nome, const QString &texto, QWidget *campo)
 {
@@ -72,8 +45,9 @@ TfrmImportarSISCOMEX::TfrmImportarSISCOMEX(QWidget *parent)
                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                   Qt::WindowCloseButtonHint)
     , edNr_DI(new QLineEdit(this))
-    , dtData_Inicial(caixaData(this, QStringLiteral("dtData_Inicial")))
-    , dtData_Final(caixaData(this, QStringLiteral("dtData_Final")))
+    , dtData_Inicial(
+          caixaDataPeriodo(this, QStringLiteral("dtData_Inicial"), PontaPeriodo::Inicial))
+    , dtData_Final(caixaDataPeriodo(this, QStringLiteral("dtData_Final"), PontaPeriodo::Final))
     , edID_Cliente(CaixaTexto(this, QStringLiteral("edID_Cliente")))
     , btnPesquisa_Cliente(new QToolButton(this))
     , edCliente(CaixaLeitura(this, QStringLiteral("edCliente")))
@@ -168,17 +142,6 @@ TfrmImportarSISCOMEX::TfrmImportarSISCOMEX(QWidget *parent)
     // A date box's focus is its inner line.
     if (auto *linha = dtData_Inicial->findChild<QLineEdit *>())
         linha->installEventFilter(this);
-    // The period is the one every period form shows.
-    connect(dtData_Inicial, &QDateEdit::dateChanged, this, [this] {
-        PeriodoFiltro::instancia().setInicial(deEdit(dtData_Inicial));
-    });
-    connect(dtData_Final, &QDateEdit::dateChanged, this, [this] {
-        PeriodoFiltro::instancia().setFinal(deEdit(dtData_Final));
-    });
-    connect(&PeriodoFiltro::instancia(),
-            &PeriodoFiltro::mudou,
-            this,
-            &TfrmImportarSISCOMEX::mostraPeriodo);
     connect(edID_Cliente, &QLineEdit::returnPressed, this, &TfrmImportarSISCOMEX::edID_ClienteExit);
     connect(btnPesquisa_Cliente,
             &QToolButton::clicked,
@@ -195,7 +158,6 @@ void TfrmImportarSISCOMEX::showEvent(QShowEvent *evento)
     if (!m_preparada) {
         m_preparada = true;
         preparaTela();
-        mostraPeriodo();
     }
 }
 
@@ -219,7 +181,7 @@ bool TfrmImportarSISCOMEX::eventFilter(QObject *objeto, QEvent *evento)
 void TfrmImportarSISCOMEX::closeEvent(QCloseEvent *evento)
 {
     // The run reads this window's choices and lets input through; it ends first.
-    if (m_importando) {
+    if (ExecucaoEmCurso(this)) {
         evento->ignore();
         return;
     }
@@ -244,12 +206,6 @@ void TfrmImportarSISCOMEX::preparaTela()
     edNr_DI->setFocus();
 }
 
-void TfrmImportarSISCOMEX::mostraPeriodo()
-{
-    paraEdit(dtData_Inicial, PeriodoFiltro::instancia().inicial());
-    paraEdit(dtData_Final, PeriodoFiltro::instancia().final());
-}
-
 QString TfrmImportarSISCOMEX::numeroDI() const
 {
     QString t = edNr_DI->text();
@@ -271,7 +227,7 @@ void TfrmImportarSISCOMEX::edNr_DIExit()
 
 void TfrmImportarSISCOMEX::dtData_InicialExit()
 {
-    const bool preenchida = deEdit(dtData_Inicial).isValid();
+    const bool preenchida = dataDaCaixa(dtData_Inicial).isValid();
     if (preenchida)
         edNr_DI->clear();
     edNr_DI->setEnabled(!preenchida);
@@ -305,45 +261,45 @@ std::optional<QStringList> TfrmImportarSISCOMEX::GetXMLProc()
 {
     PedidoSiscomex pedido;
     pedido.numeroDI = numeroDI();
-    pedido.dataInicial = deEdit(dtData_Inicial);
-    pedido.dataFinal = deEdit(dtData_Final);
+    pedido.dataInicial = dataDaCaixa(dtData_Inicial);
+    pedido.dataFinal = dataDaCaixa(dtData_Final);
     pedido.idCliente = edID_Cliente->text();
     const std::optional<DownloadSiscomex> r = baixaDeclaracoesSiscomex(bancoConectado(), pedido);
     RestauraPainelStatus();
+    m_diaNaoBaixado = r ? r->diaFalho : QDate();
     if (!r)
         return std::nullopt;
     return r->arquivos;
 }
 
-void TfrmImportarSISCOMEX::liga(bool ativo)
-{
-    m_importando = !ativo;
-    for (QWidget *w : {static_cast<QWidget *>(btnImportar), static_cast<QWidget *>(btnSair)})
-        w->setEnabled(ativo);
-}
-
 void TfrmImportarSISCOMEX::btnImportarClick()
 {
-    if (m_importando)
+    if (ExecucaoEmCurso(this))
         return;
-    liga(false);
-    const std::optional<QStringList> arquivos = GetXMLProc();
-    if (arquivos && arquivos->isEmpty()) {
+    bool importou = false;
+    {
+        // The run lets input through: the window's controls stay off, and it stays open,
+        // until the run ends.
+        const TravaExecucao trava(this);
+        const std::optional<QStringList> arquivos = GetXMLProc();
+        if (arquivos && arquivos->isEmpty()) {
+            progresso().fimAguarde();
+            mensagens().informacao(
+                QStringLiteral("Nenhuma DI encontrada no SISCOMEX para o período informado."));
+        } else if (arquivos) {
+            OpcoesImportarSISCOMEX op;
+            op.vendedorFOB = vendedorIncotermDe(cbVendedorFOB->currentText());
+            op.vendedorCIF = vendedorIncotermDe(cbVendedorCIF->currentText());
+            op.thc = cbTHC->isChecked();
+            op.nrDI = numeroDI();
+            op.converteMoeda = converteMoeda;
+            op.diaNaoBaixado = m_diaNaoBaixado;
+            ImportarSISCOMEX(bancoConectado(), *arquivos, op);
+            importou = true;
+        }
         progresso().fimAguarde();
-        mensagens().informacao(
-            QStringLiteral("Nenhuma DI encontrada no SISCOMEX para o período informado."));
-    } else if (arquivos) {
-        OpcoesImportarSISCOMEX op;
-        op.vendedorFOB = vendedorIncotermDe(cbVendedorFOB->currentText());
-        op.vendedorCIF = vendedorIncotermDe(cbVendedorCIF->currentText());
-        op.thc = cbTHC->isChecked();
-        op.nrDI = numeroDI();
-        op.converteMoeda = converteMoeda;
-        ImportarSISCOMEX(bancoConectado(), *arquivos, op);
-        progresso().fimAguarde();
-        preparaTela();
+        RestauraPainelStatus();
     }
-    progresso().fimAguarde();
-    RestauraPainelStatus();
-    liga(true);
+    if (importou)
+        preparaTela();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/janelas/FuncoesForm.h"
+
+#include <QDate>
 #include <QStringList>
 #include <QWidget>
 
@@ -49,7 +52,7 @@ public:
     void dtData_InicialExit();
     // The 10 digits the DI box keeps (without "/" and "-").
     QString numeroDI() const;
-    bool importando() const { return m_importando; }
+    bool importando() const { return ExecucaoEmCurso(this); }
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -58,9 +61,7 @@ protected:
 
 private:
     void preparaTela();
-    void mostraPeriodo();
-    void liga(bool ativo);
 
     bool m_preparada = false;
-    bool m_importando = false;
+    QDate m_diaNaoBaixado; // the day the last download could not fetch (invalid: none)
 };

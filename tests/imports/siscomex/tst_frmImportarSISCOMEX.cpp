@@ -261,6 +261,11 @@ TEST_F(FormImportarSISCOMEXServico, falhaNoSegundoDiaImportaOPrimeiro)
     EXPECT_EQ(contaLinhas("RAS", "ID_RAS = '2612345678'"), 1)
         << roteiro.textos().join(" | ").toStdString();
     EXPECT_EQ(contaLinhas("RAS", "ID_RAS = '2612345680'"), 0);
+    // The day not fetched keeps the run from being told a success.
+    EXPECT_FALSE(roteiro.viu("Processo(s) importado(s) com êxito!"))
+        << roteiro.textos().join(" | ").toStdString();
+    EXPECT_TRUE(roteiro.textos().join(" | ").contains("Não baixado do SISCOMEX: dia 02/12/2026"))
+        << roteiro.textos().join(" | ").toStdString();
 }
 
 TEST_F(FormImportarSISCOMEXServico, periodoSemDiNaoImportaNada)
