@@ -1,0 +1,3 @@
+#include "reports/motor/Expressao.h"
+
+#include <gtest/gtest.h>

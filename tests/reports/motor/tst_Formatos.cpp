@@ -1,0 +1,3 @@
+#include "reports/motor/Formatos.h"
+
+#include <gtest/gtest.h>
