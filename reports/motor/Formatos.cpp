@@ -275,8 +275,11 @@ FormatoExibicao::Tipo tipoDoPadrao(const QString &padrao)
         }
         return Tipo::Mascara;
     }
-    if (livre.contains(u'/'))
-        return Tipo::Mascara;
+    for (const QChar c : livre) {
+        // "/", the mask's letter placeholders, its case switches and its escape.
+        if (QStringLiteral("/LlAaCc<>\\").contains(c))
+            return Tipo::Mascara;
+    }
     for (const QString &secao : livre.split(u';')) {
         if (secao.count(u'.') > 1)
             return Tipo::Mascara;
