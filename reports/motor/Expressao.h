@@ -45,7 +45,7 @@ struct ContextoExpressao
     virtual QVariant campo(const QString &fonte, const QString &campo) const = 0;
     virtual QVariant variavel(const QString &nome) const = 0;
     // The accumulated value of aggregate number `indice` of the expression (or template)
-    // being evaluated: a sum (null while nothing was added) or a count.
+    // being evaluated: a sum or a count (zero while nothing was added).
     virtual QVariant agregado(int indice) const = 0;
     virtual int pagina() const = 0;
     // Zero in the first pass, when the count of pages is not known yet.
@@ -77,13 +77,14 @@ struct Agregado
 class AcumuladorAgregado
 {
 public:
+    // Throws ErroLayout for a value that is not a number.
     void adiciona(const QVariant &valor);
     void zera();
-    // Null while nothing was added; a whole number, or a double of the exact decimal sum.
+    // Zero while nothing was added; a whole number, or the double nearest the exact decimal
+    // sum.
     QVariant valor() const;
 
 private:
-    bool m_vazio = true;
     bool m_real = false;       // a value with decimals was added: the sum is at scale 8
     bool m_aproximado = false; // too large for the exact sum: added as doubles from then on
     qint64 m_inteiro = 0;

@@ -12,7 +12,7 @@ class FormatoExibicao
 public:
     enum class Tipo {
         Nenhum,  // the value's plain text
-        Numero,  // "#,##0.00", "0.00;(0.00);-", "0%"
+        Numero,  // "#,##0.00", "0.00;(0.00);-", "R$ #,##0.00"
         Data,    // "dd/mm/yyyy", "dd/mm/yyyy hh:nn", "mmmm/yyyy"
         Mascara, // "99/99999999", "99/9999999-9", "00.000.000/0000-00"
     };
