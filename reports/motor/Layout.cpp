@@ -254,6 +254,19 @@ private:
                                          const BandaLayout *dono)
     {
         exigeTipo(b, ValorJson::Tipo::Objeto, QStringLiteral("banda"));
+        auto banda = std::make_unique<BandaLayout>();
+        banda->tipo = tipo;
+        banda->dono = dono;
+        banda->nome = texto(b, "nome");
+        if (banda->nome.isEmpty()) {
+            // Unnamed: only messages use the name; no aggregate can point at it.
+            banda->nome = QStringLiteral("#%1").arg(m_contaBandas);
+        } else {
+            if (m_nomesBandas.contains(banda->nome.toUpper()))
+                falha(QStringLiteral("nome de banda repetido \"%1\"").arg(banda->nome));
+            m_nomesBandas.insert(banda->nome.toUpper());
+        }
+        m_onde = QStringLiteral("banda \"%1\"").arg(banda->nome);
         const bool dados = tipo == BandaLayout::Tipo::Dados;
         if (dados)
             confereMembros(b, {"tipo", "nome", "altura", "estica", "mantemJunto", "novaPagina",
@@ -263,16 +276,6 @@ private:
         else
             confereMembros(b, {"tipo", "nome", "altura", "estica", "mantemJunto", "novaPagina",
                                "visivel", "objetos", "repeteNaNovaPagina"});
-        auto banda = std::make_unique<BandaLayout>();
-        banda->tipo = tipo;
-        banda->dono = dono;
-        banda->nome = texto(b, "nome");
-        if (banda->nome.isEmpty())
-            banda->nome = QStringLiteral("Banda%1").arg(m_contaBandas);
-        if (m_nomesBandas.contains(banda->nome))
-            falha(QStringLiteral("nome de banda repetido \"%1\"").arg(banda->nome));
-        m_nomesBandas.insert(banda->nome);
-        m_onde = QStringLiteral("banda \"%1\"").arg(banda->nome);
         banda->altura = numero(b, "altura", 0, 0, medidaMaxima);
         banda->estica = logico(b, "estica", false);
         banda->mantemJunto = logico(b, "mantemJunto", false);

@@ -320,7 +320,7 @@ TEST_P(LayoutRecusado, mensagemNomeiaArquivoEObjeto)
     for (const QString &t : GetParam().trechos)
         EXPECT_TRUE(mensagem.contains(t)) << mensagem.toStdString();
 }
-const QString dados = QStringLiteral(R"({"tipo":"dados","nome":"Itens","fonte":"V","altura":5)");
+const QString dados = QStringLiteral(R"({"bandas":[{"tipo":"dados","nome":"Itens","fonte":"V","altura":5)");
 INSTANTIATE_TEST_SUITE_P(
     Casos, LayoutRecusado,
     testing::Values(
