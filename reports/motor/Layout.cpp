@@ -112,8 +112,8 @@ private:
         }
     }
 
-    double numero(const ValorJson &o, const char *nome, double padrao, double minimo,
-                  double maximo) const
+    double
+    numero(const ValorJson &o, const char *nome, double padrao, double minimo, double maximo) const
     {
         const ValorJson *v = membro(o, nome);
         if (!v)
@@ -196,8 +196,8 @@ private:
             pg.margemBase = numero(*m, "base", 10, 0, medidaMaxima);
         }
         const QSizeF t = pg.tamanhoEfetivo();
-        if (pg.margemEsquerda + pg.margemDireita >= t.width() - 1
-            || pg.margemTopo + pg.margemBase >= t.height() - 1)
+        if (pg.margemEsquerda + pg.margemDireita >= t.width() - 1 ||
+            pg.margemTopo + pg.margemBase >= t.height() - 1)
             falha(QStringLiteral("as margens não deixam espaço na página"));
         QFont base(QStringLiteral("Arial"));
         base.setPointSizeF(10);
@@ -250,8 +250,8 @@ private:
         }
     }
 
-    std::unique_ptr<BandaLayout> leBanda(const ValorJson &b, BandaLayout::Tipo tipo,
-                                         const BandaLayout *dono)
+    std::unique_ptr<BandaLayout>
+    leBanda(const ValorJson &b, BandaLayout::Tipo tipo, const BandaLayout *dono)
     {
         exigeTipo(b, ValorJson::Tipo::Objeto, QStringLiteral("banda"));
         auto banda = std::make_unique<BandaLayout>();
@@ -269,13 +269,33 @@ private:
         m_onde = QStringLiteral("banda \"%1\"").arg(banda->nome);
         const bool dados = tipo == BandaLayout::Tipo::Dados;
         if (dados)
-            confereMembros(b, {"tipo", "nome", "altura", "estica", "mantemJunto", "novaPagina",
-                               "visivel", "objetos", "fonte", "imprimeSeVazio",
-                               "imprimeSemDetalhes", "cabecalho", "rodape", "grupos",
-                               "detalhes"});
+            confereMembros(b,
+                           {"tipo",
+                            "nome",
+                            "altura",
+                            "estica",
+                            "mantemJunto",
+                            "novaPagina",
+                            "visivel",
+                            "objetos",
+                            "fonte",
+                            "imprimeSeVazio",
+                            "imprimeSemDetalhes",
+                            "cabecalho",
+                            "rodape",
+                            "grupos",
+                            "detalhes"});
         else
-            confereMembros(b, {"tipo", "nome", "altura", "estica", "mantemJunto", "novaPagina",
-                               "visivel", "objetos", "repeteNaNovaPagina"});
+            confereMembros(b,
+                           {"tipo",
+                            "nome",
+                            "altura",
+                            "estica",
+                            "mantemJunto",
+                            "novaPagina",
+                            "visivel",
+                            "objetos",
+                            "repeteNaNovaPagina"});
         banda->altura = numero(b, "altura", 0, 0, medidaMaxima);
         banda->estica = logico(b, "estica", false);
         banda->mantemJunto = logico(b, "mantemJunto", false);
@@ -356,8 +376,8 @@ private:
         return banda;
     }
 
-    std::unique_ptr<BandaLayout> leFilha(const ValorJson &b, BandaLayout::Tipo tipo,
-                                         const BandaLayout *dono)
+    std::unique_ptr<BandaLayout>
+    leFilha(const ValorJson &b, BandaLayout::Tipo tipo, const BandaLayout *dono)
     {
         exigeTipo(b, ValorJson::Tipo::Objeto, QStringLiteral("banda"));
         if (const QString t = texto(b, "tipo"); !t.isEmpty()) {
@@ -391,14 +411,16 @@ private:
         if (!tipos.contains(t))
             falha(QStringLiteral("tipo de objeto desconhecido \"%1\"").arg(t));
         obj.tipo = tipos.value(t);
-        confereMembros(o, {"tipo", "nome", "x", "y", "largura", "altura", "texto", "formato",
-                           "fonte", "cor", "alinhamento", "vertical", "quebra", "estica",
-                           "bordas", "larguraBorda", "corBorda", "preenchimento", "imagem",
-                           "mantemProporcao"});
+        confereMembros(o, {"tipo",     "nome",          "x",           "y",
+                           "largura",  "altura",        "texto",       "formato",
+                           "fonte",    "cor",           "alinhamento", "vertical",
+                           "quebra",   "estica",        "bordas",      "larguraBorda",
+                           "corBorda", "preenchimento", "imagem",      "mantemProporcao"});
         // A line runs from (x, y) by (largura, altura): either may be zero or negative.
         const bool linha = obj.tipo == ObjetoLayout::Tipo::Linha;
         const double minimo = linha ? -medidaMaxima : 0;
-        obj.caixa = QRectF(numero(o, "x", 0, 0, medidaMaxima), numero(o, "y", 0, 0, medidaMaxima),
+        obj.caixa = QRectF(numero(o, "x", 0, 0, medidaMaxima),
+                           numero(o, "y", 0, 0, medidaMaxima),
                            numero(o, "largura", 0, minimo, medidaMaxima),
                            numero(o, "altura", 0, minimo, medidaMaxima));
         obj.fonte = fonte(o, m_l.m_pagina.fonte);
@@ -494,8 +516,7 @@ private:
     }
 
     // Variables are checked at once; band names of aggregates once every band is known.
-    template<typename T>
-    void confereIntrospeccao(const T &e)
+    template<typename T> void confereIntrospeccao(const T &e)
     {
         for (const QString &v : e.variaveis())
             if (!m_l.m_variaveis.contains(v, Qt::CaseInsensitive))
@@ -542,8 +563,8 @@ Layout Layout::carrega(const QString &caminho)
     const QString nome = QFileInfo(caminho).fileName();
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw ErroLayout(QStringLiteral("Layout \"%1\": arquivo não encontrado ou ilegível")
-                             .arg(nome));
+        throw ErroLayout(
+            QStringLiteral("Layout \"%1\": arquivo não encontrado ou ilegível").arg(nome));
     // Layouts are a few kilobytes; a huge file is not one.
     constexpr qint64 tamanhoMaximo = 16 * 1024 * 1024;
     if (f.size() > tamanhoMaximo)

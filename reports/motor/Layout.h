@@ -22,7 +22,13 @@
 // Every measure is in millimetres from the top left corner of the band (or of the page).
 
 // Edges of a frame, combinable.
-enum BordaObjeto { BordaNenhuma = 0, BordaEsquerda = 1, BordaTopo = 2, BordaDireita = 4, BordaBase = 8 };
+enum BordaObjeto {
+    BordaNenhuma = 0,
+    BordaEsquerda = 1,
+    BordaTopo = 2,
+    BordaDireita = 4,
+    BordaBase = 8
+};
 
 struct ObjetoLayout
 {
@@ -77,11 +83,11 @@ struct BandaLayout
     Tipo tipo = Tipo::Dados;
     QString nome;
     double altura = 0;
-    bool estica = false;           // as tall as its tallest stretched object
-    bool mantemJunto = false;      // never split; a data band keeps its details with it
-    bool novaPagina = false;       // starts on a new page
-    bool imprimeSeVazio = false;   // data band: header and footer even without rows
-    bool imprimeSemDetalhes = true; // data band: a row whose details are all empty still prints
+    bool estica = false;             // as tall as its tallest stretched object
+    bool mantemJunto = false;        // never split; a data band keeps its details with it
+    bool novaPagina = false;         // starts on a new page
+    bool imprimeSeVazio = false;     // data band: header and footer even without rows
+    bool imprimeSemDetalhes = true;  // data band: a row whose details are all empty still prints
     bool repeteNaNovaPagina = false; // data header: printed again on the pages its rows go on to
     std::optional<Expressao> visivel;
     std::vector<ObjetoLayout> objetos;
@@ -90,7 +96,7 @@ struct BandaLayout
     QString fonte; // the bridge name the rows come from
     std::unique_ptr<BandaLayout> cabecalho;
     std::unique_ptr<BandaLayout> rodape;
-    std::vector<GrupoLayout> grupos; // outermost first
+    std::vector<GrupoLayout> grupos;                    // outermost first
     std::vector<std::unique_ptr<BandaLayout>> detalhes; // printed in order after each row
 
     // Set by the reader: the data band a header, footer or group band belongs to; for a data

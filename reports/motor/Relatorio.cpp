@@ -111,16 +111,19 @@ void Relatorio::ligaDetalhe(const QString &detalhe,
     const auto d = acha(detalhe);
     const auto m = acha(mestre);
     if (d == m)
-        throw Erro(QStringLiteral("Relatório: \"%1\" não pode ser mestre de si mesma").arg(detalhe));
+        throw Erro(
+            QStringLiteral("Relatório: \"%1\" não pode ser mestre de si mesma").arg(detalhe));
     QVector<int> colunas;
     for (const QString &c : camposDetalhe) {
         if (!d->indices.contains(c.toUpper()))
-            throw Erro(QStringLiteral("Relatório: campo \"%1\" não existe em \"%2\"").arg(c, detalhe));
+            throw Erro(
+                QStringLiteral("Relatório: campo \"%1\" não existe em \"%2\"").arg(c, detalhe));
         colunas << d->indices.value(c.toUpper());
     }
     for (const QString &c : camposMestre)
         if (!m->indices.contains(c.toUpper()))
-            throw Erro(QStringLiteral("Relatório: campo \"%1\" não existe em \"%2\"").arg(c, mestre));
+            throw Erro(
+                QStringLiteral("Relatório: campo \"%1\" não existe em \"%2\"").arg(c, mestre));
     d->mestre = m->nome;
     d->colunasDetalhe = colunas;
     d->camposMestre = camposMestre;
@@ -140,8 +143,8 @@ bool Relatorio::defineFigura(const QString &nome, const QImage &figura)
 {
     for (const BandaLayout *b : m_layout->bandas())
         for (const ObjetoLayout &o : b->objetos)
-            if (o.tipo == ObjetoLayout::Tipo::Figura
-                && o.nome.compare(nome, Qt::CaseInsensitive) == 0) {
+            if (o.tipo == ObjetoLayout::Tipo::Figura &&
+                o.nome.compare(nome, Qt::CaseInsensitive) == 0) {
                 m_figuras.insert(nome.toUpper(), figura);
                 return true;
             }
@@ -213,7 +216,7 @@ struct Emissao
     Tipo tipo = Tipo::Banda;
     const BandaLayout *banda = nullptr;
     Estado estado;
-    std::vector<Acumuladores> acumuladores; // per slot, per aggregate
+    std::vector<Acumuladores> acumuladores;          // per slot, per aggregate
     std::vector<std::pair<int, QVariant>> porPagina; // a row's share in page-footer sums
     int fimBloco = -1;
 };
@@ -238,8 +241,8 @@ QString chaveLigacao(const QVector<QVariant> &linha, const QVector<int> &colunas
         // 7 and 7.0 and "7" link alike: keys come from columns of different types.
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (ok && v.typeId() != QMetaType::QString && std::isfinite(d) && d == std::floor(d)
-            && std::abs(d) < 1e15)
+        if (ok && v.typeId() != QMetaType::QString && std::isfinite(d) && d == std::floor(d) &&
+            std::abs(d) < 1e15)
             k += QString::number(qint64(d));
         else
             k += v.toString().trimmed();
@@ -253,7 +256,10 @@ class Motor;
 class Contexto : public ContextoExpressao
 {
 public:
-    Contexto(const Motor &m, const Estado &e, const std::vector<QVariant> *agregados, int pagina,
+    Contexto(const Motor &m,
+             const Estado &e,
+             const std::vector<QVariant> *agregados,
+             int pagina,
              int total)
         : m_m(m)
         , m_e(e)
@@ -293,15 +299,19 @@ struct BandaPronta
 class Motor
 {
 public:
-    Motor(const Relatorio &r, const Layout &l, const QList<std::shared_ptr<Relatorio::Fonte>> &fontes,
-          const QHash<QString, QVariant> &variaveis, const QHash<QString, QImage> &figuras,
-          bool converteNulos, const QDateTime &agora)
-        : m_r(r)
-        , m_l(l)
+    Motor(const Layout &l,
+          const QList<std::shared_ptr<Relatorio::Fonte>> &fontes,
+          const QHash<QString, QVariant> &variaveis,
+          const QHash<QString, QImage> &figuras,
+          bool converteNulos,
+          const QDateTime &agora,
+          int limiteBandas)
+        : m_l(l)
         , m_variaveis(variaveis)
         , m_figuras(figuras)
         , m_converteNulos(converteNulos)
         , m_agora(agora)
+        , m_limiteBandas(limiteBandas)
     {
         for (int i = 0; i < fontes.size(); ++i) {
             FonteRun f;
@@ -368,7 +378,9 @@ public:
     bool converteNulos() const { return m_converteNulos; }
     QDateTime agora() const { return m_agora; }
 
-    BandaPronta renderiza(const Emissao &e, int pagina, int total,
+    BandaPronta renderiza(const Emissao &e,
+                          int pagina,
+                          int total,
                           const std::vector<AcumuladorAgregado> *daPagina) const;
     const std::vector<Emissao> &emissoes() const { return m_emissoes; }
     const Layout &layout() const { return m_l; }
@@ -431,7 +443,8 @@ private:
                         else if (!g)
                             g = grupoInterno(Layout::bandaDeDados(b) ? Layout::bandaDeDados(b)->dono
                                                                      : nullptr);
-                        p.host = g ? chave(TipoHost::Grupo, g) : chave(TipoHost::Relatorio, nullptr);
+                        p.host =
+                            g ? chave(TipoHost::Grupo, g) : chave(TipoHost::Relatorio, nullptr);
                         break;
                     case Agregado::Banda:
                         switch (b->tipo) {
@@ -502,8 +515,17 @@ private:
         }
     }
 
+    void confereLimite() const
+    {
+        if (m_emissoes.size() >= size_t(m_limiteBandas))
+            throw Erro(QStringLiteral("Layout \"%1\": o relatório passa de %2 bandas impressas")
+                           .arg(m_l.arquivo())
+                           .arg(m_limiteBandas));
+    }
+
     void emite(const BandaLayout *b, Emissao::Tipo tipo = Emissao::Tipo::Banda)
     {
+        confereLimite();
         Emissao e;
         e.tipo = tipo;
         e.banda = b;
@@ -572,8 +594,9 @@ private:
             QVector<int> com;
             for (int l : linhas) {
                 m_estado[fi] = l;
-                if (std::any_of(d.detalhes.begin(), d.detalhes.end(),
-                                [&](const auto &det) { return temLinhas(*det); }))
+                if (std::any_of(d.detalhes.begin(), d.detalhes.end(), [&](const auto &det) {
+                        return temLinhas(*det);
+                    }))
                     com << l;
             }
             m_estado[fi] = antes;
@@ -631,6 +654,7 @@ private:
             const int inicio = int(m_emissoes.size());
             if (d.mantemJunto)
                 emite(&d, Emissao::Tipo::InicioBloco);
+            confereLimite();
             Emissao e;
             e.banda = &d;
             e.estado = m_estado;
@@ -656,7 +680,6 @@ private:
             m_estado[fi] = antes;
     }
 
-    const Relatorio &m_r;
     const Layout &m_l;
     std::vector<FonteRun> m_fontes;
     QHash<QString, int> m_indiceFonte;
@@ -668,6 +691,7 @@ public:
 private:
     bool m_converteNulos;
     QDateTime m_agora;
+    int m_limiteBandas;
     Estado m_estado;
     std::vector<Emissao> m_emissoes;
     std::vector<Plano> m_planos;
@@ -716,10 +740,14 @@ QRectF encaixa(const QSizeF &figura, const QRectF &caixa)
         return caixa;
     const QSizeF s = figura.scaled(caixa.size(), Qt::KeepAspectRatio);
     return QRectF(caixa.x() + (caixa.width() - s.width()) / 2,
-                  caixa.y() + (caixa.height() - s.height()) / 2, s.width(), s.height());
+                  caixa.y() + (caixa.height() - s.height()) / 2,
+                  s.width(),
+                  s.height());
 }
 
-BandaPronta Motor::renderiza(const Emissao &e, int pagina, int total,
+BandaPronta Motor::renderiza(const Emissao &e,
+                             int pagina,
+                             int total,
                              const std::vector<AcumuladorAgregado> *daPagina) const
 {
     const BandaLayout &b = *e.banda;
@@ -735,8 +763,8 @@ BandaPronta Motor::renderiza(const Emissao &e, int pagina, int total,
             if (pl.host.first == int(TipoHost::Pagina)) {
                 if (daPagina)
                     x = (*daPagina)[size_t(p)].valor();
-            } else if (s < e.acumuladores.size() && i < e.acumuladores[s].size()
-                       && e.acumuladores[s][i]) {
+            } else if (s < e.acumuladores.size() && i < e.acumuladores[s].size() &&
+                       e.acumuladores[s][i]) {
                 x = e.acumuladores[s][i]->valor();
             }
             const QList<Agregado> &ags = m_falas[&b][s].agregados();
@@ -779,11 +807,11 @@ BandaPronta Motor::renderiza(const Emissao &e, int pagina, int total,
             it.cor = o.cor;
             it.alinhamento = o.alinhamento;
             it.alturaLinha = Medidas::alturaLinha(o.fonte);
-            it.linhas = Medidas::linhas(texto, o.fonte,
-                                        o.caixa.width() - 2 * Medidas::folgaHorizontal, o.quebra);
+            it.linhas = Medidas::linhas(
+                texto, o.fonte, o.caixa.width() - 2 * Medidas::folgaHorizontal, o.quebra);
             if (o.estica) {
-                const double precisa = it.linhas.size() * it.alturaLinha
-                                       + 2 * Medidas::folgaVertical;
+                const double precisa =
+                    it.linhas.size() * it.alturaLinha + 2 * Medidas::folgaVertical;
                 if (precisa > it.caixa.height())
                     it.caixa.setHeight(precisa);
             }
@@ -800,8 +828,8 @@ BandaPronta Motor::renderiza(const Emissao &e, int pagina, int total,
         case ObjetoLayout::Tipo::Figura: {
             it.tipo = ItemPreparado::Tipo::Figura;
             it.figura = m_figuras.value(o.nome.toUpper(), o.figura);
-            it.areaFigura = o.mantemProporcao ? encaixa(QSizeF(it.figura.size()), it.caixa)
-                                              : it.caixa;
+            it.areaFigura =
+                o.mantemProporcao ? encaixa(QSizeF(it.figura.size()), it.caixa) : it.caixa;
             break;
         }
         }
@@ -835,11 +863,11 @@ std::pair<BandaPronta, BandaPronta> divide(const BandaPronta &b, double altura)
             continue;
         }
         const double lh = it.alturaLinha;
-        const int cabem = it.tipo == ItemPreparado::Tipo::Texto && lh > 0
-                              ? int(std::floor((altura - it.caixa.top() - 2 * Medidas::folgaVertical)
-                                               / lh
-                                               + folga))
-                              : 0;
+        const int cabem =
+            it.tipo == ItemPreparado::Tipo::Texto && lh > 0
+                ? int(std::floor((altura - it.caixa.top() - 2 * Medidas::folgaVertical) / lh +
+                                 folga))
+                : 0;
         if (cabem >= 1 && cabem < it.linhas.size()) {
             ItemPreparado a = it;
             a.linhas = it.linhas.mid(0, cabem);
@@ -877,8 +905,8 @@ public:
     {
         const PaginaLayout &p = m_l.pagina();
         m_tamanho = p.tamanhoEfetivo();
-        m_limite = m_tamanho.height() - p.margemBase
-                   - (m_l.rodapePagina() ? m_l.rodapePagina()->altura : 0);
+        m_limite = m_tamanho.height() - p.margemBase -
+                   (m_l.rodapePagina() ? m_l.rodapePagina()->altura : 0);
     }
 
     PaginasPreparadas executa()
@@ -944,8 +972,8 @@ private:
         const BandaLayout *r = m_l.rodapePagina();
         if (!r)
             return;
-        const BandaPronta b = m_m.renderiza(m_m.emissaoDePagina(r, m_ultimo), pagina(), m_total,
-                                            &m_daPagina);
+        const BandaPronta b =
+            m_m.renderiza(m_m.emissaoDePagina(r, m_ultimo), pagina(), m_total, &m_daPagina);
         m_y = m_tamanho.height() - m_l.pagina().margemBase - b.altura;
         poe(b);
     }
@@ -1095,8 +1123,13 @@ void Relatorio::verifica() const
 PaginasPreparadas Relatorio::prepara() const
 {
     verifica();
-    Motor m(*this, *m_layout, m_fontes, m_variaveis, m_figuras, m_converteNulos,
-            m_agora.isValid() ? m_agora : agora());
+    Motor m(*m_layout,
+            m_fontes,
+            m_variaveis,
+            m_figuras,
+            m_converteNulos,
+            m_agora.isValid() ? m_agora : agora(),
+            m_limiteBandas);
     m.percorre();
     PaginasPreparadas p = m.pagina(0);
     if (m.usaTotalPaginas()) {

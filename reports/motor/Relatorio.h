@@ -63,6 +63,11 @@ public:
     void setConverteNulos(bool converte) { m_converteNulos = converte; }
     bool converteNulos() const { return m_converteNulos; }
 
+    // At most this many bands printed in a run (rows, headers, footers): a layout that nests
+    // unlinked details over large tables multiplies its rows; it is refused, not left to run
+    // out of memory.
+    void setLimiteBandas(int limite) { m_limiteBandas = limite; }
+
     // The moment Date, Time and Now show; by default the clock's time when preparing starts.
     void setAgora(const QDateTime &agora) { m_agora = agora; }
 
@@ -81,5 +86,6 @@ private:
     QHash<QString, QVariant> m_variaveis; // upper-case names
     QHash<QString, QImage> m_figuras;     // upper-case object names
     bool m_converteNulos = true;
+    int m_limiteBandas = 2'000'000;
     QDateTime m_agora;
 };

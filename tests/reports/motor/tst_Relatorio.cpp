@@ -59,7 +59,8 @@ protected:
 
     std::unique_ptr<Relatorio> relatorio(bool pagamentosSeVazio)
     {
-        const QString json = QStringLiteral(R"({"bandas":[
+        const QString json =
+            QStringLiteral(R"({"bandas":[
           {"tipo":"dados","nome":"Mestre","fonte":"M","altura":5,"objetos":[%1],
            "detalhes":[
              {"nome":"Ops","fonte":"O","altura":5,
@@ -70,19 +71,17 @@ protected:
               "cabecalho":{"altura":5,"objetos":[%6]},
               "rodape":{"altura":5,"objetos":[%7]},
               "objetos":[%8]}]}]})")
-                                 .arg(texto("tM", "M [<M.ID>]"),
-                                      texto("hO", "Operações"),
-                                      texto("tO", "op [<O.OP>]"),
-                                      texto("tE", "enq [<E.COD>]"),
-                                      pagamentosSeVazio ? "true" : "false",
-                                      texto("hP", "Pagamentos"),
-                                      texto("rP", "Total pago [SUM(<P.VALOR>)]",
-                                            5, R"("formato":"#,##0.00")"),
-                                      texto("tP", "pag [<P.NR>]"));
+                .arg(texto("tM", "M [<M.ID>]"),
+                     texto("hO", "Operações"),
+                     texto("tO", "op [<O.OP>]"),
+                     texto("tE", "enq [<E.COD>]"),
+                     pagamentosSeVazio ? "true" : "false",
+                     texto("hP", "Pagamentos"),
+                     texto("rP", "Total pago [SUM(<P.VALOR>)]", 5, R"("formato":"#,##0.00")"),
+                     texto("tP", "pag [<P.NR>]"));
         auto r = std::make_unique<Relatorio>(layoutDe(json));
         r->vincula(QStringLiteral("M"), mestre);
-        r->vincula(QStringLiteral("O"),
-                   linhas({"ID", "OP"}, {{1, 1}, {1, 2}, {2, 1}}));
+        r->vincula(QStringLiteral("O"), linhas({"ID", "OP"}, {{1, 1}, {1, 2}, {2, 1}}));
         r->vincula(QStringLiteral("E"),
                    linhas({"ID", "OP", "COD"}, {{1, 1, "E1"}, {1, 2, "E2"}, {2, 1, "E3"}}));
         r->vincula(QStringLiteral("P"),
@@ -101,8 +100,19 @@ TEST_F(MestreDetalhe, detalhesIrmaosESubdetalheSoComAsLinhasDoMestre)
     const PaginasPreparadas p = relatorio(false)->prepara();
     ASSERT_EQ(p.quantas(), 1);
     EXPECT_EQ(p.paginas[0].textos(),
-              QStringList({"M 1", "Operações", "op 1", "enq E1", "op 2", "enq E2", "Pagamentos",
-                           "pag P1", "pag P2", "Total pago 1.236,50", "M 2", "Operações", "op 1",
+              QStringList({"M 1",
+                           "Operações",
+                           "op 1",
+                           "enq E1",
+                           "op 2",
+                           "enq E2",
+                           "Pagamentos",
+                           "pag P1",
+                           "pag P2",
+                           "Total pago 1.236,50",
+                           "M 2",
+                           "Operações",
+                           "op 1",
                            "enq E3"}));
 }
 
@@ -138,8 +148,14 @@ TEST(Grupos, somasNoCabecalhoENoRodapeDoGrupo)
     Relatorio r(layoutDe(json));
     r.vincula("V", linhas({"GRUPO", "VALOR"}, {{"A", 10}, {"A", 5}, {"B", 7}}));
     EXPECT_EQ(r.prepara().paginas[0].textos(),
-              QStringList({"A soma 15", "10 acum 10", "5 acum 15", "fim A 15 em 2", "B soma 7",
-                           "7 acum 22", "fim B 7 em 1", "Geral 22 em 3"}));
+              QStringList({"A soma 15",
+                           "10 acum 10",
+                           "5 acum 15",
+                           "fim A 15 em 2",
+                           "B soma 7",
+                           "7 acum 22",
+                           "fim B 7 em 1",
+                           "Geral 22 em 3"}));
 }
 
 TEST(Paginacao, bandaEsticadaContinuaNaPaginaSeguinteSemPerderLinhas)
@@ -178,7 +194,8 @@ struct CasoJunto
     int paginaDoMestre2;
 };
 class MantemJunto : public testing::TestWithParam<CasoJunto>
-{};
+{
+};
 
 // Each master prints 10 mm and two details of 10 mm: the second block no longer fits after
 // the first (30 of 40 mm used).
@@ -200,7 +217,8 @@ TEST_P(MantemJunto, blocoQueNaoCabeComecaNaPaginaSeguinte)
     EXPECT_EQ(paginaDe(p, "D 2.1"), 2);
     EXPECT_EQ(paginaDe(p, "D 2.2"), 2);
 }
-INSTANTIATE_TEST_SUITE_P(Casos, MantemJunto,
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         MantemJunto,
                          testing::Values(CasoJunto{"junto", true, 2},
                                          CasoJunto{"separado", false, 1}),
                          [](const auto &i) { return i.param.nome; });
@@ -242,6 +260,66 @@ TEST(Paginacao, paginaNDeNEmTodasEOCabecalhoRepetido)
     EXPECT_EQ(itens.last(), "item 20");
 }
 
+struct CasoBanda
+{
+    const char *nome;
+    QString bandas; // the "bandas" list, over V (N 1 to 4) and D (N 2) linked by N
+    QList<QStringList> paginas;
+};
+class OpcoesDeBanda : public testing::TestWithParam<CasoBanda>
+{
+};
+TEST_P(OpcoesDeBanda, paginas)
+{
+    Relatorio r(
+        layoutDe(QStringLiteral("{%1,\"bandas\":[%2]}").arg(paginaPequena, GetParam().bandas)));
+    r.vincula("V", linhas({"N"}, {{1}, {2}, {3}, {4}}));
+    r.vincula("D", linhas({"N"}, {{2}}));
+    r.ligaDetalhe("D", "V", {"N"}, {"N"});
+    QList<QStringList> paginas;
+    for (const PaginaPreparada &p : r.prepara().paginas)
+        paginas << p.textos();
+    EXPECT_EQ(paginas, GetParam().paginas);
+}
+const QString item = texto("tV", "item [<V.N>]", 10);
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    OpcoesDeBanda,
+    testing::Values(
+        CasoBanda{"novaPagina",
+                  R"({"tipo":"dados","fonte":"V","altura":10,"novaPagina":true,"objetos":[)" +
+                      item + "]}",
+                  {{"item 1"}, {"item 2"}, {"item 3"}, {"item 4"}}},
+        CasoBanda{"visivel",
+                  R"({"tipo":"dados","fonte":"V","altura":10,"visivel":"<V.N> <> 2","objetos":[)" +
+                      item + "]}",
+                  {{"item 1", "item 3", "item 4"}}},
+        CasoBanda{"somaDaPaginaNoRodape",
+                  R"({"tipo":"dados","fonte":"V","altura":10,"objetos":[)" + item +
+                      R"(]},{"tipo":"rodapePagina","altura":10,"objetos":[)" +
+                      texto("tS", "soma [SUM(<V.N>)]") + "]}",
+                  {{"item 1", "item 2", "item 3", "soma 6"}, {"item 4", "soma 4"}}},
+        CasoBanda{
+            "semDetalhesFora",
+            R"({"tipo":"dados","fonte":"V","altura":10,"imprimeSemDetalhes":false,"objetos":[)" +
+                texto("tM", "M [<V.N>]") + R"(],"detalhes":[{"fonte":"D","altura":5,"objetos":[)" +
+                texto("tD", "D [<D.N>]") + "]}]}",
+            {{"M 2", "D 2"}}}),
+    [](const auto &i) { return i.param.nome; });
+
+TEST(Limites, detalhesSemLigacaoQueMultiplicamAsLinhasSaoRecusados)
+{
+    // Every V row under every V row under every V row: 4 + 16 + 64 bands.
+    const QString d = R"({"tipo":"dados","fonte":"V","altura":1,"detalhes":[%1]})";
+    Relatorio r(layoutDe(QStringLiteral(R"({"bandas":[%1]})")
+                             .arg(QString(d).arg(QString(d).arg(QString(d).arg(""))))));
+    r.vincula("V", linhas({"N"}, {{1}, {2}, {3}, {4}}));
+    r.setLimiteBandas(50);
+    EXPECT_THROW(r.prepara(), Erro);
+    r.setLimiteBandas(100);
+    EXPECT_EQ(r.prepara().quantas(), 1);
+}
+
 struct CasoNulo
 {
     const char *nome;
@@ -249,7 +327,8 @@ struct CasoNulo
     QString esperado;
 };
 class Nulos : public testing::TestWithParam<CasoNulo>
-{};
+{
+};
 TEST_P(Nulos, opcaoDaExecucaoChegaAsExpressoes)
 {
     const QString json = QStringLiteral(R"({"bandas":[
@@ -260,7 +339,8 @@ TEST_P(Nulos, opcaoDaExecucaoChegaAsExpressoes)
     r.setConverteNulos(GetParam().converte);
     EXPECT_EQ(r.prepara().paginas[0].textos(), QStringList{GetParam().esperado});
 }
-INSTANTIATE_TEST_SUITE_P(Casos, Nulos,
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Nulos,
                          testing::Values(CasoNulo{"convertidos", true, "1"},
                                          CasoNulo{"mantidos", false, ""}),
                          [](const auto &i) { return i.param.nome; });
@@ -301,7 +381,8 @@ struct CasoErro
     QStringList trechos; // every one must be in the message
 };
 class LayoutRecusado : public testing::TestWithParam<CasoErro>
-{};
+{
+};
 
 // Refused when read or, for fields and sources, when prepared against the bound data; the
 // message names the file and the object.
@@ -316,13 +397,16 @@ TEST_P(LayoutRecusado, mensagemNomeiaArquivoEObjeto)
         mensagem = e.texto();
     }
     ASSERT_FALSE(mensagem.isEmpty()) << "accepted";
-    EXPECT_TRUE(mensagem.contains(QStringLiteral("Layout \"teste.json\""))) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Layout \"teste.json\"")))
+        << mensagem.toStdString();
     for (const QString &t : GetParam().trechos)
         EXPECT_TRUE(mensagem.contains(t)) << mensagem.toStdString();
 }
-const QString dados = QStringLiteral(R"({"bandas":[{"tipo":"dados","nome":"Itens","fonte":"V","altura":5)");
+const QString dados =
+    QStringLiteral(R"({"bandas":[{"tipo":"dados","nome":"Itens","fonte":"V","altura":5)");
 INSTANTIATE_TEST_SUITE_P(
-    Casos, LayoutRecusado,
+    Casos,
+    LayoutRecusado,
     testing::Values(
         CasoErro{"jsonInvalido", R"({"bandas":[{"tipo":"dados",)", {"JSON inválido"}},
         CasoErro{"tipoDeBandaDesconhecido",
@@ -349,22 +433,25 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErro{"variavelNaoDeclarada",
                  dados + R"(,"objetos":[{"tipo":"texto","nome":"tV","texto":"[<ADQ>]"}]}]})",
                  {"objeto \"tV\"", "variável desconhecida \"ADQ\""}},
-        CasoErro{"bandaDesconhecidaNaSoma",
-                 dados
-                     + R"(,"objetos":[{"tipo":"texto","nome":"tV","texto":"[SUM(<V.VALOR>, 'Nada')]"}]}]})",
-                 {"objeto \"tV\"", "banda de dados desconhecida \"Nada\""}},
+        CasoErro{
+            "bandaDesconhecidaNaSoma",
+            dados +
+                R"(,"objetos":[{"tipo":"texto","nome":"tV","texto":"[SUM(<V.VALOR>, 'Nada')]"}]}]})",
+            {"objeto \"tV\"", "banda de dados desconhecida \"Nada\""}},
         CasoErro{"expressaoInvalida",
                  dados + R"(,"objetos":[{"tipo":"texto","nome":"tV","texto":"[IIF(]"}]}]})",
                  {"objeto \"tV\""}},
-        CasoErro{"membroDesconhecido", dados + R"(,"alturra":5}]})",
+        CasoErro{"membroDesconhecido",
+                 dados + R"(,"alturra":5}]})",
                  {"banda \"Itens\"", "membro desconhecido \"alturra\""}},
         CasoErro{"semBandas", R"({"pagina":{}})", {"falta a lista \"bandas\""}},
         CasoErro{"margensSemEspaco",
                  R"({"pagina":{"largura":20,"margens":{"esquerda":10,"direita":10}},"bandas":[]})",
                  {"página", "margens"}},
-        CasoErro{"nomeDeBandaRepetido",
-                 R"({"bandas":[{"tipo":"dados","nome":"A","fonte":"V"},{"tipo":"dados","nome":"A","fonte":"V"}]})",
-                 {"nome de banda repetido \"A\""}}),
+        CasoErro{
+            "nomeDeBandaRepetido",
+            R"({"bandas":[{"tipo":"dados","nome":"A","fonte":"V"},{"tipo":"dados","nome":"A","fonte":"V"}]})",
+            {"nome de banda repetido \"A\""}}),
     [](const auto &i) { return i.param.nome; });
 
 TEST(LayoutArquivo, arquivoAusenteNomeadoNaMensagem)
