@@ -477,9 +477,22 @@ private:
         }
     }
 
+    // References into the plan tables (QHash's const operator[] would copy).
+    const std::vector<Fala> &falas(const BandaLayout *b) const { return *m_falas.constFind(b); }
+    const std::vector<std::vector<int>> &slotsDe(const BandaLayout *b) const
+    {
+        return *m_planosDaBanda.constFind(b);
+    }
+    const std::vector<int> &deHost(ChaveHost h) const
+    {
+        static const std::vector<int> nenhum;
+        const auto i = m_planosDoHost.constFind(h);
+        return i == m_planosDoHost.cend() ? nenhum : *i;
+    }
+
     void abre(ChaveHost h)
     {
-        for (int p : m_planosDoHost.value(h)) {
+        for (int p : deHost(h)) {
             auto a = std::make_shared<AcumuladorAgregado>();
             m_atual[p] = a;
             if (m_planos[size_t(p)].alvo)
@@ -489,7 +502,7 @@ private:
 
     void fecha(ChaveHost h)
     {
-        for (int p : m_planosDoHost.value(h)) {
+        for (int p : deHost(h)) {
             const auto a = m_atual.value(p);
             if (!a || !m_planos[size_t(p)].alvo)
                 continue;
@@ -503,7 +516,7 @@ private:
 
     void preencheAcumuladores(Emissao &e) const
     {
-        const auto &porSlot = m_planosDaBanda[e.banda];
+        const auto &porSlot = slotsDe(e.banda);
         e.acumuladores.resize(porSlot.size());
         for (size_t s = 0; s < porSlot.size(); ++s) {
             for (int p : porSlot[s]) {
@@ -538,21 +551,24 @@ private:
     // Adds the current row of the data band to every sum open over it.
     void visita(const BandaLayout *d, Emissao &e)
     {
-        const auto abertos = m_abertos.value(d);
-        const auto pagina = m_planosPagina.value(d);
-        if (abertos.empty() && pagina.empty())
+        const auto ia = m_abertos.constFind(d);
+        const auto ip = m_planosPagina.constFind(d);
+        const bool temAbertos = ia != m_abertos.cend() && !ia->empty();
+        if (!temAbertos && ip == m_planosPagina.cend())
             return;
         const Contexto c(*this, m_estado, nullptr, 0, 0);
-        for (const auto &[p, a] : abertos)
-            a->adiciona(argumento(p, c));
-        for (int p : pagina)
-            e.porPagina.emplace_back(p, argumento(p, c));
+        if (temAbertos)
+            for (const auto &[p, a] : *ia)
+                a->adiciona(argumento(p, c));
+        if (ip != m_planosPagina.cend())
+            for (int p : *ip)
+                e.porPagina.emplace_back(p, argumento(p, c));
     }
 
     QVariant argumento(int plano, const ContextoExpressao &c) const
     {
         const Plano &p = m_planos[size_t(plano)];
-        return m_falas[p.banda][size_t(p.slot)].argumento(p.indice, c);
+        return falas(p.banda)[size_t(p.slot)].argumento(p.indice, c);
     }
 
     QVector<int> linhasDe(const BandaLayout &d) const
@@ -751,7 +767,7 @@ BandaPronta Motor::renderiza(const Emissao &e,
                              const std::vector<AcumuladorAgregado> *daPagina) const
 {
     const BandaLayout &b = *e.banda;
-    const auto &porSlot = m_planosDaBanda[&b];
+    const auto &porSlot = slotsDe(&b);
     auto valoresDo = [&](size_t s) {
         std::vector<QVariant> v;
         if (s >= porSlot.size())
@@ -767,7 +783,7 @@ BandaPronta Motor::renderiza(const Emissao &e,
                        e.acumuladores[s][i]) {
                 x = e.acumuladores[s][i]->valor();
             }
-            const QList<Agregado> &ags = m_falas[&b][s].agregados();
+            const QList<Agregado> &ags = falas(&b)[s].agregados();
             if (x.isNull() && ags[int(i)].funcao == Agregado::Contagem)
                 x = 0;
             v.push_back(x);
