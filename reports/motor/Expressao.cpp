@@ -194,6 +194,10 @@ QVariant Avaliador::aritmetica(const QString &op, const QVariant &x, const QVari
         }
         const QVariant dias = numero(y, op);
         const double n = op == u"+" ? dias.toDouble() : -dias.toDouble();
+        // Beyond ten thousand years there is no date to show (and no integer to convert to).
+        if (!(std::fabs(n) < 3652500.0))
+            falha(
+                QStringLiteral("%1 dias levam a data para fora do calendário").arg(textoDe(dias)));
         if (x.typeId() == QMetaType::QDate && ehInteiro(dias))
             return QVariant(x.toDate().addDays(qint64(n)));
         return QVariant(x.toDateTime().addMSecs(qint64(std::llround(n * 86400000.0))));
@@ -308,6 +312,17 @@ QVariant Avaliador::binario(const QString &op, const QVariant &x, const QVariant
     return aritmetica(op, x, y);
 }
 
+// A position or length: whole, and far beyond any text's size when huge.
+qint64 inteiroLimitado(const QVariant &n)
+{
+    if (ehInteiro(n))
+        return n.toLongLong();
+    const double d = n.toDouble();
+    if (std::isnan(d))
+        return 0;
+    return qint64(std::trunc(qBound(-1.0e12, d, 1.0e12)));
+}
+
 QString textoArgumento(const QVariant &v)
 {
     return textoDe(v);
@@ -349,8 +364,8 @@ QVariant Avaliador::funcao(const No &n) const
         const QString t = textoArgumento(args.at(0));
         if (ehNulo(args.at(1)) || ehNulo(args.at(2)))
             return QString();
-        const qint64 inicio = qMax<qint64>(1, numero(args.at(1), f).toLongLong());
-        const qint64 quantos = numero(args.at(2), f).toLongLong();
+        const qint64 inicio = qMax<qint64>(1, inteiroLimitado(numero(args.at(1), f)));
+        const qint64 quantos = inteiroLimitado(numero(args.at(2), f));
         if (quantos <= 0 || inicio > t.size())
             return QString();
         return t.mid(inicio - 1, qMin<qint64>(quantos, t.size()));
@@ -358,7 +373,11 @@ QVariant Avaliador::funcao(const No &n) const
     if (f == u"INTTOSTR") {
         if (ehNulo(args.at(0)))
             return QString();
-        return QString::number(std::llround(numero(args.at(0), f).toDouble()));
+        const QVariant n = numero(args.at(0), f);
+        if (ehInteiro(n))
+            return QString::number(n.toLongLong());
+        const double d = std::round(n.toDouble());
+        return std::fabs(d) < 9.0e18 ? QString::number(qint64(d)) : QString::number(d, 'f', 0);
     }
     if (f == u"FORMATFLOAT") {
         if (ehNulo(args.at(1)))

@@ -330,7 +330,8 @@ QString textoSimples(const QVariant &valor)
     case QMetaType::Float: {
         const double d = valor.toDouble();
         QString t = QString::number(d, 'g', QLocale::FloatingPointShortest);
-        if (t.contains(u'e'))
+        // Large values in full; tiny ones keep their exponent rather than show as 0.
+        if (t.contains(u'e') && std::fabs(d) >= 1)
             t = QString::number(d, 'f', 0);
         return t.replace(u'.', u',');
     }

@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"data", "Date", "date:14/12/2026"},
         Caso{"hora", "Time()", "time:10:30:15"},
         Caso{"dataMaisDias", "<D.DATA> + 30", "date:04/04/2024"},
-        Caso{"diasEntreDatas", "Date - <D.DATA>", "int:1014"}),
+        Caso{"diasEntreDatas", "Date - <D.DATA>", "int:1014"},
+        Caso{"copyComPosicaoEnorme", "Copy('ABC', 2, 1e300)", "text:BC"},
+        Caso{"intToStrArredonda", "IntToStr(2.5) + IntToStr(1e20)", "text:3100000000000000000000"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,8 +205,12 @@ TEST(Expressao, contaCamposEVariaveisParaAChecagemDoLayout)
 TEST(Expressao, valorDeTipoErradoFalhaNomeandoAExpressao)
 {
     const ContextoTeste ctx = contextoPadrao(false);
-    for (const char *texto :
-         {"'abc' * 2", "<D.NOME> and true", "Copy('abc', 'x', 1)", "<D.DATA> * 2", "true + 1"}) {
+    for (const char *texto : {"'abc' * 2",
+                              "<D.NOME> and true",
+                              "Copy('abc', 'x', 1)",
+                              "<D.DATA> * 2",
+                              "true + 1",
+                              "<D.DATA> + 1e300"}) {
         try {
             Expressao::compila(QString::fromUtf8(texto)).avalia(ctx);
             ADD_FAILURE() << "sem erro: " << texto;

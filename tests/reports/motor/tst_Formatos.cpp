@@ -156,6 +156,7 @@ TEST(FormatoExibicao, textoSimplesDeCadaTipo)
     EXPECT_EQ(textoSimples(true), QStringLiteral("True"));
     EXPECT_EQ(textoSimples(qint64(-12)), QStringLiteral("-12"));
     EXPECT_EQ(textoSimples(0.1 + 0.2), QStringLiteral("0,30000000000000004"));
+    EXPECT_EQ(textoSimples(1e-20), QStringLiteral("1e-20"));
     EXPECT_EQ(textoSimples(QTime(7, 5, 3)), QStringLiteral("07:05:03"));
     EXPECT_EQ(textoSimples(QByteArray("memo ç")), QStringLiteral("memo ç"));
 }
