@@ -1,6 +1,7 @@
 #include "reports/motor/Expressao.h"
 
 #include "app/funcoes/Chaves.h"
+#include "app/funcoes/TextosCodigo.h"
 #include "platform/Decimal.h"
 #include "reports/motor/Formatos.h"
 
@@ -1254,26 +1255,26 @@ bool ModeloTexto::usaTotalPaginas() const
 
 // ---- Code texts
 
-QString textoTipoEmpresa(const QVariant &codigo)
+namespace {
+
+// The item of a stored index; empty for null, text that is no number or outside the list.
+QString itemDoCodigo(const QStringList &itens, const QVariant &codigo)
 {
-    // ADQ_VEND.TIPO_EMPRESA: 0 none, then the party register's items.
-    static const QStringList textos = {QString(),
-                                       QStringLiteral("Filial"),
-                                       QStringLiteral("Sucursal"),
-                                       QStringLiteral("Controlada"),
-                                       QStringLiteral("Outros")};
     bool ok = false;
     const int i = textoSimples(codigo).trimmed().toInt(&ok);
-    return ok && i >= 0 && i < textos.size() ? textos.at(i) : QString();
+    return ok && i >= 0 && i < itens.size() ? itens.at(i) : QString();
+}
+
+} // namespace
+
+QString textoTipoEmpresa(const QVariant &codigo)
+{
+    return itemDoCodigo(itensTipoEmpresa(), codigo);
 }
 
 QString textoMotivoNif(const QVariant &codigo)
 {
-    static const QStringList textos = {QStringLiteral("Dispensado do NIF"),
-                                       QStringLiteral("País não exige NIF")};
-    bool ok = false;
-    const int i = textoSimples(codigo).trimmed().toInt(&ok);
-    return ok && i >= 0 && i < textos.size() ? textos.at(i) : QString();
+    return itemDoCodigo(itensMotivoNIF(), codigo);
 }
 
 QString textoModoPrestacao(const QVariant &codigo)

@@ -152,7 +152,7 @@ private:
     std::shared_ptr<const Dados> m_d;
 };
 
-// Texts of stored codes, as the reports show them.
+// Texts of stored codes, as the reports show them (the register's lists, RetTxtModoPrestacao).
 QString textoTipoEmpresa(const QVariant &codigo);   // ADQ_VEND.TIPO_EMPRESA, RAS.VINCULO_EMPRESA
 QString textoMotivoNif(const QVariant &codigo);     // ADQ_VEND.MOTIVO_NIF
 QString textoModoPrestacao(const QVariant &codigo); // MODO_PRESTACAO, via RetTxtModoPrestacao
