@@ -462,6 +462,11 @@ TEST(LayoutArquivo, arquivoAusenteNomeadoNaMensagem)
     } catch (const ErroLayout &e) {
         EXPECT_TRUE(e.texto().contains("Conf_RAS.json")) << e.texto().toStdString();
     }
+    // What a runner prepares instead: one blank page.
+    const PaginasPreparadas vazio = Relatorio(std::make_shared<const Layout>()).prepara();
+    ASSERT_EQ(vazio.quantas(), 1);
+    EXPECT_TRUE(vazio.paginas[0].itens.isEmpty());
+    EXPECT_EQ(vazio.paginas[0].tamanho, QSizeF(210, 297));
 }
 
 } // namespace
