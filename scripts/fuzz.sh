@@ -13,7 +13,7 @@ cd "$raiz"
 
 tempo=${FUZZ_TEMPO:-20}
 alvos=("$@")
-[ ${#alvos[@]} -eq 0 ] && alvos=(fuzz_planilha fuzz_xls fuzz_csv fuzz_ini fuzz_texto fuzz_json fuzz_retorno fuzz_dbf fuzz_di)
+[ ${#alvos[@]} -eq 0 ] && alvos=(fuzz_planilha fuzz_xls fuzz_csv fuzz_ini fuzz_texto fuzz_json fuzz_retorno fuzz_dbf fuzz_di fuzz_expressao fuzz_layout)
 
 # Options of single targets. The return-file reader gets inputs up to 1 MB: room for an element
 # with tens of thousands of attributes, the shape that once kept the XML reader busy for minutes.

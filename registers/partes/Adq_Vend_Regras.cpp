@@ -129,20 +129,6 @@ QStringList itensNacionalidade()
     return {QStringLiteral("Nacional"), QStringLiteral("Estrangeiro")};
 }
 
-QStringList itensTipoEmpresa()
-{
-    return {QString(),
-            QStringLiteral("Filial"),
-            QStringLiteral("Sucursal"),
-            QStringLiteral("Controlada"),
-            QStringLiteral("Outros")};
-}
-
-QStringList itensMotivoNIF()
-{
-    return {QStringLiteral("Dispensado do NIF"), QStringLiteral("País não exige NIF")};
-}
-
 int indiceEscolha(const QVariant &valor, int itens, int nulo)
 {
     if (!valor.isValid() || valor.isNull())

@@ -5,6 +5,7 @@
 // rectification mark of the records that name a party, the auxiliary data of a client and the
 // one-time copy of the company link into the records.
 
+#include "app/funcoes/TextosCodigo.h"
 #include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/servicos/ConsultaCNPJ.h"
 #include "registers/base/Cadastro_Regras.h"
@@ -32,11 +33,10 @@ inline constexpr char MascaraCampoCPF[] = "999.999.999-99;_";
 inline constexpr char MascaraCampoCEP[] = "99999-999;_";
 inline constexpr char MascaraCampoTelefone[] = "(99)99999-9999;_";
 
-// Items of the choice lists; the stored value is the item's index.
+// Items of the choice lists; the stored value is the item's index (itensTipoEmpresa and
+// itensMotivoNIF: app/funcoes/TextosCodigo.h).
 QStringList itensPessoa();
 QStringList itensNacionalidade();
-QStringList itensTipoEmpresa();
-QStringList itensMotivoNIF();
 
 enum Nacionalidade { Nacional = 0, Estrangeiro = 1 };
 enum Pessoa { Fisica = 0, Juridica = 1 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+// How the engine measures text, in millimetres, on a device of its own at a fixed resolution:
+// the pages come out the same on every screen and printer, and whoever draws them uses these
+// same measures.
+namespace Medidas {
+
+// Inner margins of a text object's box.
+constexpr double folgaHorizontal = 0.5;
+constexpr double folgaVertical = 0.25;
+
+double alturaLinha(const QFont &fonte);
+double larguraTexto(const QString &texto, const QFont &fonte);
+// The lines the text shows in a box `largura` wide: its own line breaks ("\r\n", "\r" or
+// "\n"), and, when `quebra`, breaks at word boundaries (inside a word too long for the line).
+QStringList linhas(const QString &texto, const QFont &fonte, double largura, bool quebra);
+
+} // namespace Medidas

@@ -1,0 +1,1203 @@
+#include "reports/motor/Relatorio.h"
+
+#include "db/dataset/DataSet.h"
+#include "platform/Ambiente.h"
+#include "platform/Erros.h"
+#include "reports/motor/Medidas.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+struct Relatorio::Fonte
+{
+    QString nome;
+    LinhasRelatorio dados;
+    QHash<QString, int> indices; // upper-case field name -> column
+    // Master-detail link.
+    QString mestre;
+    QVector<int> colunasDetalhe;
+    QStringList camposMestre;
+};
+
+LinhasRelatorio LinhasRelatorio::deDataSet(const ClientDataSet &ds)
+{
+    LinhasRelatorio r;
+    r.campos = ds.nomesCampos();
+    const int n = ds.recordCount();
+    const int c = ds.fieldCount();
+    r.linhas.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        QVector<QVariant> linha(c);
+        for (int j = 0; j < c; ++j)
+            linha[j] = ds.valorEm(i, j);
+        r.linhas << linha;
+    }
+    return r;
+}
+
+Relatorio::Relatorio(std::shared_ptr<const Layout> layout)
+    : m_layout(std::move(layout))
+{
+    Q_ASSERT(m_layout);
+}
+
+Relatorio::~Relatorio() = default;
+
+void Relatorio::vincula(const QString &ponte, LinhasRelatorio linhas)
+{
+    auto f = std::make_shared<Fonte>();
+    f->nome = ponte;
+    for (int i = 0; i < linhas.campos.size(); ++i)
+        f->indices.insert(linhas.campos[i].toUpper(), i);
+    // Short rows would be read past their end.
+    for (QVector<QVariant> &l : linhas.linhas)
+        l.resize(linhas.campos.size());
+    f->dados = std::move(linhas);
+    for (auto &existente : m_fontes) {
+        if (existente->nome.compare(ponte, Qt::CaseInsensitive) == 0) {
+            f->mestre = existente->mestre;
+            f->camposMestre = existente->camposMestre;
+            f->colunasDetalhe = existente->colunasDetalhe;
+            existente = f;
+            return;
+        }
+    }
+    m_fontes << f;
+}
+
+void Relatorio::vincula(const QString &ponte, const ClientDataSet &ds)
+{
+    vincula(ponte, LinhasRelatorio::deDataSet(ds));
+}
+
+void Relatorio::desvincula(const QString &ponte)
+{
+    m_fontes.removeIf([&](const std::shared_ptr<Fonte> &f) {
+        return f->nome.compare(ponte, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void Relatorio::desvinculaTodas()
+{
+    m_fontes.clear();
+}
+
+QStringList Relatorio::pontesVinculadas() const
+{
+    QStringList r;
+    for (const auto &f : m_fontes)
+        r << f->nome;
+    return r;
+}
+
+void Relatorio::ligaDetalhe(const QString &detalhe,
+                            const QString &mestre,
+                            const QStringList &camposDetalhe,
+                            const QStringList &camposMestre)
+{
+    auto acha = [&](const QString &nome) -> std::shared_ptr<Fonte> {
+        for (const auto &f : m_fontes)
+            if (f->nome.compare(nome, Qt::CaseInsensitive) == 0)
+                return f;
+        throw Erro(QStringLiteral("Relatório: fonte \"%1\" não vinculada").arg(nome));
+    };
+    if (camposDetalhe.isEmpty() || camposDetalhe.size() != camposMestre.size())
+        throw Erro(QStringLiteral("Relatório: a ligação de \"%1\" a \"%2\" precisa de listas de "
+                                  "campos do mesmo tamanho")
+                       .arg(detalhe, mestre));
+    const auto d = acha(detalhe);
+    const auto m = acha(mestre);
+    if (d == m)
+        throw Erro(
+            QStringLiteral("Relatório: \"%1\" não pode ser mestre de si mesma").arg(detalhe));
+    QVector<int> colunas;
+    for (const QString &c : camposDetalhe) {
+        if (!d->indices.contains(c.toUpper()))
+            throw Erro(
+                QStringLiteral("Relatório: campo \"%1\" não existe em \"%2\"").arg(c, detalhe));
+        colunas << d->indices.value(c.toUpper());
+    }
+    for (const QString &c : camposMestre)
+        if (!m->indices.contains(c.toUpper()))
+            throw Erro(
+                QStringLiteral("Relatório: campo \"%1\" não existe em \"%2\"").arg(c, mestre));
+    d->mestre = m->nome;
+    d->colunasDetalhe = colunas;
+    d->camposMestre = camposMestre;
+}
+
+void Relatorio::defineVariavel(const QString &nome, const QVariant &valor)
+{
+    m_variaveis.insert(nome.toUpper(), valor);
+}
+
+void Relatorio::limpaVariaveis()
+{
+    m_variaveis.clear();
+}
+
+bool Relatorio::defineFigura(const QString &nome, const QImage &figura)
+{
+    for (const BandaLayout *b : m_layout->bandas())
+        for (const ObjetoLayout &o : b->objetos)
+            if (o.tipo == ObjetoLayout::Tipo::Figura &&
+                o.nome.compare(nome, Qt::CaseInsensitive) == 0) {
+                m_figuras.insert(nome.toUpper(), figura);
+                return true;
+            }
+    return false;
+}
+
+namespace {
+
+// The expression of a slot: a text object's template or a band's visibility.
+struct Fala
+{
+    const ModeloTexto *modelo = nullptr;
+    const Expressao *expressao = nullptr;
+
+    const QList<Agregado> &agregados() const
+    {
+        return modelo ? modelo->agregados() : expressao->agregados();
+    }
+    QVariant argumento(int i, const ContextoExpressao &c) const
+    {
+        return modelo ? modelo->argumentoAgregado(i, c) : expressao->argumentoAgregado(i, c);
+    }
+    QList<QPair<QString, QString>> campos() const
+    {
+        return modelo ? modelo->campos() : expressao->campos();
+    }
+    bool usaTotalPaginas() const
+    {
+        return modelo ? modelo->usaTotalPaginas() : expressao->usaTotalPaginas();
+    }
+};
+
+// The expressions of a band by slot: its objects in order (null for objects without text), then
+// its visibility.
+std::vector<Fala> falasDe(const BandaLayout &b)
+{
+    std::vector<Fala> r;
+    for (const ObjetoLayout &o : b.objetos)
+        r.push_back(o.modelo ? Fala{&*o.modelo, nullptr} : Fala{});
+    r.push_back(b.visivel ? Fala{nullptr, &*b.visivel} : Fala{});
+    return r;
+}
+
+// Which instance of an aggregate's rows an expression sees.
+enum class TipoHost { Relatorio, Corrida, Grupo, Linha, Pagina };
+using ChaveHost = QPair<int, quintptr>;
+
+ChaveHost chave(TipoHost t, const void *p)
+{
+    return {int(t), quintptr(p)};
+}
+
+struct Plano
+{
+    const BandaLayout *banda = nullptr;
+    int slot = 0;
+    int indice = 0;
+    const BandaLayout *alvo = nullptr; // the data band whose rows are added; null: none
+    ChaveHost host;
+    bool corrente = false; // a running total: the value when the band prints
+};
+
+using Estado = QVector<int>; // the current row of every source, -1 for none
+using Acumuladores = std::vector<std::shared_ptr<AcumuladorAgregado>>;
+
+struct Emissao
+{
+    enum class Tipo { Banda, InicioBloco, FimBloco, InicioRepete, FimRepete };
+    Tipo tipo = Tipo::Banda;
+    const BandaLayout *banda = nullptr;
+    Estado estado;
+    std::vector<Acumuladores> acumuladores;          // per slot, per aggregate
+    std::vector<std::pair<int, QVariant>> porPagina; // a row's share in page-footer sums
+    int fimBloco = -1;
+};
+
+struct FonteRun
+{
+    const Relatorio::Fonte *f = nullptr;
+    int mestre = -1;
+    QVector<int> colunasMestre;
+    QHash<QString, QVector<int>> porChave; // detail rows by link key
+};
+
+QString chaveLigacao(const QVector<QVariant> &linha, const QVector<int> &colunas)
+{
+    QString k;
+    for (int c : colunas) {
+        const QVariant &v = linha[c];
+        if (v.isNull()) {
+            k += QStringLiteral("\x01|");
+            continue;
+        }
+        // 7 and 7.0 and "7" link alike: keys come from columns of different types.
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && v.typeId() != QMetaType::QString && std::isfinite(d) && d == std::floor(d) &&
+            std::abs(d) < 1e15)
+            k += QString::number(qint64(d));
+        else
+            k += v.toString().trimmed();
+        k += QLatin1Char('\x1f');
+    }
+    return k;
+}
+
+class Motor;
+
+class Contexto : public ContextoExpressao
+{
+public:
+    Contexto(const Motor &m,
+             const Estado &e,
+             const std::vector<QVariant> *agregados,
+             int pagina,
+             int total)
+        : m_m(m)
+        , m_e(e)
+        , m_agregados(agregados)
+        , m_pagina(pagina)
+        , m_total(total)
+    {
+    }
+    QVariant campo(const QString &fonte, const QString &campo) const override;
+    QVariant variavel(const QString &nome) const override;
+    QVariant agregado(int indice) const override
+    {
+        if (!m_agregados || indice < 0 || size_t(indice) >= m_agregados->size())
+            return {};
+        return (*m_agregados)[size_t(indice)];
+    }
+    int pagina() const override { return m_pagina; }
+    int totalPaginas() const override { return m_total; }
+    QDateTime agora() const override;
+    bool converteNulos() const override;
+
+private:
+    const Motor &m_m;
+    const Estado &m_e;
+    const std::vector<QVariant> *m_agregados;
+    int m_pagina, m_total;
+};
+
+// A band rendered at a size: its items relative to the band's top.
+struct BandaPronta
+{
+    double altura = 0;
+    bool oculta = false;
+    QList<ItemPreparado> itens;
+};
+
+class Motor
+{
+public:
+    Motor(const Layout &l,
+          const QList<std::shared_ptr<Relatorio::Fonte>> &fontes,
+          const QHash<QString, QVariant> &variaveis,
+          const QHash<QString, QImage> &figuras,
+          bool converteNulos,
+          const QDateTime &agora,
+          int limiteBandas)
+        : m_l(l)
+        , m_variaveis(variaveis)
+        , m_figuras(figuras)
+        , m_converteNulos(converteNulos)
+        , m_agora(agora)
+        , m_limiteBandas(limiteBandas)
+    {
+        for (int i = 0; i < fontes.size(); ++i) {
+            FonteRun f;
+            f.f = fontes[i].get();
+            m_indiceFonte.insert(fontes[i]->nome.toUpper(), i);
+            m_fontes.push_back(f);
+        }
+        for (FonteRun &f : m_fontes) {
+            if (f.f->mestre.isEmpty())
+                continue;
+            f.mestre = m_indiceFonte.value(f.f->mestre.toUpper(), -1);
+            if (f.mestre < 0)
+                continue;
+            const Relatorio::Fonte &m = *m_fontes[size_t(f.mestre)].f;
+            for (const QString &c : f.f->camposMestre)
+                f.colunasMestre << m.indices.value(c.toUpper());
+            const auto &linhas = f.f->dados.linhas;
+            for (int i = 0; i < linhas.size(); ++i)
+                f.porChave[chaveLigacao(linhas[i], f.f->colunasDetalhe)] << i;
+        }
+        m_estado = Estado(int(m_fontes.size()), -1);
+        planeja();
+    }
+
+    // Walks the data: the bands to print, in order, with their rows and sums.
+    void percorre()
+    {
+        abre(chave(TipoHost::Relatorio, nullptr));
+        if (const BandaLayout *t = m_l.titulo())
+            emite(t);
+        for (const auto &d : m_l.dados())
+            corrida(*d);
+        if (const BandaLayout *r = m_l.resumo())
+            emite(r);
+        // The report host stays open: page bands show its final sums.
+    }
+
+    PaginasPreparadas pagina(int totalPaginas) const;
+
+    bool usaTotalPaginas() const
+    {
+        for (const BandaLayout *b : m_l.bandas()) {
+            for (const Fala &f : falasDe(*b))
+                if ((f.modelo || f.expressao) && f.usaTotalPaginas())
+                    return true;
+        }
+        return false;
+    }
+
+    // What the expressions read.
+    QVariant campo(const Estado &e, const QString &fonte, const QString &campo) const
+    {
+        const int i = m_indiceFonte.value(fonte.toUpper(), -1);
+        if (i < 0)
+            return {};
+        const int linha = e[i];
+        const Relatorio::Fonte &f = *m_fontes[size_t(i)].f;
+        if (linha < 0 || linha >= f.dados.linhas.size())
+            return {};
+        const int c = f.indices.value(campo.toUpper(), -1);
+        return c < 0 ? QVariant() : f.dados.linhas[linha][c];
+    }
+    QVariant variavel(const QString &nome) const { return m_variaveis.value(nome.toUpper()); }
+    bool converteNulos() const { return m_converteNulos; }
+    QDateTime agora() const { return m_agora; }
+
+    BandaPronta renderiza(const Emissao &e,
+                          int pagina,
+                          int total,
+                          const std::vector<AcumuladorAgregado> *daPagina) const;
+    const std::vector<Emissao> &emissoes() const { return m_emissoes; }
+    const Layout &layout() const { return m_l; }
+
+    // The page bands print with the state of the last band placed and the report's sums.
+    Emissao emissaoDePagina(const BandaLayout *b, const Estado &estado) const
+    {
+        Emissao e;
+        e.banda = b;
+        e.estado = estado;
+        preencheAcumuladores(e);
+        return e;
+    }
+    int quantosPlanos() const { return int(m_planos.size()); }
+    Estado estadoInicial() const { return Estado(int(m_fontes.size()), -1); }
+
+private:
+    void planeja()
+    {
+        const BandaLayout *primeiro = m_l.dados().empty() ? nullptr : m_l.dados().front().get();
+        // The group each group band belongs to, and the groups of each data band.
+        QHash<const BandaLayout *, const GrupoLayout *> grupoDaBanda;
+        for (const BandaLayout *b : m_l.bandas())
+            for (const GrupoLayout &g : b->grupos) {
+                grupoDaBanda.insert(g.cabecalho.get(), &g);
+                grupoDaBanda.insert(g.rodape.get(), &g);
+            }
+        auto grupoInterno = [](const BandaLayout *d) -> const GrupoLayout * {
+            for (; d; d = d->dono)
+                if (!d->grupos.empty())
+                    return &d->grupos.back();
+            return nullptr;
+        };
+        for (const BandaLayout *b : m_l.bandas()) {
+            const std::vector<Fala> falas = falasDe(*b);
+            m_falas.insert(b, falas);
+            std::vector<std::vector<int>> porSlot(falas.size());
+            for (size_t s = 0; s < falas.size(); ++s) {
+                if (!falas[s].modelo && !falas[s].expressao)
+                    continue;
+                const QList<Agregado> &ags = falas[s].agregados();
+                for (int i = 0; i < ags.size(); ++i) {
+                    const Agregado &a = ags[i];
+                    Plano p;
+                    p.banda = b;
+                    p.slot = int(s);
+                    p.indice = i;
+                    p.alvo = a.banda.isEmpty() ? Layout::bandaDeDados(b) : m_l.banda(a.banda);
+                    if (!p.alvo)
+                        p.alvo = primeiro;
+                    const GrupoLayout *g = grupoDaBanda.value(b);
+                    switch (a.escopo) {
+                    case Agregado::Relatorio:
+                        p.host = chave(TipoHost::Relatorio, nullptr);
+                        p.corrente = true;
+                        break;
+                    case Agregado::Grupo:
+                        if (!g && b->tipo == BandaLayout::Tipo::Dados)
+                            g = grupoInterno(b);
+                        else if (!g)
+                            g = grupoInterno(Layout::bandaDeDados(b) ? Layout::bandaDeDados(b)->dono
+                                                                     : nullptr);
+                        p.host =
+                            g ? chave(TipoHost::Grupo, g) : chave(TipoHost::Relatorio, nullptr);
+                        break;
+                    case Agregado::Banda:
+                        switch (b->tipo) {
+                        case BandaLayout::Tipo::Dados:
+                            p.host = chave(TipoHost::Linha, b);
+                            break;
+                        case BandaLayout::Tipo::CabecalhoDados:
+                        case BandaLayout::Tipo::RodapeDados:
+                            p.host = chave(TipoHost::Corrida, b->dono);
+                            break;
+                        case BandaLayout::Tipo::CabecalhoGrupo:
+                        case BandaLayout::Tipo::RodapeGrupo:
+                            p.host = chave(TipoHost::Grupo, g);
+                            break;
+                        case BandaLayout::Tipo::RodapePagina:
+                            p.host = chave(TipoHost::Pagina, nullptr);
+                            break;
+                        default:
+                            p.host = chave(TipoHost::Relatorio, nullptr);
+                        }
+                    }
+                    porSlot[s].push_back(int(m_planos.size()));
+                    m_planosDoHost[p.host].push_back(int(m_planos.size()));
+                    if (p.host.first == int(TipoHost::Pagina) && p.alvo)
+                        m_planosPagina[p.alvo].push_back(int(m_planos.size()));
+                    m_planos.push_back(p);
+                }
+            }
+            m_planosDaBanda.insert(b, porSlot);
+        }
+    }
+
+    // References into the plan tables (QHash's const operator[] would copy).
+    const std::vector<Fala> &falas(const BandaLayout *b) const { return *m_falas.constFind(b); }
+    const std::vector<std::vector<int>> &slotsDe(const BandaLayout *b) const
+    {
+        return *m_planosDaBanda.constFind(b);
+    }
+    const std::vector<int> &deHost(ChaveHost h) const
+    {
+        static const std::vector<int> nenhum;
+        const auto i = m_planosDoHost.constFind(h);
+        return i == m_planosDoHost.cend() ? nenhum : *i;
+    }
+
+    void abre(ChaveHost h)
+    {
+        for (int p : deHost(h)) {
+            auto a = std::make_shared<AcumuladorAgregado>();
+            m_atual[p] = a;
+            if (m_planos[size_t(p)].alvo)
+                m_abertos[m_planos[size_t(p)].alvo].emplace_back(p, a);
+        }
+    }
+
+    void fecha(ChaveHost h)
+    {
+        for (int p : deHost(h)) {
+            const auto a = m_atual.value(p);
+            if (!a || !m_planos[size_t(p)].alvo)
+                continue;
+            auto &lista = m_abertos[m_planos[size_t(p)].alvo];
+            lista.erase(std::remove_if(lista.begin(),
+                                       lista.end(),
+                                       [&](const auto &par) { return par.second == a; }),
+                        lista.end());
+        }
+    }
+
+    void preencheAcumuladores(Emissao &e) const
+    {
+        const auto &porSlot = slotsDe(e.banda);
+        e.acumuladores.resize(porSlot.size());
+        for (size_t s = 0; s < porSlot.size(); ++s) {
+            for (int p : porSlot[s]) {
+                std::shared_ptr<AcumuladorAgregado> a = m_atual.value(p);
+                if (a && m_planos[size_t(p)].corrente)
+                    a = std::make_shared<AcumuladorAgregado>(*a); // frozen here
+                e.acumuladores[s].push_back(a);
+            }
+        }
+    }
+
+    void confereLimite() const
+    {
+        if (m_emissoes.size() >= size_t(m_limiteBandas))
+            throw Erro(QStringLiteral("Layout \"%1\": o relatório passa de %2 bandas impressas")
+                           .arg(m_l.arquivo())
+                           .arg(m_limiteBandas));
+    }
+
+    void emite(const BandaLayout *b, Emissao::Tipo tipo = Emissao::Tipo::Banda)
+    {
+        confereLimite();
+        Emissao e;
+        e.tipo = tipo;
+        e.banda = b;
+        e.estado = m_estado;
+        if (tipo == Emissao::Tipo::Banda)
+            preencheAcumuladores(e);
+        m_emissoes.push_back(std::move(e));
+    }
+
+    // Adds the current row of the data band to every sum open over it.
+    void visita(const BandaLayout *d, Emissao &e)
+    {
+        const auto ia = m_abertos.constFind(d);
+        const auto ip = m_planosPagina.constFind(d);
+        const bool temAbertos = ia != m_abertos.cend() && !ia->empty();
+        if (!temAbertos && ip == m_planosPagina.cend())
+            return;
+        const Contexto c(*this, m_estado, nullptr, 0, 0);
+        if (temAbertos)
+            for (const auto &[p, a] : *ia)
+                a->adiciona(argumento(p, c));
+        if (ip != m_planosPagina.cend())
+            for (int p : *ip)
+                e.porPagina.emplace_back(p, argumento(p, c));
+    }
+
+    QVariant argumento(int plano, const ContextoExpressao &c) const
+    {
+        const Plano &p = m_planos[size_t(plano)];
+        return falas(p.banda)[size_t(p.slot)].argumento(p.indice, c);
+    }
+
+    QVector<int> linhasDe(const BandaLayout &d) const
+    {
+        const int i = m_indiceFonte.value(d.fonte.toUpper(), -1);
+        if (i < 0)
+            return {};
+        const FonteRun &f = m_fontes[size_t(i)];
+        if (f.mestre < 0) {
+            QVector<int> todas(f.f->dados.linhas.size());
+            std::iota(todas.begin(), todas.end(), 0);
+            return todas;
+        }
+        const int linhaMestre = m_estado[f.mestre];
+        if (linhaMestre < 0)
+            return {};
+        const auto &mestre = m_fontes[size_t(f.mestre)].f->dados.linhas[linhaMestre];
+        return f.porChave.value(chaveLigacao(mestre, f.colunasMestre));
+    }
+
+    bool temLinhas(const BandaLayout &d) const
+    {
+        // A band that prints even when empty counts as having something.
+        return d.imprimeSeVazio || !linhasDe(d).isEmpty();
+    }
+
+    QVariant valorGrupo(const GrupoLayout &g) const
+    {
+        const Contexto c(*this, m_estado, nullptr, 0, 0);
+        return g.expressao->avalia(c);
+    }
+
+    void corrida(const BandaLayout &d)
+    {
+        const int fi = m_indiceFonte.value(d.fonte.toUpper(), -1);
+        QVector<int> linhas = linhasDe(d);
+        if (fi >= 0 && !d.imprimeSemDetalhes && !d.detalhes.empty()) {
+            const int antes = m_estado[fi];
+            QVector<int> com;
+            for (int l : linhas) {
+                m_estado[fi] = l;
+                if (std::any_of(d.detalhes.begin(), d.detalhes.end(), [&](const auto &det) {
+                        return temLinhas(*det);
+                    }))
+                    com << l;
+            }
+            m_estado[fi] = antes;
+            linhas = com;
+        }
+        if (linhas.isEmpty() && !d.imprimeSeVazio)
+            return;
+        const int antes = fi >= 0 ? m_estado[fi] : -1;
+        const ChaveHost corridaHost = chave(TipoHost::Corrida, &d);
+        abre(corridaHost);
+        const bool repete = d.cabecalho && d.cabecalho->repeteNaNovaPagina;
+        if (d.cabecalho)
+            emite(d.cabecalho.get());
+        if (repete)
+            emite(d.cabecalho.get(), Emissao::Tipo::InicioRepete);
+
+        const size_t ng = d.grupos.size();
+        std::vector<QVariant> valores(ng);
+        int anterior = -1;
+        auto fechaGrupos = [&](size_t desde) {
+            for (size_t k = ng; k-- > desde;) {
+                if (d.grupos[k].rodape)
+                    emite(d.grupos[k].rodape.get());
+                fecha(chave(TipoHost::Grupo, &d.grupos[k]));
+            }
+        };
+        for (int l : linhas) {
+            if (fi >= 0)
+                m_estado[fi] = l;
+            size_t muda = ng;
+            std::vector<QVariant> novos(ng);
+            for (size_t k = 0; k < ng; ++k) {
+                novos[k] = valorGrupo(d.grupos[k]);
+                if (muda == ng && (anterior < 0 || novos[k] != valores[k]))
+                    muda = k;
+            }
+            if (muda < ng) {
+                if (anterior >= 0) {
+                    // The footers show the group's last row.
+                    m_estado[fi] = anterior;
+                    fechaGrupos(muda);
+                    m_estado[fi] = l;
+                }
+                for (size_t k = muda; k < ng; ++k) {
+                    abre(chave(TipoHost::Grupo, &d.grupos[k]));
+                    if (d.grupos[k].cabecalho)
+                        emite(d.grupos[k].cabecalho.get());
+                }
+            }
+            valores = novos;
+            anterior = l;
+
+            const ChaveHost linhaHost = chave(TipoHost::Linha, &d);
+            abre(linhaHost);
+            const int inicio = int(m_emissoes.size());
+            if (d.mantemJunto)
+                emite(&d, Emissao::Tipo::InicioBloco);
+            confereLimite();
+            Emissao e;
+            e.banda = &d;
+            e.estado = m_estado;
+            visita(&d, e);
+            preencheAcumuladores(e);
+            m_emissoes.push_back(std::move(e));
+            for (const auto &det : d.detalhes)
+                corrida(*det);
+            if (d.mantemJunto) {
+                emite(&d, Emissao::Tipo::FimBloco);
+                m_emissoes[size_t(inicio)].fimBloco = int(m_emissoes.size()) - 1;
+            }
+            fecha(linhaHost);
+        }
+        if (anterior >= 0 && ng > 0)
+            fechaGrupos(0);
+        if (repete)
+            emite(d.cabecalho.get(), Emissao::Tipo::FimRepete);
+        if (d.rodape)
+            emite(d.rodape.get());
+        fecha(corridaHost);
+        if (fi >= 0)
+            m_estado[fi] = antes;
+    }
+
+    const Layout &m_l;
+    std::vector<FonteRun> m_fontes;
+    QHash<QString, int> m_indiceFonte;
+    const QHash<QString, QVariant> &m_variaveis;
+
+public:
+    const QHash<QString, QImage> &m_figuras;
+
+private:
+    bool m_converteNulos;
+    QDateTime m_agora;
+    int m_limiteBandas;
+    Estado m_estado;
+    std::vector<Emissao> m_emissoes;
+    std::vector<Plano> m_planos;
+    QHash<const BandaLayout *, std::vector<std::vector<int>>> m_planosDaBanda;
+    QHash<ChaveHost, std::vector<int>> m_planosDoHost;
+    QHash<const BandaLayout *, std::vector<int>> m_planosPagina;
+    QHash<int, std::shared_ptr<AcumuladorAgregado>> m_atual;
+    QHash<const BandaLayout *, std::vector<std::pair<int, std::shared_ptr<AcumuladorAgregado>>>>
+        m_abertos;
+    QHash<const BandaLayout *, std::vector<Fala>> m_falas;
+
+    friend class Paginador;
+
+public:
+    const std::vector<Plano> &planos() const { return m_planos; }
+    const QHash<const BandaLayout *, std::vector<std::vector<int>>> &planosDaBanda() const
+    {
+        return m_planosDaBanda;
+    }
+};
+
+QVariant Contexto::campo(const QString &fonte, const QString &campo) const
+{
+    return m_m.campo(m_e, fonte, campo);
+}
+QVariant Contexto::variavel(const QString &nome) const
+{
+    return m_m.variavel(nome);
+}
+QDateTime Contexto::agora() const
+{
+    return m_m.agora();
+}
+bool Contexto::converteNulos() const
+{
+    return m_m.converteNulos();
+}
+
+} // namespace
+
+namespace {
+
+QRectF encaixa(const QSizeF &figura, const QRectF &caixa)
+{
+    if (figura.isEmpty() || caixa.isEmpty())
+        return caixa;
+    const QSizeF s = figura.scaled(caixa.size(), Qt::KeepAspectRatio);
+    return QRectF(caixa.x() + (caixa.width() - s.width()) / 2,
+                  caixa.y() + (caixa.height() - s.height()) / 2,
+                  s.width(),
+                  s.height());
+}
+
+BandaPronta Motor::renderiza(const Emissao &e,
+                             int pagina,
+                             int total,
+                             const std::vector<AcumuladorAgregado> *daPagina) const
+{
+    const BandaLayout &b = *e.banda;
+    const auto &porSlot = slotsDe(&b);
+    auto valoresDo = [&](size_t s) {
+        std::vector<QVariant> v;
+        if (s >= porSlot.size())
+            return v;
+        for (size_t i = 0; i < porSlot[s].size(); ++i) {
+            const int p = porSlot[s][i];
+            const Plano &pl = m_planos[size_t(p)];
+            QVariant x;
+            if (pl.host.first == int(TipoHost::Pagina)) {
+                if (daPagina)
+                    x = (*daPagina)[size_t(p)].valor();
+            } else if (s < e.acumuladores.size() && i < e.acumuladores[s].size() &&
+                       e.acumuladores[s][i]) {
+                x = e.acumuladores[s][i]->valor();
+            }
+            const QList<Agregado> &ags = falas(&b)[s].agregados();
+            if (x.isNull() && ags[int(i)].funcao == Agregado::Contagem)
+                x = 0;
+            v.push_back(x);
+        }
+        return v;
+    };
+
+    BandaPronta r;
+    r.altura = b.altura;
+    if (b.visivel) {
+        const std::vector<QVariant> v = valoresDo(b.objetos.size());
+        const Contexto c(*this, e.estado, &v, pagina, total);
+        const QVariant visivel = b.visivel->avalia(c);
+        if (!visivel.isNull() && !visivel.toBool()) {
+            r.oculta = true;
+            r.altura = 0;
+            return r;
+        }
+    }
+    for (size_t s = 0; s < b.objetos.size(); ++s) {
+        const ObjetoLayout &o = b.objetos[s];
+        ItemPreparado it;
+        it.nome = o.nome;
+        it.banda = b.nome;
+        it.caixa = o.caixa;
+        it.bordas = o.bordas;
+        it.larguraBorda = o.larguraBorda;
+        it.corBorda = o.corBorda;
+        it.preenchimento = o.preenchimento;
+        switch (o.tipo) {
+        case ObjetoLayout::Tipo::Texto: {
+            it.tipo = ItemPreparado::Tipo::Texto;
+            const std::vector<QVariant> v = valoresDo(s);
+            const Contexto c(*this, e.estado, &v, pagina, total);
+            const QString texto = o.modelo->avalia(c, o.formato);
+            it.fonte = o.fonte;
+            it.cor = o.cor;
+            it.alinhamento = o.alinhamento;
+            it.alturaLinha = Medidas::alturaLinha(o.fonte);
+            it.linhas = Medidas::linhas(
+                texto, o.fonte, o.caixa.width() - 2 * Medidas::folgaHorizontal, o.quebra);
+            if (o.estica) {
+                const double precisa =
+                    it.linhas.size() * it.alturaLinha + 2 * Medidas::folgaVertical;
+                if (precisa > it.caixa.height())
+                    it.caixa.setHeight(precisa);
+            }
+            break;
+        }
+        case ObjetoLayout::Tipo::Linha:
+            it.tipo = ItemPreparado::Tipo::Linha;
+            it.linha = QLineF(o.caixa.topLeft(), o.caixa.bottomRight());
+            it.caixa = o.caixa.normalized();
+            break;
+        case ObjetoLayout::Tipo::Retangulo:
+            it.tipo = ItemPreparado::Tipo::Retangulo;
+            break;
+        case ObjetoLayout::Tipo::Figura: {
+            it.tipo = ItemPreparado::Tipo::Figura;
+            it.figura = m_figuras.value(o.nome.toUpper(), o.figura);
+            it.areaFigura =
+                o.mantemProporcao ? encaixa(QSizeF(it.figura.size()), it.caixa) : it.caixa;
+            break;
+        }
+        }
+        if (b.estica)
+            r.altura = std::max(r.altura, it.caixa.bottom());
+        r.itens << it;
+    }
+    return r;
+}
+
+// Splits a band at `altura`: what fits above, and the rest moved up to start at 0. Texts split
+// between lines; anything else that crosses the cut goes whole to the rest.
+std::pair<BandaPronta, BandaPronta> divide(const BandaPronta &b, double altura)
+{
+    constexpr double folga = 1e-6;
+    BandaPronta cima, resto;
+    cima.altura = altura;
+    double fimResto = b.altura - altura;
+    for (const ItemPreparado &it : b.itens) {
+        if (it.caixa.bottom() <= altura + folga) {
+            cima.itens << it;
+            continue;
+        }
+        if (it.caixa.top() >= altura - folga) {
+            ItemPreparado r = it;
+            r.caixa.translate(0, -altura);
+            r.linha.translate(0, -altura);
+            r.areaFigura.translate(0, -altura);
+            resto.itens << r;
+            fimResto = std::max(fimResto, r.caixa.bottom());
+            continue;
+        }
+        const double lh = it.alturaLinha;
+        const int cabem =
+            it.tipo == ItemPreparado::Tipo::Texto && lh > 0
+                ? int(std::floor((altura - it.caixa.top() - 2 * Medidas::folgaVertical) / lh +
+                                 folga))
+                : 0;
+        if (cabem >= 1 && cabem < it.linhas.size()) {
+            ItemPreparado a = it;
+            a.linhas = it.linhas.mid(0, cabem);
+            a.caixa.setHeight(cabem * lh + 2 * Medidas::folgaVertical);
+            cima.itens << a;
+            ItemPreparado r = it;
+            r.linhas = it.linhas.mid(cabem);
+            r.caixa.moveTop(0);
+            r.caixa.setHeight(r.linhas.size() * lh + 2 * Medidas::folgaVertical);
+            resto.itens << r;
+            fimResto = std::max(fimResto, r.caixa.bottom());
+        } else {
+            ItemPreparado r = it;
+            const double sobe = it.caixa.top();
+            r.caixa.translate(0, -sobe);
+            r.linha.translate(0, -sobe);
+            r.areaFigura.translate(0, -sobe);
+            resto.itens << r;
+            fimResto = std::max(fimResto, r.caixa.bottom());
+        }
+    }
+    resto.altura = std::max(0.0, fimResto);
+    return {cima, resto};
+}
+
+class Paginador
+{
+public:
+    Paginador(const Motor &m, int total)
+        : m_m(m)
+        , m_l(m.layout())
+        , m_total(total)
+        , m_daPagina(size_t(m.quantosPlanos()))
+        , m_ultimo(m.estadoInicial())
+    {
+        const PaginaLayout &p = m_l.pagina();
+        m_tamanho = p.tamanhoEfetivo();
+        m_limite = m_tamanho.height() - p.margemBase -
+                   (m_l.rodapePagina() ? m_l.rodapePagina()->altura : 0);
+    }
+
+    PaginasPreparadas executa()
+    {
+        const auto &es = m_m.emissoes();
+        novaPagina();
+        size_t i = 0;
+        // The title comes before the page header on the first page.
+        if (!es.empty() && es[0].banda == m_l.titulo()) {
+            coloca(es[0]);
+            i = 1;
+        }
+        cabecalhos();
+        for (; i < es.size(); ++i) {
+            const Emissao &e = es[i];
+            switch (e.tipo) {
+            case Emissao::Tipo::InicioRepete:
+                m_repetidos.push_back(&es[i - 1]);
+                break;
+            case Emissao::Tipo::FimRepete:
+                if (!m_repetidos.empty())
+                    m_repetidos.pop_back();
+                break;
+            case Emissao::Tipo::InicioBloco:
+                mantemJunto(size_t(i), size_t(e.fimBloco));
+                break;
+            case Emissao::Tipo::FimBloco:
+                break;
+            case Emissao::Tipo::Banda:
+                coloca(e);
+            }
+        }
+        fechaPagina();
+        return m_saida;
+    }
+
+private:
+    double disponivel() const { return m_limite - m_y; }
+    bool vazia() const { return m_y <= m_topoCorpo + 1e-6; }
+
+    void novaPagina()
+    {
+        PaginaPreparada p;
+        p.tamanho = m_tamanho;
+        m_saida.paginas << p;
+        m_y = m_l.pagina().margemTopo;
+        m_topoCorpo = m_y;
+        for (AcumuladorAgregado &a : m_daPagina)
+            a.zera();
+    }
+
+    void cabecalhos()
+    {
+        if (const BandaLayout *c = m_l.cabecalhoPagina())
+            poe(m_m.renderiza(m_m.emissaoDePagina(c, m_ultimo), pagina(), m_total, &m_daPagina));
+        for (const Emissao *e : m_repetidos)
+            poe(m_m.renderiza(*e, pagina(), m_total, &m_daPagina));
+        m_topoCorpo = m_y;
+    }
+
+    void fechaPagina()
+    {
+        const BandaLayout *r = m_l.rodapePagina();
+        if (!r)
+            return;
+        const BandaPronta b =
+            m_m.renderiza(m_m.emissaoDePagina(r, m_ultimo), pagina(), m_total, &m_daPagina);
+        m_y = m_tamanho.height() - m_l.pagina().margemBase - b.altura;
+        poe(b);
+    }
+
+    void quebra()
+    {
+        fechaPagina();
+        novaPagina();
+        cabecalhos();
+    }
+
+    int pagina() const { return int(m_saida.paginas.size()); }
+
+    void poe(const BandaPronta &b)
+    {
+        const double x = m_l.pagina().margemEsquerda;
+        PaginaPreparada &p = m_saida.paginas.last();
+        for (ItemPreparado it : b.itens) {
+            it.caixa.translate(x, m_y);
+            it.linha.translate(x, m_y);
+            it.areaFigura.translate(x, m_y);
+            p.itens << it;
+        }
+        m_y += b.altura;
+    }
+
+    void coloca(const Emissao &e)
+    {
+        const BandaLayout &b = *e.banda;
+        if (b.novaPagina && !vazia())
+            quebra();
+        BandaPronta r = m_m.renderiza(e, pagina(), m_total, &m_daPagina);
+        if (r.oculta)
+            return;
+        bool contada = false;
+        auto conta = [&] {
+            if (contada)
+                return;
+            contada = true;
+            m_ultimo = e.estado;
+            for (const auto &[p, v] : e.porPagina)
+                m_daPagina[size_t(p)].adiciona(v);
+        };
+        for (;;) {
+            if (r.altura <= disponivel() + 1e-6) {
+                conta();
+                poe(r);
+                return;
+            }
+            const bool divisivel = !b.mantemJunto && r.altura > b.altura + 1e-6;
+            if (!vazia() && (!divisivel || disponivel() <= 0)) {
+                quebra();
+                if (!contada) // drawn again: the page number changed
+                    r = m_m.renderiza(e, pagina(), m_total, &m_daPagina);
+                continue;
+            }
+            auto [cima, resto] = divide(r, std::max(0.0, disponivel()));
+            if (vazia() && resto.altura >= r.altura - 1e-6) {
+                // Taller than a page and nothing to cut: printed as it is, cut by the page.
+                conta();
+                poe(r);
+                m_y = std::min(m_y, m_limite);
+                return;
+            }
+            conta();
+            poe(cima);
+            quebra();
+            r = resto;
+        }
+    }
+
+    // A block (a row with its details) that fits on a fresh page starts on one rather than
+    // being split.
+    void mantemJunto(size_t inicio, size_t fim)
+    {
+        if (vazia() || fim <= inicio)
+            return;
+        const auto &es = m_m.emissoes();
+        double altura = 0;
+        for (size_t j = inicio + 1; j < fim && altura <= disponivel(); ++j)
+            if (es[j].tipo == Emissao::Tipo::Banda)
+                altura += m_m.renderiza(es[j], pagina(), m_total, &m_daPagina).altura;
+        if (altura <= disponivel() + 1e-6)
+            return;
+        double fresca = m_limite - m_l.pagina().margemTopo;
+        if (const BandaLayout *c = m_l.cabecalhoPagina())
+            fresca -= c->altura;
+        if (altura <= fresca)
+            quebra();
+    }
+
+    const Motor &m_m;
+    const Layout &m_l;
+    int m_total;
+    std::vector<AcumuladorAgregado> m_daPagina;
+    Estado m_ultimo;
+    QSizeF m_tamanho;
+    double m_limite = 0;
+    double m_y = 0;
+    double m_topoCorpo = 0;
+    std::vector<const Emissao *> m_repetidos;
+    PaginasPreparadas m_saida;
+};
+
+PaginasPreparadas Motor::pagina(int totalPaginas) const
+{
+    return Paginador(*this, totalPaginas).executa();
+}
+
+} // namespace
+
+void Relatorio::verifica() const
+{
+    const Layout &l = *m_layout;
+    auto falha = [&](const QString &onde, const QString &oque) {
+        throw ErroLayout(QStringLiteral("Layout \"%1\", %2: %3").arg(l.arquivo(), onde, oque));
+    };
+    auto fonte = [&](const QString &nome) -> const Fonte * {
+        for (const auto &f : m_fontes)
+            if (f->nome.compare(nome, Qt::CaseInsensitive) == 0)
+                return f.get();
+        return nullptr;
+    };
+    auto confere = [&](const QString &onde, const QList<QPair<QString, QString>> &campos) {
+        for (const auto &[f, c] : campos) {
+            const Fonte *x = fonte(f);
+            if (!x)
+                falha(onde, QStringLiteral("fonte de dados desconhecida \"%1\"").arg(f));
+            if (!x->indices.contains(c.toUpper()))
+                falha(onde, QStringLiteral("campo desconhecido \"%1.%2\"").arg(f, c));
+        }
+    };
+    for (const BandaLayout *b : l.bandas()) {
+        const QString banda = QStringLiteral("banda \"%1\"").arg(b->nome);
+        if (b->tipo == BandaLayout::Tipo::Dados && !fonte(b->fonte))
+            falha(banda, QStringLiteral("fonte de dados desconhecida \"%1\"").arg(b->fonte));
+        for (const ObjetoLayout &o : b->objetos)
+            if (o.modelo)
+                confere(QStringLiteral("%1, objeto \"%2\"").arg(banda, o.nome), o.modelo->campos());
+        if (b->visivel)
+            confere(banda, b->visivel->campos());
+        for (const GrupoLayout &g : b->grupos)
+            confere(QStringLiteral("grupo \"%1\" da %2").arg(g.nome, banda), g.expressao->campos());
+    }
+}
+
+PaginasPreparadas Relatorio::prepara() const
+{
+    verifica();
+    Motor m(*m_layout,
+            m_fontes,
+            m_variaveis,
+            m_figuras,
+            m_converteNulos,
+            m_agora.isValid() ? m_agora : agora(),
+            m_limiteBandas);
+    m.percorre();
+    PaginasPreparadas p = m.pagina(0);
+    if (m.usaTotalPaginas()) {
+        // "Page n of N": lay out again with the count; repeat while the count still moves.
+        for (int i = 0; i < 3; ++i) {
+            const int antes = p.quantas();
+            p = m.pagina(antes);
+            if (p.quantas() == antes)
+                break;
+        }
+    }
+    return p;
+}
+
+QStringList PaginaPreparada::textos() const
+{
+    QList<const ItemPreparado *> t;
+    for (const ItemPreparado &i : itens)
+        if (i.tipo == ItemPreparado::Tipo::Texto)
+            t << &i;
+    std::stable_sort(t.begin(), t.end(), [](const ItemPreparado *a, const ItemPreparado *b) {
+        if (std::abs(a->caixa.top() - b->caixa.top()) > 1e-6)
+            return a->caixa.top() < b->caixa.top();
+        return a->caixa.left() < b->caixa.left();
+    });
+    QStringList r;
+    for (const ItemPreparado *i : t)
+        r << i->texto();
+    return r;
+}
+
+const ItemPreparado *PaginaPreparada::item(const QString &nome) const
+{
+    for (const ItemPreparado &i : itens)
+        if (i.nome == nome)
+            return &i;
+    return nullptr;
+}
+
+QList<const ItemPreparado *> PaginaPreparada::itensDe(const QString &nome) const
+{
+    QList<const ItemPreparado *> r;
+    for (const ItemPreparado &i : itens)
+        if (i.nome == nome)
+            r << &i;
+    return r;
+}
+
+QString PaginasPreparadas::texto() const
+{
+    QStringList r;
+    for (const PaginaPreparada &p : paginas)
+        r << p.textos();
+    return r.join(QLatin1Char('\n'));
+}
