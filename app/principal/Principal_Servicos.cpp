@@ -25,6 +25,7 @@
 #include "batches/listas/uRVS_RF_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
+#include "billing/despesas/uDespesa.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
 #include "followup/uRAS_Aditivo_Registro.h"
@@ -210,6 +211,11 @@ void registraFormsImportacao()
         Instancias::Varias);
 }
 
+void registraFormsFaturamento()
+{
+    registraForm(QStringLiteral("TfrmDespesa"), [](const ModoForm &) { return new TfrmDespesa; });
+}
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
@@ -273,6 +279,7 @@ void ligaServicosPadrao()
     registraFormsVendas();
     registraFormsLotes();
     registraFormsImportacao();
+    registraFormsFaturamento();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),
