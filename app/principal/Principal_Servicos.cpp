@@ -25,6 +25,7 @@
 #include "batches/listas/uRVS_RF_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
+#include "billing/comissao/uConfig_Comissao.h"
 #include "billing/despesas/uDespesa.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
@@ -214,6 +215,8 @@ void registraFormsImportacao()
 void registraFormsFaturamento()
 {
     registraForm(QStringLiteral("TfrmDespesa"), [](const ModoForm &) { return new TfrmDespesa; });
+    // No menu item: the configuration form shows it modally when it closes.
+    ambiente().abreConfigComissao = abreConfigComissao;
 }
 
 void registraFormsLotes()
