@@ -27,6 +27,7 @@
 #include "billing/Faturamento_Pesquisa.h"
 #include "billing/comissao/uConfig_Comissao.h"
 #include "billing/despesas/uDespesa.h"
+#include "billing/lancamentos/uLancamento.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
 #include "followup/uRAS_Aditivo_Registro.h"
@@ -215,6 +216,8 @@ void registraFormsImportacao()
 void registraFormsFaturamento()
 {
     registraForm(QStringLiteral("TfrmDespesa"), [](const ModoForm &) { return new TfrmDespesa; });
+    registraForm(QStringLiteral("TfrmLancamento"),
+                 [](const ModoForm &) { return new TfrmLancamento; });
     // No menu item: the configuration form shows it modally when it closes.
     ambiente().abreConfigComissao = abreConfigComissao;
 }
