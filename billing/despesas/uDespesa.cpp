@@ -92,3 +92,11 @@ void TfrmDespesa::antesDeGravar(ClientDataSet &cds)
 {
     cds.setValor(QStringLiteral("VR_COMISSAO"), valorDoTexto(dbeVr_Comissao->text()));
 }
+
+TfrmDespesa::~TfrmDespesa()
+{
+    // The fields lose the focus while they are destroyed, after this form's members: their
+    // exit handlers must not run then.
+    for (QObject *o : findChildren<QObject *>())
+        o->disconnect(this);
+}

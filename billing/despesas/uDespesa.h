@@ -8,6 +8,7 @@ class TfrmDespesa : public FormCadastro
     Q_OBJECT
 public:
     explicit TfrmDespesa(QWidget *parent = nullptr);
+    ~TfrmDespesa() override;
 
     QLineEdit *dbeID_Despesa;
     QToolButton *btnPesquisa;

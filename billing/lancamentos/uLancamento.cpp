@@ -88,6 +88,10 @@ TfrmLancamento::TfrmLancamento(QWidget *parent)
     dbeDescricao->setMaxLength(200);
     dbeNr_NF->setMaxLength(20);
     edNome->setMinimumWidth(300);
+    for (QLineEdit *e : {dbeID_Adq_Vend, dbeID_Despesa})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
+    dbeValor->setMaximumWidth(
+        dbeValor->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,00")) + 12);
     for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnSair}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(32);
@@ -105,6 +109,8 @@ TfrmLancamento::TfrmLancamento(QWidget *parent)
     };
     grade->addWidget(new QLabel(QStringLiteral("Adquirente / Vendedor:"), this), 0, 0);
     grade->addLayout(linha({dbeID_Adq_Vend, btnPesquisa_Adq_Vend, edNome}, false), 0, 1);
+    edNome->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    edDespesa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grade->addWidget(new QLabel(QStringLiteral("Despesa:"), this), 1, 0);
     grade->addLayout(linha({dbeID_Despesa, btnPesquisa_Despesa, edDespesa}, false), 1, 1);
     grade->addWidget(new QLabel(QStringLiteral("Data Lançamento:"), this), 2, 0);
@@ -404,7 +410,7 @@ void TfrmLancamento::mostraGrade()
             dbgLcto->setItem(i, c, item);
         }
     }
-    dbgLcto->setColumnWidth(3, dbgLcto->fontMetrics().horizontalAdvance(QLatin1Char('X')) * 30);
+    dbgLcto->setColumnWidth(3, dbgLcto->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
     TitulosInteiros(dbgLcto);
     if (m_atual >= 0 && m_atual < dbgLcto->rowCount())
         dbgLcto->setCurrentCell(m_atual, 0);
@@ -606,4 +612,12 @@ void TfrmLancamento::dialogoNotaFiscal()
     m_mostrando = true;
     dbeNr_NF->setText(escolhida->second);
     m_mostrando = false;
+}
+
+TfrmLancamento::~TfrmLancamento()
+{
+    // The fields lose the focus while they are destroyed, after this form's members: their
+    // exit handlers must not run then.
+    for (QObject *o : findChildren<QObject *>())
+        o->disconnect(this);
 }

@@ -22,6 +22,7 @@ class TfrmLancamento : public QWidget
     Q_OBJECT
 public:
     explicit TfrmLancamento(QWidget *parent = nullptr);
+    ~TfrmLancamento() override;
 
     QLineEdit *dbeID_Adq_Vend;
     QToolButton *btnPesquisa_Adq_Vend;

@@ -177,3 +177,11 @@ escolheNotaFiscal(QWidget *pai, const QVariant &cliente, const QString &numero)
     dlg.exec();
     return dlg.escolhida();
 }
+
+TfrmBaixa_Auxiliar::~TfrmBaixa_Auxiliar()
+{
+    // The fields lose the focus while they are destroyed, after this form's members: their
+    // exit handlers must not run then.
+    for (QObject *o : findChildren<QObject *>())
+        o->disconnect(this);
+}

@@ -26,6 +26,7 @@ public:
     // `cliente`: the caller's client (the settlement form's own, the entry's party); `numero`:
     // an invoice number to look up at once, or empty.
     TfrmBaixa_Auxiliar(QVariant cliente, const QString &numero = {}, QWidget *parent = nullptr);
+    ~TfrmBaixa_Auxiliar() override;
 
     ControleNotaFiscal &controle() { return m_controle; }
     // After closing: the stored invoice on screen, none when the screen was empty or held an

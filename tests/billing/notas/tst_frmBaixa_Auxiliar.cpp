@@ -213,4 +213,15 @@ TEST_F(FormNotaFiscal, modalDevolveANotaGravada)
     EXPECT_EQ(nf->chave, 1);
 }
 
+// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
+TEST_F(FormNotaFiscal, capturaDaJanela)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+    auto f = abre(7, QStringLiteral("123"));
+    QTest::qWait(200);
+    EXPECT_TRUE(f->grab().save(destino + QStringLiteral("TfrmBaixa_Auxiliar.png")));
+}
+
 } // namespace
