@@ -17,6 +17,7 @@
 #include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
+#include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/PlanTab.h"
 #include "batches/listas/uRAS_Aditivo_XML10.h"
 #include "batches/listas/uRAS_RP_XML10.h"
@@ -50,6 +51,7 @@
 #include "imports/planilha/uMarvoll.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
+#include "registers/base/FormCadastro.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/listas/uRVS_Duplicar.h"
@@ -218,6 +220,9 @@ void registraFormsFaturamento()
     registraForm(QStringLiteral("TfrmDespesa"), [](const ModoForm &) { return new TfrmDespesa; });
     registraForm(QStringLiteral("TfrmLancamento"),
                  [](const ModoForm &) { return new TfrmLancamento; });
+    // The expense lookup's Insert opens the register over it.
+    registraCadastroPesquisa(QStringLiteral("DESPESA"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmDespesa); });
     // No menu item: the configuration form shows it modally when it closes.
     ambiente().abreConfigComissao = abreConfigComissao;
 }

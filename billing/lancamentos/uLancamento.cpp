@@ -137,7 +137,7 @@ TfrmLancamento::TfrmLancamento(QWidget *parent)
     for (QPushButton *b : {btnIncluir, btnSalvar, btnExcluir, btnSair})
         botoes->addWidget(b);
     principal->addLayout(botoes);
-    resize(760, 520);
+    resize(880, 520);
 
     QWidget *ordem[] = {dbeID_Adq_Vend,
                         btnPesquisa_Adq_Vend,
