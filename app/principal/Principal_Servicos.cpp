@@ -17,6 +17,7 @@
 #include "acquisition/uRAS_Dados.h"
 #include "app/config/LoteOrfao.h"
 #include "app/config/uConfig.h"
+#include "app/pesquisa/Pesquisa_Regras.h"
 #include "app/pesquisa/PlanTab.h"
 #include "batches/listas/uRAS_Aditivo_XML10.h"
 #include "batches/listas/uRAS_RP_XML10.h"
@@ -25,6 +26,9 @@
 #include "batches/listas/uRVS_RF_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
+#include "billing/comissao/uConfig_Comissao.h"
+#include "billing/despesas/uDespesa.h"
+#include "billing/lancamentos/uLancamento.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
 #include "followup/uRAS_Aditivo_Registro.h"
@@ -50,6 +54,7 @@
 #include "imports/siscomex/uImportarSISCOMEX.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
+#include "registers/base/FormCadastro.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/listas/uRVS_Duplicar.h"
@@ -231,6 +236,18 @@ void registraFormsImportacao()
                  [](const ModoForm &) { return new TfrmImportarSISCOMEX; });
 }
 
+void registraFormsFaturamento()
+{
+    registraForm(QStringLiteral("TfrmDespesa"), [](const ModoForm &) { return new TfrmDespesa; });
+    registraForm(QStringLiteral("TfrmLancamento"),
+                 [](const ModoForm &) { return new TfrmLancamento; });
+    // The expense lookup's Insert opens the register over it.
+    registraCadastroPesquisa(QStringLiteral("DESPESA"),
+                             [](QWidget *pai) { return abreCadastroSobre(pai, new TfrmDespesa); });
+    // No menu item: the configuration form shows it modally when it closes.
+    ambiente().abreConfigComissao = abreConfigComissao;
+}
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
@@ -294,6 +311,7 @@ void ligaServicosPadrao()
     registraFormsVendas();
     registraFormsLotes();
     registraFormsImportacao();
+    registraFormsFaturamento();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

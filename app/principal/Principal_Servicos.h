@@ -37,6 +37,9 @@ void registraFormsVendas();
 void registraFormsLotes();
 // The import forms.
 void registraFormsImportacao();
+// The billing forms (expense types, additional entries) and the commission-values form shown
+// when the configuration form closes.
+void registraFormsFaturamento();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();
