@@ -106,6 +106,45 @@ QString formataDecimal(qint64 valor, int escala, SeparadorDecimal separador)
     return r;
 }
 
+bool tipoInteiro(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool tipoNumerico(const QVariant &valor)
+{
+    return tipoInteiro(valor) || valor.typeId() == QMetaType::Double ||
+           valor.typeId() == QMetaType::Float;
+}
+
+QString formataDecimalAgrupado(qint64 valor, int escala)
+{
+    QString r = formataDecimal(valor, escala, SeparadorDecimal::Virgula);
+    const qsizetype inicio = valor < 0 ? 1 : 0;
+    const qsizetype virgula = r.indexOf(u',');
+    for (qsizetype i = (virgula < 0 ? r.size() : virgula) - 3; i > inicio; i -= 3)
+        r.insert(i, u'.');
+    return r;
+}
+
+QString textoDecimalAgrupado(const QVariant &valor, int escala)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    const std::optional<qint64> v = decimalDoValor(valor, escala);
+    return v ? formataDecimalAgrupado(*v, escala) : valor.toString();
+}
+
 std::optional<qint64> decimalDoValor(const QVariant &valor, int escala)
 {
     if (escala < 0 || escala > digitosMaximos)

@@ -29,6 +29,17 @@ leDecimal(QStringView texto, int escala, SeparadorDecimal separador = SeparadorD
 QString
 formataDecimal(qint64 valor, int escala, SeparadorDecimal separador = SeparadorDecimal::Ponto);
 
+// Whether a value holds a whole number type (of any width) or any number type (floating ones
+// too): how a column or an expression's value is told apart from text and dates.
+bool tipoInteiro(const QVariant &valor);
+bool tipoNumerico(const QVariant &valor);
+
+// As a Brazilian screen shows an amount ("#,##0.00"): thousands grouped with dots, the decimal
+// comma, every place of the scale: (-123456, 2) -> "-1.234,56".
+QString formataDecimalAgrupado(qint64 valor, int escala);
+// A column value shown that way: empty for null, the value's own text when it is no number.
+QString textoDecimalAgrupado(const QVariant &valor, int escala);
+
 // A column value at the scale: integers are exact, a double counts as the shortest decimal that
 // reads back as it (1.005 is 1.005, not 1.00499...), text is read with the dot. Null is zero.
 // Empty when the value is not a number or does not fit.

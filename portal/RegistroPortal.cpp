@@ -279,13 +279,7 @@ QString dataPortal(const QDate &d)
 
 QString valorPortal(qint64 centavos)
 {
-    const bool negativo = centavos < 0;
-    const quint64 v = negativo ? quint64(-(centavos + 1)) + 1 : quint64(centavos);
-    QString inteiro = QString::number(v / 100);
-    for (int i = inteiro.size() - 3; i > 0; i -= 3)
-        inteiro.insert(i, QLatin1Char('.'));
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') +
-           QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
+    return formataDecimalAgrupado(centavos, 2);
 }
 
 QString nbsPortal(const QString &nbs)

@@ -305,15 +305,7 @@ void TfrmFiltrarSelecao::saiCodigo()
 
 void TfrmFiltrarSelecao::pesquisaParte()
 {
-    const QString chave = pesquisaChave(
-        QStringLiteral("ADQ_VEND"),
-        QStringLiteral("ID_ADQ_VEND"),
-        {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
-         {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
-         {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
-         {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
-         {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
-         {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}});
+    const QString chave = ::pesquisaParte();
     edID_Adq_Vend->setText(chave);
     saiCodigo();
     if (!chave.trimmed().isEmpty())

@@ -40,3 +40,20 @@ QList<OpcaoPesquisa> opcoesPesquisaRegistro(const LadoLote &lado)
            << OpcaoPesquisa{QStringLiteral("Nº de Registro do ") + lado.sigla, lado.numero};
     return opcoes;
 }
+
+QList<OpcaoPesquisa> opcoesPesquisaParte()
+{
+    return {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
+            {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
+            {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
+            {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
+            {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
+            {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}};
+}
+
+QString pesquisaParte()
+{
+    return pesquisaChave(PedidoPesquisa{.tabela = QStringLiteral("ADQ_VEND"),
+                                        .campoChave = QStringLiteral("ID_ADQ_VEND"),
+                                        .opcoes = opcoesPesquisaParte()});
+}

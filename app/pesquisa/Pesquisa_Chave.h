@@ -20,6 +20,12 @@ struct LadoLote;
 // the registry number.
 QList<OpcaoPesquisa> opcoesPesquisaRegistro(const LadoLote &lado);
 
+// The six search options of every lookup over the parties (ADQ_VEND), in their order: name,
+// code, short name, CNPJ / CPF, address, country.
+QList<OpcaoPesquisa> opcoesPesquisaParte();
+// The lookup over every party with those options: the key chosen, trimmed, or empty.
+QString pesquisaParte();
+
 // The same for a whole request (its filter, the register's Insert item): the key chosen,
 // trimmed, or empty when the lookup was cancelled. Tests answer through Ambiente::pesquisaChave
 // with the request's table, key and options.

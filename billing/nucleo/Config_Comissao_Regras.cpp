@@ -82,16 +82,5 @@ std::optional<QVariant> valorComissaoDoTexto(const QString &texto, int escala)
 
 QString textoComissao(const QVariant &valor)
 {
-    if (!valor.isValid() || valor.isNull())
-        return {};
-    const std::optional<qint64> v = decimalDoValor(valor, 2);
-    if (!v)
-        return valor.toString();
-    const QString t = formataDecimal(*v < 0 ? -*v : *v, 2);
-    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
-    QString inteiro = t.left(ponto);
-    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
-        inteiro.insert(i, QLatin1Char('.'));
-    return (*v < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') +
-           t.mid(ponto + 1);
+    return textoDecimalAgrupado(valor, 2);
 }

@@ -209,15 +209,7 @@ void TfrmQUILOM::edID_ClienteExit()
 
 void TfrmQUILOM::btnPesquisa_ClienteClick()
 {
-    const QString chave = pesquisaChave(
-        QStringLiteral("ADQ_VEND"),
-        QStringLiteral("ID_ADQ_VEND"),
-        {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
-         {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
-         {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
-         {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
-         {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
-         {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}});
+    const QString chave = pesquisaParte();
     if (chave.trimmed().isEmpty())
         return;
     edID_Cliente->setText(chave);

@@ -22,16 +22,6 @@ QString pesquisaComInclusao(PedidoPesquisa pedido, const QString &itemIncluir)
     return pesquisaChave(pedido);
 }
 
-QList<OpcaoPesquisa> opcoesPesquisaParte()
-{
-    return {opcao("Razão Social", "NOME"),
-            opcao("Cod. Adquirente / Vendedor", "ID_ADQ_VEND"),
-            opcao("Nome Resumido", "NOME_RESUMIDO"),
-            opcao("CNPJ / CPF", "CNPJ_CPF"),
-            opcao("Endereço", "ENDERECO"),
-            opcao("Código do País", "ID_PAIS")};
-}
-
 QString pesquisaCodigo(TabelaCodigo tabela)
 {
     PedidoPesquisa p;

@@ -32,8 +32,6 @@ bool preencheDaPesquisa(TabelaCodigo tabela,
                         QLineEdit *campo,
                         const std::function<void()> &saida,
                         QWidget *proximo = nullptr);
-// The options offered by the party lookup (ADQ_VEND).
-QList<OpcaoPesquisa> opcoesPesquisaParte();
 
 // The text of an NBS, country or currency code's description box. A failed read is shown
 // (under the unit's name) and leaves the box with the "not found" text.

@@ -1,5 +1,7 @@
 #include "records/nucleo/ListaMarcada_Regras.h"
 
+#include "platform/Decimal.h"
+
 #include <algorithm>
 
 int contaMarcadas(const ClientDataSet &lista, const QString &coluna)
@@ -49,29 +51,13 @@ bool alternaMarca(ClientDataSet &lista, int linha, const QString &coluna)
 
 namespace {
 
-bool numerico(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // As the list's index orders: an empty value first, numbers and dates by value, texts as
 // written.
 int comparaValores(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (numerico(a) && numerico(b)) {
+    if (tipoNumerico(a) && tipoNumerico(b)) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (y < x ? 1 : 0);
     }

@@ -2,6 +2,7 @@
 
 #include "app/funcoes/FuncoesTexto.h"
 #include "app/funcoes/Logs.h"
+#include "app/pesquisa/Pesquisa_Chave.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 
@@ -34,12 +35,7 @@ PedidoPesquisa pesquisaClienteGrupo(QAction *itemIncluir)
     PedidoPesquisa p;
     p.tabela = QStringLiteral("ADQ_VEND");
     p.campoChave = QStringLiteral("ID_ADQ_VEND");
-    p.opcoes = {{QStringLiteral("Razão Social"), QStringLiteral("NOME")},
-                {QStringLiteral("Cod. Adquirente / Vendedor"), QStringLiteral("ID_ADQ_VEND")},
-                {QStringLiteral("Nome Resumido"), QStringLiteral("NOME_RESUMIDO")},
-                {QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF")},
-                {QStringLiteral("Endereço"), QStringLiteral("ENDERECO")},
-                {QStringLiteral("Código do País"), QStringLiteral("ID_PAIS")}};
+    p.opcoes = opcoesPesquisaParte();
     p.filtro = CondicaoSql{QStringLiteral("PESSOA = 1"), {}};
     p.itemIncluir = itemIncluir;
     p.origem = QStringLiteral("cdsAdq_Vend");

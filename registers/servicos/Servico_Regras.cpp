@@ -138,17 +138,7 @@ QString textoDescricao(DescricaoServico tabela, const QVariant &descricao)
 
 QString formataValorServico(const QVariant &valor)
 {
-    if (valor.isNull() || !valor.isValid())
-        return {};
-    const std::optional<qint64> v = decimalDoValor(valor, 2);
-    if (!v)
-        return valor.toString();
-    const QString simples = formataDecimal(*v < 0 ? -*v : *v, 2, SeparadorDecimal::Virgula);
-    const int virgula = int(simples.indexOf(QLatin1Char(',')));
-    QString inteiro = simples.left(virgula);
-    for (int i = int(inteiro.size()) - 3; i > 0; i -= 3)
-        inteiro.insert(i, QLatin1Char('.'));
-    return (*v < 0 ? QStringLiteral("-") : QString()) + inteiro + simples.mid(virgula);
+    return textoDecimalAgrupado(valor, 2);
 }
 
 QVariant valorServicoDigitado(const QString &texto)

@@ -47,26 +47,6 @@ bool ehNulo(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-bool ehInteiro(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ehNumero(const QVariant &v)
-{
-    return ehInteiro(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
 bool ehData(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
@@ -102,9 +82,9 @@ std::optional<QVariant> numeroDoTexto(const QString &t)
 
 std::optional<QVariant> comoNumero(const QVariant &v)
 {
-    if (ehInteiro(v))
+    if (tipoInteiro(v))
         return QVariant(v.toLongLong());
-    if (ehNumero(v))
+    if (tipoNumerico(v))
         return QVariant(v.toDouble());
     if (v.typeId() == QMetaType::Bool)
         return std::nullopt;
@@ -172,7 +152,7 @@ bool Avaliador::logico(const QVariant &v) const
         return false;
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
-    if (ehNumero(v))
+    if (tipoNumerico(v))
         return v.toDouble() != 0;
     if (ehTexto(v)) {
         const QString t = textoDe(v).trimmed();
@@ -199,13 +179,13 @@ QVariant Avaliador::aritmetica(const QString &op, const QVariant &x, const QVari
         if (!(std::fabs(n) < 3652500.0))
             falha(
                 QStringLiteral("%1 dias levam a data para fora do calendário").arg(textoDe(dias)));
-        if (x.typeId() == QMetaType::QDate && ehInteiro(dias))
+        if (x.typeId() == QMetaType::QDate && tipoInteiro(dias))
             return QVariant(x.toDate().addDays(qint64(n)));
         return QVariant(x.toDateTime().addMSecs(qint64(std::llround(n * 86400000.0))));
     }
     const QVariant a = numero(x, op);
     const QVariant b = numero(y, op);
-    const bool inteiros = ehInteiro(a) && ehInteiro(b);
+    const bool inteiros = tipoInteiro(a) && tipoInteiro(b);
     if (op == u"div" || op == u"mod") {
         if (!inteiros)
             falha(QStringLiteral("%1 pede números inteiros").arg(op));
@@ -257,10 +237,10 @@ QVariant Avaliador::compara(const QString &op, const QVariant &x, const QVariant
         return false;
     }
     int ordem = 0;
-    const auto a = ehNumero(x) || ehNumero(y) ? comoNumero(x) : std::nullopt;
+    const auto a = tipoNumerico(x) || tipoNumerico(y) ? comoNumero(x) : std::nullopt;
     const auto b = a ? comoNumero(y) : std::nullopt;
     if (a && b) {
-        if (ehInteiro(*a) && ehInteiro(*b)) {
+        if (tipoInteiro(*a) && tipoInteiro(*b)) {
             const qint64 i = a->toLongLong(), j = b->toLongLong();
             ordem = i < j ? -1 : (i > j ? 1 : 0);
         } else {
@@ -316,7 +296,7 @@ QVariant Avaliador::binario(const QString &op, const QVariant &x, const QVariant
 // A position or length: whole, and far beyond any text's size when huge.
 qint64 inteiroLimitado(const QVariant &n)
 {
-    if (ehInteiro(n))
+    if (tipoInteiro(n))
         return n.toLongLong();
     const double d = n.toDouble();
     if (std::isnan(d))
@@ -375,7 +355,7 @@ QVariant Avaliador::funcao(const No &n) const
         if (ehNulo(args.at(0)))
             return QString();
         const QVariant n = numero(args.at(0), f);
-        if (ehInteiro(n))
+        if (tipoInteiro(n))
             return QString::number(n.toLongLong());
         const double d = std::round(n.toDouble());
         return std::fabs(d) < 9.0e18 ? QString::number(qint64(d)) : QString::number(d, 'f', 0);
@@ -442,7 +422,7 @@ QVariant Avaliador::avalia(const No &n) const
         const QVariant x = numero(v, n.a);
         if (n.a == u"+")
             return x;
-        if (ehInteiro(x) && x.toLongLong() != std::numeric_limits<qint64>::min())
+        if (tipoInteiro(x) && x.toLongLong() != std::numeric_limits<qint64>::min())
             return -x.toLongLong();
         return -x.toDouble();
     }
@@ -979,7 +959,7 @@ void AcumuladorAgregado::adiciona(const QVariant &valor)
             throw ErroLayout(
                 QStringLiteral("SUM de um valor que não é número: \"%1\".").arg(textoDe(v)));
         v = *n;
-    } else if (!ehNumero(v)) {
+    } else if (!tipoNumerico(v)) {
         throw ErroLayout(
             QStringLiteral("SUM de um valor que não é número: \"%1\".").arg(textoDe(v)));
     }
@@ -987,7 +967,7 @@ void AcumuladorAgregado::adiciona(const QVariant &valor)
         m_aproximadoValor += v.toDouble();
         return;
     }
-    const bool inteiro = ehInteiro(v);
+    const bool inteiro = tipoInteiro(v);
     if (!inteiro && !m_real) {
         qint64 escalado = 0;
         if (__builtin_mul_overflow(m_inteiro, potenciaDez(escalaSoma), &escalado)) {

@@ -11,23 +11,6 @@
 
 namespace {
 
-bool ehNumerico(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool ehNulo(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -216,7 +199,7 @@ NumeroFormatado formataNumeroInterno(double valor, const QString &padrao)
 
 bool numeroDoValor(const QVariant &v, double *saida)
 {
-    if (ehNumerico(v)) {
+    if (tipoNumerico(v)) {
         *saida = v.toDouble();
         return true;
     }
@@ -521,7 +504,7 @@ QString formata(const QVariant &valor, const FormatoExibicao &formato)
         return formataNumeroInterno(0, formato.padrao).texto;
     }
     double numero = 0;
-    const bool numerico = ehNumerico(valor);
+    const bool numerico = tipoNumerico(valor);
     switch (formato.tipo) {
     case Tipo::Numero:
         if (numeroDoValor(valor, &numero)) {

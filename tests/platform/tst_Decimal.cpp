@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QVariant>
 
 #include <cmath>
@@ -128,6 +130,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "-92233720368547758.08"}),
     [](const auto &i) { return i.param.nome; });
 // clang-format on
+
+// The grouped form reads back with the comma separator.
+TEST(FormatoDecimalAgrupado, agrupaMilharesEVolta)
+{
+    const QList<std::tuple<qint64, int, const char *>> casos{
+        {0, 2, "0,00"},
+        {5, 2, "0,05"},
+        {-5, 2, "-0,05"},
+        {99999, 2, "999,99"},
+        {100000, 2, "1.000,00"},
+        {-123456, 2, "-1.234,56"},
+        {123456789012, 2, "1.234.567.890,12"},
+        {-100000000, 0, "-100.000.000"},
+        {12345678, 4, "1.234,5678"},
+    };
+    for (const auto &[valor, escala, texto] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(formataDecimalAgrupado(valor, escala), QString::fromUtf8(texto));
+        EXPECT_EQ(leDecimal(QString::fromUtf8(texto), escala, SeparadorDecimal::Virgula), valor);
+    }
+    EXPECT_EQ(textoDecimalAgrupado(QVariant(), 2), "");
+    EXPECT_EQ(textoDecimalAgrupado(QVariant(1234.5), 2), "1.234,50");
+    EXPECT_EQ(textoDecimalAgrupado(QVariant(QStringLiteral("abc")), 2), "abc");
+}
 
 struct CasoValor
 {
