@@ -148,6 +148,8 @@ void ExecucaoImportacao::confirma()
     m_transacao->commit();
     m_transacao.reset();
     m_desdeConfirmacao = 0;
+    if (m_opcoes.aoConfirmar)
+        m_opcoes.aoConfirmar();
 }
 
 // The run ends on an error: the open block rolls back and its units no longer count as

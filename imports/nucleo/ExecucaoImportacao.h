@@ -53,6 +53,9 @@ public:
     {
         QString nome; // ExecucaoUnica name, e.g. "ImportarProcessos"
         int porConfirmacao = 1000;
+        // Called after each commit, for what must follow it (the text log of records replaced
+        // by the units just committed); never after a rollback.
+        std::function<void()> aoConfirmar{};
     };
     ExecucaoImportacao(QSqlDatabase db, Opcoes opcoes);
     ~ExecucaoImportacao(); // rolls back what is not committed

@@ -323,8 +323,17 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
     }
     r.selecionados = int(selecao.size());
 
-    // Each process commits on its own, so that its EXCLUSAO.LOG line follows its commit.
-    ExecucaoImportacao exec(db, {QStringLiteral("ImportarQUILOM"), 1});
+    // The records replaced get their EXCLUSAO.LOG line once the block that replaced them is
+    // committed.
+    QStringList trocados;
+    ExecucaoImportacao exec(
+        db, {QStringLiteral("ImportarQUILOM"), 1000, [&trocados] {
+                 for (const QString &id : std::as_const(trocados))
+                     GravaLogArquivo(
+                         QStringLiteral("EXCLUSAO.LOG"),
+                         QStringLiteral("Exclusão de RAS para nova importação do QUILOM: ") + id);
+                 trocados.clear();
+             }});
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
         return;
@@ -332,152 +341,167 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
     exec.inicia(int(selecao.size()),
                 QStringLiteral("Iniciando Importação de Processos do QUILOM, aguarde..."));
 
-    for (int i = 0; i < selecao.size(); ++i) {
-        const QString ref = selecao.at(i);
-        if (ref.isEmpty())
-            continue;
-        const int reg = t.localiza(QXPROC, {QStringLiteral("REGISTRO")}, {ref});
-        if (reg < 0) {
-            mensagens().aviso(QStringLiteral("Processo ") + ref +
-                              QStringLiteral(" não encontrado no QUILOM!"));
-            continue;
-        }
-        mostraStatus(QStringLiteral("Importando Processo ") + ref + QStringLiteral(", aguarde..."));
-        const auto campo = [&](const char *nome) {
-            return t.texto(QXPROC, reg, QLatin1String(nome));
-        };
-        const QString nrDi = RetiraPontuacao(campo("NR_DI")).trimmed();
-        if (nrDi.isEmpty() && cfg.nrDi) {
-            mensagens().aviso(QStringLiteral("Processo ") + ref +
-                              QStringLiteral(" não registrado!"));
-            continue;
-        }
-        const double collect = t.numero(QXPROC, reg, QStringLiteral("COLLECT"));
-        if (collect == 0) {
-            mensagens().aviso(QStringLiteral("Processo ") + ref +
-                              QStringLiteral(" não possui frete Collect!"));
-            continue;
-        }
-        if (collect < 0)
-            continue;
-        exec.avanca(i + 1,
-                    QStringLiteral("Recebendo Processo %1 (%2/%3)")
-                        .arg(ref)
-                        .arg(i + 1)
-                        .arg(selecao.size()));
-
-        // The expenses counted, in reais, turned into the freight currency.
-        double despesas = 0;
-        bool temDespesa = false;
-        if (!cfg.codDesp.isEmpty()) {
-            TabelaDbf &expn = t.tabela(QXEXPN);
-            const int codDesp = expn.campoObrigatorio(QStringLiteral("COD_DESP"));
-            const int vrReal = expn.campoObrigatorio(QStringLiteral("VR_REAL"));
-            for (const int e : t.ordem(QXEXPN, {QStringLiteral("REGISTRO")}).corrida(ref))
-                if (listaContem(cfg.codDesp, expn.texto(e, codDesp))) {
-                    temDespesa = true;
-                    despesas += expn.numero(e, vrReal).value_or(0.0);
-                }
-        }
-        const double taxa = t.numero(QXPROC, reg, QStringLiteral("TAXA_FRT"));
-        if (temDespesa && taxa == 0) {
-            mensagens().aviso(QStringLiteral("Processo ") + ref +
-                              QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
-                                             "despesas!\rO processo não foi importado."));
-            continue;
-        }
-
-        // The importer: the party already linked to its code, else the QXIMPT row's.
-        const QString codImportador = campo("IMPORTADOR");
-        int parte = parteImportadaPor(db, ChaveParte::IdQuilom, codImportador);
-        int regImportador = -1;
-        if (parte == 0) {
-            regImportador = codImportador.isEmpty()
-                                ? -1
-                                : t.localiza(QXIMPT, {QStringLiteral("CODIGO")}, {codImportador});
-            if (regImportador < 0) {
-                mensagens().aviso(QStringLiteral("Importador ") + codImportador +
-                                  QStringLiteral(" do Processo ") + ref +
-                                  QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
-                                                 "importado."));
+    try {
+        for (int i = 0; i < selecao.size(); ++i) {
+            const QString ref = selecao.at(i);
+            if (ref.isEmpty())
+                continue;
+            const int reg = t.localiza(QXPROC, {QStringLiteral("REGISTRO")}, {ref});
+            if (reg < 0) {
+                mensagens().aviso(QStringLiteral("Processo ") + ref +
+                                  QStringLiteral(" não encontrado no QUILOM!"));
                 continue;
             }
-        }
+            mostraStatus(QStringLiteral("Importando Processo ") + ref +
+                         QStringLiteral(", aguarde..."));
+            const auto campo = [&](const char *nome) {
+                return t.texto(QXPROC, reg, QLatin1String(nome));
+            };
+            const QString nrDi = RetiraPontuacao(campo("NR_DI")).trimmed();
+            if (nrDi.isEmpty() && cfg.nrDi) {
+                mensagens().aviso(QStringLiteral("Processo ") + ref +
+                                  QStringLiteral(" não registrado!"));
+                continue;
+            }
+            const double collect = t.numero(QXPROC, reg, QStringLiteral("COLLECT"));
+            if (collect == 0) {
+                mensagens().aviso(QStringLiteral("Processo ") + ref +
+                                  QStringLiteral(" não possui frete Collect!"));
+                continue;
+            }
+            if (collect < 0)
+                continue;
+            exec.avanca(i + 1,
+                        QStringLiteral("Recebendo Processo %1 (%2/%3)")
+                            .arg(ref)
+                            .arg(i + 1)
+                            .arg(selecao.size()));
 
-        const bool existe = registroExiste(db, ladoRAS(), ref);
-        if (existe && mensagens().pergunta(QStringLiteral("Processo ") + ref +
-                                               QStringLiteral(" já cadastrado, sobrescrever?"),
-                                           Mensagens::Resposta::Nao,
-                                           Mensagens::tituloPadrao(),
-                                           false,
-                                           Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
-            continue;
+            // The expenses counted, in reais, turned into the freight currency.
+            double despesas = 0;
+            bool temDespesa = false;
+            if (!cfg.codDesp.isEmpty()) {
+                TabelaDbf &expn = t.tabela(QXEXPN);
+                const int codDesp = expn.campoObrigatorio(QStringLiteral("COD_DESP"));
+                const int vrReal = expn.campoObrigatorio(QStringLiteral("VR_REAL"));
+                for (const int e : t.ordem(QXEXPN, {QStringLiteral("REGISTRO")}).corrida(ref))
+                    if (listaContem(cfg.codDesp, expn.texto(e, codDesp))) {
+                        temDespesa = true;
+                        despesas += expn.numero(e, vrReal).value_or(0.0);
+                    }
+            }
+            const double taxa = t.numero(QXPROC, reg, QStringLiteral("TAXA_FRT"));
+            if (temDespesa && taxa == 0) {
+                mensagens().aviso(QStringLiteral("Processo ") + ref +
+                                  QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
+                                                 "despesas!\rO processo não foi importado."));
+                continue;
+            }
 
-        // The rows read before the unit: the unit only writes.
-        CabecalhoImportado cab;
-        cab.id = ref;
-        cab.referencia = campo("REFERENCIA");
-        QString documento;
-        {
-            TabelaDbf &docs = t.tabela(QXDOCS);
-            const int tipo = docs.campoObrigatorio(QStringLiteral("TIPO"));
-            const int numero = docs.campoObrigatorio(QStringLiteral("NUMERO"));
-            for (const int d : t.ordem(QXDOCS, {QStringLiteral("REGISTRO")}).corrida(ref))
-                if (listaContem(cfg.codDocto, docs.texto(d, tipo))) {
-                    if (!documento.trimmed().isEmpty())
-                        documento += QStringLiteral(" / ");
-                    documento += docs.texto(d, numero).trimmed();
+            // The importer: the party already linked to its code, else the QXIMPT row's.
+            const QString codImportador = campo("IMPORTADOR");
+            int parte = parteImportadaPor(db, ChaveParte::IdQuilom, codImportador);
+            int regImportador = -1;
+            if (parte == 0) {
+                regImportador =
+                    codImportador.isEmpty()
+                        ? -1
+                        : t.localiza(QXIMPT, {QStringLiteral("CODIGO")}, {codImportador});
+                if (regImportador < 0) {
+                    mensagens().aviso(
+                        QStringLiteral("Importador ") + codImportador +
+                        QStringLiteral(" do Processo ") + ref +
+                        QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
+                                       "importado."));
+                    continue;
                 }
-        }
-        cab.documento = documento;
-        cab.moeda = campo("MOEDA_FRT");
-        QString obs;
-        if (!campo("NUMERO").isEmpty())
-            obs += QStringLiteral("MASTER: ") + campo("NUMERO").toUpper() + QStringLiteral("\r\n");
-        if (!campo("HOUSE").isEmpty())
-            obs += QStringLiteral("HOUSE: ") + campo("HOUSE").toUpper() + QStringLiteral("\r\n");
-        if (t.existe(QXADTN)) {
-            const int adtn = t.localiza(QXADTN, {QStringLiteral("REGISTRO")}, {ref});
-            if (adtn >= 0)
-                obs += QStringLiteral("INCOTERM: ") +
-                       t.texto(QXADTN, adtn, QStringLiteral("INCOTERM"));
-        }
-        cab.observacoes = obs;
+            }
 
-        OperacaoImportada op;
-        op.numero = 1;
-        op.nbs = campo("VIA_TRANSP") == QLatin1String("01") ? cfg.nbs : cfg.nbsOutros;
-        op.pais = campo("PAIS_PROC");
-        op.inicio = t.data(QXPROC, reg, QStringLiteral("EMISSAO"));
-        op.conclusao = t.data(QXPROC, reg, QStringLiteral("CHEGADA"));
-        op.valor = centavos(collect + (temDespesa ? despesas / taxa : 0.0));
-        op.modo = cfg.modo;
+            const bool existe = registroExiste(db, ladoRAS(), ref);
+            if (existe && mensagens().pergunta(QStringLiteral("Processo ") + ref +
+                                                   QStringLiteral(" já cadastrado, sobrescrever?"),
+                                               Mensagens::Resposta::Nao,
+                                               Mensagens::tituloPadrao(),
+                                               false,
+                                               Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+                continue;
 
-        const bool mantido = exec.unidade(i + 1, [&] {
-            int idParte = parte;
-            if (idParte == 0)
-                idParte = parteDaLinha(db, t, regImportador);
-            if (existe)
-                excluiSubstituido(
-                    db, ref, QStringLiteral("Exclusão para nova importação do QUILOM"));
-            cab.parteNacional = idParte;
-            gravaCabecalhoImportado(db, ladoRAS(), cab, false);
-            gravaOperacaoImportada(db, ladoRAS(), ref, op);
-            if (cfg.diVinc && !nrDi.isEmpty())
-                vinculaNumeroImportado(db, ladoRAS(), ref, 1, TipoVinc::DI, nrDi, false);
-            gravaTotaisImportados(db, ladoRAS(), ref);
-            gravaLogTabela(QStringLiteral("RAS"), ref, QStringLiteral("Inclusão de RAS (QUILOM)"));
-        });
-        if (!mantido)
-            encerraComRecusa(exec);
-        if (existe)
-            GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
-                            QStringLiteral("Exclusão de RAS para nova importação do QUILOM: ") +
-                                ref);
-        ++r.importados;
-        const QString casa = campo("HOUSE");
-        if (!casa.isEmpty() && !casaImportada(r.casas, casa))
-            r.casas << casa;
+            // The rows read before the unit: the unit only writes.
+            CabecalhoImportado cab;
+            cab.id = ref;
+            cab.referencia = campo("REFERENCIA");
+            QString documento;
+            {
+                TabelaDbf &docs = t.tabela(QXDOCS);
+                const int tipo = docs.campoObrigatorio(QStringLiteral("TIPO"));
+                const int numero = docs.campoObrigatorio(QStringLiteral("NUMERO"));
+                for (const int d : t.ordem(QXDOCS, {QStringLiteral("REGISTRO")}).corrida(ref))
+                    if (listaContem(cfg.codDocto, docs.texto(d, tipo))) {
+                        if (!documento.trimmed().isEmpty())
+                            documento += QStringLiteral(" / ");
+                        documento += docs.texto(d, numero).trimmed();
+                    }
+            }
+            cab.documento = documento;
+            cab.moeda = campo("MOEDA_FRT");
+            QString obs;
+            if (!campo("NUMERO").isEmpty())
+                obs +=
+                    QStringLiteral("MASTER: ") + campo("NUMERO").toUpper() + QStringLiteral("\r\n");
+            if (!campo("HOUSE").isEmpty())
+                obs +=
+                    QStringLiteral("HOUSE: ") + campo("HOUSE").toUpper() + QStringLiteral("\r\n");
+            if (t.existe(QXADTN)) {
+                const int adtn = t.localiza(QXADTN, {QStringLiteral("REGISTRO")}, {ref});
+                if (adtn >= 0)
+                    obs += QStringLiteral("INCOTERM: ") +
+                           t.texto(QXADTN, adtn, QStringLiteral("INCOTERM"));
+            }
+            cab.observacoes = obs;
+
+            OperacaoImportada op;
+            op.numero = 1;
+            op.nbs = campo("VIA_TRANSP") == QLatin1String("01") ? cfg.nbs : cfg.nbsOutros;
+            op.pais = campo("PAIS_PROC");
+            op.inicio = t.data(QXPROC, reg, QStringLiteral("EMISSAO"));
+            op.conclusao = t.data(QXPROC, reg, QStringLiteral("CHEGADA"));
+            op.valor = centavos(collect + (temDespesa ? despesas / taxa : 0.0));
+            op.modo = cfg.modo;
+
+            const bool mantido = exec.unidade(i + 1, [&] {
+                int idParte = parte;
+                if (idParte == 0)
+                    idParte = parteDaLinha(db, t, regImportador);
+                if (existe)
+                    excluiSubstituido(
+                        db, ref, QStringLiteral("Exclusão para nova importação do QUILOM"));
+                cab.parteNacional = idParte;
+                gravaCabecalhoImportado(db, ladoRAS(), cab, false);
+                gravaOperacaoImportada(db, ladoRAS(), ref, op);
+                if (cfg.diVinc && !nrDi.isEmpty())
+                    vinculaNumeroImportado(db, ladoRAS(), ref, 1, TipoVinc::DI, nrDi, false);
+                gravaTotaisImportados(db, ladoRAS(), ref);
+                gravaLogTabela(
+                    QStringLiteral("RAS"), ref, QStringLiteral("Inclusão de RAS (QUILOM)"));
+                // Last: a unit that got this far is kept, and its line follows its commit.
+                if (existe)
+                    trocados << ref;
+            });
+            if (!mantido) {
+                // The processes kept before it stay.
+                exec.conclui();
+                encerraComRecusa(exec);
+            }
+
+            ++r.importados;
+            const QString casa = campo("HOUSE");
+            if (!casa.isEmpty() && !casaImportada(r.casas, casa))
+                r.casas << casa;
+        }
+    } catch (...) {
+        // What was kept before the failure stays.
+        exec.conclui();
+        throw;
     }
     exec.conclui();
     return;
@@ -628,7 +652,15 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
     }
     r.selecionados = int(selecao.size());
 
-    ExecucaoImportacao exec(db, {QStringLiteral("ImportarFretiva"), 1});
+    QStringList trocados;
+    ExecucaoImportacao exec(
+        db, {QStringLiteral("ImportarFretiva"), 1000, [&trocados] {
+                 for (const QString &id : std::as_const(trocados))
+                     GravaLogArquivo(
+                         QStringLiteral("EXCLUSAO.LOG"),
+                         QStringLiteral("Exclusão de RAS para nova importação do Fretiva: ") + id);
+                 trocados.clear();
+             }});
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
         return;
@@ -637,137 +669,149 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
                 QStringLiteral("Iniciando Importação de Processos do Fretiva, aguarde..."));
     TaxasQuilom taxas(t);
 
-    for (int i = 0; i < selecao.size(); ++i) {
-        const QString ce = selecao.at(i);
-        const int reg = t.localiza(FVCARG, {QStringLiteral("CE_NUMERO")}, {ce});
-        if (reg < 0) {
-            mensagens().aviso(QStringLiteral("CE ") + ce +
-                              QStringLiteral(" não encontrado no Fretiva!"));
-            continue;
-        }
-        mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
-        const auto campo = [&](const char *nome) {
-            return t.texto(FVCARG, reg, QLatin1String(nome));
-        };
-        const double frete = t.numero(FVCARG, reg, QStringLiteral("FRT_TOTAL"));
-        // Only a house bill that is filled is compared with those of the processes.
-        if (campo("FRT_TIPO").toUpper() != QLatin1String("C") ||
-            casaImportada(p.casas, campo("HOUSE"))) {
-            if (frete == 0)
+    try {
+        for (int i = 0; i < selecao.size(); ++i) {
+            const QString ce = selecao.at(i);
+            const int reg = t.localiza(FVCARG, {QStringLiteral("CE_NUMERO")}, {ce});
+            if (reg < 0) {
                 mensagens().aviso(QStringLiteral("CE ") + ce +
-                                  QStringLiteral(" não possui valor de frete!"));
-            continue;
-        }
-        exec.avanca(
-            i + 1,
-            QStringLiteral("Recebendo CE %1 (%2/%3)").arg(ce).arg(i + 1).arg(selecao.size()));
-
-        // The consignee: the party of its CNPJ / CPF, else the QXIMPT row's.
-        const QString cnpj = campo("CNPJCONSIG");
-        const int parte = parteImportadaPor(db, ChaveParte::CnpjCpf, cnpj);
-        int regImportador = -1;
-        if (parte == 0) {
-            regImportador =
-                cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
-            if (regImportador < 0) {
-                mensagens().aviso(QStringLiteral("Consignatário ") + cnpj +
-                                  QStringLiteral(" do CE ") + ce +
-                                  QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
-                                                 "importado."));
+                                  QStringLiteral(" não encontrado no Fretiva!"));
                 continue;
             }
-        }
-
-        const bool existe = registroExiste(db, ladoRAS(), ce);
-        if (existe && mensagens().pergunta(QStringLiteral("CE ") + ce +
-                                               QStringLiteral(" já cadastrado, sobrescrever?"),
-                                           Mensagens::Resposta::Nao,
-                                           Mensagens::tituloPadrao(),
-                                           false,
-                                           Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
-            continue;
-
-        CabecalhoImportado cab;
-        cab.id = ce;
-        cab.documento = campo("DOC_NUMERO");
-        cab.moeda = campo("FRT_MOEDA");
-
-        OperacaoImportada op;
-        op.numero = 1;
-        op.nbs = cfg.nbsOutros;
-        op.inicio = t.data(FVCARG, reg, QStringLiteral("CE_EMISSAO"));
-        const QString manifesto = campo("MANIFESTO");
-        if (!manifesto.isEmpty() && t.existe(FVMANF)) {
-            const int m = t.localiza(FVMANF, {QStringLiteral("MANIFESTO")}, {manifesto});
-            if (m >= 0)
-                op.conclusao = t.data(FVMANF, m, QStringLiteral("OPERACAO"));
-        }
-        const QString paisProc = campo("PAIS_PROC");
-        if (!paisProc.isEmpty() && t.existe(QXMAPA)) {
-            const int m = t.localiza(QXMAPA,
-                                     {QStringLiteral("IMPORTADOR"),
-                                      QStringLiteral("TABELA"),
-                                      QStringLiteral("CODAUXIL")},
-                                     {QStringLiteral("FRETIV"), QStringLiteral("Pais"), paisProc});
-            if (m >= 0)
-                op.pais = t.texto(QXMAPA, m, QStringLiteral("CODDRAVO"));
-        }
-
-        // THC: in the freight currency as it is; in another one through the rates of the day
-        // the operation ends (else the day it starts). A charge without its rates is left out.
-        double thc = 0;
-        if (t.existe(FVCUST)) {
-            TabelaDbf &cust = t.tabela(FVCUST);
-            const int tipo = cust.campoObrigatorio(QStringLiteral("TIPO_DESP"));
-            const int moeda = cust.campoObrigatorio(QStringLiteral("MOEDA"));
-            const int valor = cust.campoObrigatorio(QStringLiteral("VALOR"));
-            const QString moedaFrete = cab.moeda.trimmed();
-            const QDate dia = op.conclusao.isValid() ? op.conclusao : op.inicio;
-            for (const int c : t.ordem(FVCUST, {QStringLiteral("CE_NUMERO")}).corrida(ce)) {
-                if (cust.texto(c, tipo).trimmed() != QLatin1String("THC"))
-                    continue;
-                const double v = cust.numero(c, valor).value_or(0.0);
-                const QString m = cust.texto(c, moeda).trimmed();
-                if (mesmoTexto(m, moedaFrete)) {
-                    thc += v;
-                    continue;
-                }
-                const std::optional<double> taxaCarga = taxas.taxa(m, dia);
-                const std::optional<double> taxaFrete = taxas.taxa(moedaFrete, dia);
-                if (!taxaCarga || !taxaFrete) {
-                    mensagens().aviso(QStringLiteral("Taxa de câmbio da moeda ") +
-                                      (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
-                                      dia.toString(QStringLiteral("dd/MM/yyyy")) +
-                                      QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") +
-                                      ce + QStringLiteral(" nessa moeda não foi considerado."));
-                    continue;
-                }
-                thc += v * *taxaCarga / *taxaFrete;
+            mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
+            const auto campo = [&](const char *nome) {
+                return t.texto(FVCARG, reg, QLatin1String(nome));
+            };
+            const double frete = t.numero(FVCARG, reg, QStringLiteral("FRT_TOTAL"));
+            // Only a house bill that is filled is compared with those of the processes.
+            if (campo("FRT_TIPO").toUpper() != QLatin1String("C") ||
+                casaImportada(p.casas, campo("HOUSE"))) {
+                if (frete == 0)
+                    mensagens().aviso(QStringLiteral("CE ") + ce +
+                                      QStringLiteral(" não possui valor de frete!"));
+                continue;
             }
-        }
-        op.valor = centavos(frete + thc);
-        op.modo = cfg.modo;
+            exec.avanca(
+                i + 1,
+                QStringLiteral("Recebendo CE %1 (%2/%3)").arg(ce).arg(i + 1).arg(selecao.size()));
 
-        const bool mantido = exec.unidade(i + 1, [&] {
-            int idParte = parte;
-            if (idParte == 0)
-                idParte = parteDaLinha(db, t, regImportador);
-            if (existe)
-                excluiSubstituido(
-                    db, ce, QStringLiteral("Exclusão para nova importação do Fretiva"));
-            cab.parteNacional = idParte;
-            gravaCabecalhoImportado(db, ladoRAS(), cab, false);
-            gravaOperacaoImportada(db, ladoRAS(), ce, op);
-            gravaTotaisImportados(db, ladoRAS(), ce);
-            gravaLogTabela(QStringLiteral("RAS"), ce, QStringLiteral("Inclusão de RAS (QUILOM)"));
-        });
-        if (!mantido)
-            encerraComRecusa(exec);
-        if (existe)
-            GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
-                            QStringLiteral("Exclusão de RAS para nova importação do Fretiva: ") +
-                                ce);
-        ++r.importados;
+            // The consignee: the party of its CNPJ / CPF, else the QXIMPT row's.
+            const QString cnpj = campo("CNPJCONSIG");
+            const int parte = parteImportadaPor(db, ChaveParte::CnpjCpf, cnpj);
+            int regImportador = -1;
+            if (parte == 0) {
+                regImportador =
+                    cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
+                if (regImportador < 0) {
+                    mensagens().aviso(QStringLiteral("Consignatário ") + cnpj +
+                                      QStringLiteral(" do CE ") + ce +
+                                      QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
+                                                     "importado."));
+                    continue;
+                }
+            }
+
+            const bool existe = registroExiste(db, ladoRAS(), ce);
+            if (existe && mensagens().pergunta(QStringLiteral("CE ") + ce +
+                                                   QStringLiteral(" já cadastrado, sobrescrever?"),
+                                               Mensagens::Resposta::Nao,
+                                               Mensagens::tituloPadrao(),
+                                               false,
+                                               Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+                continue;
+
+            CabecalhoImportado cab;
+            cab.id = ce;
+            cab.documento = campo("DOC_NUMERO");
+            cab.moeda = campo("FRT_MOEDA");
+
+            OperacaoImportada op;
+            op.numero = 1;
+            op.nbs = cfg.nbsOutros;
+            op.inicio = t.data(FVCARG, reg, QStringLiteral("CE_EMISSAO"));
+            const QString manifesto = campo("MANIFESTO");
+            if (!manifesto.isEmpty() && t.existe(FVMANF)) {
+                const int m = t.localiza(FVMANF, {QStringLiteral("MANIFESTO")}, {manifesto});
+                if (m >= 0)
+                    op.conclusao = t.data(FVMANF, m, QStringLiteral("OPERACAO"));
+            }
+            const QString paisProc = campo("PAIS_PROC");
+            if (!paisProc.isEmpty() && t.existe(QXMAPA)) {
+                const int m =
+                    t.localiza(QXMAPA,
+                               {QStringLiteral("IMPORTADOR"),
+                                QStringLiteral("TABELA"),
+                                QStringLiteral("CODAUXIL")},
+                               {QStringLiteral("FRETIV"), QStringLiteral("Pais"), paisProc});
+                if (m >= 0)
+                    op.pais = t.texto(QXMAPA, m, QStringLiteral("CODDRAVO"));
+            }
+
+            // THC: in the freight currency as it is; in another one through the rates of the day
+            // the operation ends (else the day it starts). A charge without its rates is left out.
+            double thc = 0;
+            if (t.existe(FVCUST)) {
+                TabelaDbf &cust = t.tabela(FVCUST);
+                const int tipo = cust.campoObrigatorio(QStringLiteral("TIPO_DESP"));
+                const int moeda = cust.campoObrigatorio(QStringLiteral("MOEDA"));
+                const int valor = cust.campoObrigatorio(QStringLiteral("VALOR"));
+                const QString moedaFrete = cab.moeda.trimmed();
+                const QDate dia = op.conclusao.isValid() ? op.conclusao : op.inicio;
+                for (const int c : t.ordem(FVCUST, {QStringLiteral("CE_NUMERO")}).corrida(ce)) {
+                    if (cust.texto(c, tipo).trimmed() != QLatin1String("THC"))
+                        continue;
+                    const double v = cust.numero(c, valor).value_or(0.0);
+                    const QString m = cust.texto(c, moeda).trimmed();
+                    if (mesmoTexto(m, moedaFrete)) {
+                        thc += v;
+                        continue;
+                    }
+                    const std::optional<double> taxaCarga = taxas.taxa(m, dia);
+                    const std::optional<double> taxaFrete = taxas.taxa(moedaFrete, dia);
+                    if (!taxaCarga || !taxaFrete) {
+                        mensagens().aviso(
+                            QStringLiteral("Taxa de câmbio da moeda ") +
+                            (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
+                            dia.toString(QStringLiteral("dd/MM/yyyy")) +
+                            QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") + ce +
+                            QStringLiteral(" nessa moeda não foi considerado."));
+                        continue;
+                    }
+                    thc += v * *taxaCarga / *taxaFrete;
+                }
+            }
+            op.valor = centavos(frete + thc);
+            op.modo = cfg.modo;
+
+            const bool mantido = exec.unidade(i + 1, [&] {
+                int idParte = parte;
+                if (idParte == 0)
+                    idParte = parteDaLinha(db, t, regImportador);
+                if (existe)
+                    excluiSubstituido(
+                        db, ce, QStringLiteral("Exclusão para nova importação do Fretiva"));
+                cab.parteNacional = idParte;
+                gravaCabecalhoImportado(db, ladoRAS(), cab, false);
+                gravaOperacaoImportada(db, ladoRAS(), ce, op);
+                gravaTotaisImportados(db, ladoRAS(), ce);
+                gravaLogTabela(
+                    QStringLiteral("RAS"), ce, QStringLiteral("Inclusão de RAS (QUILOM)"));
+                // Last: a unit that got this far is kept, and its line follows its commit.
+                if (existe)
+                    trocados << ce;
+            });
+            if (!mantido) {
+                // The entries kept before it stay.
+                exec.conclui();
+                encerraComRecusa(exec);
+            }
+
+            ++r.importados;
+        }
+    } catch (...) {
+        // What was kept before the failure stays.
+        exec.conclui();
+        throw;
     }
     exec.conclui();
     return;

@@ -5,10 +5,10 @@
 // one operation carrying the freight collect. Widget-free: every question, warning and progress
 // step goes through the message and progress services.
 //
-// Each process (cargo entry) is one unit of the import run, committed on its own: the deletion
-// of a record it replaces, its rows and its LOG rows commit together, and the EXCLUSAO.LOG line
-// is written only once that commit is done. A failure inside a unit leaves the former record as
-// it was and ends the run with the error shown; the units committed before it stay.
+// Each process (cargo entry) is one unit of the import run, committed in blocks: the deletion of
+// a record it replaces, its rows and its LOG rows commit together, and the EXCLUSAO.LOG line is
+// written only once that commit is done. A failure inside a unit leaves the former record as it
+// was and ends the run with the error shown; the units kept before it are committed and stay.
 
 #include <QDate>
 #include <QSqlDatabase>

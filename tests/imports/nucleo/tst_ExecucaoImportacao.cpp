@@ -210,6 +210,28 @@ TEST_F(ExecucaoImportacaoTeste, abandonadaDesfazOBlocoAberto)
     EXPECT_EQ(ids(), (QList<int>{1, 2}));
 }
 
+// What follows a commit sees the rows of that block committed, and is never run for a block
+// that is rolled back.
+TEST_F(ExecucaoImportacaoTeste, aoConfirmarDepoisDeCadaCommit)
+{
+    QList<QList<int>> vistos;
+    {
+        ExecucaoImportacao exec(banco(),
+                                {QStringLiteral("ImportarTeste"), 2, [&] { vistos << ids(); }});
+        for (int linha = 1; linha <= 5; ++linha)
+            exec.unidade(linha, [&] { insere(linha); });
+        EXPECT_EQ(vistos, (QList<QList<int>>{{1, 2}, {1, 2, 3, 4}}));
+        exec.conclui();
+    }
+    EXPECT_EQ(vistos, (QList<QList<int>>{{1, 2}, {1, 2, 3, 4}, {1, 2, 3, 4, 5}}));
+    {
+        ExecucaoImportacao exec(banco(),
+                                {QStringLiteral("ImportarTeste"), 2, [&] { vistos << ids(); }});
+        exec.unidade(6, [&] { insere(6); });
+    }
+    EXPECT_EQ(vistos.size(), 3);
+}
+
 // The caller's text with the counts so far; a refused row's notes go with it.
 TEST_F(ExecucaoImportacaoTeste, progressoEAvisos)
 {
