@@ -216,8 +216,9 @@ TEST_F(ExecucaoImportacaoTeste, aoConfirmarDepoisDeCadaCommit)
 {
     QList<QList<int>> vistos;
     {
-        ExecucaoImportacao exec(banco(),
-                                {QStringLiteral("ImportarTeste"), 2, [&] { vistos << ids(); }});
+        ExecucaoImportacao exec(banco(), {QStringLiteral("ImportarTeste"), 2, [&] {
+                                              vistos << ids();
+                                          }});
         for (int linha = 1; linha <= 5; ++linha)
             exec.unidade(linha, [&] { insere(linha); });
         EXPECT_EQ(vistos, (QList<QList<int>>{{1, 2}, {1, 2, 3, 4}}));
@@ -225,8 +226,9 @@ TEST_F(ExecucaoImportacaoTeste, aoConfirmarDepoisDeCadaCommit)
     }
     EXPECT_EQ(vistos, (QList<QList<int>>{{1, 2}, {1, 2, 3, 4}, {1, 2, 3, 4, 5}}));
     {
-        ExecucaoImportacao exec(banco(),
-                                {QStringLiteral("ImportarTeste"), 2, [&] { vistos << ids(); }});
+        ExecucaoImportacao exec(banco(), {QStringLiteral("ImportarTeste"), 2, [&] {
+                                              vistos << ids();
+                                          }});
         exec.unidade(6, [&] { insere(6); });
     }
     EXPECT_EQ(vistos.size(), 3);
