@@ -213,6 +213,30 @@ void excluiSubstituido(QSqlDatabase db, const QString &id, const QString &acao)
     gravaLogTabela(QStringLiteral("RAS"), id, acao);
 }
 
+// The import run of a QUILOM table: blocks of 1,000 units, and the records the units replaced
+// get their EXCLUSAO.LOG line once the block that replaced them is committed.
+ExecucaoImportacao::Opcoes
+opcoesComExclusoes(const QString &nome, const QString &origem, QStringList &trocados)
+{
+    return {nome, 1000, [&trocados, origem] {
+                for (const QString &id : std::as_const(trocados))
+                    GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                                    QStringLiteral("Exclusão de RAS para nova importação do ") +
+                                        origem + QStringLiteral(": ") + id);
+                trocados.clear();
+            }};
+}
+
+// "<Processo X | CE X> já cadastrado, sobrescrever?" (warning icon, No by default).
+bool sobrescreve(const QString &registro)
+{
+    return mensagens().pergunta(registro + QStringLiteral(" já cadastrado, sobrescrever?"),
+                                Mensagens::Resposta::Nao,
+                                Mensagens::tituloPadrao(),
+                                false,
+                                Mensagens::Icone::Aviso) == Mensagens::Resposta::Sim;
+}
+
 // The reason a unit was undone, as the error box shows it.
 [[noreturn]] void encerraComRecusa(const ExecucaoImportacao &exec)
 {
@@ -323,17 +347,10 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
     }
     r.selecionados = int(selecao.size());
 
-    // The records replaced get their EXCLUSAO.LOG line once the block that replaced them is
-    // committed.
     QStringList trocados;
     ExecucaoImportacao exec(
-        db, {QStringLiteral("ImportarQUILOM"), 1000, [&trocados] {
-                 for (const QString &id : std::as_const(trocados))
-                     GravaLogArquivo(
-                         QStringLiteral("EXCLUSAO.LOG"),
-                         QStringLiteral("Exclusão de RAS para nova importação do QUILOM: ") + id);
-                 trocados.clear();
-             }});
+        db,
+        opcoesComExclusoes(QStringLiteral("ImportarQUILOM"), QStringLiteral("QUILOM"), trocados));
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
         return;
@@ -418,12 +435,7 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
             }
 
             const bool existe = registroExiste(db, ladoRAS(), ref);
-            if (existe && mensagens().pergunta(QStringLiteral("Processo ") + ref +
-                                                   QStringLiteral(" já cadastrado, sobrescrever?"),
-                                               Mensagens::Resposta::Nao,
-                                               Mensagens::tituloPadrao(),
-                                               false,
-                                               Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+            if (existe && !sobrescreve(QStringLiteral("Processo ") + ref))
                 continue;
 
             // The rows read before the unit: the unit only writes.
@@ -654,13 +666,8 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
 
     QStringList trocados;
     ExecucaoImportacao exec(
-        db, {QStringLiteral("ImportarFretiva"), 1000, [&trocados] {
-                 for (const QString &id : std::as_const(trocados))
-                     GravaLogArquivo(
-                         QStringLiteral("EXCLUSAO.LOG"),
-                         QStringLiteral("Exclusão de RAS para nova importação do Fretiva: ") + id);
-                 trocados.clear();
-             }});
+        db,
+        opcoesComExclusoes(QStringLiteral("ImportarFretiva"), QStringLiteral("Fretiva"), trocados));
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
         return;
@@ -712,12 +719,7 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
             }
 
             const bool existe = registroExiste(db, ladoRAS(), ce);
-            if (existe && mensagens().pergunta(QStringLiteral("CE ") + ce +
-                                                   QStringLiteral(" já cadastrado, sobrescrever?"),
-                                               Mensagens::Resposta::Nao,
-                                               Mensagens::tituloPadrao(),
-                                               false,
-                                               Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+            if (existe && !sobrescreve(QStringLiteral("CE ") + ce))
                 continue;
 
             CabecalhoImportado cab;
