@@ -1,4 +1,7 @@
 # Registers a test executable with ctest; every test runs headless in its own program folder.
+# Plain executables run as four shards (four processes sharing out the cases), so the start-up of
+# a process is paid a few times per executable rather than once per case; labelled ones, and
+# those tied to the private server or a lock, keep one ctest entry per case.
 #   praventum_test(tst_x)                  plain tests
 #   praventum_test(tst_x LABELS webengine) tests that start the web engine (heavy)
 #   praventum_test(tst_x LABELS slow)      long tests (one label per executable)
@@ -23,6 +26,20 @@ function(praventum_test alvo)
     endif()
     if(PT_EXCLUSIVO)
         list(APPEND extras RESOURCE_LOCK ${PT_EXCLUSIVO})
+    endif()
+    if(NOT PT_LABELS AND NOT PT_SERVIDOR_FIREBIRD AND NOT PT_EXCLUSIVO)
+        # Plain tests: a few processes per executable, each running its share of the cases
+        # (every case still gets its own program folder and database).
+        set(partes 4)
+        math(EXPR ultima "${partes} - 1")
+        foreach(i RANGE 0 ${ultima})
+            add_test(NAME ${alvo}/${i} COMMAND ${alvo})
+            set_tests_properties(${alvo}/${i} PROPERTIES
+                TIMEOUT 900
+                LABELS "${rotulos}"
+                ENVIRONMENT "${ambiente};GTEST_TOTAL_SHARDS=${partes};GTEST_SHARD_INDEX=${i}")
+        endforeach()
+        return()
     endif()
     gtest_discover_tests(${alvo}
         DISCOVERY_TIMEOUT 60
