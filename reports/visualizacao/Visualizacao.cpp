@@ -1,0 +1,3 @@
+#include "reports/visualizacao/Visualizacao.h"
+
+void mostraVisualizacao(const PaginasPreparadas &, const QString &, QWidget *) {}
