@@ -199,7 +199,7 @@ public:
     explicit Gravacao(const QString &caminho)
         : m_arquivo(caminho)
     {
-        if (QFileInfo(caminho).isDir() || !m_arquivo.open(QIODevice::WriteOnly))
+        if (!m_arquivo.open(QIODevice::WriteOnly))
             falha();
     }
     QSaveFile &arquivo() { return m_arquivo; }

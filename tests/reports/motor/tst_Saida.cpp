@@ -94,6 +94,11 @@ struct CasoAlinhamento
     int dpi;
 };
 
+void PrintTo(const CasoAlinhamento &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class Alinhamento : public testing::TestWithParam<CasoAlinhamento>
 {
 };
@@ -407,6 +412,11 @@ struct CasoArquivo
     Exporta exporta;
     QByteArray inicio; // how the new file starts
 };
+
+void PrintTo(const CasoArquivo &c, std::ostream *os)
+{
+    *os << c.nome;
+}
 
 class ArquivoExportado : public TestePasta, public testing::WithParamInterface<CasoArquivo>
 {

@@ -111,6 +111,11 @@ struct CasoExportacao
     QByteArray inicio;
 };
 
+void PrintTo(const CasoExportacao &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class ExportacaoDaVisualizacao : public Visualizacao,
                                  public testing::WithParamInterface<CasoExportacao>
 {
