@@ -201,7 +201,7 @@ JanelaVisualizacao::JanelaVisualizacao(const PaginasPreparadas &paginas,
     barra->addAction(acPrimeira);
     barra->addAction(acAnterior);
 
-    auto *rotuloPagina = new QLabel(QStringLiteral(" P&ágina "), barra);
+    auto *rotuloPagina = new QLabel(QStringLiteral(" &Página "), barra);
     edPagina = new QSpinBox(barra);
     edPagina->setObjectName(QStringLiteral("edPagina"));
     edPagina->setToolTip(QStringLiteral("Página mostrada"));
