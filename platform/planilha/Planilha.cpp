@@ -925,3 +925,102 @@ QVector<QStringList> LeitorPlanilha::tabela(int aba) const
     }
     return r;
 }
+
+// --- to be completed --------------------------------------------------------------------------
+
+IntervaloPlanilha::IntervaloPlanilha(int l1, int c1, int l2, int c2)
+    : linha1(l1)
+    , coluna1(c1)
+    , linha2(l2)
+    , coluna2(c2)
+{
+}
+
+IntervaloPlanilha::IntervaloPlanilha(const QString &primeira, const QString &ultima)
+{
+    if (!enderecoCelula(primeira, linha1, coluna1) || !enderecoCelula(ultima, linha2, coluna2))
+        throw Erro(QStringLiteral("Intervalo inválido: %1:%2").arg(primeira, ultima));
+}
+
+IntervaloPlanilha IntervaloPlanilha::normalizado() const
+{
+    return {std::min(linha1, linha2),
+            std::min(coluna1, coluna2),
+            std::max(linha1, linha2),
+            std::max(coluna1, coluna2)};
+}
+
+bool IntervaloPlanilha::contem(int linha, int coluna) const
+{
+    const IntervaloPlanilha n = normalizado();
+    return linha >= n.linha1 && linha <= n.linha2 && coluna >= n.coluna1 && coluna <= n.coluna2;
+}
+
+bool IntervaloPlanilha::cruza(const IntervaloPlanilha &outro) const
+{
+    const IntervaloPlanilha a = normalizado(), b = outro.normalizado();
+    return a.linha1 <= b.linha2 && b.linha1 <= a.linha2 && a.coluna1 <= b.coluna2 &&
+           b.coluna1 <= a.coluna2;
+}
+
+QString IntervaloPlanilha::texto() const
+{
+    const IntervaloPlanilha n = normalizado();
+    const QString a = ColunaPlanilha(n.coluna1 + 1) + QString::number(n.linha1 + 1);
+    if (n.linha1 == n.linha2 && n.coluna1 == n.coluna2)
+        return a;
+    return a + ':' + ColunaPlanilha(n.coluna2 + 1) + QString::number(n.linha2 + 1);
+}
+
+bool IntervaloPlanilha::operator==(const IntervaloPlanilha &o) const
+{
+    const IntervaloPlanilha a = normalizado(), b = o.normalizado();
+    return a.linha1 == b.linha1 && a.coluna1 == b.coluna1 && a.linha2 == b.linha2 &&
+           a.coluna2 == b.coluna2;
+}
+
+CorPlanilha CorPlanilha::deOle(quint32 bgr)
+{
+    return deRgb(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+}
+
+CorPlanilha CorPlanilha::daPaleta(int)
+{
+    return {};
+}
+void EscritorPlanilha::negrito(const IntervaloPlanilha &, bool) {}
+void EscritorPlanilha::tamanhoFonte(const IntervaloPlanilha &, double) {}
+void EscritorPlanilha::corFonte(const IntervaloPlanilha &, CorPlanilha) {}
+void EscritorPlanilha::preenchimento(const IntervaloPlanilha &, CorPlanilha) {}
+void EscritorPlanilha::alinhamento(const IntervaloPlanilha &, AlinhamentoPlanilha) {}
+void EscritorPlanilha::formatoNumero(const IntervaloPlanilha &, const QString &) {}
+void EscritorPlanilha::caixa(const IntervaloPlanilha &, int) {}
+void EscritorPlanilha::grade(const IntervaloPlanilha &, int) {}
+void EscritorPlanilha::borda(const IntervaloPlanilha &, int, int) {}
+void EscritorPlanilha::mescla(const IntervaloPlanilha &) {}
+void EscritorPlanilha::formula(int, int, const QString &, double, const QString &) {}
+void EscritorPlanilha::formula(int, int, const QString &, const QString &) {}
+void EscritorPlanilha::abaInicial(int indice)
+{
+    m_inicial = indice;
+}
+QString LeitorPlanilha::formula(int, int, int) const
+{
+    return {};
+}
+QList<IntervaloPlanilha> LeitorPlanilha::mesclas(int) const
+{
+    return {};
+}
+QString LeitorPlanilha::formatoNumero(int, int, int) const
+{
+    return {};
+}
+std::optional<CorPlanilha> LeitorPlanilha::preenchimento(int, int, int) const
+{
+    return {};
+}
+EstiloLido LeitorPlanilha::estilo(int, int, int) const
+{
+    return {};
+}
