@@ -437,6 +437,23 @@ TEST_P(PlanilhaPeriodoLado, periodoDosPagamentos)
     EXPECT_TRUE(p->observacoesPagamentos.isEmpty());
 }
 
+// The final day counts whole: a change at 15:00 of it is inside the period (ALTERACAO is a
+// moment on the acquisition side).
+TEST_P(PlanilhaPeriodoLado, ultimoDiaDoPeriodoInteiro)
+{
+    executa(QStringLiteral("UPDATE %1 SET ALTERACAO = %2 WHERE %3 = 'B1'")
+                .arg(lado().registro,
+                     GetParam() ? QStringLiteral("'2014-12-31'")
+                                : QStringLiteral("'2014-12-31 15:00:00'"),
+                     lado().chave));
+    FiltrosPlanilha f = periodo2014(2);
+    f.inicial = QDate(2014, 12, 1);
+    const std::optional<PlanilhaPeriodo> p = montaPlanilhaPeriodo(banco(), perfil(), f);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->geral.size(), 1);
+    EXPECT_EQ(p->geral[0][0].toString(), QStringLiteral("B1"));
+}
+
 TEST_P(PlanilhaPeriodoLado, nadaAtendeNaoGravaArquivo)
 {
     FiltrosPlanilha f = periodo2014();

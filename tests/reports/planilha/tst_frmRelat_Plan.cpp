@@ -125,6 +125,22 @@ TEST_P(FormPlanilha, semCriterioAvisaEPoeOFocoNoCliente)
     EXPECT_FALSE(QDir(pastaPrograma()).exists(QStringLiteral("Planilha")));
 }
 
+TEST_P(FormPlanilha, datasForaDeOrdemAvisadasAoSair)
+{
+    FormPlanilhaPeriodo *f = abre();
+    ASSERT_NE(f, nullptr);
+    f->dtData_Inicial->setDate(QDate(2014, 5, 1));
+    f->dtData_Final->setDate(QDate(2014, 4, 1));
+    f->saiData();
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("informacao"));
+    EXPECT_EQ(roteiro.vistas[0].texto, TextoOrdemDatasPlanilha);
+    EXPECT_TRUE(f->dtData_Final->hasFocus());
+    // Gerar still runs: the reversed period matches nothing.
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.last().texto, TextoNenhumProcessoPlanilha);
+}
+
 TEST_P(FormPlanilha, geraComGerarDesligadoEAbreOArquivo)
 {
     FormPlanilhaPeriodo *f = abre();
