@@ -173,7 +173,7 @@ TEST_P(FormPlanilha, geraComGerarDesligadoEAbreOArquivo)
     EXPECT_EQ(abertos.last(), QFileInfo(arquivoGerado()).absolutePath());
 }
 
-// A failure while the workbook is built, and one while the file is opened: the Part's guarded
+// A failure while the workbook is built, and one while the file is opened: the one guarded
 // message and its ERRO.LOG line; no file from the failed build and the bar closed.
 TEST_P(FormPlanilha, falhasMostradasERegistradas)
 {
