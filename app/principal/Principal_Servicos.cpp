@@ -55,6 +55,8 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "registers/base/FormCadastro.h"
+#include "reports/planilha/uRelat_RAS_Plan.h"
+#include "reports/planilha/uRelat_RVS_Plan.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/listas/uRVS_Duplicar.h"
@@ -300,6 +302,18 @@ void registraFormsLotes()
                  [](const ModoForm &) { return new TfrmRPC_Registro; });
 }
 
+void registraPlanilhasPeriodo()
+{
+    registraForm(
+        QStringLiteral("TfrmRelat_RAS_Plan"),
+        [](const ModoForm &) { return new TfrmRelat_RAS_Plan; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_RVS_Plan"),
+        [](const ModoForm &) { return new TfrmRelat_RVS_Plan; },
+        Instancias::Varias);
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -312,6 +326,7 @@ void ligaServicosPadrao()
     registraFormsLotes();
     registraFormsImportacao();
     registraFormsFaturamento();
+    registraPlanilhasPeriodo();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),
