@@ -1,0 +1,53 @@
+#include "reports/base/FiltroRelatorio.h"
+
+#include "app/funcoes/Calendario.h"
+#include "app/funcoes/FuncoesTexto.h"
+
+ValidacaoFiltro
+validaFiltros(const FiltrosRelatorio &f, bool temReferencia, CampoFiltro focoSemCriterio)
+{
+    const bool temInicial = !DataTexto(f.inicial).isEmpty();
+    const bool temFinal = !DataTexto(f.final).isEmpty();
+    const bool temRef = temReferencia && !f.referencia.trimmed().isEmpty();
+    if (f.parte.trimmed().isEmpty() && !temRef && !temInicial && !temFinal)
+        return {TextoSemCriterio, focoSemCriterio};
+    if (temInicial && !temFinal)
+        return {TextoSemDataFinal, CampoFiltro::DataFinal};
+    if (temFinal && !temInicial)
+        return {TextoSemDataInicial, CampoFiltro::DataInicial};
+    return {};
+}
+
+bool datasForaDeOrdem(const QDate &inicial, const QDate &final)
+{
+    return !DataTexto(inicial).isEmpty() && !DataTexto(final).isEmpty() && inicial > final;
+}
+
+QString semPontuacaoArquivo(const QString &texto)
+{
+    return RetiraPontuacao(texto);
+}
+
+QString digitosPeriodo(const QDate &inicial, const QDate &final)
+{
+    const QString i = DataTexto(inicial);
+    const QString f = DataTexto(final);
+    if (i.isEmpty() || f.isEmpty())
+        return {};
+    return RetiraPontuacao(i + f, QChar(), true);
+}
+
+std::optional<qint64> codigoParte(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
