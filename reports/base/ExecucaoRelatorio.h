@@ -105,6 +105,10 @@ private:
     VisualizadorRelatorio m_anterior;
 };
 
+// The bridges bound by runs in progress, in binding order: empty at rest, since every run
+// releases its rows however it ends.
+QStringList pontesVinculadas();
+
 // Where a layout is read from: <program folder>/Relatórios/<layout>.json.
 QString caminhoLayout(const QString &layout);
 

@@ -4,7 +4,7 @@
 #include "app/funcoes/FuncoesTexto.h"
 
 ValidacaoFiltro
-validaFiltros(const FiltrosRelatorio &f, bool temReferencia, CampoFiltro focoSemCriterio)
+validaFiltros(const FiltrosRelatorio &f, bool temReferencia, CampoFiltroRelatorio focoSemCriterio)
 {
     const bool temInicial = !DataTexto(f.inicial).isEmpty();
     const bool temFinal = !DataTexto(f.final).isEmpty();
@@ -12,9 +12,9 @@ validaFiltros(const FiltrosRelatorio &f, bool temReferencia, CampoFiltro focoSem
     if (f.parte.trimmed().isEmpty() && !temRef && !temInicial && !temFinal)
         return {TextoSemCriterio, focoSemCriterio};
     if (temInicial && !temFinal)
-        return {TextoSemDataFinal, CampoFiltro::DataFinal};
+        return {TextoSemDataFinal, CampoFiltroRelatorio::DataFinal};
     if (temFinal && !temInicial)
-        return {TextoSemDataInicial, CampoFiltro::DataInicial};
+        return {TextoSemDataInicial, CampoFiltroRelatorio::DataInicial};
     return {};
 }
 

@@ -16,12 +16,12 @@ struct FiltrosRelatorio
     bool temPeriodo() const { return inicial.isValid() && final.isValid(); }
 };
 
-enum class CampoFiltro { Nenhum, Parte, Referencia, DataInicial, DataFinal };
+enum class CampoFiltroRelatorio { Nenhum, Parte, Referencia, DataInicial, DataFinal };
 
 struct ValidacaoFiltro
 {
     QString mensagem;
-    CampoFiltro foco = CampoFiltro::Nenhum;
+    CampoFiltroRelatorio foco = CampoFiltroRelatorio::Nenhum;
     bool ok() const { return mensagem.isEmpty(); }
 };
 
@@ -39,7 +39,7 @@ inline const QString TextoOrdemDatas =
 // counts only when temReferencia. focoSemCriterio: where the first one sends the focus.
 // A final date before the initial one passes: that is only reported on leaving the date box.
 ValidacaoFiltro
-validaFiltros(const FiltrosRelatorio &f, bool temReferencia, CampoFiltro focoSemCriterio);
+validaFiltros(const FiltrosRelatorio &f, bool temReferencia, CampoFiltroRelatorio focoSemCriterio);
 
 // True when the final date box's exit must report TextoOrdemDatas: both dates given and the
 // initial one later.

@@ -73,7 +73,7 @@ struct PerfilFormRelatorio
     // Where "Por favor preencha um dos critérios..." sends the focus: the party code (most
     // forms) or the reference (acquisition-side checking and registration-data, sale-side
     // checking).
-    CampoFiltro focoSemCriterio = CampoFiltro::Parte;
+    CampoFiltroRelatorio focoSemCriterio = CampoFiltroRelatorio::Parte;
 };
 
 // The profile texts of the usual party label and hints for a side ("Adquirente" / "Vendedor").
@@ -141,7 +141,7 @@ private:
     void clicaGerar();
     void pesquisaParteClicada();
     void pesquisaReferenciaClicada();
-    QWidget *campo(CampoFiltro c) const;
+    QWidget *campo(CampoFiltroRelatorio c) const;
 
     PerfilFormRelatorio m_perfil;
     QSqlDatabase m_db;
