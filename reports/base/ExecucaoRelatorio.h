@@ -67,16 +67,16 @@ private:
 
 struct PedidoRelatorio
 {
-    QString layout;      // base name: "Conf_RAS" -> <program folder>/Relatórios/Conf_RAS.json
-    QString nomeArquivo; // proposed file name, no extension
+    QString layout{};      // base name: "Conf_RAS" -> <program folder>/Relatórios/Conf_RAS.json
+    QString nomeArquivo{}; // proposed file name, no extension
     bool comProgresso = false;  // progress window (counts, through progresso()) instead of the
                                 // wait window TfrmRelat
     bool nulosMantidos = false; // null conversion forced off for this run (checking, batch)
     bool logotipo = false;      // CONFIG.LOGOTIPO into the picture object "Picture"
-    QList<QPair<QString, QString>> variaveis;       // script variables (texts)
-    std::function<void(DadosRelatorio &)> preenche; // runs inside the guarded run
+    QList<QPair<QString, QString>> variaveis{};       // script variables (texts)
+    std::function<void(DadosRelatorio &)> preenche{}; // runs inside the guarded run
     // Who reports a failure: the ERRO.LOG line starts with it ("uRelat_Conf_RAS").
-    QString unidade;
+    QString unidade{};
 };
 
 // What the preview receives (tests replace the preview and look at it).

@@ -178,14 +178,11 @@ FormFiltroRelatorio::FormFiltroRelatorio(const PerfilFormRelatorio &perfil, QWid
     segue(btnGerar);
     segue(btnSair);
 
-    // Leaving a box runs its rule whether or not it was edited; a date box's focus is its
-    // inner line.
+    // Leaving a box runs its rule whether or not it was edited. A date box passes its focus
+    // events on to its inner line, so only the box itself is watched.
     QList<QObject *> vigiados{edID_Parte, dtData_Inicial, dtData_Final};
     if (m_perfil.comReferencia)
         vigiados << edID_Referencia;
-    for (QDateEdit *d : {dtData_Inicial, dtData_Final})
-        if (auto *l = d->findChild<QLineEdit *>())
-            vigiados << l;
     for (QObject *o : vigiados)
         o->installEventFilter(this);
 
@@ -386,9 +383,9 @@ bool FormFiltroRelatorio::eventFilter(QObject *alvo, QEvent *e)
             saiParte();
         else if (edID_Referencia && alvo == edID_Referencia)
             saiReferencia();
-        else if (sai && (alvo == dtData_Inicial || alvo->parent() == dtData_Inicial))
+        else if (sai && alvo == dtData_Inicial)
             saiDataInicial();
-        else if (sai && (alvo == dtData_Final || alvo->parent() == dtData_Final))
+        else if (sai && alvo == dtData_Final)
             saiDataFinal();
         if (enter && (alvo == edID_Parte || alvo == edID_Referencia))
             return true;

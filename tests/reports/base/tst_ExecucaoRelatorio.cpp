@@ -186,7 +186,8 @@ TEST_F(ExecucaoRelatorioTeste, nulosMantidosSoNaExecucaoQueOsPede)
 TEST_F(ExecucaoRelatorioTeste, layoutAusenteAvisaENaoAbreVisualizacao)
 {
     // A layout beside the program folder's Relatórios/ does not count.
-    escreve(QStringLiteral("Ausente.json"), textoArquivo(arquivo("Relatórios/Partes.json")).toUtf8());
+    escreve(QStringLiteral("Ausente.json"),
+            textoArquivo(arquivo("Relatórios/Partes.json")).toUtf8());
     PedidoRelatorio p = pedido();
     p.layout = QStringLiteral("Ausente");
     EXPECT_FALSE(roda(p));
@@ -209,8 +210,7 @@ void PrintTo(const CasoFalha &c, std::ostream *os)
     *os << c.nome;
 }
 
-class FalhaNaExecucao : public ExecucaoRelatorioTeste,
-                        public testing::WithParamInterface<CasoFalha>
+class FalhaNaExecucao : public ExecucaoRelatorioTeste, public testing::WithParamInterface<CasoFalha>
 {
 };
 
@@ -225,8 +225,8 @@ TEST_P(FalhaNaExecucao, avisaRegistraENadaFicaAberto)
     EXPECT_FALSE(visto);
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
-    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
-        QStringLiteral("OCORREU UM ERRO AO GERAR O RELATÓRIO")))
+    EXPECT_TRUE(
+        roteiro.vistas[0].texto.startsWith(QStringLiteral("OCORREU UM ERRO AO GERAR O RELATÓRIO")))
         << roteiro.vistas[0].texto.toStdString();
     EXPECT_TRUE(textoArquivo(arquivo(QStringLiteral("ERRO.LOG")))
                     .contains(QStringLiteral("uRelat_Teste - ERRO: ")));

@@ -49,9 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
     Validacao,
     testing::Values(
         CasoValidacao{"nada", {}, {}, true, {}, {}, C::Parte, TextoSemCriterio, C::Parte},
-        CasoValidacao{
-            "nadaFocoNaReferencia", {}, {}, true, {}, {}, C::Referencia, TextoSemCriterio,
-            C::Referencia},
+        CasoValidacao{"nadaFocoNaReferencia",
+                      {},
+                      {},
+                      true,
+                      {},
+                      {},
+                      C::Referencia,
+                      TextoSemCriterio,
+                      C::Referencia},
         CasoValidacao{"soBrancos", "  ", "  ", true, {}, {}, C::Parte, TextoSemCriterio, C::Parte},
         // A form without reference box does not count a reference.
         CasoValidacao{
@@ -63,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValidacao{
             "soFinal", {}, {}, false, {}, jan31, C::Parte, TextoSemDataInicial, C::DataInicial},
         CasoValidacao{
-            "parteESoInicial", "7", {}, false, jan1, {}, C::Parte, TextoSemDataFinal,
-            C::DataFinal},
+            "parteESoInicial", "7", {}, false, jan1, {}, C::Parte, TextoSemDataFinal, C::DataFinal},
         // The zero date of the database is no date given.
         CasoValidacao{"dataZero",
                       {},
