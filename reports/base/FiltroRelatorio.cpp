@@ -1,5 +1,6 @@
 #include "reports/base/FiltroRelatorio.h"
 
+#include "app/filtro/FiltrarSelecao_Regras.h"
 #include "app/funcoes/Calendario.h"
 #include "app/funcoes/FuncoesTexto.h"
 
@@ -39,15 +40,9 @@ QString digitosPeriodo(const QDate &inicial, const QDate &final)
 
 std::optional<qint64> codigoParte(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
+    // The selection filter's rule: the same codes count as numbers everywhere.
+    qint64 valor = 0;
+    if (!codigoParte(texto, &valor))
         return std::nullopt;
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
+    return valor;
 }

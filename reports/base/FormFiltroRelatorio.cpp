@@ -4,6 +4,7 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/filtro/CaixaDataPeriodo.h"
+#include "app/filtro/FiltrarSelecao_Regras.h"
 #include "app/filtro/uFiltrarSelecao.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
@@ -223,21 +224,13 @@ void FormFiltroRelatorio::saiParte()
         habilitaReferencia(true);
         return;
     }
-    // A code that is not a whole number has no party: the database is not asked.
-    const std::optional<qint64> numero = codigoParte(codigo);
-    QVariant nome;
-    if (numero) {
-        Consulta c(m_db, QStringLiteral("SELECT NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = :ID"));
-        c(QStringLiteral("ID"), *numero);
-        c.executa();
-        if (c.proximo())
-            nome = c.valor(0);
-    }
-    if (!nome.isValid()) {
+    // A code that is not a whole number has no party: nomeParte does not ask the database.
+    const QString nome = nomeParte(m_db, codigo);
+    if (nome.isEmpty()) {
         edParte->setText(m_perfil.parteNaoEncontrada);
         return;
     }
-    edParte->setText(nome.toString());
+    edParte->setText(nome);
     habilitaReferencia(false);
     if (m_perfil.parteEncontradaVaiParaData)
         dtData_Inicial->setFocus(Qt::OtherFocusReason);

@@ -149,8 +149,7 @@ TEST(CodigoParte, soNumeroInteiro)
         {QString(), std::nullopt},
         {QStringLiteral("1a"), std::nullopt},
         {QStringLiteral("1.5"), std::nullopt},
-        {QStringLiteral("-3"), std::nullopt},
-        {QStringLiteral("+3"), std::nullopt},
+        {QStringLiteral("-3"), -3},
         {QStringLiteral("1 2"), std::nullopt},
         {QStringLiteral("'1'"), std::nullopt},
         {QStringLiteral("99999999999999999999"), std::nullopt}, // beyond 64 bits
