@@ -8,6 +8,7 @@
 #include "platform/PastaPrograma.h"
 #include "platform/Progresso.h"
 #include "reports/motor/Layout.h"
+#include "reports/visualizacao/Visualizacao.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -31,7 +32,11 @@ VisualizadorRelatorio &visualizadorTrocado()
     return v;
 }
 
-void visualizadorPadrao(const RelatorioPronto &, QWidget *) {}
+// The program's preview: modal, over the report form.
+void visualizadorPadrao(const RelatorioPronto &r, QWidget *dono)
+{
+    mostraVisualizacao(r.paginas, r.nomeArquivo, dono);
+}
 
 // The statement with each '?' outside quoted text turned into ":P<n>" for the dataset layer.
 QString comParametrosNomeados(const QString &sql, int &quantos)
