@@ -16,6 +16,7 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,15 @@ TEST_F(FormFiltro, controlesComOsNomesETextosDoLado)
     TfrmTesteRelat *h = abre(perfilPorParte());
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->edID_Referencia, nullptr);
+    // A form may put its own control (a role box) in the label's place, ahead in tab order.
+    auto *papel = new QComboBox(h);
+    h->trocaRotuloParte(papel);
+    EXPECT_EQ(h->lbParte, nullptr);
+    EXPECT_EQ(h->findChild<QLabel *>(QStringLiteral("lbAdquirente")), nullptr);
+    QWidget *seguinte = papel->nextInFocusChain();
+    while (seguinte != papel && seguinte->focusPolicy() == Qt::NoFocus)
+        seguinte = seguinte->nextInFocusChain();
+    EXPECT_EQ(seguinte, h->edID_Parte);
 }
 
 struct CasoParte
