@@ -80,6 +80,12 @@ QString caminhoLogotipo(const QSqlDatabase &db)
     return c.escalar().toString().trimmed();
 }
 
+// The layout's place inside the program folder, as the missing-layout message names it.
+QString layoutNaPasta(const QString &layout)
+{
+    return QStringLiteral("Relatórios/") + layout + QStringLiteral(".json");
+}
+
 } // namespace
 
 DadosRelatorio::DadosRelatorio(QSqlDatabase db)
@@ -189,7 +195,7 @@ TrocaVisualizador::~TrocaVisualizador()
 
 QString caminhoLayout(const QString &layout)
 {
-    return caminhoPrograma(QStringLiteral("Relatórios/") + layout + QStringLiteral(".json"));
+    return caminhoPrograma(layoutNaPasta(layout));
 }
 
 bool executaRelatorio(QSqlDatabase db, const PedidoRelatorio &pedido, QWidget *dono)
@@ -230,7 +236,7 @@ bool executaRelatorio(QSqlDatabase db, const PedidoRelatorio &pedido, QWidget *d
 
         const QString caminho = caminhoLayout(pedido.layout);
         if (!QFileInfo(caminho).isFile()) {
-            semLayout = QStringLiteral("Relatórios/") + pedido.layout + QStringLiteral(".json");
+            semLayout = layoutNaPasta(pedido.layout);
             return;
         }
         // A fresh report each run: the null option, variables and pictures of a run before
