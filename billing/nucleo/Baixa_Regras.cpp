@@ -34,10 +34,12 @@ PerfilBaixa montaPerfil(bool venda)
         p.semNF = QStringLiteral("RVS / RF a Faturar");
         p.comNF = QStringLiteral("RVS / RF Faturado");
         p.perguntaAplicar = QStringLiteral("Inserir número de NF ");
+        p.tituloDataPagamento = QStringLiteral("Data Fatura");
     } else {
         p.semNF = QStringLiteral("RAS / RP sem NF");
         p.comNF = QStringLiteral("RAS / RP com NF");
         p.perguntaAplicar = QStringLiteral("Inserir / Alterar número de NF ");
+        p.tituloDataPagamento = QStringLiteral("Data Pagamento");
     }
     p.listaRegistros = QStringLiteral("cds") + r;
     p.listaPagamentos = QStringLiteral("cds") + g;

@@ -19,32 +19,33 @@
 struct PerfilBaixa
 {
     const LadoLote *lado = nullptr;
-    QString classe;             // TfrmRAS_Baixa
-    QString unidade;            // uRAS_Baixa: source name of the ERRO.LOG lines
-    QString legenda;            // " Baixa de Fatura - RAS / RP"
-    QString rotuloCliente;      // "Adquirente:"
-    QString campoCliente;       // edID_Adquirente
-    QString dicaPesquisa;       // "Pesquisar Adquirente"
-    QString dicaNome;           // "Nome do Adquirente"
-    QString naoEncontrado;      // "<Adquirente não encontrado>"
-    QString informeCliente;     // "Por favor informe o Adquirente!"
-    QString semNF, comNF;       // the legend: "RAS / RP sem NF", "RAS / RP com NF"
-    QString listaRegistros;     // cdsRAS
-    QString listaPagamentos;    // cdsRP
-    QString gradeRegistros;     // dbgRAS
-    QString gradePagamentos;    // dbgRP
-    QString rotuloPagamentos;   // "RP's:"
-    QString tituloChave;        // "Referência RAS"
-    QString tituloNumero;       // "Nº Reg. RAS"
-    QString tituloNumeroPagto;  // "Nº Reg. RP"
-    QString progressoRegistros; // "Filtrando processos de RAS, aguarde..."
-    QString progressoPagtos;    // "Filtrando RPs, aguarde..."
-    QString passoPagto;         // "Filtrando RP "
-    QString perguntaAplicar;    // "Inserir / Alterar número de NF "
-    QString aplicaRegistros;    // "Atualizando processos de RAS, aguarde..."
-    QString aplicaPagtos;       // "Atualizando RP, aguarde..."
-    QString passoAplicaPagto;   // "Atualizando RP "
-    QString acaoErroAplicar;    // "BAIXAR OS PROCESSOS DE RAS/RP"
+    QString classe;              // TfrmRAS_Baixa
+    QString unidade;             // uRAS_Baixa: source name of the ERRO.LOG lines
+    QString legenda;             // " Baixa de Fatura - RAS / RP"
+    QString rotuloCliente;       // "Adquirente:"
+    QString campoCliente;        // edID_Adquirente
+    QString dicaPesquisa;        // "Pesquisar Adquirente"
+    QString dicaNome;            // "Nome do Adquirente"
+    QString naoEncontrado;       // "<Adquirente não encontrado>"
+    QString informeCliente;      // "Por favor informe o Adquirente!"
+    QString semNF, comNF;        // the legend: "RAS / RP sem NF", "RAS / RP com NF"
+    QString listaRegistros;      // cdsRAS
+    QString listaPagamentos;     // cdsRP
+    QString gradeRegistros;      // dbgRAS
+    QString gradePagamentos;     // dbgRP
+    QString rotuloPagamentos;    // "RP's:"
+    QString tituloChave;         // "Referência RAS"
+    QString tituloNumero;        // "Nº Reg. RAS"
+    QString tituloNumeroPagto;   // "Nº Reg. RP"
+    QString tituloDataPagamento; // "Data Pagamento" / "Data Fatura"
+    QString progressoRegistros;  // "Filtrando processos de RAS, aguarde..."
+    QString progressoPagtos;     // "Filtrando RPs, aguarde..."
+    QString passoPagto;          // "Filtrando RP "
+    QString perguntaAplicar;     // "Inserir / Alterar número de NF "
+    QString aplicaRegistros;     // "Atualizando processos de RAS, aguarde..."
+    QString aplicaPagtos;        // "Atualizando RP, aguarde..."
+    QString passoAplicaPagto;    // "Atualizando RP "
+    QString acaoErroAplicar;     // "BAIXAR OS PROCESSOS DE RAS/RP"
 };
 
 const PerfilBaixa &perfilBaixaRAS();
