@@ -481,12 +481,15 @@ void FormBaixa::apagaNumeros()
     const std::optional<qint64> c = cliente(true);
     if (!c)
         return;
-    TravaExecucao trava(this);
     bool feito = false;
-    executaComAviso(m_perfil.acaoErroAplicar, m_perfil.unidade, [&] {
-        feito =
-            apagaNumerosNF(bancoConectado(), m_perfil, *c, m_registros, m_pagamentos).confirmado;
-    });
+    {
+        // Released before the lists are loaded again.
+        TravaExecucao trava(this);
+        executaComAviso(m_perfil.acaoErroAplicar, m_perfil.unidade, [&] {
+            feito = apagaNumerosNF(bancoConectado(), m_perfil, *c, m_registros, m_pagamentos)
+                        .confirmado;
+        });
+    }
     if (feito) {
         m_alterado = false;
         carrega();

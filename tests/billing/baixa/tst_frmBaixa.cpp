@@ -226,6 +226,33 @@ TEST_P(FormBaixaLado, f2PosicionaEF3AbreOFiltro)
               lado().venda ? TipoLista::RVS_Baixa : TipoLista::RAS_Baixa);
 }
 
+TEST_P(FormBaixaLado, cargaNaoRecomecaDentroDaMesmaEApagarRecarrega)
+{
+    FormBaixa *f = abreECarrega(true);
+    ASSERT_NE(f, nullptr);
+    // A second load asked for while the first one reports its progress does not run.
+    int pedidos = 0;
+    bool segunda = true;
+    andamento.aoPasso = [&](const ProgressoRoteiro::Passo &p) {
+        if (p.tipo == QStringLiteral("avanca") && pedidos++ == 0)
+            segunda = f->carrega();
+    };
+    EXPECT_TRUE(f->carrega());
+    andamento.aoPasso = {};
+    EXPECT_FALSE(segunda);
+    EXPECT_TRUE(f->btnAplicar->isEnabled()); // given back after the run
+    EXPECT_EQ(f->registros().recordCount(), 2);
+
+    // "Apagar Números de NF" unlinks, deletes invoice 10 (no other row uses it) and lists the
+    // rows again.
+    digitaNF(f->dbgRegistros, 0, QStringLiteral("N10"));
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    QTest::mouseClick(f->btnApagar, Qt::LeftButton);
+    EXPECT_TRUE(nfRegistro("A2").isNull());
+    EXPECT_EQ(contaLinhas(QStringLiteral("NF"), QStringLiteral("ID_NF = 10")), 0);
+    EXPECT_EQ(nfs(f->registros()), QStringList({"", ""}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, FormBaixaLado, testing::Values(false, true), [](const auto &i) {
     return i.param ? "RVS" : "RAS";
 });
