@@ -171,6 +171,8 @@ FormBaixa::FormBaixa(const PerfilBaixa &perfil, QWidget *parent)
         m->setFormatador(l.numero, [](const QVariant &v) { return mascara(v, 2); });
         m->setFormatador(l.numeroPagamento, [](const QVariant &v) { return mascara(v, 2); });
     }
+    TitulosInteiros(dbgRegistros);
+    TitulosInteiros(dbgPagamentos);
 
     auto *principal = new QVBoxLayout(this);
     auto *cab = new QGridLayout;
@@ -444,6 +446,7 @@ bool FormBaixa::carrega()
     m_alterado = false;
     for (QTableView *g : {dbgRegistros, dbgPagamentos}) {
         g->resizeColumnsToContents();
+        TitulosInteiros(g);
         const ClientDataSet &lista = g == dbgRegistros ? m_registros : m_pagamentos;
         g->horizontalHeader()->setSectionResizeMode(lista.indiceCampo(QStringLiteral("NF")),
                                                     QHeaderView::Stretch);

@@ -71,6 +71,7 @@ TfrmComissao_Baixa::TfrmComissao_Baixa(QWidget *parent)
     dbgComissao->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgComissao->setEditTriggers(QAbstractItemView::AnyKeyPressed |
                                  QAbstractItemView::EditKeyPressed);
+    TitulosInteiros(dbgComissao);
     dbgComissao->horizontalHeader()->setSectionResizeMode(Cliente, QHeaderView::Stretch);
 
     auto *principal = new QVBoxLayout(this);
@@ -225,6 +226,7 @@ void TfrmComissao_Baixa::mostra()
     for (int i = 0; i < m_linhas.size(); ++i)
         mostraLinha(i);
     dbgComissao->resizeColumnsToContents();
+    TitulosInteiros(dbgComissao);
     dbgComissao->horizontalHeader()->setSectionResizeMode(Cliente, QHeaderView::Stretch);
     m_mostrando = false;
 }
