@@ -42,6 +42,8 @@ void registraFormsImportacao();
 void registraFormsFaturamento();
 // The period workbooks of acquisitions and sales (several windows of each may be open).
 void registraPlanilhasPeriodo();
+// The invoice settlement of both sides and the recording of invoice payments.
+void registraFormsBaixa();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();
