@@ -164,6 +164,21 @@ LinhasRelatorio linhasDaConsulta(QSqlDatabase db, const QString &sql, const QVar
     return r;
 }
 
+std::shared_ptr<const Layout> layoutEntregue(const QString &nome)
+{
+    return std::make_shared<const Layout>(Layout::carrega(
+        QStringLiteral(PRAVENTUM_RELATORIOS_ENTREGUES "/") + nome + QStringLiteral(".json")));
+}
+
+QStringList textosDe(const PaginasPreparadas &p, const QString &objeto)
+{
+    QStringList r;
+    for (const PaginaPreparada &pg : p.paginas)
+        for (const ItemPreparado *i : pg.itensDe(objeto))
+            r << i->texto();
+    return r;
+}
+
 namespace {
 
 QString texto(const QVariant &v)

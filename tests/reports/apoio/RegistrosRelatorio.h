@@ -28,6 +28,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // A test over both sides: the parameter is the sale side.
@@ -43,6 +45,11 @@ std::string nomeLado(const testing::TestParamInfo<bool> &info);
 
 // The query's rows, its values bound in order; fails the test on error.
 LinhasRelatorio linhasDaConsulta(QSqlDatabase db, const QString &sql, const QVariantList &valores);
+
+// A layout delivered with the program (app/dist/Relatórios/<nome>.json).
+std::shared_ptr<const Layout> layoutEntregue(const QString &nome);
+// The texts printed by a layout object, page after page.
+QStringList textosDe(const PaginasPreparadas &p, const QString &objeto);
 
 // One column of the rows, each value as text (dates dd/mm/yyyy, null empty).
 QStringList coluna(const LinhasRelatorio &l, const QString &campo);

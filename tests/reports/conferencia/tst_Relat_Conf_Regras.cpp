@@ -112,6 +112,43 @@ TEST_P(ConfFiltro, detalhesDoRegistro)
     }
 }
 
+// The delivered layout over the bound rows of the acquirer's (seller's) records, nulls kept.
+TEST_P(ConfFiltro, layoutImprimeSoOQueVale)
+{
+    Relatorio r(layoutEntregue("Conf_" + lado().sigla));
+    for (const ConsultaConferencia &c :
+         consultasConferencia(lado(), {{"1", {}, {}, {}}, DataConferencia::Registro})) {
+        r.vincula(c.ponte, linhasDaConsulta(banco(), c.sql, c.valores));
+        if (!c.mestre.isEmpty())
+            r.ligaDetalhe(c.ponte, c.mestre, c.camposDetalhe, c.camposMestre);
+    }
+    r.setConverteNulos(false);
+    const PaginasPreparadas p = r.prepara();
+    const QString s = lado().sigla;
+
+    EXPECT_EQ(textosDe(p, "Titulo"), QStringList{"Conferência de " + s});
+    EXPECT_EQ(textosDe(p, "Pagina").value(0), "Página 1 de " + QString::number(p.quantas()));
+    EXPECT_EQ(textosDe(p, "Registro"), QStringList({s + ": AB-1/24", s + ": AB-3/24"}));
+    EXPECT_EQ(textosDe(p, "InicioOperacao"),
+              QStringList({"Início da Operação: 20/12/2023", "Início da Operação: 10/01/2024"}));
+    EXPECT_EQ(textosDe(p, "OpId"), QStringList({"1", "2", "3", "1"}));
+    // Excluded classifications, DI and RE numbers are not printed; live ones are, with the
+    // classification's description.
+    EXPECT_EQ(textosDe(p, "Enquadramento"), QStringList{"101"});
+    EXPECT_EQ(textosDe(p, "EnqDescricao"), QStringList{"Vivo"});
+    EXPECT_EQ(textosDe(p, "DI"), QStringList{"24/0000001-1"});
+    EXPECT_EQ(textosDe(p, "RE"), QStringList{"24/0000000-011"});
+    // The cancelled payment is printed; only the live one has a batch.
+    EXPECT_EQ(textosDe(p, "Pagamento"), QStringList({"P11", "P12"}));
+    EXPECT_EQ(textosDe(p, "PagSituacao"), QStringList({"", "Cancelado"}));
+    ASSERT_EQ(textosDe(p, "LotePag").size(), 1);
+    EXPECT_TRUE(textosDe(p, "LotePag")[0].contains("PROT6"));
+    EXPECT_TRUE(textosDe(p, "Lote").value(0).contains("L5.zip"));
+    EXPECT_TRUE(textosDe(p, "RetifAditivo").value(0).contains("01/02/2024 10:00"));
+    // AB-3/24 has no payments: its header still prints, over an empty list.
+    EXPECT_EQ(textosDe(p, "PagTitulo").size(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, ConfFiltro, testing::Bool(), nomeLado);
 
 struct CasoNome

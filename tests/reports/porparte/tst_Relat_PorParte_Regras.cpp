@@ -62,6 +62,25 @@ TEST_P(PorParte, referenciaDoClienteNaColunaDaChave)
     EXPECT_FALSE(l.campos.contains(sigla + "_ID"));
 }
 
+// Without a code, by the other role: the heading names the party the rows were joined on.
+TEST_P(PorParte, layoutAgrupaPeloPapel)
+{
+    const FiltrosRelatorio f{{}, {}, QDate(2024, 1, 1), QDate(2024, 3, 31)};
+    const ConsultaPorParte q = consultaPorParte(lado(), f, 1, false);
+    Relatorio r(layoutEntregue(lado().venda ? "RVS_Vendedor" : "RAS_Adquirente"));
+    r.vincula("frxDBDataset", linhasDaConsulta(banco(), q.sql, q.valores));
+    r.defineVariavel("ADQ_VEND", variavelPapel(lado(), 1));
+    const PaginasPreparadas p = r.prepara();
+
+    const QString papel = lado().venda ? "Adquirente:" : "Vendedor..:";
+    EXPECT_EQ(textosDe(p, "Papel"), QStringList({papel, papel}));
+    EXPECT_EQ(textosDe(p, "Parte"), QStringList({"10 - Vendor Abroad", "11 - Other Abroad"}));
+    EXPECT_EQ(textosDe(p, "Registro"), QStringList({"AB-1/24", "AB-2/24"}));
+    EXPECT_EQ(textosDe(p, "InicioOperacao"), QStringList({"05/01/2024", "01/02/2024"}));
+    EXPECT_EQ(textosDe(p, "ValorTotal"), QStringList({"300,00", "300,00"}));
+    EXPECT_EQ(textosDe(p, "Pagina"), QStringList{"Página 1 de 1"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, PorParte, testing::Bool(), nomeLado);
 
 TEST(PapelPorParte, itensEVariavelPorLado)

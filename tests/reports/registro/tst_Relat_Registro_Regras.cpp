@@ -52,6 +52,29 @@ TEST_P(Registro, registrosEPagamentosPorFiltro)
     }
 }
 
+TEST_P(Registro, layoutMostraPeriodoEPagamentos)
+{
+    const auto prepara = [&](const FiltrosRelatorio &f) {
+        const ConsultasRegistro q = consultasRegistro(lado(), f);
+        Relatorio r(layoutEntregue(lado().sigla + "_Registro"));
+        r.vincula("frxDBDataset", linhasDaConsulta(banco(), q.registros, q.valoresRegistros));
+        r.vincula("frxDBDataset2", linhasDaConsulta(banco(), q.pagamentos, q.valoresPagamentos));
+        r.ligaDetalhe("frxDBDataset2", "frxDBDataset", {lado().chave}, {lado().chave});
+        for (const auto &[nome, valor] : variaveisRegistro(f))
+            r.defineVariavel(nome, valor);
+        return r.prepara();
+    };
+    PaginasPreparadas p = prepara({{}, {}, QDate(2024, 1, 1), QDate(2024, 1, 31)});
+    EXPECT_EQ(textosDe(p, "Periodo"), QStringList{"Período: 01/01/2024 a 31/01/2024"});
+    EXPECT_EQ(textosDe(p, "Registro"), QStringList{lado().sigla + ": AB-1/24"});
+    EXPECT_EQ(textosDe(p, "Pagamento"), QStringList{"P11"});
+
+    p = prepara({{}, "AB-1/24", {}, {}});
+    EXPECT_EQ(textosDe(p, "Periodo"), QStringList{""});
+    EXPECT_EQ(textosDe(p, "Pagamento"), QStringList({"P11", "P12"}));
+    EXPECT_EQ(textosDe(p, "PagSituacao"), QStringList({"", "Cancelado"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, Registro, testing::Bool(), nomeLado);
 
 TEST(VariaveisRegistro, datasDoPeriodoOuVazias)
