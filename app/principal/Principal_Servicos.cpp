@@ -30,6 +30,12 @@
 #include "billing/despesas/uDespesa.h"
 #include "billing/lancamentos/uLancamento.h"
 #include "db/Catalogo.h"
+#include "reports/conferencia/uRelat_Conf_RAS.h"
+#include "reports/conferencia/uRelat_Conf_RVS.h"
+#include "reports/porparte/uRelat_RAS_Adquirente.h"
+#include "reports/porparte/uRelat_RVS_Vendedor.h"
+#include "reports/registro/uRelat_RAS_Registro.h"
+#include "reports/registro/uRelat_RVS_Registro.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
 #include "followup/uRAS_Aditivo_Registro.h"
 #include "followup/uRAS_Protocolo.h"
@@ -248,6 +254,19 @@ void registraFormsFaturamento()
     ambiente().abreConfigComissao = abreConfigComissao;
 }
 
+void registraRelatoriosConferencia()
+{
+    const auto varias = [](const char *chave, auto fabrica) {
+        registraForm(QLatin1String(chave), fabrica, Instancias::Varias);
+    };
+    varias("TfrmConf_RAS", [](const ModoForm &) { return new TfrmConf_RAS; });
+    varias("TfrmConf_RVS", [](const ModoForm &) { return new TfrmConf_RVS; });
+    varias("TfrmRelat_RAS_Adquirente", [](const ModoForm &) { return new TfrmRelat_RAS_Adquirente; });
+    varias("TfrmRelat_RVS_Vendedor", [](const ModoForm &) { return new TfrmRelat_RVS_Vendedor; });
+    varias("TfrmRelat_RAS_Registro", [](const ModoForm &) { return new TfrmRelat_RAS_Registro; });
+    varias("TfrmRelat_RVS_Registro", [](const ModoForm &) { return new TfrmRelat_RVS_Registro; });
+}
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
@@ -312,6 +331,7 @@ void ligaServicosPadrao()
     registraFormsLotes();
     registraFormsImportacao();
     registraFormsFaturamento();
+    registraRelatoriosConferencia();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

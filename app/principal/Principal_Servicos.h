@@ -41,5 +41,8 @@ void registraFormsImportacao();
 // when the configuration form closes.
 void registraFormsFaturamento();
 void ligaServicosPadrao();
+// The checking, per-counterparty and registration-data reports of both sides (several of each
+// may be open).
+void registraRelatoriosConferencia();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();

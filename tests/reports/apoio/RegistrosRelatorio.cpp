@@ -3,6 +3,7 @@
 #include "app/funcoes/Calendario.h"
 
 #include <QDate>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -130,6 +131,13 @@ void RegistrosRelatorio::SetUp()
                      l.chavePagamento,
                      l.chaveLinhaPagamento,
                      l.valorLinhaPagamento));
+}
+
+void RegistrosRelatorio::instalaLayout(const QString &nome) const
+{
+    QFile f(QStringLiteral(PRAVENTUM_RELATORIOS_ENTREGUES "/") + nome + QStringLiteral(".json"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+    escreve(QStringLiteral("Relatórios/") + nome + QStringLiteral(".json"), f.readAll());
 }
 
 std::string nomeLado(const testing::TestParamInfo<bool> &info)

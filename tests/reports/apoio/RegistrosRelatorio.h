@@ -38,6 +38,8 @@ class RegistrosRelatorio : public TesteBanco, public testing::WithParamInterface
 protected:
     void SetUp() override;
     const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
+    // Copies a delivered layout into the program folder's Relatórios/, where a run reads it.
+    void instalaLayout(const QString &nome) const;
 };
 
 // "RAS" / "RVS" for the test names.
