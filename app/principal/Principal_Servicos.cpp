@@ -30,12 +30,6 @@
 #include "billing/despesas/uDespesa.h"
 #include "billing/lancamentos/uLancamento.h"
 #include "db/Catalogo.h"
-#include "reports/conferencia/uRelat_Conf_RAS.h"
-#include "reports/conferencia/uRelat_Conf_RVS.h"
-#include "reports/porparte/uRelat_RAS_Adquirente.h"
-#include "reports/porparte/uRelat_RVS_Vendedor.h"
-#include "reports/registro/uRelat_RAS_Registro.h"
-#include "reports/registro/uRelat_RVS_Registro.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
 #include "followup/uRAS_Aditivo_Registro.h"
 #include "followup/uRAS_Protocolo.h"
@@ -61,6 +55,12 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "registers/base/FormCadastro.h"
+#include "reports/conferencia/uRelat_Conf_RAS.h"
+#include "reports/conferencia/uRelat_Conf_RVS.h"
+#include "reports/porparte/uRelat_RAS_Adquirente.h"
+#include "reports/porparte/uRelat_RVS_Vendedor.h"
+#include "reports/registro/uRelat_RAS_Registro.h"
+#include "reports/registro/uRelat_RVS_Registro.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/listas/uRVS_Duplicar.h"
@@ -261,7 +261,8 @@ void registraRelatoriosConferencia()
     };
     varias("TfrmConf_RAS", [](const ModoForm &) { return new TfrmConf_RAS; });
     varias("TfrmConf_RVS", [](const ModoForm &) { return new TfrmConf_RVS; });
-    varias("TfrmRelat_RAS_Adquirente", [](const ModoForm &) { return new TfrmRelat_RAS_Adquirente; });
+    varias("TfrmRelat_RAS_Adquirente",
+           [](const ModoForm &) { return new TfrmRelat_RAS_Adquirente; });
     varias("TfrmRelat_RVS_Vendedor", [](const ModoForm &) { return new TfrmRelat_RVS_Vendedor; });
     varias("TfrmRelat_RAS_Registro", [](const ModoForm &) { return new TfrmRelat_RAS_Registro; });
     varias("TfrmRelat_RVS_Registro", [](const ModoForm &) { return new TfrmRelat_RVS_Registro; });

@@ -44,7 +44,8 @@ FormConferencia::FormConferencia(const PerfilConferencia &perfil, QWidget *paren
     rbRegistro = item(QStringLiteral("rbRegistro"),
                       QStringLiteral("Registro do ") + lado.sigla,
                       DataConferencia::Registro);
-    rbCadastro = item(QStringLiteral("rbCadastro"), QStringLiteral("Cadastro"), DataConferencia::Cadastro);
+    rbCadastro =
+        item(QStringLiteral("rbCadastro"), QStringLiteral("Cadastro"), DataConferencia::Cadastro);
     rbInicioOperacao = item(QStringLiteral("rbInicioOperacao"),
                             QStringLiteral("Início da Operação"),
                             DataConferencia::InicioOperacao);

@@ -11,7 +11,7 @@ class QComboBox;
 struct PerfilPorParte
 {
     const LadoLote *lado = nullptr;
-    QString titulo;       // window caption
+    QString titulo;        // window caption
     QString naoEncontrado; // "<Adquirente / Vendedor não encontrado>": empty code or no party
     // Hints of the code, the name box and the lookup; empty: the side's usual ones.
     QString dicaParte, dicaNomeParte, dicaPesquisaParte;

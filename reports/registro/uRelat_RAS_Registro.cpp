@@ -3,7 +3,7 @@
 #include "app/dados/LadoLote.h"
 
 TfrmRelat_RAS_Registro::TfrmRelat_RAS_Registro(QWidget *parent)
-    : FormDadosRegistro(
-          {.lado = &ladoRAS(), .focoSemCriterio = CampoFiltroRelatorio::Referencia}, parent)
+    : FormDadosRegistro({.lado = &ladoRAS(), .focoSemCriterio = CampoFiltroRelatorio::Referencia},
+                        parent)
 {
 }

@@ -59,8 +59,7 @@ protected:
     }
 
     // The form of the launch key, opened as the menu opens it.
-    template<class T>
-    T *abre(const QString &chave)
+    template<class T> T *abre(const QString &chave)
     {
         auto *f = dynamic_cast<T *>(lancaForm(chave));
         EXPECT_NE(f, nullptr) << chave.toStdString();

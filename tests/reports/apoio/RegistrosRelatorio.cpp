@@ -1,12 +1,17 @@
 #include "tests/reports/apoio/RegistrosRelatorio.h"
 
 #include "app/funcoes/Calendario.h"
+#include "reports/motor/Saida.h"
 
 #include <QDate>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 
 void RegistrosRelatorio::SetUp()
 {
@@ -185,6 +190,38 @@ QStringList textosDe(const PaginasPreparadas &p, const QString &objeto)
         for (const ItemPreparado *i : pg.itensDe(objeto))
             r << i->texto();
     return r;
+}
+
+std::optional<QStringList> paginasDoPdf(const PaginasPreparadas &p, const QString &caminho)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return std::nullopt;
+    exportaPdf(p, caminho);
+    QProcess processo;
+    processo.start(pdftotext,
+                   {QStringLiteral("-layout"),
+                    QStringLiteral("-enc"),
+                    QStringLiteral("UTF-8"),
+                    caminho,
+                    QStringLiteral("-")});
+    EXPECT_TRUE(processo.waitForFinished(60000));
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    return QString::fromUtf8(processo.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+}
+
+bool salvaPaginaPng(const PaginaPreparada &pagina, const QString &caminho)
+{
+    const double pontosPorMm = 150 / 25.4;
+    QImage imagem(QSize(int(pagina.tamanho.width() * pontosPorMm),
+                        int(pagina.tamanho.height() * pontosPorMm)),
+                  QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    {
+        QPainter pintor(&imagem);
+        desenhaPagina(pintor, pagina, QRectF(QPointF(0, 0), QSizeF(imagem.size())));
+    }
+    return imagem.save(caminho);
 }
 
 namespace {

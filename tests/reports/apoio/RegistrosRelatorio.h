@@ -29,6 +29,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,12 @@ LinhasRelatorio linhasDaConsulta(QSqlDatabase db, const QString &sql, const QVar
 std::shared_ptr<const Layout> layoutEntregue(const QString &nome);
 // The texts printed by a layout object, page after page.
 QStringList textosDe(const PaginasPreparadas &p, const QString &objeto);
+
+// The pages exported as PDF into `caminho` and read back by pdftotext (-layout, UTF-8), one
+// text per page; nullopt when pdftotext is not installed.
+std::optional<QStringList> paginasDoPdf(const PaginasPreparadas &p, const QString &caminho);
+// The page drawn at 150 dpi into a PNG file, to look at.
+bool salvaPaginaPng(const PaginaPreparada &pagina, const QString &caminho);
 
 // One column of the rows, each value as text (dates dd/mm/yyyy, null empty).
 QStringList coluna(const LinhasRelatorio &l, const QString &campo);

@@ -91,7 +91,40 @@ TEST_P(FormConf, geraReferenciaEPeriodoPeloInicioDaOperacao)
               QStringList{"Início da Operação: 05/01/2024"});
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, saved as a PNG to look at.
+// The report as a PDF file reads back with its texts, and without what must not print.
+TEST_P(FormConf, pdfLidoPeloPdftotext)
+{
+    auto *f = abreConf();
+    ASSERT_NE(f, nullptr);
+    confirma(f->edID_Referencia, "AB-1/24");
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    const std::optional<QStringList> pdf =
+        paginasDoPdf(visto.paginas, arquivo(visto.nomeArquivo + ".pdf"));
+    if (!pdf)
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    ASSERT_EQ(pdf->size(), visto.paginas.quantas());
+    const QString texto = pdf->join(u'\n');
+    const QString s = lado().sigla;
+    for (const QString &t : {QString("Conferência de " + s),
+                             QString(s + ": AB-1/24"),
+                             QString("Enquadramento:"),
+                             QString("Vivo"),
+                             QString("24/0000001-1"),
+                             QString("24/0000000-011"),
+                             QString("Cancelado"),
+                             QString("PROT6"),
+                             QString("Página 1 de 1")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    for (const QString &t : {QString("Pendente"),
+                             QString("Enviado"),
+                             QString("24/0000002-2"),
+                             QString("24/0000000-022")})
+        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+}
+
+// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
+// PNGs to look at.
 TEST_P(FormConf, capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
@@ -102,6 +135,10 @@ TEST_P(FormConf, capturaDaJanela)
     confirma(f->edID_Parte, "1");
     poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
     QTest::qWait(200);
+    const QString nome = f->metaObject()->className();
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_TRUE(salvaPaginaPng(visto.paginas.paginas.value(0), destino + nome + "_pagina.png"));
     EXPECT_TRUE(f->grab().save(destino + "TfrmConf_" + lado().sigla + ".png"));
 }
 

@@ -33,8 +33,9 @@ TEST_P(FormParte, papelETextosDoLado)
     FormPorParte *f = abreParte();
     ASSERT_NE(f, nullptr);
     const bool v = lado().venda;
-    EXPECT_EQ(f->windowTitle(), v ? " Relatório - RVS por Vendedor / Adquirente"
-                                  : " Relatório - RAS por Adquirente / Vendedor");
+    EXPECT_EQ(f->windowTitle(),
+              v ? " Relatório - RVS por Vendedor / Adquirente"
+                : " Relatório - RAS por Adquirente / Vendedor");
     EXPECT_EQ(f->cbAdq_Vend->count(), 2);
     EXPECT_EQ(f->cbAdq_Vend->currentText(), v ? "Vendedor..:" : "Adquirente:");
     EXPECT_FALSE(f->cbAdq_Vend->isEditable());
@@ -47,8 +48,8 @@ TEST_P(FormParte, papelETextosDoLado)
 
     // An empty code shows the not-found text too; Gerar without a period asks for a criterion
     // with the focus in the code box.
-    const QString naoEncontrado = v ? "<Vendedor / Adquirente não encontrado>"
-                                    : "<Adquirente / Vendedor não encontrado>";
+    const QString naoEncontrado =
+        v ? "<Vendedor / Adquirente não encontrado>" : "<Adquirente / Vendedor não encontrado>";
     confirma(f->edID_Parte, "");
     EXPECT_EQ(f->edParte->text(), naoEncontrado);
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
@@ -96,7 +97,35 @@ TEST_P(FormParte, geraPeloPapelComESemCodigo)
     EXPECT_EQ(textosDe(visto.paginas, "Registro"), QStringList{"CLI AB-1/24"});
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, saved as a PNG to look at.
+// The report as a PDF file reads back with its texts, and without what must not print.
+TEST_P(FormParte, pdfLidoPeloPdftotext)
+{
+    auto *f = abreParte();
+    ASSERT_NE(f, nullptr);
+    confirma(f->edID_Parte, "1");
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    const std::optional<QStringList> pdf =
+        paginasDoPdf(visto.paginas, arquivo(visto.nomeArquivo + ".pdf"));
+    if (!pdf)
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    ASSERT_EQ(pdf->size(), visto.paginas.quantas());
+    const QString texto = pdf->join(u'\n');
+    const QString s = lado().sigla;
+    for (const QString &t : {QString(lado().venda ? "Relatório - RVS por Vendedor / Adquirente"
+                                                  : "Relatório - RAS por Adquirente / Vendedor"),
+                             QString(lado().venda ? "Vendedor..:" : "Adquirente:"),
+                             QString("1 - Cliente Um"),
+                             QString("AB-1/24"),
+                             QString("300,00"),
+                             QString("Página 1 de 1")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    for (const QString &t : {QString("AB-2/24")})
+        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+}
+
+// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
+// PNGs to look at.
 TEST_P(FormParte, capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
@@ -108,7 +137,12 @@ TEST_P(FormParte, capturaDaJanela)
     f->cbAdq_Vend->setCurrentIndex(1);
     poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
     QTest::qWait(200);
-    EXPECT_TRUE(f->grab().save(destino + lado().venda ? QString("TfrmRelat_RVS_Vendedor") : QString("TfrmRelat_RAS_Adquirente") + ".png"));
+    const QString nome = f->metaObject()->className();
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_TRUE(salvaPaginaPng(visto.paginas.paginas.value(0), destino + nome + "_pagina.png"));
+    EXPECT_TRUE(f->grab().save(
+        destino + (lado().venda ? "TfrmRelat_RVS_Vendedor" : "TfrmRelat_RAS_Adquirente") + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FormParte, testing::Bool(), nomeLado);

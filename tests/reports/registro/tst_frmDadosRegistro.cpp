@@ -31,8 +31,9 @@ TEST_P(FormRegistro, abrePeloMenuComOsTextosDoLado)
 {
     FormDadosRegistro *f = abreRegistro();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->windowTitle(), lado().venda ? " Relatório de Dados de Registro do RVS / RF"
-                                             : " Relatório de Dados de Registro do RAS / RP");
+    EXPECT_EQ(f->windowTitle(),
+              lado().venda ? " Relatório de Dados de Registro do RVS / RF"
+                           : " Relatório de Dados de Registro do RAS / RP");
     EXPECT_EQ(f->lbParte->text(), lado().venda ? "Vendedor:" : "Adquirente:");
     EXPECT_EQ(f->lbReferencia->text(), "Referência " + lado().sigla + ":");
     // Nothing filled in: the reference box (acquisition side) or the code box (sale side).
@@ -76,7 +77,33 @@ TEST_P(FormRegistro, geraPorPeriodoEPorReferencia)
     EXPECT_EQ(textosDe(visto.paginas, "PagSituacao"), QStringList({"", "Cancelado"}));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, saved as a PNG to look at.
+// The report as a PDF file reads back with its texts, and without what must not print.
+TEST_P(FormRegistro, pdfLidoPeloPdftotext)
+{
+    auto *f = abreRegistro();
+    ASSERT_NE(f, nullptr);
+    poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    const std::optional<QStringList> pdf =
+        paginasDoPdf(visto.paginas, arquivo(visto.nomeArquivo + ".pdf"));
+    if (!pdf)
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    ASSERT_EQ(pdf->size(), visto.paginas.quantas());
+    const QString texto = pdf->join(u'\n');
+    const QString s = lado().sigla;
+    for (const QString &t : {QString("Relatório de Dados de Registro do " + s),
+                             QString("Período: 01/01/2024 a 31/01/2024"),
+                             QString(s + ": AB-1/24"),
+                             QString("P11"),
+                             QString("Página 1 de 1")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    for (const QString &t : {QString("P12"), QString("AB-3/24")})
+        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+}
+
+// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
+// PNGs to look at.
 TEST_P(FormRegistro, capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
@@ -84,9 +111,13 @@ TEST_P(FormRegistro, capturaDaJanela)
         GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
     auto *f = abreRegistro();
     ASSERT_NE(f, nullptr);
-    confirma(f->edID_Parte, "2");
+    confirma(f->edID_Parte, "1");
     poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
     QTest::qWait(200);
+    const QString nome = f->metaObject()->className();
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_TRUE(salvaPaginaPng(visto.paginas.paginas.value(0), destino + nome + "_pagina.png"));
     EXPECT_TRUE(f->grab().save(destino + "TfrmRelat_" + lado().sigla + "_Registro" + ".png"));
 }
 
