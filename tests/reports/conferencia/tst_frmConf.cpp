@@ -52,6 +52,13 @@ TEST_P(FormConf, abrePeloMenuComOsTextosDoLado)
     EXPECT_EQ(roteiro.vistas.last().texto, TextoSemCriterio);
     EXPECT_EQ(QApplication::focusWidget(), f->edID_Referencia);
     EXPECT_EQ(visto.vezes, 0);
+
+    // A reference without record: the acquisition side clears the party code too, the sale
+    // side only the period.
+    confirma(f->edID_Parte, "999");
+    confirma(f->edID_Referencia, "ZZ9");
+    EXPECT_EQ(roteiro.vistas.last().texto, s + " ZZ9 não encontrado!");
+    EXPECT_EQ(f->edID_Parte->text(), lado().venda ? "999" : "");
 }
 
 // A reference found, then a period filled (as in another report form): both filter, by the
