@@ -18,8 +18,8 @@ QString colunaData(const LadoLote &lado, DataConferencia d)
 {
     switch (d) {
     case DataConferencia::Cadastro:
-        // INCLUSAO holds the time of day as well: compared as a date, a record included on the
-        // final day after midnight still belongs to the period.
+        // INCLUSAO holds the time of day on the acquisition side: compared as a date, a record
+        // included at any time of the final day belongs to the period.
         return QStringLiteral("CAST(R.INCLUSAO AS DATE)");
     case DataConferencia::InicioOperacao:
         return QStringLiteral("O.DATA_INICIO");
