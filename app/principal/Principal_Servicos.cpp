@@ -60,6 +60,12 @@
 #include "registers/base/FormCadastro.h"
 #include "reports/planilha/uRelat_RAS_Plan.h"
 #include "reports/planilha/uRelat_RVS_Plan.h"
+#include "reports/conferencia/uRelat_Conf_RAS.h"
+#include "reports/conferencia/uRelat_Conf_RVS.h"
+#include "reports/porparte/uRelat_RAS_Adquirente.h"
+#include "reports/porparte/uRelat_RVS_Vendedor.h"
+#include "reports/registro/uRelat_RAS_Registro.h"
+#include "reports/registro/uRelat_RVS_Registro.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/listas/uRVS_Duplicar.h"
@@ -263,6 +269,20 @@ void registraFormsBaixa()
                  [](const ModoForm &) { return new TfrmComissao_Baixa; });
 }
 
+void registraRelatoriosConferencia()
+{
+    const auto varias = [](const char *chave, auto fabrica) {
+        registraForm(QLatin1String(chave), fabrica, Instancias::Varias);
+    };
+    varias("TfrmConf_RAS", [](const ModoForm &) { return new TfrmConf_RAS; });
+    varias("TfrmConf_RVS", [](const ModoForm &) { return new TfrmConf_RVS; });
+    varias("TfrmRelat_RAS_Adquirente",
+           [](const ModoForm &) { return new TfrmRelat_RAS_Adquirente; });
+    varias("TfrmRelat_RVS_Vendedor", [](const ModoForm &) { return new TfrmRelat_RVS_Vendedor; });
+    varias("TfrmRelat_RAS_Registro", [](const ModoForm &) { return new TfrmRelat_RAS_Registro; });
+    varias("TfrmRelat_RVS_Registro", [](const ModoForm &) { return new TfrmRelat_RVS_Registro; });
+}
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
@@ -341,6 +361,7 @@ void ligaServicosPadrao()
     registraFormsFaturamento();
     registraPlanilhasPeriodo();
     registraFormsBaixa();
+    registraRelatoriosConferencia();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

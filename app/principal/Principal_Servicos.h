@@ -45,5 +45,8 @@ void registraPlanilhasPeriodo();
 // The invoice settlement of both sides and the recording of invoice payments.
 void registraFormsBaixa();
 void ligaServicosPadrao();
+// The checking, per-counterparty and registration-data reports of both sides (several of each
+// may be open).
+void registraRelatoriosConferencia();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();

@@ -1,0 +1,8 @@
+#include "reports/conferencia/uRelat_Conf_RVS.h"
+
+#include "app/dados/LadoLote.h"
+
+TfrmConf_RVS::TfrmConf_RVS(QWidget *parent)
+    : FormConferencia({.lado = &ladoRVS(), .limpaParteEReferencia = false}, parent)
+{
+}

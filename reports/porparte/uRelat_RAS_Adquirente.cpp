@@ -1,0 +1,18 @@
+#include "reports/porparte/uRelat_RAS_Adquirente.h"
+
+#include "app/dados/LadoLote.h"
+
+TfrmRelat_RAS_Adquirente::TfrmRelat_RAS_Adquirente(QWidget *parent)
+    : FormPorParte(
+          {
+              .lado = &ladoRAS(),
+              .titulo = QStringLiteral(" Relatório - RAS por Adquirente / Vendedor"),
+              .naoEncontrado = QStringLiteral("<Adquirente / Vendedor não encontrado>"),
+              .dicaParte = {},
+              .dicaNomeParte = {},
+              .dicaPesquisaParte = {},
+              .dicaPapel = {},
+          },
+          parent)
+{
+}

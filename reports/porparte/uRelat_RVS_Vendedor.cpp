@@ -1,0 +1,18 @@
+#include "reports/porparte/uRelat_RVS_Vendedor.h"
+
+#include "app/dados/LadoLote.h"
+
+TfrmRelat_RVS_Vendedor::TfrmRelat_RVS_Vendedor(QWidget *parent)
+    : FormPorParte(
+          {
+              .lado = &ladoRVS(),
+              .titulo = QStringLiteral(" Relatório - RVS por Vendedor / Adquirente"),
+              .naoEncontrado = QStringLiteral("<Vendedor / Adquirente não encontrado>"),
+              .dicaParte = QStringLiteral("Informe o Vendedor / Adquirente"),
+              .dicaNomeParte = QStringLiteral("Nome do Vendedor / Adquirente"),
+              .dicaPesquisaParte = QStringLiteral("Pesquisar Vendedor / Adquirente"),
+              .dicaPapel = QStringLiteral("Selecione o Filtro"),
+          },
+          parent)
+{
+}

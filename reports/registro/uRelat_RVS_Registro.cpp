@@ -1,0 +1,9 @@
+#include "reports/registro/uRelat_RVS_Registro.h"
+
+#include "app/dados/LadoLote.h"
+
+TfrmRelat_RVS_Registro::TfrmRelat_RVS_Registro(QWidget *parent)
+    : FormDadosRegistro({.lado = &ladoRVS(), .focoSemCriterio = CampoFiltroRelatorio::Parte},
+                        parent)
+{
+}

@@ -1,0 +1,154 @@
+// The checking forms of both sides opened through the launcher: their texts and profile, and a
+// run's request as the preview receives it (bound rows, file name, nulls, logo, pages).
+#include "reports/conferencia/uRelat_Conf_RAS.h"
+#include "reports/conferencia/uRelat_Conf_RVS.h"
+#include "tests/reports/apoio/FormRelatorioTeste.h"
+
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FormConf : public FormRelatorioTeste
+{
+protected:
+    void SetUp() override
+    {
+        FormRelatorioTeste::SetUp();
+        instalaLayout("Conf_" + lado().sigla);
+    }
+    FormConferencia *abreConf()
+    {
+        return lado().venda ? static_cast<FormConferencia *>(abre<TfrmConf_RVS>("TfrmConf_RVS"))
+                            : abre<TfrmConf_RAS>("TfrmConf_RAS");
+    }
+};
+
+TEST_P(FormConf, abrePeloMenuComOsTextosDoLado)
+{
+    FormConferencia *f = abreConf();
+    ASSERT_NE(f, nullptr);
+    const QString s = lado().sigla;
+    EXPECT_EQ(f->windowTitle(), " Conferência de " + s);
+    EXPECT_EQ(f->rgFiltroData->title(), " Filtrar por Data de ");
+    EXPECT_EQ(f->rbRegistro->text(), "Registro do " + s);
+    EXPECT_EQ(f->rbCadastro->text(), "Cadastro");
+    EXPECT_EQ(f->rbInicioOperacao->text(), "Início da Operação");
+    EXPECT_TRUE(f->rbRegistro->isChecked());
+    EXPECT_EQ(f->lbParte->text(), lado().venda ? "Vendedor:" : "Adquirente:");
+    FormConferencia *outro = abreConf(); // several may be open
+    EXPECT_NE(outro, f);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+
+    // Nothing filled in: the reference box gets the focus on both sides; nothing runs.
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_FALSE(roteiro.vistas.isEmpty());
+    EXPECT_EQ(roteiro.vistas.last().texto, TextoSemCriterio);
+    EXPECT_EQ(QApplication::focusWidget(), f->edID_Referencia);
+    EXPECT_EQ(visto.vezes, 0);
+
+    // A reference without record: the acquisition side clears the party code too, the sale
+    // side only the period.
+    confirma(f->edID_Parte, "999");
+    confirma(f->edID_Referencia, "ZZ9");
+    EXPECT_EQ(roteiro.vistas.last().texto, s + " ZZ9 não encontrado!");
+    EXPECT_EQ(f->edID_Parte->text(), lado().venda ? "999" : "");
+}
+
+// A reference found, then a period filled (as in another report form): both filter, by the
+// operations' start.
+TEST_P(FormConf, geraReferenciaEPeriodoPeloInicioDaOperacao)
+{
+    const QString logo = arquivo("logo.png");
+    QImage figura(8, 8, QImage::Format_RGB32);
+    figura.fill(Qt::red);
+    ASSERT_TRUE(figura.save(logo));
+    executa("UPDATE CONFIG SET LOGOTIPO = '" + logo + "'");
+
+    FormConferencia *f = abreConf();
+    ASSERT_NE(f, nullptr);
+    confirma(f->edID_Referencia, "AB-1/24");
+    poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
+    f->rbInicioOperacao->setChecked(true);
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+
+    ASSERT_EQ(visto.vezes, 1) << (roteiro.vistas.isEmpty()
+                                      ? std::string()
+                                      : roteiro.vistas.last().texto.toStdString());
+    EXPECT_EQ(visto.nomeArquivo, "AB124_0101202431012024");
+    EXPECT_FALSE(visto.converteNulos);
+    EXPECT_TRUE(visto.logotipo);
+    QStringList pontes;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13})
+        pontes << DadosRelatorio::ponte(n);
+    EXPECT_EQ(visto.pontes, pontes);
+    EXPECT_EQ(colunas(visto.linhas["frxDBDataset"], {lado().chave, "MIN_DATA_INICIO"}),
+              QStringList{"AB-1/24|05/01/2024"});
+    // The details follow their masters in the prepared pages.
+    EXPECT_EQ(textosDe(visto.paginas, "Enquadramento"), QStringList{"101"});
+    EXPECT_EQ(textosDe(visto.paginas, "DI"), QStringList{"24/0000001-1"});
+    EXPECT_EQ(textosDe(visto.paginas, "Pagamento"), QStringList({"P11", "P12"}));
+    EXPECT_EQ(textosDe(visto.paginas, "InicioOperacao"),
+              QStringList{"Início da Operação: 05/01/2024"});
+}
+
+// The report as a PDF file reads back with its texts, and without what must not print.
+TEST_P(FormConf, pdfLidoPeloPdftotext)
+{
+    auto *f = abreConf();
+    ASSERT_NE(f, nullptr);
+    confirma(f->edID_Referencia, "AB-1/24");
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    const std::optional<QStringList> pdf =
+        paginasDoPdf(visto.paginas, arquivo(visto.nomeArquivo + ".pdf"));
+    if (!pdf)
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    ASSERT_EQ(pdf->size(), visto.paginas.quantas());
+    const QString texto = pdf->join(u'\n');
+    const QString s = lado().sigla;
+    for (const QString &t : {QString("Conferência de " + s),
+                             QString(s + ": AB-1/24"),
+                             QString("Enquadramento:"),
+                             QString("Vivo"),
+                             QString("24/0000001-1"),
+                             QString("24/0000000-011"),
+                             QString("Cancelado"),
+                             QString("PROT6"),
+                             QString("Página 1 de 1")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    for (const QString &t : {QString("Pendente"),
+                             QString("Enviado"),
+                             QString("24/0000002-2"),
+                             QString("24/0000000-022")})
+        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+}
+
+// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
+// PNGs to look at.
+TEST_P(FormConf, capturaDaJanela)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+    auto *f = abreConf();
+    ASSERT_NE(f, nullptr);
+    confirma(f->edID_Parte, "1");
+    poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
+    QTest::qWait(200);
+    const QString nome = f->metaObject()->className();
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_TRUE(salvaPaginaPng(visto.paginas.paginas.value(0), destino + nome + "_pagina.png"));
+    EXPECT_TRUE(f->grab().save(destino + "TfrmConf_" + lado().sigla + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, FormConf, testing::Bool(), nomeLado);
+
+} // namespace
