@@ -1,0 +1,306 @@
+#include "reports/lotes/Relat_Lotes_Regras.h"
+
+#include "app/dados/LadoLote.h"
+#include "platform/Erros.h"
+
+#include <QSet>
+#include <QVector>
+
+namespace {
+
+std::array<TipoLote, kTiposLote> montaTipos(const LadoLote &l)
+{
+    const QString s = l.sigla;
+    const QString p = l.siglaPagamento;
+    const QString traco = QStringLiteral(" - ");
+    return {{
+        {QStringLiteral("cb") + s,
+         s,
+         l.estadoRegistro.loteRegistro.nomeLote,
+         s + QStringLiteral(" - Registro"),
+         ProcessoLote::Registro},
+        {QStringLiteral("cb") + s + QStringLiteral("_Retif"),
+         s + QStringLiteral(" - Retificação"),
+         l.estadoRegistro.loteRetificacao.nomeLote,
+         s + QStringLiteral(" - Retificação"),
+         ProcessoLote::Registro},
+        {QStringLiteral("cbAditivo"),
+         QStringLiteral("Aditivo"),
+         l.estadoAditivo.loteRegistro.nomeLote,
+         s + QStringLiteral(" - Aditivo"),
+         ProcessoLote::Aditivo},
+        {QStringLiteral("cbAditivo_Retif"),
+         QStringLiteral("Aditivo - Retificação"),
+         l.estadoAditivo.loteRetificacao.nomeLote,
+         s + QStringLiteral(" - Retif. Aditivo"),
+         ProcessoLote::Aditivo},
+        {QStringLiteral("cb") + p,
+         p,
+         l.estadoPagamento.loteRegistro.nomeLote,
+         s + traco + p,
+         ProcessoLote::Pagamento},
+        {QStringLiteral("cb") + p + QStringLiteral("_Retif"),
+         p + QStringLiteral(" - Retificação"),
+         l.estadoPagamento.loteRetificacao.nomeLote,
+         s + QStringLiteral(" - Retif. ") + p,
+         ProcessoLote::Pagamento},
+        {QStringLiteral("cb") + p + QStringLiteral("_Canc"),
+         p + QStringLiteral(" - Cancelamento"),
+         l.estadoPagamento.loteCancelamento.nomeLote,
+         s + QStringLiteral(" - Cancel. ") + p,
+         ProcessoLote::Pagamento},
+    }};
+}
+
+// The statement grows from left to right and each value is appended as its marker is written,
+// so markers and values cannot get out of step.
+class Montagem
+{
+public:
+    Montagem &operator<<(const QString &texto)
+    {
+        m_c.sql += texto;
+        return *this;
+    }
+    Montagem &valor(const QVariant &v)
+    {
+        m_c.sql += QLatin1Char('?');
+        m_c.valores << v;
+        return *this;
+    }
+    // "(L.LOTE IS NOT NULL AND L.LOTE <> '')": the batch has a ZIP name of that kind.
+    Montagem &preenchido(const QString &coluna)
+    {
+        *this << QStringLiteral("(L.%1 IS NOT NULL AND L.%1 <> ").arg(coluna);
+        valor(QString()).m_c.sql += QLatin1Char(')');
+        return *this;
+    }
+    // One WHEN per kind, in the kinds' order, so the first filled column decides.
+    template<typename F>
+    Montagem &porTipo(const std::array<TipoLote, kTiposLote> &tipos, const QString &nome, F entao)
+    {
+        *this << QStringLiteral("CASE");
+        for (const TipoLote &t : tipos) {
+            *this << QStringLiteral(" WHEN ");
+            preenchido(t.coluna) << QStringLiteral(" THEN ");
+            entao(t);
+        }
+        *this << QStringLiteral(" END AS ") + nome;
+        return *this;
+    }
+    ConsultaLotes pronta() const { return m_c; }
+
+private:
+    ConsultaLotes m_c;
+};
+
+QString aliasProcesso(ProcessoLote p)
+{
+    switch (p) {
+    case ProcessoLote::Registro:
+        return QStringLiteral("R");
+    case ProcessoLote::Aditivo:
+        return QStringLiteral("O");
+    case ProcessoLote::Pagamento:
+        return QStringLiteral("P");
+    }
+    return {};
+}
+
+} // namespace
+
+const std::array<TipoLote, kTiposLote> &tiposLote(const LadoLote &lado)
+{
+    static const std::array<TipoLote, kTiposLote> ras = montaTipos(ladoRAS());
+    static const std::array<TipoLote, kTiposLote> rvs = montaTipos(ladoRVS());
+    return lado.venda ? rvs : ras;
+}
+
+QStringList itensSituacaoLote()
+{
+    return {QString(),
+            QStringLiteral("Não Enviado"),
+            QStringLiteral("Em Processamento"),
+            QStringLiteral("Processado"),
+            QStringLiteral("Falha / Não Recebido")};
+}
+
+SituacaoLote situacaoDoItem(int indice)
+{
+    switch (indice) {
+    case 1:
+        return SituacaoLote::NaoEnviado;
+    case 2:
+        return SituacaoLote::EmProcessamento;
+    case 3:
+        return SituacaoLote::Processado;
+    case 4:
+        return SituacaoLote::Falha;
+    default:
+        return SituacaoLote::Qualquer;
+    }
+}
+
+bool todosAposClique(const std::array<bool, kTiposLote> &tipos, bool todos)
+{
+    for (bool t : tipos)
+        if (!t)
+            return false;
+    return todos;
+}
+
+ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
+{
+    const auto &tipos = tiposLote(lado);
+    const QString &k = lado.chave;
+    const QString &sp = lado.siglaPagamento;
+    Montagem m;
+    m << QStringLiteral("SELECT DISTINCT L.*, ");
+    m.porTipo(tipos, QStringLiteral("TIPO_LOTE"), [&](const TipoLote &t) {
+        m << QStringLiteral("CAST(");
+        m.valor(t.descricao) << QStringLiteral(" AS VARCHAR(30))");
+    });
+    m << QStringLiteral(", ");
+    m.porTipo(tipos, QStringLiteral("ARQ_LOTE"), [&](const TipoLote &t) {
+        m << QStringLiteral("L.") + t.coluna;
+    });
+    m << QStringLiteral(", ");
+    m.porTipo(tipos, QStringLiteral("TIPO_PROC"), [&](const TipoLote &t) {
+        m << QStringLiteral("CAST(");
+        m.valor(t.processo == ProcessoLote::Pagamento ? sp : lado.sigla)
+            << QStringLiteral(" AS VARCHAR(3))");
+    });
+    m << QStringLiteral(", ");
+    m.porTipo(tipos, k, [&](const TipoLote &t) { m << aliasProcesso(t.processo) + '.' + k; });
+    m << QStringLiteral(", R.REFERENCIA, R.%1, R.%2, R.ID_LOTE, R.ID_LOTE_RETIF, ")
+             .arg(lado.parte.coluna, lado.numero);
+    m.porTipo(tipos, QStringLiteral("STATUS_PROC"), [&](const TipoLote &t) {
+        m << aliasProcesso(t.processo) + QStringLiteral(".STATUS");
+    });
+    m << QStringLiteral(", A.ID_ADQ_VEND, A.NOME AS %1, ").arg(lado.parte.lista)
+      << QStringLiteral("O.%1 AS %1_OPER, O.ID_OPERACAO, O.ID_LOTE_ADITIVO, "
+                        "O.ID_LOTE_ADITIVO_RETIF, ")
+             .arg(k)
+      << QStringLiteral(
+             "P.%1 AS %1_%2, P.ID_LOTE AS ID_LOTE_%2, P.ID_LOTE_CANC AS ID_LOTE_%2_CANC, "
+             "P.ID_LOTE_RETIF AS ID_LOTE_%2_RETIF, P.NR_%2, ")
+             .arg(k, sp)
+      << QStringLiteral("D.%1 AS %1_%2_DADOS, D.%3 AS %3_DADOS, D.ID_OPERACAO AS "
+                        "ID_OPERACAO_%2_DADOS ")
+             .arg(k, sp, lado.chavePagamento);
+    // A payment row belongs to its payment by both keys: a payment key is unique only among
+    // live records, and one brought back from the archive may share it.
+    m << QStringLiteral("FROM %1 L ").arg(lado.lote)
+      << QStringLiteral("LEFT JOIN %1 P ON (P.ID_LOTE = L.ID_LOTE OR P.ID_LOTE_CANC = L.ID_LOTE "
+                        "OR P.ID_LOTE_RETIF = L.ID_LOTE) ")
+             .arg(lado.pagamento)
+      << QStringLiteral("LEFT JOIN %1 D ON (D.%2 = P.%2 AND D.%3 = P.%3) ")
+             .arg(lado.dadosPagamento, lado.chavePagamento, k)
+      << QStringLiteral("LEFT JOIN %1 O ON (O.ID_LOTE_ADITIVO = L.ID_LOTE OR "
+                        "O.ID_LOTE_ADITIVO_RETIF = L.ID_LOTE OR (O.%2 = D.%2 AND O.ID_OPERACAO "
+                        "= D.ID_OPERACAO)) ")
+             .arg(lado.operacao, k)
+      << QStringLiteral("LEFT JOIN %1 R ON (R.ID_LOTE = L.ID_LOTE OR R.ID_LOTE_RETIF = L.ID_LOTE "
+                        "OR R.%2 = O.%2 OR R.%2 = P.%2) ")
+             .arg(lado.registro, k)
+      << QStringLiteral("LEFT JOIN ADQ_VEND A ON (A.ID_ADQ_VEND = R.%1) ").arg(lado.parte.coluna);
+
+    m << QStringLiteral("WHERE (L.ID_LOTE IS NOT NULL AND L.ID_LOTE > ");
+    m.valor(0) << QStringLiteral(") AND (");
+    bool algum = false;
+    for (bool t : f.tipos)
+        algum = algum || t;
+    bool primeiro = true;
+    for (int i = 0; i < kTiposLote; ++i) {
+        if (algum && !f.tipos[size_t(i)])
+            continue;
+        if (!primeiro)
+            m << QStringLiteral(" OR ");
+        primeiro = false;
+        m.preenchido(tipos[size_t(i)].coluna);
+    }
+    m << QStringLiteral(")");
+    if (f.parte) {
+        m << QStringLiteral(" AND R.%1 = ").arg(lado.parte.coluna);
+        m.valor(*f.parte);
+    }
+    if (f.temPeriodo()) {
+        m << QStringLiteral(" AND L.DATA_PROCESSAMENTO BETWEEN ");
+        m.valor(f.inicial) << QStringLiteral(" AND ");
+        m.valor(f.final);
+    }
+    const auto estados = [&](const QString &a, const QString &b) {
+        m << QStringLiteral(" AND (L.STATUS = ");
+        m.valor(a) << QStringLiteral(" OR L.STATUS = ");
+        m.valor(b) << QStringLiteral(")");
+    };
+    switch (f.situacao) {
+    case SituacaoLote::Qualquer:
+        break;
+    case SituacaoLote::NaoEnviado:
+        m << QStringLiteral(" AND (L.STATUS IS NULL OR L.STATUS = ");
+        m.valor(QString()) << QStringLiteral(")");
+        break;
+    case SituacaoLote::EmProcessamento:
+        m << QStringLiteral(" AND L.STATUS = ");
+        m.valor(QStringLiteral("EP"));
+        break;
+    case SituacaoLote::Processado:
+        estados(QStringLiteral("PS"), QStringLiteral("PR"));
+        break;
+    case SituacaoLote::Falha:
+        estados(QStringLiteral("FA"), QStringLiteral("NR"));
+        break;
+    }
+    // The first row of a batch decides its line: the process with the lowest key.
+    m << QStringLiteral(" ORDER BY L.ID_LOTE, %1, O.ID_OPERACAO, %2_DADOS, P.NR_%3")
+             .arg(k, lado.chavePagamento, sp);
+    return m.pronta();
+}
+
+LinhasRelatorio dobraLotes(const LadoLote &lado, const LinhasRelatorio &linhas)
+{
+    LinhasRelatorio r;
+    r.campos = {QStringLiteral("ID_LOTE"),
+                lado.parte.coluna,
+                lado.parte.lista,
+                QStringLiteral("ARQ_LOTE"),
+                QStringLiteral("TIPO_LOTE"),
+                QStringLiteral("PROTOCOLO"),
+                QStringLiteral("DATA_PROCESSAMENTO"),
+                QStringLiteral("STATUS"),
+                QStringLiteral("ERRO_LOTE")};
+    // The batch's own ID_LOTE comes first (L.*); the record's comes later under the same name.
+    QVector<int> colunas;
+    for (const QString &c : std::as_const(r.campos)) {
+        const int i = int(linhas.campos.indexOf(c, 0, Qt::CaseInsensitive));
+        if (i < 0)
+            throw Erro(QStringLiteral("Relatório de lotes: coluna \"%1\" ausente").arg(c));
+        colunas << i;
+    }
+    QSet<QString> vistos;
+    for (const QVector<QVariant> &l : linhas.linhas) {
+        const QVariant id = l.value(colunas[0]);
+        if (id.isNull())
+            continue;
+        const QString chave = id.toString().trimmed().toUpper();
+        if (vistos.contains(chave))
+            continue;
+        vistos.insert(chave);
+        QVector<QVariant> nova;
+        for (int c : std::as_const(colunas))
+            nova << l.value(c);
+        r.linhas << nova;
+    }
+    return r;
+}
+
+QString layoutLotes(const LadoLote &lado)
+{
+    return lado.sigla + QStringLiteral("_Lotes");
+}
+
+QString arquivoLotes(const LadoLote &lado)
+{
+    return lado.sigla + QStringLiteral("_LOTES");
+}
