@@ -52,6 +52,15 @@ std::array<TipoLote, kTiposLote> montaTipos(const LadoLote &l)
     }};
 }
 
+// The empty text as a value: a null QString would be bound as SQL's null, and "<> null" holds
+// for nothing.
+QString textoVazio()
+{
+    QString s(QLatin1String(""));
+    Q_ASSERT(!s.isNull());
+    return s;
+}
+
 // The statement grows from left to right and each value is appended as its marker is written,
 // so markers and values cannot get out of step.
 class Montagem
@@ -72,7 +81,7 @@ public:
     Montagem &preenchido(const QString &coluna)
     {
         *this << QStringLiteral("(L.%1 IS NOT NULL AND L.%1 <> ").arg(coluna);
-        valor(QString()).m_c.sql += QLatin1Char(')');
+        valor(textoVazio()).m_c.sql += QLatin1Char(')');
         return *this;
     }
     // One WHEN per kind, in the kinds' order, so the first filled column decides.
@@ -172,8 +181,9 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
     });
     m << QStringLiteral(", ");
     m.porTipo(tipos, k, [&](const TipoLote &t) { m << aliasProcesso(t.processo) + '.' + k; });
-    m << QStringLiteral(", R.REFERENCIA, R.%1, R.%2, R.ID_LOTE, R.ID_LOTE_RETIF, ")
-             .arg(lado.parte.coluna, lado.numero);
+    // The record's ID_LOTE would take the batch's name: renamed, ID_LOTE_RAS (ID_LOTE_RVS).
+    m << QStringLiteral(", R.REFERENCIA, R.%1, R.%2, R.ID_LOTE AS ID_LOTE_%3, R.ID_LOTE_RETIF, ")
+             .arg(lado.parte.coluna, lado.numero, lado.sigla);
     m.porTipo(tipos, QStringLiteral("STATUS_PROC"), [&](const TipoLote &t) {
         m << aliasProcesso(t.processo) + QStringLiteral(".STATUS");
     });
@@ -239,7 +249,7 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
         break;
     case SituacaoLote::NaoEnviado:
         m << QStringLiteral(" AND (L.STATUS IS NULL OR L.STATUS = ");
-        m.valor(QString()) << QStringLiteral(")");
+        m.valor(textoVazio()) << QStringLiteral(")");
         break;
     case SituacaoLote::EmProcessamento:
         m << QStringLiteral(" AND L.STATUS = ");
@@ -270,11 +280,12 @@ LinhasRelatorio dobraLotes(const LadoLote &lado, const LinhasRelatorio &linhas)
                 QStringLiteral("DATA_PROCESSAMENTO"),
                 QStringLiteral("STATUS"),
                 QStringLiteral("ERRO_LOTE")};
-    // The batch's own ID_LOTE comes first (L.*); the record's comes later under the same name.
     QVector<int> colunas;
     for (const QString &c : std::as_const(r.campos)) {
-        const int i = int(linhas.campos.indexOf(c, 0, Qt::CaseInsensitive));
-        if (i < 0)
+        int i = 0;
+        while (i < linhas.campos.size() && linhas.campos[i].compare(c, Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == linhas.campos.size())
             throw Erro(QStringLiteral("Relatório de lotes: coluna \"%1\" ausente").arg(c));
         colunas << i;
     }

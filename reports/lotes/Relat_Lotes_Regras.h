@@ -63,7 +63,12 @@ struct ConsultaLotes
 
 // Every batch of the side with a ZIP name, joined to the records, amended operations, payments
 // and payment rows that point to it (outer joins: a batch whose processes are gone is still
-// there), each distinct row once, in batch key order and then process key order.
+// there), each distinct row once, in batch key order and then process key order. Columns: the
+// batch's own (L.*), TIPO_LOTE, ARQ_LOTE, TIPO_PROC, ID_RAS, REFERENCIA, ID_ADQUIRENTE, NR_RAS,
+// ID_LOTE_RAS (the record's ID_LOTE), ID_LOTE_RETIF, STATUS_PROC, ID_ADQ_VEND, ADQUIRENTE,
+// ID_RAS_OPER, ID_OPERACAO, ID_LOTE_ADITIVO, ID_LOTE_ADITIVO_RETIF, ID_RAS_RP, ID_LOTE_RP,
+// ID_LOTE_RP_CANC, ID_LOTE_RP_RETIF, NR_RP, ID_RAS_RP_DADOS, ID_RP_DADOS, ID_OPERACAO_RP_DADOS
+// (sale side with RVS, RF, ID_VENDEDOR and VENDEDOR).
 ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f);
 
 // One row per batch (ID_LOTE, ID_ADQUIRENTE, ADQUIRENTE, ARQ_LOTE, TIPO_LOTE, PROTOCOLO,

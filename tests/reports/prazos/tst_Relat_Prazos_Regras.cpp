@@ -1,6 +1,7 @@
 #include "app/dados/LadoLote.h"
 #include "app/dados/uDM.h"
 #include "reports/prazos/Relat_Prazos_Regras.h"
+#include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <gtest/gtest.h>
