@@ -365,3 +365,54 @@ TEST(TiposLote, caixasETextosDosDoisLados)
 }
 
 } // namespace
+
+namespace {
+
+// The delivered layouts: a batch line with its kind, ZIP name, protocol, date, state and error,
+// its processes with their state, nulls kept, the logo and page n of N.
+TEST_P(FiltroDeLotes, layoutImprimeLotesEProcessos)
+{
+    monta();
+    const LadoLote &l = lado();
+    const LinhasRelatorio linhas = consulta({});
+    const QString arquivo =
+        QStringLiteral(PRAVENTUM_DIST "/Relatórios/%1.json").arg(layoutLotes(l));
+    auto layout = std::make_shared<const Layout>(Layout::carrega(arquivo));
+    Relatorio r(layout);
+    r.setConverteNulos(false);
+    r.vincula(QStringLiteral("frxDBDataset"), dobraLotes(l, linhas));
+    r.vincula(QStringLiteral("frxDBDataset2"), linhas);
+    r.ligaDetalhe(
+        QStringLiteral("frxDBDataset2"), QStringLiteral("frxDBDataset"), {"ID_LOTE"}, {"ID_LOTE"});
+    r.defineVariavel(l.parte.lista, QString());
+    r.defineVariavel(QStringLiteral("DATA_INICIAL"), QString());
+    r.defineVariavel(QStringLiteral("DATA_FINAL"), QString());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    EXPECT_TRUE(r.defineFigura(QStringLiteral("Picture"), logo));
+    const PaginasPreparadas pp = r.prepara();
+    ASSERT_GE(pp.quantas(), 1);
+    const QString t = pp.texto();
+    for (const QString &esperado : {QStringLiteral("Relatório de Lotes - %1/%2").arg(l.sigla, p()),
+                                    l.sigla + QStringLiteral(" - Registro"),
+                                    QStringLiteral("L1.zip"),
+                                    QStringLiteral("PROT1"),
+                                    QStringLiteral("10/01/2020"),
+                                    QStringLiteral("Processado com Sucesso"),
+                                    QStringLiteral("ERRO 1"),
+                                    QStringLiteral("REF R2"),
+                                    QStringLiteral("BETA SA"),
+                                    QStringLiteral("Op. 2"),
+                                    QStringLiteral("Não Enviado"),
+                                    QStringLiteral("L8.zip"),
+                                    QStringLiteral("Página 1 de %1").arg(pp.quantas())})
+        EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
+    // R3 under its registration batch and under the cancellation of its payment, nowhere else.
+    EXPECT_EQ(t.count(QStringLiteral("REF R3")), 2);
+    bool comLogo = false;
+    for (const ItemPreparado &i : pp.paginas[0].itens)
+        comLogo = comLogo || (i.nome == "Picture" && !i.figura.isNull());
+    EXPECT_TRUE(comLogo);
+}
+
+} // namespace

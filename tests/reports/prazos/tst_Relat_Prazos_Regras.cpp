@@ -291,3 +291,71 @@ TEST(TextoProgressoPrazos, metadeParaOPar)
 }
 
 } // namespace
+
+namespace {
+
+// The delivered layouts print the rows the fill makes: a record line with its deadline, its
+// payments with theirs, the variables, and page n of N.
+class LayoutPrazos : public TesteBanco, public testing::WithParamInterface<bool>
+{
+protected:
+    const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
+};
+
+TEST_P(LayoutPrazos, imprimeRegistroEPagamentos)
+{
+    const LadoLote &l = lado();
+    executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (7, 'ACME LTDA')");
+    executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO) VALUES ('220', 'DOLAR DOS EUA')");
+    executa(QStringLiteral("INSERT INTO %1 (%2, %3, REFERENCIA, ID_MOEDA, VR_TOTAL, %4, %5) "
+                           "VALUES ('X1', 7, 'CLI 1', '220', 1234.56, '1412345678', '2014-02-20')")
+                .arg(l.registro, l.chave, l.parte.coluna, l.numero, l.dataRegistro));
+    executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, DATA_INICIO) VALUES ('X1', 1, "
+                           "'2014-02-10')")
+                .arg(l.operacao, l.chave));
+    executa(
+        QStringLiteral("INSERT INTO %1 (%2, %3, DOCUMENTO, %4, %5) VALUES ('X1', 'F1', "
+                       "'NF 77', '2014-03-05', '2014-03-20')")
+            .arg(l.pagamento, l.chave, l.chavePagamento, l.dataPagamento, l.dataRegistroPagamento));
+    FiltroPrazos f;
+    f.parte = 7;
+    const LinhasPrazos linhas = preenchePrazos(banco(), l, f);
+
+    const QString arquivo =
+        QStringLiteral(PRAVENTUM_DIST "/Relatórios/%1.json").arg(layoutPrazos(l));
+    auto layout = std::make_shared<const Layout>(Layout::carrega(arquivo));
+    Relatorio r(layout);
+    r.vincula(QStringLiteral("frxDBDataset"), linhas.registros);
+    r.vincula(QStringLiteral("frxDBDataset2"), linhas.pagamentos);
+    r.ligaDetalhe(
+        QStringLiteral("frxDBDataset2"), QStringLiteral("frxDBDataset"), {l.chave}, {l.chave});
+    r.defineVariavel(variavelPartePrazos(l), linhas.parte);
+    r.defineVariavel(QStringLiteral("DATA_INICIAL"), QStringLiteral("01/01/2014"));
+    r.defineVariavel(QStringLiteral("DATA_FINAL"), QStringLiteral("31/12/2014"));
+    const PaginasPreparadas p = r.prepara();
+    ASSERT_EQ(p.quantas(), 1);
+    const QString t = p.texto();
+    for (const QString &esperado : {QStringLiteral("Relatório de Prazos - ") + l.sigla,
+                                    QStringLiteral("7 - ACME LTDA"),
+                                    QStringLiteral("Período: 01/01/2014 a 31/12/2014"),
+                                    QStringLiteral("X1"),
+                                    QStringLiteral("CLI 1"),
+                                    QStringLiteral("14/12345678"),
+                                    QStringLiteral("20/02/2014"),
+                                    QStringLiteral("220 DOLAR DOS EUA"),
+                                    QStringLiteral("1.234,56"),
+                                    QStringLiteral("30/05/2014"), // the record's deadline
+                                    QStringLiteral("NF 77"),
+                                    QStringLiteral("05/03/2014"),
+                                    QStringLiteral("20/03/2014"),
+                                    QStringLiteral("30/04/2014"), // the payment's
+                                    QStringLiteral("Página 1 de 1")})
+        EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("1899")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, LayoutPrazos, testing::Bool(), [](const auto &i) {
+    return i.param ? "RVS" : "RAS";
+});
+
+} // namespace
