@@ -55,6 +55,10 @@
 #include "registers/Cadastros_Forms.h"
 #include "registers/Cadastros_Pesquisa.h"
 #include "registers/base/FormCadastro.h"
+#include "reports/lotes/uRelat_RAS_Lotes.h"
+#include "reports/lotes/uRelat_RVS_Lotes.h"
+#include "reports/prazos/uRelat_RAS_Prazos.h"
+#include "reports/prazos/uRelat_RVS_Prazos.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/listas/uRVS_Duplicar.h"
@@ -300,6 +304,26 @@ void registraFormsLotes()
                  [](const ModoForm &) { return new TfrmRPC_Registro; });
 }
 
+void registraRelatoriosPrazosLotes()
+{
+    registraForm(
+        QStringLiteral("TfrmRelat_RAS_Prazos"),
+        [](const ModoForm &) { return new TfrmRelat_RAS_Prazos; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_RVS_Prazos"),
+        [](const ModoForm &) { return new TfrmRelat_RVS_Prazos; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_RAS_Lotes"),
+        [](const ModoForm &) { return new TfrmRelat_RAS_Lotes; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_RVS_Lotes"),
+        [](const ModoForm &) { return new TfrmRelat_RVS_Lotes; },
+        Instancias::Varias);
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -312,6 +336,7 @@ void ligaServicosPadrao()
     registraFormsLotes();
     registraFormsImportacao();
     registraFormsFaturamento();
+    registraRelatoriosPrazosLotes();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

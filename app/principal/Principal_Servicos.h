@@ -40,6 +40,8 @@ void registraFormsImportacao();
 // The billing forms (expense types, additional entries) and the commission-values form shown
 // when the configuration form closes.
 void registraFormsFaturamento();
+// The deadline and batch reports of both sides (several of each may be open).
+void registraRelatoriosPrazosLotes();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();

@@ -2,13 +2,14 @@
 
 #include "app/dados/LadoLote.h"
 #include "platform/Erros.h"
+#include "reports/base/ExecucaoRelatorio.h"
 
 #include <QSet>
 #include <QVector>
 
 namespace {
 
-std::array<TipoLote, kTiposLote> montaTipos(const LadoLote &l)
+std::array<TipoLoteRelatorio, kTiposLote> montaTipos(const LadoLote &l)
 {
     const QString s = l.sigla;
     const QString p = l.siglaPagamento;
@@ -86,10 +87,11 @@ public:
     }
     // One WHEN per kind, in the kinds' order, so the first filled column decides.
     template<typename F>
-    Montagem &porTipo(const std::array<TipoLote, kTiposLote> &tipos, const QString &nome, F entao)
+    Montagem &
+    porTipo(const std::array<TipoLoteRelatorio, kTiposLote> &tipos, const QString &nome, F entao)
     {
         *this << QStringLiteral("CASE");
-        for (const TipoLote &t : tipos) {
+        for (const TipoLoteRelatorio &t : tipos) {
             *this << QStringLiteral(" WHEN ");
             preenchido(t.coluna) << QStringLiteral(" THEN ");
             entao(t);
@@ -118,10 +120,10 @@ QString aliasProcesso(ProcessoLote p)
 
 } // namespace
 
-const std::array<TipoLote, kTiposLote> &tiposLote(const LadoLote &lado)
+const std::array<TipoLoteRelatorio, kTiposLote> &tiposLote(const LadoLote &lado)
 {
-    static const std::array<TipoLote, kTiposLote> ras = montaTipos(ladoRAS());
-    static const std::array<TipoLote, kTiposLote> rvs = montaTipos(ladoRVS());
+    static const std::array<TipoLoteRelatorio, kTiposLote> ras = montaTipos(ladoRAS());
+    static const std::array<TipoLoteRelatorio, kTiposLote> rvs = montaTipos(ladoRVS());
     return lado.venda ? rvs : ras;
 }
 
@@ -134,19 +136,19 @@ QStringList itensSituacaoLote()
             QStringLiteral("Falha / Não Recebido")};
 }
 
-SituacaoLote situacaoDoItem(int indice)
+SituacaoLoteRelatorio situacaoDoItem(int indice)
 {
     switch (indice) {
     case 1:
-        return SituacaoLote::NaoEnviado;
+        return SituacaoLoteRelatorio::NaoEnviado;
     case 2:
-        return SituacaoLote::EmProcessamento;
+        return SituacaoLoteRelatorio::EmProcessamento;
     case 3:
-        return SituacaoLote::Processado;
+        return SituacaoLoteRelatorio::Processado;
     case 4:
-        return SituacaoLote::Falha;
+        return SituacaoLoteRelatorio::Falha;
     default:
-        return SituacaoLote::Qualquer;
+        return SituacaoLoteRelatorio::Qualquer;
     }
 }
 
@@ -165,26 +167,27 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
     const QString &sp = lado.siglaPagamento;
     Montagem m;
     m << QStringLiteral("SELECT DISTINCT L.*, ");
-    m.porTipo(tipos, QStringLiteral("TIPO_LOTE"), [&](const TipoLote &t) {
+    m.porTipo(tipos, QStringLiteral("TIPO_LOTE"), [&](const TipoLoteRelatorio &t) {
         m << QStringLiteral("CAST(");
         m.valor(t.descricao) << QStringLiteral(" AS VARCHAR(30))");
     });
     m << QStringLiteral(", ");
-    m.porTipo(tipos, QStringLiteral("ARQ_LOTE"), [&](const TipoLote &t) {
+    m.porTipo(tipos, QStringLiteral("ARQ_LOTE"), [&](const TipoLoteRelatorio &t) {
         m << QStringLiteral("L.") + t.coluna;
     });
     m << QStringLiteral(", ");
-    m.porTipo(tipos, QStringLiteral("TIPO_PROC"), [&](const TipoLote &t) {
+    m.porTipo(tipos, QStringLiteral("TIPO_PROC"), [&](const TipoLoteRelatorio &t) {
         m << QStringLiteral("CAST(");
         m.valor(t.processo == ProcessoLote::Pagamento ? sp : lado.sigla)
             << QStringLiteral(" AS VARCHAR(3))");
     });
     m << QStringLiteral(", ");
-    m.porTipo(tipos, k, [&](const TipoLote &t) { m << aliasProcesso(t.processo) + '.' + k; });
+    m.porTipo(
+        tipos, k, [&](const TipoLoteRelatorio &t) { m << aliasProcesso(t.processo) + '.' + k; });
     // The record's ID_LOTE would take the batch's name: renamed, ID_LOTE_RAS (ID_LOTE_RVS).
     m << QStringLiteral(", R.REFERENCIA, R.%1, R.%2, R.ID_LOTE AS ID_LOTE_%3, R.ID_LOTE_RETIF, ")
              .arg(lado.parte.coluna, lado.numero, lado.sigla);
-    m.porTipo(tipos, QStringLiteral("STATUS_PROC"), [&](const TipoLote &t) {
+    m.porTipo(tipos, QStringLiteral("STATUS_PROC"), [&](const TipoLoteRelatorio &t) {
         m << aliasProcesso(t.processo) + QStringLiteral(".STATUS");
     });
     m << QStringLiteral(", A.ID_ADQ_VEND, A.NOME AS %1, ").arg(lado.parte.lista)
@@ -245,20 +248,20 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
         m.valor(b) << QStringLiteral(")");
     };
     switch (f.situacao) {
-    case SituacaoLote::Qualquer:
+    case SituacaoLoteRelatorio::Qualquer:
         break;
-    case SituacaoLote::NaoEnviado:
+    case SituacaoLoteRelatorio::NaoEnviado:
         m << QStringLiteral(" AND (L.STATUS IS NULL OR L.STATUS = ");
         m.valor(textoVazio()) << QStringLiteral(")");
         break;
-    case SituacaoLote::EmProcessamento:
+    case SituacaoLoteRelatorio::EmProcessamento:
         m << QStringLiteral(" AND L.STATUS = ");
         m.valor(QStringLiteral("EP"));
         break;
-    case SituacaoLote::Processado:
+    case SituacaoLoteRelatorio::Processado:
         estados(QStringLiteral("PS"), QStringLiteral("PR"));
         break;
-    case SituacaoLote::Falha:
+    case SituacaoLoteRelatorio::Falha:
         estados(QStringLiteral("FA"), QStringLiteral("NR"));
         break;
     }
@@ -314,4 +317,36 @@ QString layoutLotes(const LadoLote &lado)
 QString arquivoLotes(const LadoLote &lado)
 {
     return lado.sigla + QStringLiteral("_LOTES");
+}
+
+QString nomeArquivoLotes(const LadoLote &lado, const FiltrosRelatorio &f)
+{
+    QString nome = arquivoLotes(lado);
+    if (!f.parte.isEmpty())
+        nome += QLatin1Char('_') + semPontuacaoArquivo(f.parte);
+    if (f.temPeriodo())
+        nome += QLatin1Char('_') + digitosPeriodo(f.inicial, f.final);
+    return nome;
+}
+
+void vinculaLotes(DadosRelatorio &dados, const LadoLote &lado, const FiltroLotes &f)
+{
+    const QString proc = DadosRelatorio::ponte(1);
+    const QString lotes = DadosRelatorio::ponte(2);
+    const ConsultaLotes c = consultaLotes(lado, f);
+    dados.consulta(lotes, c.sql, c.valores);
+    dados.linhas(proc, dobraLotes(lado, *dados.linhasDe(lotes)));
+    dados.ligaDetalhe(lotes, proc, {QStringLiteral("ID_LOTE")}, {QStringLiteral("ID_LOTE")});
+    const QString &k = lado.chave;
+    const QString op = QStringLiteral("ID_OPERACAO");
+    const struct
+    {
+        int ponte;
+        QString tabela;
+        QStringList campos;
+    } detalhes[] = {{3, lado.registro, {k}}, {4, lado.operacao, {k, op}}, {5, lado.pagamento, {k}}};
+    for (const auto &d : detalhes) {
+        dados.consulta(DadosRelatorio::ponte(d.ponte), QStringLiteral("SELECT * FROM ") + d.tabela);
+        dados.ligaDetalhe(DadosRelatorio::ponte(d.ponte), lotes, d.campos, d.campos);
+    }
 }

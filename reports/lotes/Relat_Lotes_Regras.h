@@ -4,6 +4,7 @@
 // filter, the batch query (one row per process of a batch, every value bound) and the fold of
 // its rows into one row per batch.
 
+#include "reports/base/FiltroRelatorio.h"
 #include "reports/motor/Relatorio.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <array>
 #include <optional>
 
+class DadosRelatorio;
 struct LadoLote;
 
 // Which process of a batch a kind carries: the record, an amended operation or a payment.
@@ -22,7 +24,7 @@ enum class ProcessoLote { Registro, Aditivo, Pagamento };
 
 // One of the seven kinds of batch: its box, the batch table's ZIP name column that marks it and
 // the text the report prints.
-struct TipoLote
+struct TipoLoteRelatorio
 {
     QString caixa;     // cbRAS, cbRAS_Retif, cbAditivo, ... (sale side cbRVS, ..., cbRF_Canc)
     QString rotulo;    // "RAS", "RAS - Retificação", "Aditivo", ... "RP - Cancelamento"
@@ -33,13 +35,13 @@ struct TipoLote
 constexpr int kTiposLote = 7;
 // In the order of the boxes on the form, which is also the order the kind is told by: a batch
 // has one ZIP name column filled, and the first filled one decides.
-const std::array<TipoLote, kTiposLote> &tiposLote(const LadoLote &lado);
+const std::array<TipoLoteRelatorio, kTiposLote> &tiposLote(const LadoLote &lado);
 
 // "Situação Lote:" lines, in the list's order; the blank line and no choice filter nothing.
-enum class SituacaoLote { Qualquer, NaoEnviado, EmProcessamento, Processado, Falha };
+enum class SituacaoLoteRelatorio { Qualquer, NaoEnviado, EmProcessamento, Processado, Falha };
 QStringList itensSituacaoLote();
 // The line of the list (0 the blank line; -1 none chosen).
-SituacaoLote situacaoDoItem(int indice);
+SituacaoLoteRelatorio situacaoDoItem(int indice);
 
 // "Selecionar Todos" follows the seven boxes only downwards: after a click on one of them it
 // stays ticked only if it was and all seven still are.
@@ -50,7 +52,7 @@ struct FiltroLotes
     std::optional<qint64> parte;          // the client's party (RAS acquirer, RVS seller)
     QDate inicial, final;                 // both valid: batches processed within
     std::array<bool, kTiposLote> tipos{}; // none ticked: every kind
-    SituacaoLote situacao = SituacaoLote::Qualquer;
+    SituacaoLoteRelatorio situacao = SituacaoLoteRelatorio::Qualquer;
     bool temPeriodo() const { return inicial.isValid() && final.isValid(); }
 };
 
@@ -80,3 +82,14 @@ LinhasRelatorio dobraLotes(const LadoLote &lado, const LinhasRelatorio &linhas);
 // "RVS_Lotes", "RVS_LOTES").
 QString layoutLotes(const LadoLote &lado);
 QString arquivoLotes(const LadoLote &lado);
+
+// The proposed file name: "RAS_LOTES", then "_" and the party code without punctuation when one
+// is given, then "_" and the period's digits when both dates are.
+QString nomeArquivoLotes(const LadoLote &lado, const FiltrosRelatorio &f);
+
+// Fills the run: the batch query under "frxDBDataset2", its fold under "frxDBDataset" (the
+// master: the process rows are linked by ID_LOTE alone, so every process of a batch shows under
+// it whatever its party), and under each process row its record ("frxDBDataset3", by the record
+// key), its operation ("frxDBDataset4", by record key and ID_OPERACAO) and every payment of its
+// record ("frxDBDataset5", by the record key).
+void vinculaLotes(DadosRelatorio &dados, const LadoLote &lado, const FiltroLotes &f);

@@ -3,6 +3,7 @@
 #include "app/dados/LadoLote.h"
 #include "platform/Progresso.h"
 #include "records/nucleo/Prazos.h"
+#include "reports/base/ExecucaoRelatorio.h"
 
 #include <QVector>
 
@@ -122,4 +123,25 @@ QString arquivoPrazos(const LadoLote &lado)
 QString variavelPartePrazos(const LadoLote &lado)
 {
     return lado.parte.lista;
+}
+
+QString nomeArquivoPrazos(const LadoLote &lado, const FiltrosRelatorio &f)
+{
+    QString nome = arquivoPrazos(lado);
+    if (!f.parte.isEmpty())
+        nome += QLatin1Char('_') + semPontuacaoArquivo(f.parte);
+    if (f.temPeriodo())
+        nome += QLatin1Char('_') + digitosPeriodo(f.inicial, f.final);
+    return nome;
+}
+
+QString vinculaPrazos(DadosRelatorio &dados, const LadoLote &lado, const FiltroPrazos &f)
+{
+    LinhasPrazos l = preenchePrazos(dados.banco(), lado, f);
+    const QString mestre = DadosRelatorio::ponte(1);
+    const QString detalhe = DadosRelatorio::ponte(2);
+    dados.linhas(mestre, std::move(l.registros));
+    dados.linhas(detalhe, std::move(l.pagamentos));
+    dados.ligaDetalhe(detalhe, mestre, {lado.chave}, {lado.chave});
+    return l.parte;
 }

@@ -4,6 +4,7 @@
 // deadlines, in which order, as the rows its layout prints (master: one row per record; detail:
 // the live payments of each listed record). The deadlines themselves are records/nucleo/Prazos'.
 
+#include "reports/base/FiltroRelatorio.h"
 #include "reports/motor/Relatorio.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 
 #include <optional>
 
+class DadosRelatorio;
 struct LadoLote;
 
 struct FiltroPrazos
@@ -48,3 +50,11 @@ QString textoProgressoPrazos(int posicao, int total);
 QString layoutPrazos(const LadoLote &lado);
 QString arquivoPrazos(const LadoLote &lado);
 QString variavelPartePrazos(const LadoLote &lado);
+
+// The proposed file name: "RAS_PRAZOS", then "_" and the party code without punctuation when one
+// is given, then "_" and the period's digits when both dates are.
+QString nomeArquivoPrazos(const LadoLote &lado, const FiltrosRelatorio &f);
+
+// Fills the run: the records under "frxDBDataset", their payments under "frxDBDataset2" linked
+// by the record key. Returns the party text of the variable.
+QString vinculaPrazos(DadosRelatorio &dados, const LadoLote &lado, const FiltroPrazos &f);

@@ -147,50 +147,68 @@ TEST_P(FiltroDeLotes, lotesListados)
     {
         const char *nome;
         std::array<bool, kTiposLote> tipos;
-        SituacaoLote situacao;
+        SituacaoLoteRelatorio situacao;
         std::optional<qint64> parte;
         QDate inicial, final;
         QList<int> lotes;
     } casos[] = {
-        {"nada", nenhum, SituacaoLote::Qualquer, {}, semData, semData, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"nada",
+         nenhum,
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         semData,
+         semData,
+         {1, 2, 3, 4, 5, 6, 7, 8}},
         {"todosMarcados",
          todos,
-         SituacaoLote::Qualquer,
+         SituacaoLoteRelatorio::Qualquer,
          {},
          semData,
          semData,
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"soCancelamento",
          {false, false, false, false, false, false, true},
-         SituacaoLote::Qualquer,
+         SituacaoLoteRelatorio::Qualquer,
          {},
          semData,
          semData,
          {7}},
         {"registroEAditivo",
          {true, false, true, false, false, false, false},
-         SituacaoLote::Qualquer,
+         SituacaoLoteRelatorio::Qualquer,
          {},
          semData,
          semData,
          {1, 3, 8}},
-        {"naoEnviado", nenhum, SituacaoLote::NaoEnviado, {}, semData, semData, {2, 4}},
-        {"emProcessamento", nenhum, SituacaoLote::EmProcessamento, {}, semData, semData, {3}},
-        {"processado", nenhum, SituacaoLote::Processado, {}, semData, semData, {1, 5}},
-        {"falhaOuNaoRecebido", nenhum, SituacaoLote::Falha, {}, semData, semData, {6, 7}},
+        {"naoEnviado", nenhum, SituacaoLoteRelatorio::NaoEnviado, {}, semData, semData, {2, 4}},
+        {"emProcessamento",
+         nenhum,
+         SituacaoLoteRelatorio::EmProcessamento,
+         {},
+         semData,
+         semData,
+         {3}},
+        {"processado", nenhum, SituacaoLoteRelatorio::Processado, {}, semData, semData, {1, 5}},
+        {"falhaOuNaoRecebido", nenhum, SituacaoLoteRelatorio::Falha, {}, semData, semData, {6, 7}},
         // The party of the processes; the batch without processes has none.
-        {"parte", nenhum, SituacaoLote::Qualquer, 8, semData, semData, {1, 5, 6}},
-        {"periodo", nenhum, SituacaoLote::Qualquer, {}, QDate(2020, 1, 1), QDate(2020, 1, 31), {1}},
+        {"parte", nenhum, SituacaoLoteRelatorio::Qualquer, 8, semData, semData, {1, 5, 6}},
+        {"periodo",
+         nenhum,
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         QDate(2020, 1, 1),
+         QDate(2020, 1, 31),
+         {1}},
         {"periodoComAPonta",
          nenhum,
-         SituacaoLote::Qualquer,
+         SituacaoLoteRelatorio::Qualquer,
          {},
          QDate(2020, 1, 11),
          QDate(2020, 2, 1),
          {8}},
         {"tudoJunto",
          {true, false, false, false, false, false, false},
-         SituacaoLote::Processado,
+         SituacaoLoteRelatorio::Processado,
          7,
          QDate(2020, 1, 10),
          QDate(2020, 1, 10),
@@ -337,9 +355,9 @@ TEST(ChecaTodos, soDesmarca)
 TEST(TiposLote, caixasETextosDosDoisLados)
 {
     QStringList ras, rvs;
-    for (const TipoLote &t : tiposLote(ladoRAS()))
+    for (const TipoLoteRelatorio &t : tiposLote(ladoRAS()))
         ras << t.caixa + '=' + t.rotulo + '=' + t.coluna + '=' + t.descricao;
-    for (const TipoLote &t : tiposLote(ladoRVS()))
+    for (const TipoLoteRelatorio &t : tiposLote(ladoRVS()))
         rvs << t.caixa + '=' + t.rotulo + '=' + t.coluna + '=' + t.descricao;
     EXPECT_EQ(ras,
               QStringList(
