@@ -18,7 +18,7 @@ pacotes=(
     firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
     libzip-dev libxlsxwriter-dev libfreexl-dev libshp-dev libssl-dev openssl
     libgtest-dev libgmock-dev googletest libcpp-httplib-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core poppler-utils
     clang clang-format libclang-rt-14-dev python3
 )
 faltando=()

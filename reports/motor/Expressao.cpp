@@ -374,7 +374,7 @@ QVariant Avaliador::funcao(const No &n) const
         return formata(args.at(1), fmt);
     }
     if (f == u"FORMATMASK")
-        return aplicaMascara(textoArgumento(args.at(1)), textoArgumento(args.at(0)));
+        return aplicaMascaraTexto(textoArgumento(args.at(1)), textoArgumento(args.at(0)));
     if (f == u"TIPOEMPRESA")
         return textoTipoEmpresa(args.at(0));
     if (f == u"MOTIVONIF")

@@ -416,7 +416,7 @@ QString formataData(const QDateTime &valor, const QString &padrao)
     return r;
 }
 
-QString aplicaMascara(const QString &texto, const QString &mascara)
+QString aplicaMascaraTexto(const QString &texto, const QString &mascara)
 {
     struct Posicao
     {
@@ -521,7 +521,7 @@ QString formata(const QVariant &valor, const FormatoExibicao &formato)
     case Tipo::Mascara:
         if (formato.ocultaZeros && numerico && valor.toDouble() == 0)
             return {};
-        return aplicaMascara(textoSimples(valor), formato.padrao);
+        return aplicaMascaraTexto(textoSimples(valor), formato.padrao);
     case Tipo::Nenhum:
         break;
     }

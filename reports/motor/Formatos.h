@@ -50,4 +50,4 @@ QString formataData(const QDateTime &valor, const QString &padrao);
 // Places the characters of the text into the placeholders of the mask (0 9 # L l A a C c;
 // "\" escapes the next character; a ";..." tail is ignored). A text that already has the
 // mask's literals stays as it is; characters beyond the mask are kept at the end.
-QString aplicaMascara(const QString &texto, const QString &mascara);
+QString aplicaMascaraTexto(const QString &texto, const QString &mascara);
