@@ -5,6 +5,7 @@
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "reports/prazos/FormRelatPrazos.h"
+#include "tests/reports/TextoPdf.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -13,9 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@ struct Visto
     QStringList pontes;
     int registros = 0, pagamentos = 0;
     QString texto;
+    std::optional<QString> pdf; // the PDF export read back
     bool gerarLigado = true;
     bool barraAberta = true;
 };
@@ -101,6 +102,7 @@ protected:
             v.registros = int(r.dados.linhasDe(DadosRelatorio::ponte(1))->linhas.size());
             v.pagamentos = int(r.dados.linhasDe(DadosRelatorio::ponte(2))->linhas.size());
             v.texto = r.paginas.texto();
+            v.pdf = textoPdf(r.paginas, arquivo(r.nomeArquivo + QStringLiteral(".pdf")));
             v.gerarLigado = f->btnGerar->isEnabled();
             v.barraAberta = andamento.barraAberta();
             visto = v;
@@ -149,6 +151,29 @@ TEST_P(FormPrazos, geraComParteEPeriodo)
     EXPECT_EQ(andamento.resumo("inicia"), QStringList({"0/1 Gerando Relatório, aguarde..."}));
     EXPECT_TRUE(f->btnGerar->isEnabled());
     EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+// The report as the user saves it: the PDF holds the record line and its payment line.
+TEST_P(FormPrazos, pdfComRegistroEPagamento)
+{
+    FormRelatPrazos *f = abre();
+    ASSERT_NE(f, nullptr);
+    f->edID_Parte->setText(QStringLiteral("7"));
+    f->saiParte();
+    const std::optional<Visto> v = gera(f);
+    ASSERT_TRUE(v);
+    if (!v->pdf)
+        GTEST_SKIP() << "pdftotext not installed";
+    const QString &t = *v->pdf;
+    EXPECT_TRUE(t.contains(QStringLiteral("Relatório de Prazos - ") + lado().sigla))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("7 - ACME LTDA")));
+    EXPECT_TRUE(
+        t.contains(QRegularExpression(QStringLiteral("X1 +CLI 1 +14/12345678 .*30/05/2014"))))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("NF 77 +05/03/2014 +30/04/2014"))))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
 }
 
 // Without a party the variable stays empty; a period alone lists by it.
