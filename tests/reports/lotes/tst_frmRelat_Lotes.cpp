@@ -101,7 +101,9 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *k : {"TfrmRelat_RAS_Prazos", "TfrmRelat_RVS_Prazos", "TfrmRelat_RAS_Lotes",
+        for (const char *k : {"TfrmRelat_RAS_Prazos",
+                              "TfrmRelat_RVS_Prazos",
+                              "TfrmRelat_RAS_Lotes",
                               "TfrmRelat_RVS_Lotes"})
             removeForm(QLatin1String(k));
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -154,8 +156,9 @@ TEST_P(FormLotes, textosEListaDeSituacao)
 {
     FormRelatLotes *f = abre();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->windowTitle(),
-              QStringLiteral(" Relatório de Lotes - %1/%2").arg(lado().sigla, lado().siglaPagamento));
+    EXPECT_EQ(
+        f->windowTitle(),
+        QStringLiteral(" Relatório de Lotes - %1/%2").arg(lado().sigla, lado().siglaPagamento));
     EXPECT_EQ(f->lbParte->text(), lado().parte.titulo + ':');
     EXPECT_EQ(f->cbSituacao->currentIndex(), -1);
     EXPECT_EQ(f->cbSituacao->count(), 5);
@@ -258,6 +261,11 @@ TEST_P(FormLotes, capturaDaJanela)
     clica(f->cbTipos[2]);
     QTest::qWait(200);
     EXPECT_TRUE(f->grab().save(destino + chave() + QStringLiteral(".png")));
+    TrocaVisualizador troca([&](const RelatorioPronto &r) {
+        EXPECT_TRUE(
+            salvaPrimeiraPagina(r.paginas, destino + chave() + QStringLiteral("_pagina.png")));
+    });
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FormLotes, testing::Bool(), [](const auto &i) {

@@ -215,6 +215,11 @@ TEST_P(FormPrazos, capturaDaJanela)
     f->dtData_Final->setDate(QDate(2014, 12, 31));
     QTest::qWait(200);
     EXPECT_TRUE(f->grab().save(destino + chave() + QStringLiteral(".png")));
+    TrocaVisualizador troca([&](const RelatorioPronto &r) {
+        EXPECT_TRUE(
+            salvaPrimeiraPagina(r.paginas, destino + chave() + QStringLiteral("_pagina.png")));
+    });
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FormPrazos, testing::Bool(), [](const auto &i) {
