@@ -120,6 +120,8 @@ TEST_P(FormPrazos, abreVariasVezesComOsTextosDoLado)
     EXPECT_EQ(f->lbParte->text(),
               GetParam() ? QStringLiteral("Vendedor") : QStringLiteral("Adquirente:"));
     EXPECT_EQ(f->edID_Parte->objectName(), "edID_" + lado().parte.titulo);
+    // Only the sale side checks the date order on leaving the initial date too.
+    EXPECT_EQ(f->perfil().dataInicialConfereOrdem, GetParam());
     FormRelatPrazos *g = abre();
     EXPECT_NE(f, g);
 }
