@@ -8,6 +8,7 @@
 #include "platform/PastaPrograma.h"
 #include "platform/Progresso.h"
 #include "reports/motor/Layout.h"
+#include "reports/visualizacao/Visualizacao.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -31,7 +32,11 @@ VisualizadorRelatorio &visualizadorTrocado()
     return v;
 }
 
-void visualizadorPadrao(const RelatorioPronto &, QWidget *) {}
+// The program's preview: modal, over the report form.
+void visualizadorPadrao(const RelatorioPronto &r, QWidget *dono)
+{
+    mostraVisualizacao(r.paginas, r.nomeArquivo, dono);
+}
 
 // The statement with each '?' outside quoted text turned into ":P<n>" for the dataset layer.
 QString comParametrosNomeados(const QString &sql, int &quantos)
@@ -73,6 +78,12 @@ QString caminhoLogotipo(const QSqlDatabase &db)
 {
     Consulta c(db, QStringLiteral("SELECT LOGOTIPO FROM CONFIG"));
     return c.escalar().toString().trimmed();
+}
+
+// The layout's place inside the program folder, as the missing-layout message names it.
+QString layoutNaPasta(const QString &layout)
+{
+    return QStringLiteral("Relatórios/") + layout + QStringLiteral(".json");
 }
 
 } // namespace
@@ -184,7 +195,7 @@ TrocaVisualizador::~TrocaVisualizador()
 
 QString caminhoLayout(const QString &layout)
 {
-    return caminhoPrograma(QStringLiteral("Relatórios/") + layout + QStringLiteral(".json"));
+    return caminhoPrograma(layoutNaPasta(layout));
 }
 
 bool executaRelatorio(QSqlDatabase db, const PedidoRelatorio &pedido, QWidget *dono)
@@ -225,7 +236,7 @@ bool executaRelatorio(QSqlDatabase db, const PedidoRelatorio &pedido, QWidget *d
 
         const QString caminho = caminhoLayout(pedido.layout);
         if (!QFileInfo(caminho).isFile()) {
-            semLayout = QStringLiteral("Relatórios/") + pedido.layout + QStringLiteral(".json");
+            semLayout = layoutNaPasta(pedido.layout);
             return;
         }
         // A fresh report each run: the null option, variables and pictures of a run before

@@ -11,17 +11,22 @@
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "records/editor/EditorRegistro.h"
+#include "reports/visualizacao/JanelaVisualizacao.h"
+#include "reports/visualizacao/Visualizacao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +199,15 @@ TEST_F(FormFiltro, controlesComOsNomesETextosDoLado)
     TfrmTesteRelat *h = abre(perfilPorParte());
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->edID_Referencia, nullptr);
+    // A form may put its own control (a role box) in the label's place, ahead in tab order.
+    auto *papel = new QComboBox(h);
+    h->trocaRotuloParte(papel);
+    EXPECT_EQ(h->lbParte, nullptr);
+    EXPECT_EQ(h->findChild<QLabel *>(QStringLiteral("lbAdquirente")), nullptr);
+    QWidget *seguinte = papel->nextInFocusChain();
+    while (seguinte != papel && seguinte->focusPolicy() == Qt::NoFocus)
+        seguinte = seguinte->nextInFocusChain();
+    EXPECT_EQ(seguinte, h->edID_Parte);
 }
 
 struct CasoParte
@@ -592,6 +606,48 @@ TEST_F(FormFiltro, gerarTravadoDuranteAExecucao)
     EXPECT_TRUE(f->btnGerar->isEnabled());
     EXPECT_TRUE(f->edID_Parte->isEnabled());
     EXPECT_TRUE(pontesVinculadas().isEmpty());
+}
+
+// Without a test preview the run opens the program's own: modal over the form, proposing the
+// report's file name for an export; the run ends when it is closed.
+TEST_F(FormFiltro, visualizacaoModalPropoeONomeDoArquivo)
+{
+    TfrmTesteRelat *f = abre(perfilPorParte());
+    ASSERT_NE(f, nullptr);
+    confirma(f->edID_Parte, QStringLiteral("1"));
+    poeData(f->dtData_Inicial, QDate(2024, 1, 1));
+    poeData(f->dtData_Final, QDate(2024, 1, 31));
+    QString proposto;
+    const TrocaDialogosVisualizacao dialogos(
+        DialogosVisualizacao{.salvaComo =
+                                 [&](const QString &, const QString &p, const QString &) {
+                                     proposto = p;
+                                     return QString(); // given up: nothing written
+                                 },
+                             .imprime = {}});
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        auto *j = qobject_cast<JanelaVisualizacao *>(QApplication::activeModalWidget());
+        ASSERT_NE(j, nullptr) << "no modal preview";
+        vista = true;
+        EXPECT_EQ(j->parentWidget(), f);
+        EXPECT_FALSE(f->btnGerar->isEnabled());
+        j->acExportarPdf->trigger();
+        j->close();
+    });
+    QTimer vigia;
+    vigia.setSingleShot(true);
+    QObject::connect(&vigia, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    vigia.start(20000);
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    EXPECT_TRUE(vista);
+    EXPECT_TRUE(f->ultimoResultado);
+    EXPECT_TRUE(QFileInfo(proposto).fileName().startsWith(QStringLiteral("10101202431012024")))
+        << proposto.toStdString();
+    EXPECT_TRUE(f->btnGerar->isEnabled());
 }
 
 TEST_F(FormFiltro, fecharDevolveOPainelDeStatus)
