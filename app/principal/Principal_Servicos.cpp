@@ -66,6 +66,10 @@
 #include "reports/porparte/uRelat_RVS_Vendedor.h"
 #include "reports/registro/uRelat_RAS_Registro.h"
 #include "reports/registro/uRelat_RVS_Registro.h"
+#include "reports/lotes/uRelat_RAS_Lotes.h"
+#include "reports/lotes/uRelat_RVS_Lotes.h"
+#include "reports/prazos/uRelat_RAS_Prazos.h"
+#include "reports/prazos/uRelat_RVS_Prazos.h"
 #include "sales/Vendas_Pesquisa.h"
 #include "sales/aditivo/uRVS_Aditivo.h"
 #include "sales/listas/uRVS_Duplicar.h"
@@ -347,6 +351,26 @@ void registraPlanilhasPeriodo()
         Instancias::Varias);
 }
 
+void registraRelatoriosPrazosLotes()
+{
+    registraForm(
+        QStringLiteral("TfrmRelat_RAS_Prazos"),
+        [](const ModoForm &) { return new TfrmRelat_RAS_Prazos; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_RVS_Prazos"),
+        [](const ModoForm &) { return new TfrmRelat_RVS_Prazos; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_RAS_Lotes"),
+        [](const ModoForm &) { return new TfrmRelat_RAS_Lotes; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_RVS_Lotes"),
+        [](const ModoForm &) { return new TfrmRelat_RVS_Lotes; },
+        Instancias::Varias);
+}
+
 void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
@@ -362,6 +386,7 @@ void ligaServicosPadrao()
     registraPlanilhasPeriodo();
     registraFormsBaixa();
     registraRelatoriosConferencia();
+    registraRelatoriosPrazosLotes();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

@@ -44,6 +44,8 @@ void registraFormsFaturamento();
 void registraPlanilhasPeriodo();
 // The invoice settlement of both sides and the recording of invoice payments.
 void registraFormsBaixa();
+// The deadline and batch reports of both sides (several of each may be open).
+void registraRelatoriosPrazosLotes();
 void ligaServicosPadrao();
 // The checking, per-counterparty and registration-data reports of both sides (several of each
 // may be open).

@@ -5,6 +5,9 @@
 #include "db/dataset/DataSet.h"
 #include "records/nucleo/LinhasVivas.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace {
 
 const QDate kDataZero(1899, 12, 30);
@@ -76,63 +79,155 @@ std::optional<PrazoRPCLido> lePrazoRPC(QSqlDatabase db, const QString &id)
     return p;
 }
 
-std::optional<PrazosRegistro> lePrazos(QSqlDatabase db, const LadoLote &lado, const QString &id)
-{
-    // Table and column names come from the side descriptor, never from input.
-    Consulta r(db,
-               QStringLiteral("SELECT REFERENCIA, %1 FROM %2 WHERE %3 = :id")
-                   .arg(lado.dataRegistro, lado.registro, lado.chave));
-    r.bind(QStringLiteral("id"), id);
-    r.executa();
-    if (!r.proximo())
-        return std::nullopt;
-    PrazosRegistro p;
-    p.referencia = r.valor(0).toString();
-    p.dataRegistro = dataDe(r.valor(1));
+namespace {
 
-    Consulta o(db,
-               QStringLiteral("SELECT ID_OPERACAO, ID_NBS, DATA_INICIO FROM %1 WHERE %2 = :id "
-                              "ORDER BY ID_OPERACAO")
-                   .arg(lado.operacao, lado.chave));
-    o.bind(QStringLiteral("id"), id);
-    o.executa();
-    QHash<int, QDate> inicios;
-    while (o.proximo()) {
-        PrazoOperacaoLida op;
-        op.idOperacao = o.valor(0).toInt();
-        op.idNbs = o.valor(1).toString();
-        op.inicio = dataDe(o.valor(2));
-        op.limite = prazoOperacao(op.inicio);
-        p.limite = prazoMaisCedo(p.limite, op.limite);
-        inicios.insert(op.idOperacao, op.inicio);
-        p.operacoes << op;
+// Which records a read takes: one condition over the record table aliased R, its value bound.
+struct SelecaoRegistros
+{
+    QString condicao; // "R.ID_RAS = :v"; empty: every record
+    QVariant valor;
+};
+
+QString onde(const SelecaoRegistros &s, const QString &mais = {})
+{
+    QStringList c;
+    if (!s.condicao.isEmpty())
+        c << s.condicao;
+    if (!mais.isEmpty())
+        c << mais;
+    return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
+}
+
+void liga(Consulta &c, const SelecaoRegistros &s)
+{
+    if (!s.condicao.isEmpty())
+        c.bind(QStringLiteral("v"), s.valor);
+}
+
+// The one reading of records with their deadlines, for a single record and for lists alike: the
+// records, then all their operations, then all their live payments, each one statement. Table
+// and column names come from the side descriptor, never from input.
+QList<PrazosListados> leConjunto(QSqlDatabase db,
+                                 const LadoLote &lado,
+                                 const SelecaoRegistros &sel,
+                                 const std::function<void(int)> &aoContar)
+{
+    QList<PrazosListados> lista;
+    QHash<QString, qsizetype> posicao;
+    {
+        Consulta r(db,
+                   QStringLiteral("SELECT R.%1, R.REFERENCIA, R.%2, R.%3, R.ID_MOEDA, M.DESCRICAO, "
+                                  "R.VR_TOTAL, R.%4, A.NOME FROM %5 R "
+                                  "LEFT JOIN MOEDA M ON M.ID_MOEDA = R.ID_MOEDA "
+                                  "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.%4%6 ORDER BY R.%1")
+                       .arg(lado.chave,
+                            lado.dataRegistro,
+                            lado.numero,
+                            lado.parte.coluna,
+                            lado.registro,
+                            onde(sel)));
+        liga(r, sel);
+        r.executa();
+        while (r.proximo()) {
+            PrazosListados p;
+            p.chave = r.valor(0).toString();
+            p.referencia = r.valor(1).toString();
+            p.dataRegistro = dataDe(r.valor(2));
+            p.numero = r.valor(3).toString();
+            p.moeda = r.valor(4).toString();
+            p.descricaoMoeda = r.valor(5).toString();
+            p.valorTotal = r.valor(6);
+            p.parte = r.valor(7);
+            p.nomeParte = r.valor(8).toString();
+            posicao.insert(p.chave, lista.size());
+            lista << p;
+        }
+    }
+    if (aoContar)
+        aoContar(int(lista.size()));
+    if (lista.isEmpty())
+        return lista;
+
+    // Start dates by record and operation: a payment's reference operation may be any of the
+    // record's operations.
+    QHash<QString, QHash<int, QDate>> inicios;
+    {
+        Consulta o(db,
+                   QStringLiteral("SELECT O.%1, O.ID_OPERACAO, O.ID_NBS, O.DATA_INICIO FROM %2 O "
+                                  "JOIN %3 R ON R.%1 = O.%1%4 ORDER BY O.%1, O.ID_OPERACAO")
+                       .arg(lado.chave, lado.operacao, lado.registro, onde(sel)));
+        liga(o, sel);
+        o.executa();
+        while (o.proximo()) {
+            const QString chave = o.valor(0).toString();
+            const auto it = posicao.constFind(chave);
+            if (it == posicao.cend())
+                continue;
+            PrazosListados &p = lista[*it];
+            PrazoOperacaoLida op;
+            op.idOperacao = o.valor(1).toInt();
+            op.idNbs = o.valor(2).toString();
+            op.inicio = dataDe(o.valor(3));
+            op.limite = prazoOperacao(op.inicio);
+            p.limite = prazoMaisCedo(p.limite, op.limite);
+            inicios[chave].insert(op.idOperacao, op.inicio);
+            p.operacoes << op;
+        }
     }
 
     // The reference operation of a payment is the one of its first payment row.
     Consulta g(db,
-               QStringLiteral("SELECT P.%1, P.DOCUMENTO, P.%2, P.%3, "
+               QStringLiteral("SELECT P.%5, P.%1, P.DOCUMENTO, P.%2, P.%3, "
                               "(SELECT FIRST 1 D.ID_OPERACAO FROM %4 D WHERE D.%5 = P.%5 "
                               "AND D.%1 = P.%1 ORDER BY D.ID_OPERACAO) "
-                              "FROM %6 P WHERE P.%5 = :id AND %7 ORDER BY P.%1")
+                              "FROM %6 P JOIN %7 R ON R.%5 = P.%5%8 ORDER BY P.%5, P.%1")
                    .arg(lado.chavePagamento,
                         lado.dataPagamento,
                         lado.dataRegistroPagamento,
                         lado.dadosPagamento,
                         lado.chave,
                         lado.pagamento,
-                        sqlPagamentoVivo(QStringLiteral("P"))));
-    g.bind(QStringLiteral("id"), id);
+                        lado.registro,
+                        onde(sel, sqlPagamentoVivo(QStringLiteral("P")))));
+    liga(g, sel);
     g.executa();
     while (g.proximo()) {
+        const QString chave = g.valor(0).toString();
+        const auto it = posicao.constFind(chave);
+        if (it == posicao.cend())
+            continue;
+        PrazosListados &p = lista[*it];
         PrazoPagamentoLido pg;
-        pg.chave = g.valor(0).toString();
-        pg.documento = g.valor(1).toString();
-        pg.dataPagamento = dataDe(g.valor(2));
-        pg.dataRegistro = dataDe(g.valor(3));
-        const QVariant op = g.valor(4);
-        const QDate inicio = op.isNull() ? QDate() : inicios.value(op.toInt());
+        pg.chave = g.valor(1).toString();
+        pg.documento = g.valor(2).toString();
+        pg.dataPagamento = dataDe(g.valor(3));
+        pg.dataRegistro = dataDe(g.valor(4));
+        const QVariant op = g.valor(5);
+        const QDate inicio = op.isNull() ? QDate() : inicios.value(chave).value(op.toInt());
         pg.limite = prazoPagamento(pg.dataPagamento, inicio, p.dataRegistro);
         p.pagamentos << pg;
     }
-    return p;
+    return lista;
+}
+
+} // namespace
+
+std::optional<PrazosRegistro> lePrazos(QSqlDatabase db, const LadoLote &lado, const QString &id)
+{
+    const QList<PrazosListados> l =
+        leConjunto(db, lado, {QStringLiteral("R.%1 = :v").arg(lado.chave), id}, {});
+    if (l.isEmpty())
+        return std::nullopt;
+    return static_cast<const PrazosRegistro &>(l.first());
+}
+
+QList<PrazosListados> lePrazosListados(QSqlDatabase db,
+                                       const LadoLote &lado,
+                                       std::optional<qint64> parte,
+                                       const std::function<void(int)> &aoContar)
+{
+    SelecaoRegistros sel;
+    if (parte)
+        sel = {QStringLiteral("R.%1 = :v").arg(lado.parte.coluna), *parte};
+    return leConjunto(db, lado, sel, aoContar);
 }

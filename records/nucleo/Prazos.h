@@ -14,7 +14,9 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <optional>
 
 struct LadoLote;
@@ -60,6 +62,7 @@ struct PrazoPagamentoLido
 
 struct PrazosRegistro
 {
+    QString chave;                        // ID_RAS / ID_RVS, as stored
     QString referencia;                   // REFERENCIA
     QDate dataRegistro;                   // DATA_REGISTRO_RAS / DATA_REGISTRO_RVS
     QList<PrazoOperacaoLida> operacoes;   // ordered by ID_OPERACAO
@@ -82,3 +85,24 @@ std::optional<PrazoRPCLido> lePrazoRPC(QSqlDatabase db, const QString &id);
 // Reads the record `id` of the side (the key matched exactly as stored) and computes every
 // deadline; nullopt when there is no such record. Throws ErroBanco.
 std::optional<PrazosRegistro> lePrazos(QSqlDatabase db, const LadoLote &lado, const QString &id);
+
+// A record's dates with the columns a list of deadlines prints beside them.
+struct PrazosListados : PrazosRegistro
+{
+    QString numero;         // NR_RAS / NR_RVS
+    QString moeda;          // ID_MOEDA
+    QString descricaoMoeda; // MOEDA.DESCRICAO; empty without a currency or an unknown one
+    QVariant valorTotal;    // VR_TOTAL as read
+    QVariant parte;         // ID_ADQUIRENTE / ID_VENDEDOR (the client's party); null for none
+    QString nomeParte;      // that party's ADQ_VEND.NOME; empty when it is not registered
+};
+
+// Every record of the side, or only those of the client's party `parte` (the RAS's acquirer,
+// the RVS's seller), in key order, each as lePrazos computes it. A fixed number of statements
+// whatever the count of records: records, operations and live payments are each read as one
+// set. `aoContar` (optional) hears the count of records as soon as it is known, before the
+// operations and payments are read. Throws ErroBanco.
+QList<PrazosListados> lePrazosListados(QSqlDatabase db,
+                                       const LadoLote &lado,
+                                       std::optional<qint64> parte,
+                                       const std::function<void(int)> &aoContar = {});

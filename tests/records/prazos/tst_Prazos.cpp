@@ -198,6 +198,73 @@ TEST_P(LeituraPrazos, registroInexistenteOuSemOperacoes)
     EXPECT_TRUE(p->operacoes.isEmpty());
 }
 
+// The list reader: every record of a side (or of one party) in a fixed number of statements,
+// each record exactly as lePrazos reads it alone.
+TEST_P(LeituraPrazos, listaDeRegistrosPorParte)
+{
+    const LadoLote &l = lado();
+    montaRegistro(); // R1, no party yet
+    executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO) VALUES ('220', 'DOLAR DOS EUA')");
+    executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (7, 'ACME LTDA')");
+    executa(QStringLiteral("UPDATE %1 SET %2 = 7, ID_MOEDA = '220', VR_TOTAL = 1234.5, "
+                           "%3 = '1400000001' WHERE %4 = 'R1'")
+                .arg(l.registro, l.parte.coluna, l.numero, l.chave));
+    // R0: the same party, no operations, an unknown currency. R2: another party whose payment
+    // shares the key P1 with R1's and is paid on its own operation 2, started later.
+    executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_MOEDA) VALUES ('R0', 7, 'XYZ')")
+                .arg(l.registro, l.chave, l.parte.coluna));
+    executa(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('R2', 8)")
+                .arg(l.registro, l.chave, l.parte.coluna));
+    executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, DATA_INICIO) VALUES ('R2', 2, "
+                           "'2015-06-10')")
+                .arg(l.operacao, l.chave));
+    executa(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('R2', 'P1', '2015-07-01')")
+                .arg(l.pagamento, l.chave, l.chavePagamento, l.dataPagamento));
+    executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_OPERACAO, %4) VALUES ('R2', 'P1', 2, 1)")
+                .arg(l.dadosPagamento, l.chave, l.chavePagamento, idLinha()));
+
+    const auto resumo = [](const PrazosRegistro &p) {
+        QStringList r{p.chave, texto(p.limite)};
+        for (const PrazoOperacaoLida &o : p.operacoes)
+            r << QStringLiteral("op%1=%2").arg(o.idOperacao).arg(texto(o.limite));
+        for (const PrazoPagamentoLido &g : p.pagamentos)
+            r << g.chave + '=' + texto(g.limite);
+        return r.join(' ');
+    };
+
+    int contados = -1;
+    const QList<PrazosListados> todos =
+        lePrazosListados(banco(), l, std::nullopt, [&](int n) { contados = n; });
+    EXPECT_EQ(contados, 3);
+    QStringList chaves;
+    for (const PrazosListados &p : todos) {
+        chaves << p.chave;
+        const std::optional<PrazosRegistro> so = lePrazos(banco(), l, p.chave);
+        ASSERT_TRUE(so);
+        EXPECT_EQ(resumo(p), resumo(*so));
+    }
+    EXPECT_EQ(chaves, QStringList({"R0", "R1", "R2"}));
+    EXPECT_EQ(resumo(todos[2]), "R2 30/09/2015 op2=30/09/2015 P1=31/08/2015");
+
+    const QList<PrazosListados> daParte = lePrazosListados(banco(), l, 7);
+    ASSERT_EQ(daParte.size(), 2);
+    EXPECT_EQ(daParte[0].chave, "R0");
+    EXPECT_EQ(daParte[0].moeda, "XYZ");
+    EXPECT_EQ(daParte[0].descricaoMoeda, "");
+    const PrazosListados &r1 = daParte[1];
+    EXPECT_EQ(resumo(r1), resumo(todos[1]));
+    EXPECT_EQ(r1.numero, "1400000001");
+    EXPECT_EQ(r1.moeda, "220");
+    EXPECT_EQ(r1.descricaoMoeda, "DOLAR DOS EUA");
+    EXPECT_DOUBLE_EQ(r1.valorTotal.toDouble(), 1234.5);
+    EXPECT_EQ(r1.parte.toInt(), 7);
+    EXPECT_EQ(r1.nomeParte, "ACME LTDA");
+
+    contados = -1;
+    EXPECT_TRUE(lePrazosListados(banco(), l, 9, [&](int n) { contados = n; }).isEmpty());
+    EXPECT_EQ(contados, 0);
+}
+
 class LeituraPrazoRPC : public TesteBanco
 {
 };

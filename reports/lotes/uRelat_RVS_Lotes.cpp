@@ -1,0 +1,8 @@
+#include "reports/lotes/uRelat_RVS_Lotes.h"
+
+#include "app/dados/LadoLote.h"
+
+TfrmRelat_RVS_Lotes::TfrmRelat_RVS_Lotes(QWidget *parent)
+    : FormRelatLotes(ladoRVS(), QStringLiteral("uRelat_RVS_Lotes"), parent)
+{
+}

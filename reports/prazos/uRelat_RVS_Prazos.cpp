@@ -1,0 +1,8 @@
+#include "reports/prazos/uRelat_RVS_Prazos.h"
+
+#include "app/dados/LadoLote.h"
+
+TfrmRelat_RVS_Prazos::TfrmRelat_RVS_Prazos(QWidget *parent)
+    : FormRelatPrazos(ladoRVS(), QStringLiteral("uRelat_RVS_Prazos"), parent)
+{
+}

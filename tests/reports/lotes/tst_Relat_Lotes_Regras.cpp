@@ -1,0 +1,436 @@
+#include "app/dados/LadoLote.h"
+#include "app/dados/uDM.h"
+#include "reports/lotes/Relat_Lotes_Regras.h"
+#include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LinhasRelatorio executaConsulta(QSqlDatabase db, const ConsultaLotes &c)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.prepare(c.sql)) << q.lastError().text().toStdString();
+    for (const QVariant &v : c.valores)
+        q.addBindValue(v);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << "\n" << c.sql.toStdString();
+    LinhasRelatorio r;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        r.campos << rec.fieldName(i);
+    while (q.next()) {
+        QVector<QVariant> l;
+        for (int i = 0; i < rec.count(); ++i)
+            l << q.value(i);
+        r.linhas << l;
+    }
+    return r;
+}
+
+// A value as text, null as empty (a null number would read "0").
+QString texto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString valor(const LinhasRelatorio &l, int linha, const QString &campo)
+{
+    const int c = int(l.campos.indexOf(campo));
+    EXPECT_GE(c, 0) << campo.toStdString();
+    return c < 0 ? QString() : texto(l.linhas[linha].value(c));
+}
+
+// Batches of every kind on one side (the sale side alike on its own tables):
+//  1 registration (processed 10/01/2020, PS) of R1 (7), R2 (8), R3 (7)
+//  2 record rectification (STATUS null) of R1      3 amendment (EP) of R1's operation 1
+//  4 amendment rectification (STATUS '') of R1's operation 2
+//  5 payment (PR): R2's P1 with rows on operations 1 and 2; R3 has a payment P1 too
+//  6 payment rectification (FA) of R2's P1         7 payment cancellation (NR) of R3's P2
+//  8 registration (EX, 01/02/2020) whose records were deleted
+//  9 without ZIP name, 10 with an empty one, 0 with a key that is no batch: never listed
+class RelatLotes : public TesteBanco, public testing::WithParamInterface<bool>
+{
+protected:
+    const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
+    QString p() const { return lado().siglaPagamento; }
+
+    void lote(int id, const QString &coluna, const char *status, const char *data = "NULL")
+    {
+        const QString nome = coluna.isEmpty() ? QStringLiteral("LOTE") : coluna;
+        const QString arq =
+            coluna.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'L%1.zip'").arg(id);
+        executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, %2, STATUS, DATA_PROCESSAMENTO, "
+                               "PROTOCOLO, ERRO_LOTE) VALUES (%3, %4, %5, %6, 'PROT%3', 'ERRO %3')")
+                    .arg(lado().lote, nome)
+                    .arg(id)
+                    .arg(arq, QLatin1String(status), QLatin1String(data)));
+    }
+
+    void monta()
+    {
+        const LadoLote &l = lado();
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (7, 'ACME LTDA')");
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (8, 'BETA SA')");
+        lote(1, "LOTE", "'PS'", "'2020-01-10'");
+        lote(2, "LOTE_RETIF", "NULL");
+        lote(3, "LOTE_ADITIVO", "'EP'");
+        lote(4, "LOTE_ADITIVO_RETIF", "''");
+        lote(5, "LOTE_" + p(), "'PR'");
+        lote(6, "LOTE_" + p() + "_RETIF", "'FA'");
+        lote(7, "LOTE_" + p() + "_CANC", "'NR'");
+        lote(8, "LOTE", "'EX'", "'2020-02-01'");
+        lote(9, {}, "'PS'");
+        executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, LOTE) VALUES (10, '')").arg(l.lote));
+        executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, LOTE) VALUES (0, 'L0.zip')").arg(l.lote));
+        for (const auto &[id, parte, retif] :
+             {std::tuple{"R1", 7, "2"}, std::tuple{"R2", 8, "NULL"}, std::tuple{"R3", 7, "NULL"}})
+            executa(QStringLiteral("INSERT INTO %1 (%2, %3, %4, REFERENCIA, ID_LOTE, "
+                                   "ID_LOTE_RETIF, STATUS) VALUES ('%5', %6, 'NR %5', 'REF %5', 1, "
+                                   "%7, '%5')")
+                        .arg(l.registro, l.chave, l.parte.coluna, l.numero, QLatin1String(id))
+                        .arg(parte)
+                        .arg(QLatin1String(retif)));
+        for (const auto &[id, op, aditivo, retif] : {std::tuple{"R1", 1, "3", "NULL"},
+                                                     std::tuple{"R1", 2, "NULL", "4"},
+                                                     std::tuple{"R2", 1, "NULL", "NULL"},
+                                                     std::tuple{"R2", 2, "NULL", "NULL"},
+                                                     std::tuple{"R3", 3, "NULL", "NULL"}})
+            executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_LOTE_ADITIVO, "
+                                   "ID_LOTE_ADITIVO_RETIF, STATUS) VALUES ('%3', %4, %5, %6, "
+                                   "'O%4')")
+                        .arg(l.operacao, l.chave, QLatin1String(id))
+                        .arg(op)
+                        .arg(QLatin1String(aditivo), QLatin1String(retif)));
+        for (const auto &[id, pag, lote, retif, canc] :
+             {std::tuple{"R2", "P1", "5", "6", "NULL"},
+              std::tuple{"R3", "P1", "NULL", "NULL", "NULL"},
+              std::tuple{"R3", "P2", "NULL", "NULL", "7"}})
+            executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_LOTE, ID_LOTE_RETIF, ID_LOTE_CANC, "
+                                   "%4, STATUS) VALUES ('%5', '%6', %7, %8, %9, 'NR%6', 'P')")
+                        .arg(l.pagamento, l.chave, l.chavePagamento, l.numeroPagamento)
+                        .arg(QLatin1String(id), QLatin1String(pag), QLatin1String(lote))
+                        .arg(QLatin1String(retif), QLatin1String(canc)));
+        for (const auto &[id, pag, op] :
+             {std::tuple{"R2", "P1", 1}, std::tuple{"R2", "P1", 2}, std::tuple{"R3", "P1", 3}})
+            executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_OPERACAO, %4) VALUES ('%5', '%6', "
+                                   "%7, 1)")
+                        .arg(l.dadosPagamento, l.chave, l.chavePagamento, l.chaveLinhaPagamento)
+                        .arg(QLatin1String(id), QLatin1String(pag))
+                        .arg(op));
+    }
+
+    LinhasRelatorio consulta(const FiltroLotes &f)
+    {
+        return executaConsulta(banco(), consultaLotes(lado(), f));
+    }
+};
+
+class FiltroDeLotes : public RelatLotes
+{
+};
+
+const std::array<bool, kTiposLote> nenhum{};
+const std::array<bool, kTiposLote> todos{true, true, true, true, true, true, true};
+
+// Which batches a filter lists, one row each after the fold.
+TEST_P(FiltroDeLotes, lotesListados)
+{
+    monta();
+    const QDate semData;
+    const struct
+    {
+        const char *nome;
+        std::array<bool, kTiposLote> tipos;
+        SituacaoLoteRelatorio situacao;
+        std::optional<qint64> parte;
+        QDate inicial, final;
+        QList<int> lotes;
+    } casos[] = {
+        {"nada",
+         nenhum,
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         semData,
+         semData,
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"todosMarcados",
+         todos,
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         semData,
+         semData,
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"soCancelamento",
+         {false, false, false, false, false, false, true},
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         semData,
+         semData,
+         {7}},
+        {"registroEAditivo",
+         {true, false, true, false, false, false, false},
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         semData,
+         semData,
+         {1, 3, 8}},
+        {"naoEnviado", nenhum, SituacaoLoteRelatorio::NaoEnviado, {}, semData, semData, {2, 4}},
+        {"emProcessamento",
+         nenhum,
+         SituacaoLoteRelatorio::EmProcessamento,
+         {},
+         semData,
+         semData,
+         {3}},
+        {"processado", nenhum, SituacaoLoteRelatorio::Processado, {}, semData, semData, {1, 5}},
+        {"falhaOuNaoRecebido", nenhum, SituacaoLoteRelatorio::Falha, {}, semData, semData, {6, 7}},
+        // The party of the processes; the batch without processes has none.
+        {"parte", nenhum, SituacaoLoteRelatorio::Qualquer, 8, semData, semData, {1, 5, 6}},
+        {"periodo",
+         nenhum,
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         QDate(2020, 1, 1),
+         QDate(2020, 1, 31),
+         {1}},
+        {"periodoComAPonta",
+         nenhum,
+         SituacaoLoteRelatorio::Qualquer,
+         {},
+         QDate(2020, 1, 11),
+         QDate(2020, 2, 1),
+         {8}},
+        {"tudoJunto",
+         {true, false, false, false, false, false, false},
+         SituacaoLoteRelatorio::Processado,
+         7,
+         QDate(2020, 1, 10),
+         QDate(2020, 1, 10),
+         {1}},
+    };
+    for (const auto &c : casos) {
+        FiltroLotes f;
+        f.tipos = c.tipos;
+        f.situacao = c.situacao;
+        f.parte = c.parte;
+        f.inicial = c.inicial;
+        f.final = c.final;
+        const LinhasRelatorio proc = dobraLotes(lado(), consulta(f));
+        QList<int> ids;
+        for (const auto &l : proc.linhas)
+            ids << l[0].toInt();
+        EXPECT_EQ(ids, c.lotes) << c.nome;
+    }
+}
+
+// The batch line: its kind, ZIP name and own columns, and the party of its first process.
+TEST_P(FiltroDeLotes, linhaDoLote)
+{
+    monta();
+    const LinhasRelatorio proc = dobraLotes(lado(), consulta({}));
+    const LadoLote &l = lado();
+    EXPECT_EQ(proc.campos,
+              QStringList({"ID_LOTE",
+                           l.parte.coluna,
+                           l.parte.lista,
+                           "ARQ_LOTE",
+                           "TIPO_LOTE",
+                           "PROTOCOLO",
+                           "DATA_PROCESSAMENTO",
+                           "STATUS",
+                           "ERRO_LOTE"}));
+    QStringList vistas;
+    for (const auto &r : proc.linhas)
+        vistas << QStringList{texto(r[0]),
+                              texto(r[1]),
+                              texto(r[2]),
+                              texto(r[3]),
+                              texto(r[4]),
+                              texto(r[5]),
+                              r[6].toDate().toString("dd/MM/yyyy"),
+                              texto(r[7]),
+                              texto(r[8])}
+                      .join('|');
+    const QString s = l.sigla;
+    const QString sp = p();
+    EXPECT_EQ(vistas,
+              QStringList({"1|7|ACME LTDA|L1.zip|" + s + " - Registro|PROT1|10/01/2020|PS|ERRO 1",
+                           "2|7|ACME LTDA|L2.zip|" + s + " - Retificação|PROT2|||ERRO 2",
+                           "3|7|ACME LTDA|L3.zip|" + s + " - Aditivo|PROT3||EP|ERRO 3",
+                           "4|7|ACME LTDA|L4.zip|" + s + " - Retif. Aditivo|PROT4|||ERRO 4",
+                           "5|8|BETA SA|L5.zip|" + s + " - " + sp + "|PROT5||PR|ERRO 5",
+                           "6|8|BETA SA|L6.zip|" + s + " - Retif. " + sp + "|PROT6||FA|ERRO 6",
+                           "7|7|ACME LTDA|L7.zip|" + s + " - Cancel. " + sp + "|PROT7||NR|ERRO 7",
+                           "8|||L8.zip|" + s + " - Registro|PROT8|01/02/2020|EX|ERRO 8"}));
+}
+
+// The process rows under a batch: the three records of a registration batch, each payment row
+// of a payment batch with its operation (and not the row of another record's payment of the
+// same key), and the empty row of a batch whose records are gone.
+TEST_P(FiltroDeLotes, processosDoLote)
+{
+    monta();
+    const LadoLote &l = lado();
+    const LinhasRelatorio linhas = consulta({});
+    const auto de = [&](int lote) {
+        QStringList r;
+        for (int i = 0; i < linhas.linhas.size(); ++i) {
+            if (valor(linhas, i, "ID_LOTE").toInt() != lote)
+                continue;
+            r << QStringList{valor(linhas, i, "TIPO_PROC"),
+                             valor(linhas, i, l.chave),
+                             valor(linhas, i, l.parte.lista),
+                             valor(linhas, i, "STATUS_PROC"),
+                             valor(linhas, i, "ID_OPERACAO"),
+                             valor(linhas, i, "ID_OPERACAO_" + p() + "_DADOS")}
+                     .join('|');
+        }
+        return r;
+    };
+    EXPECT_EQ(de(1),
+              QStringList({l.sigla + "|R1|ACME LTDA|R1||",
+                           l.sigla + "|R2|BETA SA|R2||",
+                           l.sigla + "|R3|ACME LTDA|R3||"}));
+    EXPECT_EQ(de(3), QStringList({l.sigla + "|R1|ACME LTDA|O1|1|"}));
+    EXPECT_EQ(de(5), QStringList({p() + "|R2|BETA SA|P|1|1", p() + "|R2|BETA SA|P|2|2"}));
+    EXPECT_EQ(de(7), QStringList({p() + "|R3|ACME LTDA|P||"}));
+    EXPECT_EQ(de(8), QStringList({l.sigla + "|||||"}));
+    // The record's own batch keys keep names apart from the batch's.
+    EXPECT_EQ(linhas.campos.count("ID_LOTE"), 1);
+    EXPECT_EQ(valor(linhas, 0, "ID_LOTE_" + l.sigla), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, FiltroDeLotes, testing::Bool(), [](const auto &i) {
+    return i.param ? "RVS" : "RAS";
+});
+
+TEST(DobraLotes, primeiraLinhaDeCadaLote)
+{
+    LinhasRelatorio l;
+    l.campos = {"ID_LOTE",
+                "LOTE",
+                "ID_ADQUIRENTE",
+                "ADQUIRENTE",
+                "ARQ_LOTE",
+                "TIPO_LOTE",
+                "PROTOCOLO",
+                "DATA_PROCESSAMENTO",
+                "STATUS",
+                "ERRO_LOTE",
+                "ID_LOTE_RAS"};
+    const auto linha = [](int lote, QVariant adq, const char *nome) {
+        return QVector<QVariant>{
+            lote, "x", adq, nome, "A.zip", "RAS - Registro", "P", QDate(2020, 1, 1), "PS", "", 99};
+    };
+    l.linhas = {
+        linha(2, 8, "BETA"), linha(2, 7, "ACME"), linha(1, QVariant(), ""), linha(2, 9, "GAMA")};
+    const LinhasRelatorio r = dobraLotes(ladoRAS(), l);
+    ASSERT_EQ(r.linhas.size(), 2);
+    EXPECT_EQ(r.linhas[0][0].toInt(), 2);
+    EXPECT_EQ(r.linhas[0][2].toString(), "BETA");
+    EXPECT_EQ(r.linhas[1][0].toInt(), 1);
+    EXPECT_TRUE(r.linhas[1][1].isNull());
+
+    l.campos.removeOne("TIPO_LOTE");
+    EXPECT_THROW(dobraLotes(ladoRAS(), l), Erro);
+}
+
+// "Selecionar Todos" is unticked by any unticked kind and never ticked by the kinds.
+TEST(ChecaTodos, soDesmarca)
+{
+    std::array<bool, kTiposLote> umFora = todos;
+    umFora[4] = false;
+    EXPECT_TRUE(todosAposClique(todos, true));
+    EXPECT_FALSE(todosAposClique(todos, false));
+    EXPECT_FALSE(todosAposClique(umFora, true));
+    EXPECT_FALSE(todosAposClique(nenhum, true));
+}
+
+TEST(TiposLote, caixasETextosDosDoisLados)
+{
+    QStringList ras, rvs;
+    for (const TipoLoteRelatorio &t : tiposLote(ladoRAS()))
+        ras << t.caixa + '=' + t.rotulo + '=' + t.coluna + '=' + t.descricao;
+    for (const TipoLoteRelatorio &t : tiposLote(ladoRVS()))
+        rvs << t.caixa + '=' + t.rotulo + '=' + t.coluna + '=' + t.descricao;
+    EXPECT_EQ(ras,
+              QStringList(
+                  {"cbRAS=RAS=LOTE=RAS - Registro",
+                   "cbRAS_Retif=RAS - Retificação=LOTE_RETIF=RAS - Retificação",
+                   "cbAditivo=Aditivo=LOTE_ADITIVO=RAS - Aditivo",
+                   "cbAditivo_Retif=Aditivo - Retificação=LOTE_ADITIVO_RETIF=RAS - Retif. Aditivo",
+                   "cbRP=RP=LOTE_RP=RAS - RP",
+                   "cbRP_Retif=RP - Retificação=LOTE_RP_RETIF=RAS - Retif. RP",
+                   "cbRP_Canc=RP - Cancelamento=LOTE_RP_CANC=RAS - Cancel. RP"}));
+    EXPECT_EQ(rvs,
+              QStringList(
+                  {"cbRVS=RVS=LOTE=RVS - Registro",
+                   "cbRVS_Retif=RVS - Retificação=LOTE_RETIF=RVS - Retificação",
+                   "cbAditivo=Aditivo=LOTE_ADITIVO=RVS - Aditivo",
+                   "cbAditivo_Retif=Aditivo - Retificação=LOTE_ADITIVO_RETIF=RVS - Retif. Aditivo",
+                   "cbRF=RF=LOTE_RF=RVS - RF",
+                   "cbRF_Retif=RF - Retificação=LOTE_RF_RETIF=RVS - Retif. RF",
+                   "cbRF_Canc=RF - Cancelamento=LOTE_RF_CANC=RVS - Cancel. RF"}));
+    EXPECT_EQ(
+        itensSituacaoLote(),
+        QStringList({"", "Não Enviado", "Em Processamento", "Processado", "Falha / Não Recebido"}));
+}
+
+} // namespace
+
+namespace {
+
+// The delivered layouts: a batch line with its kind, ZIP name, protocol, date, state and error,
+// its processes with their state, nulls kept, the logo and page n of N.
+TEST_P(FiltroDeLotes, layoutImprimeLotesEProcessos)
+{
+    monta();
+    const LadoLote &l = lado();
+    const LinhasRelatorio linhas = consulta({});
+    const QString arquivo =
+        QStringLiteral(PRAVENTUM_DIST "/Relatórios/%1.json").arg(layoutLotes(l));
+    auto layout = std::make_shared<const Layout>(Layout::carrega(arquivo));
+    Relatorio r(layout);
+    r.setConverteNulos(false);
+    r.vincula(QStringLiteral("frxDBDataset"), dobraLotes(l, linhas));
+    r.vincula(QStringLiteral("frxDBDataset2"), linhas);
+    r.ligaDetalhe(
+        QStringLiteral("frxDBDataset2"), QStringLiteral("frxDBDataset"), {"ID_LOTE"}, {"ID_LOTE"});
+    r.defineVariavel(l.parte.lista, QString());
+    r.defineVariavel(QStringLiteral("DATA_INICIAL"), QString());
+    r.defineVariavel(QStringLiteral("DATA_FINAL"), QString());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    EXPECT_TRUE(r.defineFigura(QStringLiteral("Picture"), logo));
+    const PaginasPreparadas pp = r.prepara();
+    ASSERT_GE(pp.quantas(), 1);
+    const QString t = pp.texto();
+    for (const QString &esperado : {QStringLiteral("Relatório de Lotes - %1/%2").arg(l.sigla, p()),
+                                    l.sigla + QStringLiteral(" - Registro"),
+                                    QStringLiteral("L1.zip"),
+                                    QStringLiteral("PROT1"),
+                                    QStringLiteral("10/01/2020"),
+                                    QStringLiteral("Processado com Sucesso"),
+                                    QStringLiteral("ERRO 1"),
+                                    QStringLiteral("REF R2"),
+                                    QStringLiteral("BETA SA"),
+                                    QStringLiteral("Op. 2"),
+                                    QStringLiteral("Não Enviado"),
+                                    QStringLiteral("L8.zip"),
+                                    QStringLiteral("Página 1 de %1").arg(pp.quantas())})
+        EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
+    // R3 under its registration batch and under the cancellation of its payment, nowhere else.
+    EXPECT_EQ(t.count(QStringLiteral("REF R3")), 2);
+    bool comLogo = false;
+    for (const ItemPreparado &i : pp.paginas[0].itens)
+        comLogo = comLogo || (i.nome == "Picture" && !i.figura.isNull());
+    EXPECT_TRUE(comLogo);
+}
+
+} // namespace
