@@ -38,6 +38,15 @@ QString digitosPeriodo(const QDate &inicial, const QDate &final)
     return RetiraPontuacao(i + f, QChar(), true);
 }
 
+QString nomeArquivoDePecas(const QStringList &pecas)
+{
+    QStringList cheias;
+    for (const QString &p : pecas)
+        if (!p.isEmpty())
+            cheias << p;
+    return cheias.join(QLatin1Char('_'));
+}
+
 std::optional<qint64> codigoParte(const QString &texto)
 {
     // The selection filter's rule: the same codes count as numbers everywhere.

@@ -49,6 +49,8 @@ bool datasForaDeOrdem(const QDate &inicial, const QDate &final);
 // period as its two dates' dd/mm/yyyy digits run together (empty unless both are given).
 QString semPontuacaoArquivo(const QString &texto);
 QString digitosPeriodo(const QDate &inicial, const QDate &final);
+// The proposed file name: the pieces that are not empty, joined by "_".
+QString nomeArquivoDePecas(const QStringList &pecas);
 
 // A party code that is not a whole number: nullopt (the form shows the not-found text, runs
 // nothing).

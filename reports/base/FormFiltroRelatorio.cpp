@@ -398,6 +398,12 @@ void FormFiltroRelatorio::clicaGerar()
             w->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A party code that is not a whole number names no party: say so and run nothing.
+    const FiltrosRelatorio f = filtros();
+    if (!f.parte.isEmpty() && !codigoParte(f.parte)) {
+        saiParte();
+        return;
+    }
     gera();
 }
 

@@ -130,7 +130,8 @@ public:
     void trocaRotuloParte(QWidget *rotulo);
 
 protected:
-    // "&Gerar" after the three checks passed: builds the request and calls executa().
+    // "&Gerar" after the three checks passed and with a party code that is a whole number (or
+    // none): builds the request and calls executa().
     virtual void gera() = 0;
 
     void showEvent(QShowEvent *e) override;

@@ -61,10 +61,6 @@ FiltrosConferencia FormConferencia::filtrosConferencia() const
 void FormConferencia::gera()
 {
     const FiltrosConferencia f = filtrosConferencia();
-    if (!f.filtros.parte.isEmpty() && !codigoParte(f.filtros.parte)) {
-        saiParte(); // shows that there is no such party; nothing runs
-        return;
-    }
     const LadoLote &lado = *perfil().lado;
     const QList<ConsultaConferencia> consultas = consultasConferencia(lado, f);
     PedidoRelatorio pedido;

@@ -218,11 +218,6 @@ QList<ConsultaConferencia> consultasConferencia(const LadoLote &lado, const Filt
 
 QString nomeArquivoConferencia(const FiltrosRelatorio &f)
 {
-    QString nome = semPontuacaoArquivo(f.parte.isEmpty() ? f.referencia : f.parte);
-    if (f.temPeriodo()) {
-        if (!nome.isEmpty())
-            nome += QLatin1Char('_');
-        nome += digitosPeriodo(f.inicial, f.final);
-    }
-    return nome;
+    return nomeArquivoDePecas({semPontuacaoArquivo(f.parte.isEmpty() ? f.referencia : f.parte),
+                               digitosPeriodo(f.inicial, f.final)});
 }

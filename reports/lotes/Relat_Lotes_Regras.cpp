@@ -321,12 +321,8 @@ QString arquivoLotes(const LadoLote &lado)
 
 QString nomeArquivoLotes(const LadoLote &lado, const FiltrosRelatorio &f)
 {
-    QString nome = arquivoLotes(lado);
-    if (!f.parte.isEmpty())
-        nome += QLatin1Char('_') + semPontuacaoArquivo(f.parte);
-    if (f.temPeriodo())
-        nome += QLatin1Char('_') + digitosPeriodo(f.inicial, f.final);
-    return nome;
+    return nomeArquivoDePecas(
+        {arquivoLotes(lado), semPontuacaoArquivo(f.parte), digitosPeriodo(f.inicial, f.final)});
 }
 
 void vinculaLotes(DadosRelatorio &dados, const LadoLote &lado, const FiltroLotes &f)

@@ -4,6 +4,7 @@
 #include "app/dados/Sessao.h"
 #include "app/dados/uDM.h"
 #include "app/filtro/CaixaDataPeriodo.h"
+#include "app/filtro/FiltrarSelecao_Regras.h"
 #include "app/filtro/uFiltrarSelecao.h"
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
@@ -209,15 +210,15 @@ void FormPlanilhaPeriodo::saiCliente()
         edCliente->setText(naoEncontrado);
         return;
     }
-    std::optional<QString> nome;
+    QString nome;
     executaComAviso(QStringLiteral("AO PESQUISAR O ") + m_perfil.lado->parte.titulo.toUpper(),
                     m_perfil.unidade,
-                    [&] { nome = nomeClientePlanilha(bancoConectado(), codigo); });
-    if (!nome) {
+                    [&] { nome = nomeParte(bancoConectado(), codigo); });
+    if (nome.isEmpty()) {
         edCliente->setText(naoEncontrado);
         return;
     }
-    edCliente->setText(*nome);
+    edCliente->setText(nome);
     dtData_Inicial->setFocus();
 }
 
@@ -231,7 +232,7 @@ void FormPlanilhaPeriodo::saiData()
 {
     const QDate inicial = dataDaCaixa(dtData_Inicial), final = dataDaCaixa(dtData_Final);
     if (final.isValid() && inicial.isValid() && final < inicial) {
-        mensagens().informacao(TextoOrdemDatasPlanilha);
+        mensagens().informacao(TextoOrdemDatas);
         dtData_Final->setFocus();
     }
 }
@@ -241,20 +242,21 @@ void FormPlanilhaPeriodo::gera()
     if (m_emExecucao)
         return;
     const FiltrosPlanilha f = filtros();
-    const ValidacaoPlanilha v = validaFiltrosPlanilha(f);
+    const ValidacaoFiltro v = validaFiltrosPlanilha(f);
     if (!v.mensagem.isEmpty()) {
         mensagens().aviso(v.mensagem);
         switch (v.foco) {
-        case CampoPlanilha::Cliente:
+        case CampoFiltroRelatorio::Parte:
             edID_Cliente->setFocus();
             break;
-        case CampoPlanilha::DataInicial:
+        case CampoFiltroRelatorio::DataInicial:
             dtData_Inicial->setFocus();
             break;
-        case CampoPlanilha::DataFinal:
+        case CampoFiltroRelatorio::DataFinal:
             dtData_Final->setFocus();
             break;
-        case CampoPlanilha::Nenhum:
+        case CampoFiltroRelatorio::Referencia: // the workbook has no reference
+        case CampoFiltroRelatorio::Nenhum:
             break;
         }
         return;

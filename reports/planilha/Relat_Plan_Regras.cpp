@@ -659,40 +659,18 @@ QStringList itensSituacaoPlanilha()
             QStringLiteral("Aditivos")};
 }
 
-ValidacaoPlanilha validaFiltrosPlanilha(const FiltrosPlanilha &f)
+ValidacaoFiltro validaFiltrosPlanilha(const FiltrosPlanilha &f)
 {
-    const bool inicial = f.inicial.isValid(), final = f.final.isValid();
-    if (f.cliente.isEmpty() && !inicial && !final)
-        return {TextoSemCriterioPlanilha, CampoPlanilha::Cliente};
-    if (inicial && !final)
-        return {TextoSemDataFinalPlanilha, CampoPlanilha::DataFinal};
-    if (!inicial && final)
-        return {TextoSemDataInicialPlanilha, CampoPlanilha::DataInicial};
-    return {};
+    return validaFiltros(
+        FiltrosRelatorio{f.cliente, {}, f.inicial, f.final}, false, CampoFiltroRelatorio::Parte);
 }
 
 QString nomeArquivoPlanilha(const PerfilPlanilha &perfil, const FiltrosPlanilha &f)
 {
-    QString nome = perfil.lado->sigla;
-    if (!f.cliente.isEmpty())
-        nome += '_' + RetiraPontuacao(f.cliente);
-    if (f.temPeriodo())
-        nome += '_' + RetiraPontuacao(DataTexto(f.inicial) + '_' + DataTexto(f.final));
-    return nome + QStringLiteral(".xlsx");
-}
-
-std::optional<QString> nomeClientePlanilha(QSqlDatabase db, const QString &codigo)
-{
-    bool ok = false;
-    const qint64 chave = codigo.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    Consulta c(db, QStringLiteral("SELECT NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
-    c.bind(QStringLiteral("id"), chave);
-    c.executa();
-    if (!c.proximo())
-        return std::nullopt;
-    return c.valor(0).toString();
+    return nomeArquivoDePecas({perfil.lado->sigla,
+                               semPontuacaoArquivo(f.cliente),
+                               digitosPeriodo(f.inicial, f.final)}) +
+           QStringLiteral(".xlsx");
 }
 
 qint64 valorPagoOperacao(QSqlDatabase db, const LadoLote &lado, const QString &chave, int operacao)

@@ -5,6 +5,8 @@
 // both sheets as a value, the paid (invoiced) value of an operation, the layout written through
 // the spreadsheet writer, and the file.
 
+#include "reports/base/FiltroRelatorio.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -44,34 +46,15 @@ struct FiltrosPlanilha
     bool filtraPagamentos() const { return temPeriodo() && filtroData >= 3 && filtroData <= 5; }
 };
 
-inline const QString TextoSemCriterioPlanilha =
-    QStringLiteral("Por favor preencha um dos critérios para geração do Relatório!");
-inline const QString TextoSemDataFinalPlanilha =
-    QStringLiteral("Por favor preencha a Data Final do Relatório!");
-inline const QString TextoSemDataInicialPlanilha =
-    QStringLiteral("Por favor preencha a Data Inicial do Relatório!");
-inline const QString TextoOrdemDatasPlanilha =
-    QStringLiteral("Data Final deve ser MAIOR ou IGUAL à Data Inicial!");
 inline const QString TextoNenhumProcessoPlanilha =
     QStringLiteral("Nenhum processo atende aos parâmetros selecionados!");
 
-enum class CampoPlanilha { Nenhum, Cliente, DataInicial, DataFinal };
-
-struct ValidacaoPlanilha
-{
-    QString mensagem; // empty: the run may start
-    CampoPlanilha foco = CampoPlanilha::Nenhum;
-};
-
-// The three checks of "&Gerar", in order. The order of the two dates is not checked here.
-ValidacaoPlanilha validaFiltrosPlanilha(const FiltrosPlanilha &f);
+// The three checks of "&Gerar", in order, with the printed reports' texts (the client is the
+// party code). The order of the two dates is not checked here.
+ValidacaoFiltro validaFiltrosPlanilha(const FiltrosPlanilha &f);
 
 // "RAS_<code>_<ddmmyyyyddmmyyyy>.xlsx" with the pieces the filters have.
 QString nomeArquivoPlanilha(const PerfilPlanilha &perfil, const FiltrosPlanilha &f);
-
-// The client's NOME in ADQ_VEND; nullopt when no party has that code (a code that is not a
-// whole number included). Throws ErroBanco.
-std::optional<QString> nomeClientePlanilha(QSqlDatabase db, const QString &codigo);
 
 // The paid (invoiced) value of one operation of a record, in cents: its payment (invoicing)
 // lines whose payment is live. Throws ErroBanco.

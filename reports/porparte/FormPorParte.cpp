@@ -42,10 +42,6 @@ FormPorParte::FormPorParte(const PerfilPorParte &perfil, QWidget *parent)
 void FormPorParte::gera()
 {
     const FiltrosRelatorio f = filtros();
-    if (!f.parte.isEmpty() && !codigoParte(f.parte)) {
-        saiParte(); // shows that there is no such party; nothing runs
-        return;
-    }
     const LadoLote &lado = *perfil().lado;
     const int papel = cbAdq_Vend->currentIndex();
     // Read as the record lookups read it (opcoesPesquisaRegistro): the client reference in the

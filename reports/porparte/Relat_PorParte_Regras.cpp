@@ -101,10 +101,9 @@ ConsultaPorParte consultaPorParte(const LadoLote &lado,
 
 QString nomeArquivoPorParte(const LadoLote &lado, const FiltrosRelatorio &f)
 {
-    QStringList partes;
-    if (!f.parte.isEmpty())
-        partes << lado.sigla + QLatin1Char('_') + semPontuacaoArquivo(f.parte);
-    if (f.temPeriodo())
-        partes << digitosPeriodo(f.inicial, f.final);
-    return partes.join(QLatin1Char('_'));
+    // The side's prefix comes only with a code: a period alone gives its digits alone.
+    return nomeArquivoDePecas({f.parte.isEmpty()
+                                   ? QString()
+                                   : lado.sigla + QLatin1Char('_') + semPontuacaoArquivo(f.parte),
+                               digitosPeriodo(f.inicial, f.final)});
 }

@@ -34,13 +34,7 @@ void FormRelatPrazos::gera()
 {
     const FiltrosRelatorio f = filtros();
     FiltroPrazos filtro;
-    if (!f.parte.isEmpty()) {
-        filtro.parte = codigoParte(f.parte);
-        if (!filtro.parte) {
-            edParte->setText(perfil().parteNaoEncontrada);
-            return;
-        }
-    }
+    filtro.parte = codigoParte(f.parte); // the frame has refused a code that is no number
     if (f.temPeriodo()) {
         filtro.inicial = f.inicial;
         filtro.final = f.final;

@@ -127,12 +127,8 @@ QString variavelPartePrazos(const LadoLote &lado)
 
 QString nomeArquivoPrazos(const LadoLote &lado, const FiltrosRelatorio &f)
 {
-    QString nome = arquivoPrazos(lado);
-    if (!f.parte.isEmpty())
-        nome += QLatin1Char('_') + semPontuacaoArquivo(f.parte);
-    if (f.temPeriodo())
-        nome += QLatin1Char('_') + digitosPeriodo(f.inicial, f.final);
-    return nome;
+    return nomeArquivoDePecas(
+        {arquivoPrazos(lado), semPontuacaoArquivo(f.parte), digitosPeriodo(f.inicial, f.final)});
 }
 
 QString vinculaPrazos(DadosRelatorio &dados, const LadoLote &lado, const FiltroPrazos &f)

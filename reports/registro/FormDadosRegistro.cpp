@@ -28,10 +28,6 @@ FormDadosRegistro::FormDadosRegistro(const PerfilDadosRegistro &perfil, QWidget 
 void FormDadosRegistro::gera()
 {
     const FiltrosRelatorio f = filtros();
-    if (!f.parte.isEmpty() && !codigoParte(f.parte)) {
-        saiParte(); // shows that there is no such party; nothing runs
-        return;
-    }
     const LadoLote &lado = *perfil().lado;
     const ConsultasRegistro q = consultasRegistro(lado, f);
     PedidoRelatorio pedido;

@@ -62,7 +62,7 @@ struct CasoValidacao
     const char *cliente;
     QDate inicial, final;
     QString mensagem;
-    CampoPlanilha foco;
+    CampoFiltroRelatorio foco;
 };
 
 class Validacao : public testing::TestWithParam<CasoValidacao>
@@ -75,7 +75,7 @@ TEST_P(Validacao, naOrdemDasTresChecagens)
     f.cliente = QString::fromUtf8(GetParam().cliente);
     f.inicial = GetParam().inicial;
     f.final = GetParam().final;
-    const ValidacaoPlanilha v = validaFiltrosPlanilha(f);
+    const ValidacaoFiltro v = validaFiltrosPlanilha(f);
     EXPECT_EQ(v.mensagem, GetParam().mensagem);
     EXPECT_EQ(v.foco, GetParam().foco);
 }
@@ -84,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
     Casos,
     Validacao,
     testing::Values(
-        CasoValidacao{"nada", "", {}, {}, TextoSemCriterioPlanilha, CampoPlanilha::Cliente},
+        CasoValidacao{"nada", "", {}, {}, TextoSemCriterio, CampoFiltroRelatorio::Parte},
         CasoValidacao{
-            "soInicial", "1", jan1, {}, TextoSemDataFinalPlanilha, CampoPlanilha::DataFinal},
+            "soInicial", "1", jan1, {}, TextoSemDataFinal, CampoFiltroRelatorio::DataFinal},
         CasoValidacao{
-            "soFinal", "", {}, dez31, TextoSemDataInicialPlanilha, CampoPlanilha::DataInicial},
-        CasoValidacao{"soCliente", "1", {}, {}, {}, CampoPlanilha::Nenhum},
+            "soFinal", "", {}, dez31, TextoSemDataInicial, CampoFiltroRelatorio::DataInicial},
+        CasoValidacao{"soCliente", "1", {}, {}, {}, CampoFiltroRelatorio::Nenhum},
         // The order of the dates is not checked here: the run finds nothing.
-        CasoValidacao{"datasInvertidas", "", dez31, jan1, {}, CampoPlanilha::Nenhum}),
+        CasoValidacao{"datasInvertidas", "", dez31, jan1, {}, CampoFiltroRelatorio::Nenhum}),
     [](const auto &i) { return i.param.nome; });
 
 // ---------------------------------------------------------------------------------------------

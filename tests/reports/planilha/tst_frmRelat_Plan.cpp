@@ -120,7 +120,7 @@ TEST_P(FormPlanilha, semCriterioAvisaEPoeOFocoNoCliente)
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("aviso"));
-    EXPECT_EQ(roteiro.vistas[0].texto, TextoSemCriterioPlanilha);
+    EXPECT_EQ(roteiro.vistas[0].texto, TextoSemCriterio);
     EXPECT_TRUE(f->edID_Cliente->hasFocus());
     EXPECT_FALSE(QDir(pastaPrograma()).exists(QStringLiteral("Planilha")));
 }
@@ -134,7 +134,7 @@ TEST_P(FormPlanilha, datasForaDeOrdemAvisadasAoSair)
     f->saiData();
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("informacao"));
-    EXPECT_EQ(roteiro.vistas[0].texto, TextoOrdemDatasPlanilha);
+    EXPECT_EQ(roteiro.vistas[0].texto, TextoOrdemDatas);
     EXPECT_TRUE(f->dtData_Final->hasFocus());
     // Gerar still runs: the reversed period matches nothing.
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
