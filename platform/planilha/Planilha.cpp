@@ -103,15 +103,119 @@ int larguraTexto(const QString &t)
 
 } // namespace
 
+IntervaloPlanilha::IntervaloPlanilha(int l1, int c1, int l2, int c2)
+    : linha1(l1)
+    , coluna1(c1)
+    , linha2(l2)
+    , coluna2(c2)
+{
+}
+
+IntervaloPlanilha::IntervaloPlanilha(const QString &primeira, const QString &ultima)
+{
+    if (!enderecoCelula(primeira, linha1, coluna1) || !enderecoCelula(ultima, linha2, coluna2))
+        throw Erro(QStringLiteral("Intervalo inválido: %1:%2").arg(primeira, ultima));
+}
+
+IntervaloPlanilha IntervaloPlanilha::normalizado() const
+{
+    return {std::min(linha1, linha2),
+            std::min(coluna1, coluna2),
+            std::max(linha1, linha2),
+            std::max(coluna1, coluna2)};
+}
+
+bool IntervaloPlanilha::contem(int linha, int coluna) const
+{
+    const IntervaloPlanilha n = normalizado();
+    return linha >= n.linha1 && linha <= n.linha2 && coluna >= n.coluna1 && coluna <= n.coluna2;
+}
+
+bool IntervaloPlanilha::cruza(const IntervaloPlanilha &outro) const
+{
+    const IntervaloPlanilha a = normalizado(), b = outro.normalizado();
+    return a.linha1 <= b.linha2 && b.linha1 <= a.linha2 && a.coluna1 <= b.coluna2 &&
+           b.coluna1 <= a.coluna2;
+}
+
+QString IntervaloPlanilha::texto() const
+{
+    const IntervaloPlanilha n = normalizado();
+    const QString a = ColunaPlanilha(n.coluna1 + 1) + QString::number(n.linha1 + 1);
+    if (n.linha1 == n.linha2 && n.coluna1 == n.coluna2)
+        return a;
+    return a + ':' + ColunaPlanilha(n.coluna2 + 1) + QString::number(n.linha2 + 1);
+}
+
+bool IntervaloPlanilha::operator==(const IntervaloPlanilha &o) const
+{
+    const IntervaloPlanilha a = normalizado(), b = o.normalizado();
+    return a.linha1 == b.linha1 && a.coluna1 == b.coluna1 && a.linha2 == b.linha2 &&
+           a.coluna2 == b.coluna2;
+}
+
+CorPlanilha CorPlanilha::deOle(quint32 bgr)
+{
+    return deRgb(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+}
+
+namespace {
+
+// The spreadsheet program's default palette, indexes 1 to 56.
+constexpr quint32 paletaPadrao[56] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+};
+
+} // namespace
+
+CorPlanilha CorPlanilha::daPaleta(int indice)
+{
+    if (indice < 1 || indice > 56)
+        throw Erro(QStringLiteral("Cor fora da paleta: %1").arg(indice));
+    return deRgb(paletaPadrao[indice - 1]);
+}
+
 struct EscritorPlanilha::Celula
 {
     bool temValor = false;
     bool ehNumero = false;
     QString texto;
     double numero = 0;
+    QString formula; // empty: a plain value; else the value above is its cached result
     QString formato;
     bool negrito = false;
+    double tamanhoFonte = 0; // 0: the workbook's default
+    qint64 corFonte = -1;    // 0xRRGGBB; -1 automatic
+    qint64 preenchimento = -1;
+    AlinhamentoPlanilha alinhamento = AlinhamentoPlanilha::Geral;
     uint8_t bordas[4] = {0, 0, 0, 0};
+
+    bool temFormato() const
+    {
+        return negrito || bordas[0] || bordas[1] || bordas[2] || bordas[3] || !formato.isEmpty() ||
+               tamanhoFonte > 0 || corFonte >= 0 || preenchimento >= 0 ||
+               alinhamento != AlinhamentoPlanilha::Geral;
+    }
+    QString chaveFormato() const
+    {
+        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
+                   .arg(negrito)
+                   .arg(bordas[0])
+                   .arg(bordas[1])
+                   .arg(bordas[2])
+                   .arg(bordas[3])
+                   .arg(tamanhoFonte)
+                   .arg(corFonte)
+                   .arg(preenchimento)
+                   .arg(int(alinhamento)) +
+               formato;
+    }
 };
 
 struct EscritorPlanilha::Aba
@@ -119,6 +223,7 @@ struct EscritorPlanilha::Aba
     QString nome;
     QMap<QPair<int, int>, Celula> celulas;
     QMap<int, double> larguras;
+    QList<IntervaloPlanilha> mesclas;
     bool ajustar = false;
 };
 
@@ -190,6 +295,7 @@ void EscritorPlanilha::texto(int linha, int coluna, const QString &valor)
     c.temValor = true;
     c.ehNumero = false;
     c.texto = limpaTexto(valor);
+    c.formula.clear();
 }
 
 void EscritorPlanilha::numero(int linha, int coluna, double valor, const QString &formato)
@@ -198,7 +304,10 @@ void EscritorPlanilha::numero(int linha, int coluna, double valor, const QString
     c.temValor = true;
     c.ehNumero = true;
     c.numero = valor;
-    c.formato = formato;
+    c.formula.clear();
+    // An empty format keeps the one the range was given beforehand.
+    if (!formato.isEmpty())
+        c.formato = formato;
 }
 
 void EscritorPlanilha::negrito(int linha, int coluna, bool ativo)
@@ -267,6 +376,100 @@ void EscritorPlanilha::borda(int linha1, int coluna1, int linha2, int coluna2, i
     }
 }
 
+template<typename F> void EscritorPlanilha::emCadaCelula(const IntervaloPlanilha &intervalo, F &&f)
+{
+    const IntervaloPlanilha n = intervalo.normalizado();
+    for (int l = n.linha1; l <= n.linha2; ++l)
+        for (int c = n.coluna1; c <= n.coluna2; ++c)
+            f(celula(l, c));
+}
+
+void EscritorPlanilha::negrito(const IntervaloPlanilha &intervalo, bool ativo)
+{
+    emCadaCelula(intervalo, [&](Celula &c) { c.negrito = ativo; });
+}
+
+void EscritorPlanilha::tamanhoFonte(const IntervaloPlanilha &intervalo, double pontos)
+{
+    if (!(pontos >= 1 && pontos <= 409))
+        throw Erro(QStringLiteral("Tamanho de fonte inválido: %1").arg(pontos));
+    emCadaCelula(intervalo, [&](Celula &c) { c.tamanhoFonte = pontos; });
+}
+
+void EscritorPlanilha::corFonte(const IntervaloPlanilha &intervalo, CorPlanilha cor)
+{
+    emCadaCelula(intervalo, [&](Celula &c) { c.corFonte = cor.rgb; });
+}
+
+void EscritorPlanilha::preenchimento(const IntervaloPlanilha &intervalo, CorPlanilha cor)
+{
+    emCadaCelula(intervalo, [&](Celula &c) { c.preenchimento = cor.rgb; });
+}
+
+void EscritorPlanilha::alinhamento(const IntervaloPlanilha &intervalo, AlinhamentoPlanilha a)
+{
+    emCadaCelula(intervalo, [&](Celula &c) { c.alinhamento = a; });
+}
+
+void EscritorPlanilha::formatoNumero(const IntervaloPlanilha &intervalo, const QString &formato)
+{
+    emCadaCelula(intervalo, [&](Celula &c) { c.formato = formato; });
+}
+
+void EscritorPlanilha::caixa(const IntervaloPlanilha &intervalo, int peso)
+{
+    borda(intervalo, BordaPlanilhaCodigo::Todas, peso);
+}
+
+void EscritorPlanilha::grade(const IntervaloPlanilha &intervalo, int peso)
+{
+    namespace B = BordaPlanilhaCodigo;
+    for (int lado : {B::Todas, B::InternaVertical, B::InternaHorizontal})
+        borda(intervalo, lado, peso);
+}
+
+void EscritorPlanilha::borda(const IntervaloPlanilha &intervalo, int lado, int peso)
+{
+    borda(intervalo.linha1, intervalo.coluna1, intervalo.linha2, intervalo.coluna2, lado, peso);
+}
+
+void EscritorPlanilha::mescla(const IntervaloPlanilha &intervalo)
+{
+    const IntervaloPlanilha n = intervalo.normalizado();
+    celula(n.linha1, n.coluna1); // checks the corners against the sheet's limits
+    celula(n.linha2, n.coluna2);
+    if (n.linha1 == n.linha2 && n.coluna1 == n.coluna2)
+        return;
+    Aba &aba = abaAtual();
+    for (const IntervaloPlanilha &m : std::as_const(aba.mesclas)) {
+        if (m == n)
+            return;
+        if (m.cruza(n))
+            throw Erro(QStringLiteral("Mesclagem %1 sobrepõe %2").arg(n.texto(), m.texto()));
+    }
+    aba.mesclas << n;
+}
+
+void EscritorPlanilha::formula(
+    int linha, int coluna, const QString &formula, double valor, const QString &formato)
+{
+    numero(linha, coluna, valor, formato);
+    celula(linha, coluna).formula = limpaTexto(formula);
+}
+
+void EscritorPlanilha::formula(int linha, int coluna, const QString &formula, const QString &valor)
+{
+    texto(linha, coluna, valor);
+    celula(linha, coluna).formula = limpaTexto(formula);
+}
+
+void EscritorPlanilha::abaInicial(int indice)
+{
+    if (indice < 0 || indice >= m_abas.size())
+        throw Erro(QStringLiteral("Planilha sem a aba %1").arg(indice));
+    m_inicial = indice;
+}
+
 void EscritorPlanilha::ajustaColunas()
 {
     abaAtual().ajustar = true;
@@ -295,18 +498,14 @@ void EscritorPlanilha::grava()
 
     // One format per distinct look; libxlsxwriter keeps them until the workbook closes.
     QHash<QString, lxw_format *> formatos;
+    auto cor = [](qint64 rgb) {
+        // libxlsxwriter reads 0 as "no colour"; black has its own value.
+        return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+    };
     auto formatoDe = [&](const Celula &c) -> lxw_format * {
-        const bool temBorda = c.bordas[0] || c.bordas[1] || c.bordas[2] || c.bordas[3];
-        const QString fmt = c.ehNumero ? c.formato : QString();
-        if (!c.negrito && !temBorda && fmt.isEmpty())
+        if (!c.temFormato())
             return nullptr;
-        const QString chave = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                  .arg(c.negrito)
-                                  .arg(c.bordas[0])
-                                  .arg(c.bordas[1])
-                                  .arg(c.bordas[2])
-                                  .arg(c.bordas[3])
-                                  .arg(fmt);
+        const QString chave = c.chaveFormato();
         if (lxw_format *f = formatos.value(chave))
             return f;
         lxw_format *f = workbook_add_format(wb);
@@ -320,8 +519,29 @@ void EscritorPlanilha::grava()
             format_set_bottom(f, c.bordas[Inf]);
         if (c.bordas[Dir])
             format_set_right(f, c.bordas[Dir]);
-        if (!fmt.isEmpty())
-            format_set_num_format(f, fmt.toUtf8().constData());
+        if (!c.formato.isEmpty())
+            format_set_num_format(f, c.formato.toUtf8().constData());
+        if (c.tamanhoFonte > 0)
+            format_set_font_size(f, c.tamanhoFonte);
+        if (c.corFonte >= 0)
+            format_set_font_color(f, cor(c.corFonte));
+        if (c.preenchimento >= 0) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, cor(c.preenchimento));
+        }
+        switch (c.alinhamento) {
+        case AlinhamentoPlanilha::Esquerda:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            break;
+        case AlinhamentoPlanilha::Centro:
+            format_set_align(f, LXW_ALIGN_CENTER);
+            break;
+        case AlinhamentoPlanilha::Direita:
+            format_set_align(f, LXW_ALIGN_RIGHT);
+            break;
+        case AlinhamentoPlanilha::Geral:
+            break;
+        }
         formatos.insert(chave, f);
         return f;
     };
@@ -332,6 +552,7 @@ void EscritorPlanilha::grava()
             falha = QString::fromUtf8(lxw_strerror(e));
     };
 
+    QList<lxw_worksheet *> folhas;
     for (const auto &aba : std::as_const(m_abas)) {
         const QByteArray nome = aba->nome.toUtf8();
         lxw_worksheet *ws = workbook_add_worksheet(wb, nome.constData());
@@ -339,31 +560,67 @@ void EscritorPlanilha::grava()
             falha = QStringLiteral("aba %1 recusada").arg(aba->nome);
             break;
         }
+        folhas << ws;
+        // Merged first: merging writes blanks over the range, which the cells then overwrite.
+        auto mesclada = [&](int l, int c) {
+            return std::any_of(aba->mesclas.cbegin(), aba->mesclas.cend(), [&](const auto &m) {
+                return m.contem(l, c);
+            });
+        };
+        for (const IntervaloPlanilha &m : std::as_const(aba->mesclas)) {
+            const auto it = aba->celulas.constFind(qMakePair(m.linha1, m.coluna1));
+            lxw_format *f = it != aba->celulas.cend() ? formatoDe(*it) : nullptr;
+            confere(worksheet_merge_range(ws,
+                                          lxw_row_t(m.linha1),
+                                          lxw_col_t(m.coluna1),
+                                          lxw_row_t(m.linha2),
+                                          lxw_col_t(m.coluna2),
+                                          "",
+                                          f));
+        }
         QMap<int, double> larguras = aba->larguras;
         QMap<int, int> maiores;
         for (auto it = aba->celulas.cbegin(); it != aba->celulas.cend(); ++it) {
             const auto [l, c] = it.key();
             const Celula &cel = it.value();
             lxw_format *f = formatoDe(cel);
+            const auto linha = lxw_row_t(l);
+            const auto coluna = lxw_col_t(c);
             if (!cel.temValor) {
-                confere(worksheet_write_blank(ws, lxw_row_t(l), lxw_col_t(c), f));
+                confere(worksheet_write_blank(ws, linha, coluna, f));
                 continue;
             }
             int tamanho;
             if (cel.ehNumero) {
-                confere(worksheet_write_number(ws, lxw_row_t(l), lxw_col_t(c), cel.numero, f));
+                if (cel.formula.isEmpty())
+                    confere(worksheet_write_number(ws, linha, coluna, cel.numero, f));
+                else
+                    confere(worksheet_write_formula_num(
+                        ws, linha, coluna, cel.formula.toUtf8().constData(), f, cel.numero));
                 tamanho =
                     int(QString::number(cel.numero, 'f', cel.formato.isEmpty() ? -1 : 2).size());
                 if (cel.formato.contains(','))
                     tamanho += tamanho / 3;
             } else {
-                confere(worksheet_write_string(
-                    ws, lxw_row_t(l), lxw_col_t(c), cel.texto.toUtf8().constData(), f));
+                if (cel.formula.isEmpty())
+                    confere(worksheet_write_string(
+                        ws, linha, coluna, cel.texto.toUtf8().constData(), f));
+                else
+                    confere(worksheet_write_formula_str(ws,
+                                                        linha,
+                                                        coluna,
+                                                        cel.formula.toUtf8().constData(),
+                                                        f,
+                                                        cel.texto.toUtf8().constData()));
                 tamanho = larguraTexto(cel.texto);
             }
             if (cel.negrito)
                 tamanho += (tamanho + 9) / 10;
-            maiores[c] = std::max(maiores.value(c), tamanho);
+            if (cel.tamanhoFonte > 0)
+                tamanho = int(std::ceil(tamanho * cel.tamanhoFonte / 11.0));
+            // As the spreadsheet program does, a merged cell's text does not widen its column.
+            if (!mesclada(l, c))
+                maiores[c] = std::max(maiores.value(c), tamanho);
         }
         if (aba->ajustar) {
             for (auto it = maiores.cbegin(); it != maiores.cend(); ++it)
@@ -374,6 +631,8 @@ void EscritorPlanilha::grava()
             confere(worksheet_set_column(
                 ws, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr));
     }
+    if (m_inicial > 0 && m_inicial < folhas.size())
+        worksheet_activate(folhas[m_inicial]);
 
     const lxw_error fechamento = workbook_close(wb);
     if (falha.isEmpty() && fechamento != LXW_NO_ERROR)
@@ -492,12 +751,57 @@ QString resolveCaminho(const QString &base, const QString &alvo)
 
 namespace {
 
-// The cell formats of a workbook: which carry a bold font, and the number format of each.
+// The cell formats of a workbook, in the order cells refer to them.
 struct EstilosPlanilha
 {
-    QList<bool> negrito;
-    QList<QString> formato;
+    QList<EstiloLido> xfs;
 };
+
+// A colour element of the styles: explicit ARGB, or an index into the legacy palette (0 to 7
+// the eight basic colours, 8 on the default palette). Theme and system colours count as
+// automatic.
+std::optional<CorPlanilha> corLida(const QXmlStreamAttributes &a)
+{
+    const auto rgb = a.value(QStringLiteral("rgb"));
+    if (!rgb.isEmpty()) {
+        bool ok = false;
+        const quint32 v = rgb.toUInt(&ok, 16);
+        return ok ? std::optional(CorPlanilha::deRgb(v)) : std::nullopt;
+    }
+    const auto indexada = a.value(QStringLiteral("indexed"));
+    if (!indexada.isEmpty()) {
+        const int i = indexada.toInt();
+        if (i >= 0 && i < 8)
+            return CorPlanilha::daPaleta(i + 1);
+        if (i >= 8 && i < 64)
+            return CorPlanilha::daPaleta(i - 7);
+    }
+    return std::nullopt;
+}
+
+int pesoBorda(QStringView estilo)
+{
+    if (estilo.isEmpty() || estilo == u"none")
+        return 0;
+    if (estilo == u"hair")
+        return 1;
+    if (estilo == u"thick" || estilo == u"double")
+        return 4;
+    if (estilo.startsWith(u"medium"))
+        return -4138;
+    return 2;
+}
+
+AlinhamentoPlanilha alinhamentoLido(QStringView h)
+{
+    if (h == u"left")
+        return AlinhamentoPlanilha::Esquerda;
+    if (h == u"center" || h == u"centerContinuous")
+        return AlinhamentoPlanilha::Centro;
+    if (h == u"right")
+        return AlinhamentoPlanilha::Direita;
+    return AlinhamentoPlanilha::Geral;
+}
 
 // One workbook being read: its archive, its path for the messages and the limits it is held to.
 // Each part of the file is read by one function below.
@@ -567,49 +871,129 @@ QStringList LeituraPlanilha::compartilhadas() const
     return compartilhadas;
 }
 
-// Styles: which cell formats carry a bold font, and the number format of each.
+// Styles: fonts, fills and borders, and the cell formats that combine them with a number
+// format and an alignment.
 EstilosPlanilha LeituraPlanilha::estilos() const
 {
     EstilosPlanilha e;
-    QList<bool> &xfNegrito = e.negrito;
-    QList<QString> &xfFormato = e.formato;
     if (!zip.tem(QStringLiteral("xl/styles.xml")))
         return e;
     QXmlStreamReader x(zip.le(QStringLiteral("xl/styles.xml"), caminho));
-    QList<bool> fontes;
+    struct Fonte
+    {
+        bool negrito = false;
+        double tamanho = 0;
+        std::optional<CorPlanilha> cor;
+    };
+    QList<Fonte> fontes;
+    QList<std::optional<CorPlanilha>> preenchimentos;
+    struct Bordas
+    {
+        int esquerda = 0, superior = 0, inferior = 0, direita = 0;
+    };
+    QList<Bordas> bordas;
     QHash<int, QString> formatos;
-    bool emFontes = false, emXfs = false;
+    bool solido = false;
+    int *ladoAtual = nullptr; // the border edge whose element is open
+    enum { Fora, Fontes, Preenchimentos, ListaBordas, Xfs } secao = Fora;
+    // Each list is bounded: the format allows far fewer entries than this.
+    const qint64 maximo = L::colunas * 4;
+    auto cabe = [&](qsizetype n) {
+        if (n >= maximo)
+            throw grandeDemais(QStringLiteral("formatos de célula demais"));
+    };
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
-            if (x.name() == u"fonts")
-                emFontes = true;
-            else if (x.name() == u"cellXfs")
-                emXfs = true;
-            else if (emFontes && x.name() == u"font")
-                fontes << false;
-            else if (emFontes && x.name() == u"b" && !fontes.isEmpty()) {
-                const auto val = x.attributes().value(QStringLiteral("val"));
-                fontes.last() = val.isEmpty() || (val != u"0" && val != u"false");
-            } else if (x.name() == u"numFmt") {
-                if (formatos.size() < L::colunas) // the format allows far fewer
-                    formatos.insert(
-                        x.attributes().value(QStringLiteral("numFmtId")).toInt(),
-                        x.attributes().value(QStringLiteral("formatCode")).toString().left(255));
-            } else if (emXfs && x.name() == u"xf") {
-                if (xfNegrito.size() >= L::colunas * 4)
-                    throw grandeDemais(QStringLiteral("formatos de célula demais"));
-                const auto a = x.attributes();
-                const int fonte = a.value(QStringLiteral("fontId")).toInt();
-                xfNegrito << (fonte >= 0 && fonte < fontes.size() && fontes[fonte]);
-                const int id = a.value(QStringLiteral("numFmtId")).toInt();
-                xfFormato << formatos.value(id, formatoEmbutido(id));
+            const auto nome = x.name();
+            const auto a = x.attributes();
+            if (nome == u"fonts")
+                secao = Fontes;
+            else if (nome == u"fills")
+                secao = Preenchimentos;
+            else if (nome == u"borders")
+                secao = ListaBordas;
+            else if (nome == u"cellXfs")
+                secao = Xfs;
+            else if (nome == u"cellStyleXfs" || nome == u"dxfs" || nome == u"cellStyles")
+                secao = Fora;
+            else if (nome == u"numFmt") {
+                if (formatos.size() < L::colunas)
+                    formatos.insert(a.value(QStringLiteral("numFmtId")).toInt(),
+                                    a.value(QStringLiteral("formatCode")).toString().left(255));
+            } else if (secao == Fontes) {
+                if (nome == u"font") {
+                    cabe(fontes.size());
+                    fontes << Fonte{};
+                } else if (fontes.isEmpty()) {
+                    continue;
+                } else if (nome == u"b") {
+                    const auto val = a.value(QStringLiteral("val"));
+                    fontes.last().negrito = val.isEmpty() || (val != u"0" && val != u"false");
+                } else if (nome == u"sz") {
+                    fontes.last().tamanho = a.value(QStringLiteral("val")).toDouble();
+                } else if (nome == u"color") {
+                    fontes.last().cor = corLida(a);
+                }
+            } else if (secao == Preenchimentos) {
+                if (nome == u"fill") {
+                    cabe(preenchimentos.size());
+                    preenchimentos << std::nullopt;
+                    solido = false;
+                } else if (nome == u"patternFill") {
+                    solido = a.value(QStringLiteral("patternType")) == u"solid";
+                } else if (nome == u"fgColor" && solido && !preenchimentos.isEmpty()) {
+                    preenchimentos.last() = corLida(a);
+                }
+            } else if (secao == ListaBordas) {
+                if (nome == u"border") {
+                    cabe(bordas.size());
+                    bordas << Bordas{};
+                    ladoAtual = nullptr;
+                } else if (!bordas.isEmpty() && nome != u"color") {
+                    Bordas &b = bordas.last();
+                    ladoAtual = nome == u"left" || nome == u"start"  ? &b.esquerda
+                                : nome == u"right" || nome == u"end" ? &b.direita
+                                : nome == u"top"                     ? &b.superior
+                                : nome == u"bottom"                  ? &b.inferior
+                                                                     : nullptr;
+                    if (ladoAtual)
+                        *ladoAtual = pesoBorda(a.value(QStringLiteral("style")));
+                }
+            } else if (secao == Xfs) {
+                if (nome == u"xf") {
+                    cabe(e.xfs.size());
+                    EstiloLido estilo;
+                    const int fonte = a.value(QStringLiteral("fontId")).toInt();
+                    if (fonte >= 0 && fonte < fontes.size()) {
+                        estilo.negrito = fontes[fonte].negrito;
+                        estilo.tamanhoFonte = fontes[fonte].tamanho;
+                        estilo.corFonte = fontes[fonte].cor;
+                    }
+                    const int fundo = a.value(QStringLiteral("fillId")).toInt();
+                    if (fundo >= 0 && fundo < preenchimentos.size())
+                        estilo.preenchimento = preenchimentos[fundo];
+                    const int borda = a.value(QStringLiteral("borderId")).toInt();
+                    if (borda >= 0 && borda < bordas.size()) {
+                        estilo.esquerda = bordas[borda].esquerda;
+                        estilo.superior = bordas[borda].superior;
+                        estilo.inferior = bordas[borda].inferior;
+                        estilo.direita = bordas[borda].direita;
+                    }
+                    const int id = a.value(QStringLiteral("numFmtId")).toInt();
+                    estilo.formato = formatos.value(id, formatoEmbutido(id));
+                    if (estilo.formato == u"General")
+                        estilo.formato.clear();
+                    e.xfs << estilo;
+                } else if (nome == u"alignment" && !e.xfs.isEmpty()) {
+                    e.xfs.last().alinhamento =
+                        alinhamentoLido(a.value(QStringLiteral("horizontal")));
+                }
             }
         } else if (x.isEndElement()) {
-            if (x.name() == u"fonts")
-                emFontes = false;
-            else if (x.name() == u"cellXfs")
-                emXfs = false;
+            const auto nome = x.name();
+            if (nome == u"fonts" || nome == u"fills" || nome == u"borders" || nome == u"cellXfs")
+                secao = Fora;
         }
     }
     falhaXml(x, QStringLiteral("styles.xml"));
@@ -678,7 +1062,9 @@ struct LeitorPlanilha::Dados
         QString nome;
         QHash<quint64, QString> textos;
         QHash<quint64, QString> exibidos; // only where the shown text differs from the stored
-        QSet<quint64> negritos;
+        QHash<quint64, int> estilos;      // cell format index, where not the first
+        QHash<quint64, QString> formulas;
+        QList<IntervaloPlanilha> mesclas;
         QList<Largura> larguras; // as the file lists them; a later one wins
         int linhas = 0;
         int colunas = 0;
@@ -686,6 +1072,7 @@ struct LeitorPlanilha::Dados
     QList<Aba> abas;
     LimitesPlanilha limites;
     int ativa = 0;
+    EstilosPlanilha estilos;
 
     const Aba *aba(int i) const { return i >= 0 && i < abas.size() ? &abas[i] : nullptr; }
     // One sheet's part; `celulas` counts the cells read over the whole workbook.
@@ -708,8 +1095,7 @@ LeitorPlanilha::Dados::Aba LeitorPlanilha::Dados::leAba(const LeituraPlanilha &l
 {
     const QString &caminho = leitura.caminho;
     const LimitesPlanilha &limites = leitura.limites;
-    const QList<bool> &xfNegrito = estilos.negrito;
-    const QList<QString> &xfFormato = estilos.formato;
+    const QList<EstiloLido> &xfs = estilos.xfs;
     const auto falhaXml = [&](const QXmlStreamReader &x, const QString &membro) {
         leitura.falhaXml(x, membro);
     };
@@ -743,6 +1129,17 @@ LeitorPlanilha::Dados::Aba LeitorPlanilha::Dados::leAba(const LeituraPlanilha &l
             if (de <= ate)
                 aba.larguras << Largura{
                     int(de) - 1, int(ate) - 1, a.value(QStringLiteral("width")).toDouble()};
+        } else if (x.name() == u"mergeCell") {
+            if (++celulas > limites.celulas)
+                throw grandeDemais(QStringLiteral("mais de %1 células").arg(limites.celulas));
+            const QStringList cantos =
+                x.attributes().value(QStringLiteral("ref")).toString().split(':');
+            int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+            if (cantos.size() != 2 || !enderecoCelula(cantos[0], l1, c1) ||
+                !enderecoCelula(cantos[1], l2, c2))
+                throw ErroArquivo(
+                    QStringLiteral("%1: mesclagem %2 inválida").arg(caminho, cantos.join(':')));
+            aba.mesclas << IntervaloPlanilha(l1, c1, l2, c2).normalizado();
         } else if (x.name() == u"row") {
             const auto r = x.attributes().value(QStringLiteral("r"));
             qint64 linha = linhaAtual + 1;
@@ -776,6 +1173,7 @@ LeitorPlanilha::Dados::Aba LeitorPlanilha::Dados::leAba(const LeituraPlanilha &l
             const QString tipo = a.value(QStringLiteral("t")).toString();
             const int estilo = a.value(QStringLiteral("s")).toInt();
             QString valor;
+            QString formula;
             bool temValor = false;
             while (!x.atEnd()) {
                 x.readNext();
@@ -786,6 +1184,8 @@ LeitorPlanilha::Dados::Aba LeitorPlanilha::Dados::leAba(const LeituraPlanilha &l
                 if (x.name() == u"v") {
                     valor = x.readElementText();
                     temValor = true;
+                } else if (x.name() == u"f") {
+                    formula = x.readElementText();
                 } else if (x.name() == u"t") { // inline string
                     valor += x.readElementText();
                     temValor = true;
@@ -798,13 +1198,18 @@ LeitorPlanilha::Dados::Aba LeitorPlanilha::Dados::leAba(const LeituraPlanilha &l
             const quint64 chave = chaveCelula(l, c);
             if (temValor) {
                 aba.textos.insert(chave, valor);
-                const QString exibido =
-                    textoDaCelula(tipo, valor, xfFormato.value(estilo), data1904);
+                const QString exibido = textoDaCelula(
+                    tipo,
+                    valor,
+                    estilo >= 0 && estilo < xfs.size() ? xfs[estilo].formato : QString(),
+                    data1904);
                 if (exibido != valor)
                     aba.exibidos.insert(chave, exibido);
             }
-            if (estilo >= 0 && estilo < xfNegrito.size() && xfNegrito[estilo])
-                aba.negritos.insert(chave);
+            if (!formula.isEmpty())
+                aba.formulas.insert(chave, formula.startsWith('=') ? formula : '=' + formula);
+            if (estilo > 0 && estilo < xfs.size())
+                aba.estilos.insert(chave, estilo);
             aba.linhas = std::max(aba.linhas, int(l) + 1);
             aba.colunas = std::max(aba.colunas, int(c) + 1);
         }
@@ -828,6 +1233,7 @@ LeitorPlanilha::LeitorPlanilha(const QString &caminho, const LimitesPlanilha &li
     const EstilosPlanilha estilos = leitura.estilos();
     const LeituraPlanilha::Livro livro = leitura.livro();
     d->ativa = livro.ativa;
+    d->estilos = estilos;
     qint64 celulas = 0;
     for (const auto &folha : livro.folhas)
         d->abas << Dados::leAba(
@@ -889,9 +1295,7 @@ int LeitorPlanilha::abaAtiva() const
 
 bool LeitorPlanilha::negrito(int aba, int linha, int coluna) const
 {
-    const Dados::Aba *a = d->aba(aba);
-    return a && linha >= 0 && coluna >= 0 && linha < L::linhas && coluna < L::colunas &&
-           a->negritos.contains(chaveCelula(linha, coluna));
+    return estilo(aba, linha, coluna).negrito;
 }
 
 double LeitorPlanilha::larguraColuna(int aba, int coluna) const
@@ -924,4 +1328,37 @@ QVector<QStringList> LeitorPlanilha::tabela(int aba) const
         r << linha;
     }
     return r;
+}
+
+QString LeitorPlanilha::formula(int aba, int linha, int coluna) const
+{
+    const Dados::Aba *a = d->aba(aba);
+    if (!a || linha < 0 || coluna < 0 || linha >= L::linhas || coluna >= L::colunas)
+        return {};
+    return a->formulas.value(chaveCelula(linha, coluna));
+}
+
+QList<IntervaloPlanilha> LeitorPlanilha::mesclas(int aba) const
+{
+    const Dados::Aba *a = d->aba(aba);
+    return a ? a->mesclas : QList<IntervaloPlanilha>();
+}
+
+QString LeitorPlanilha::formatoNumero(int aba, int linha, int coluna) const
+{
+    return estilo(aba, linha, coluna).formato;
+}
+
+std::optional<CorPlanilha> LeitorPlanilha::preenchimento(int aba, int linha, int coluna) const
+{
+    return estilo(aba, linha, coluna).preenchimento;
+}
+
+EstiloLido LeitorPlanilha::estilo(int aba, int linha, int coluna) const
+{
+    const Dados::Aba *a = d->aba(aba);
+    if (!a || linha < 0 || coluna < 0 || linha >= L::linhas || coluna >= L::colunas)
+        return {};
+    const int i = a->estilos.value(chaveCelula(linha, coluna), 0);
+    return i < d->estilos.xfs.size() ? d->estilos.xfs[i] : EstiloLido{};
 }
