@@ -29,6 +29,8 @@
 #include "billing/comissao/uConfig_Comissao.h"
 #include "billing/despesas/uDespesa.h"
 #include "billing/lancamentos/uLancamento.h"
+#include "billing/mensal/uRelat_Comissao.h"
+#include "billing/mensal/uRelat_Fechamento.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
 #include "followup/uRAS_Aditivo_Registro.h"
@@ -248,6 +250,19 @@ void registraFormsFaturamento()
     ambiente().abreConfigComissao = abreConfigComissao;
 }
 
+void registraFormsMensais()
+{
+    // Each click opens another window; a workbook is written by one of them at a time.
+    registraForm(
+        QStringLiteral("TfrmRelat_Comissao"),
+        [](const ModoForm &) { return new TfrmRelat_Comissao; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_Fechamento"),
+        [](const ModoForm &) { return new TfrmRelat_Fechamento; },
+        Instancias::Varias);
+}
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
@@ -312,6 +327,7 @@ void ligaServicosPadrao()
     registraFormsLotes();
     registraFormsImportacao();
     registraFormsFaturamento();
+    registraFormsMensais();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

@@ -40,6 +40,8 @@ void registraFormsImportacao();
 // The billing forms (expense types, additional entries) and the commission-values form shown
 // when the configuration form closes.
 void registraFormsFaturamento();
+// The monthly commission and closing workbooks.
+void registraFormsMensais();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();
