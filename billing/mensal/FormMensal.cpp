@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -48,12 +50,18 @@ FormMensal::FormMensal(const QString &nome,
     , cbAno(new QComboBox(this))
     , btnGerar(new QPushButton(QStringLiteral("&Gerar"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
-    , m_grade(new QGridLayout(this))
+    , m_grade(new QGridLayout)
     , m_rotuloMes(new QLabel(QStringLiteral("Mês / Ano Referência:"), this))
     , m_unidade(unidade)
 {
     setObjectName(nome);
     setWindowTitle(titulo);
+    // The controls sit on one bordered panel.
+    auto *painel = new QFrame(this);
+    painel->setObjectName(QStringLiteral("pnlFiltro"));
+    painel->setFrameShape(QFrame::StyledPanel);
+    painel->setLayout(m_grade);
+    (new QVBoxLayout(this))->addWidget(painel);
     cbMes->setObjectName(QStringLiteral("cbMes"));
     cbMes->setToolTip(QStringLiteral("Selecione o Mês de Referência"));
     for (const char *m : meses)

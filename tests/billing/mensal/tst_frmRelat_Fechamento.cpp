@@ -48,4 +48,23 @@ TEST_F(FormsMensais, fechamentoProcuraClienteESubstituiSemPerguntar)
     EXPECT_EQ(p.texto(0, 3, 0), QStringLiteral("ALFA"));
 }
 
+// A run that fails shows the error, logs it and saves nothing; the window is usable again.
+TEST_F(FormsMensais, fechamentoFalhaAvisaERegistra)
+{
+    escreve(QStringLiteral("Planilha"), "not a folder");
+    auto *f = abre<TfrmRelat_Fechamento>("TfrmRelat_Fechamento");
+    ASSERT_NE(f, nullptr);
+    marco(f);
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO GERAR O RELATÓRIO\rPor favor entre em contato")));
+    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("uRelat_Fechamento - ERRO: "));
+    EXPECT_TRUE(f->btnGerar->isEnabled());
+    EXPECT_FALSE(andamento.barraAberta());
+}
+
 } // namespace
