@@ -96,7 +96,7 @@ const QList<ItemMenu> g_itens = {
     I("BaixadeFaturamento1", "Movimentacao1", "&Baixa de Faturamento", 72, "", M::Nenhum, H),
     I("BaixaFatRASRP1", "BaixadeFaturamento1", "&RAS / RP", 73, "TfrmRAS_Baixa", M::Nenhum, V),
     I("BaixaFatRVSRF1", "BaixadeFaturamento1", "R&VS / RF", 74, "TfrmRVS_Baixa", M::Nenhum, V),
-    I("BaixadeComissoes1", "Movimentacao1", "Baixa &de Comissões", 0, "TfrmComissao_Baixa", M::Nenhum, H),
+    I("BaixadeComissoes1", "Movimentacao1", "Baixa &de Comissões", 104, "TfrmComissao_Baixa", M::Nenhum, H),
 
     I("Relatorios1", "", "&Relatórios", 27, "", M::Nenhum, V),
     I("RelatoriosRAS1", "Relatorios1", "R&AS", 28, "", M::Nenhum, V),

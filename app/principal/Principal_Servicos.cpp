@@ -26,11 +26,14 @@
 #include "batches/listas/uRVS_RF_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
 #include "billing/Faturamento_Pesquisa.h"
+#include "billing/baixa/uRAS_Baixa.h"
+#include "billing/baixa/uRVS_Baixa.h"
 #include "billing/comissao/uConfig_Comissao.h"
 #include "billing/despesas/uDespesa.h"
 #include "billing/lancamentos/uLancamento.h"
 #include "billing/mensal/uRelat_Comissao.h"
 #include "billing/mensal/uRelat_Fechamento.h"
+#include "billing/pagamentos/uComissao_Baixa.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
 #include "followup/uRAS_Aditivo_Registro.h"
@@ -263,6 +266,16 @@ void registraFormsMensais()
         Instancias::Varias);
 }
 
+void registraFormsBaixa()
+{
+    registraForm(QStringLiteral("TfrmRAS_Baixa"),
+                 [](const ModoForm &) { return new TfrmRAS_Baixa; });
+    registraForm(QStringLiteral("TfrmRVS_Baixa"),
+                 [](const ModoForm &) { return new TfrmRVS_Baixa; });
+    registraForm(QStringLiteral("TfrmComissao_Baixa"),
+                 [](const ModoForm &) { return new TfrmComissao_Baixa; });
+}
+
 void registraFormsLotes()
 {
     // The follow-up of generated batches: re-send (one window each) and protocol query
@@ -328,6 +341,7 @@ void ligaServicosPadrao()
     registraFormsImportacao();
     registraFormsFaturamento();
     registraFormsMensais();
+    registraFormsBaixa();
     g.exportaLogProcesso = [](const QString &processo) {
         GeraPlanTab(
             QStringLiteral("LOG"),

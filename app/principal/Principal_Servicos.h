@@ -42,6 +42,8 @@ void registraFormsImportacao();
 void registraFormsFaturamento();
 // The monthly commission and closing workbooks.
 void registraFormsMensais();
+// The invoice settlement of both sides and the recording of invoice payments.
+void registraFormsBaixa();
 void ligaServicosPadrao();
 // Hands the register forms (countries, currencies, texts...) to the menu launcher.
 void registraFormsCadastros();

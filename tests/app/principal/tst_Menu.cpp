@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoPermissao{"importacaoGeralSem102", "ImpProcGeral1", "9;", false},
                     CasoPermissao{"importacaoGeralCom102", "ImpProcGeral1", "9;102;", true},
                     CasoPermissao{"importacaoMarvollSem103", "Marvoll", "9;102;", false},
-                    CasoPermissao{"importacaoMarvollCom103", "Marvoll", "9;103;", true}),
+                    CasoPermissao{"importacaoMarvollCom103", "Marvoll", "9;103;", true},
+                    // The invoice payments need their own right besides the menu's.
+                    CasoPermissao{"baixaComissoesSem104", "BaixadeComissoes1", "11;", false},
+                    CasoPermissao{"baixaComissoesCom104", "BaixadeComissoes1", "11;104;", true}),
     [](const auto &i) { return i.param.nome; });
 
 TEST(TabelaMenu, paisEGemeosExistem)

@@ -41,6 +41,7 @@ protected:
         registraFormsAquisicao();
         registraFormsVendas();
         registraFormsCadastros();
+        registraFormsBaixa();
     }
     void TearDown() override
     {

@@ -769,7 +769,7 @@ TEST_F(Esquema, permissoesDoMenu)
         descricoes.insert(d);
     }
     QList<int> esperados;
-    for (int i = 1; i <= 103; ++i) {
+    for (int i = 1; i <= 104; ++i) {
         if (i != 32) // tied to no menu item
             esperados << i;
     }
@@ -1025,12 +1025,14 @@ TEST_F(Atualizacoes, versao103CriaIndiceDoCodigoDaFatura)
     EXPECT_EQ(colunasDoIndice(), esperado);
 }
 
-// The process imports' own permissions (the general one, Marvoll): a fresh database has them, a
-// database of 1.0.3 gets them, and running the shipped scripts again keeps each single.
+// The own permissions of the process imports (the general one, Marvoll) and of the invoice
+// payments: a fresh database has them, a database of 1.0.3 gets them, and running the shipped
+// scripts again keeps each single.
 TEST_F(Atualizacoes, versao104CriaPermissoesDasImportacoes)
 {
     const QList<QPair<int, QString>> permissoes{{102, "Importação de Processos - Geral"},
-                                                {103, "Importação de Processos - Marvoll"}};
+                                                {103, "Importação de Processos - Marvoll"},
+                                                {104, "Movimentação - Baixa de Comissões"}};
     for (const auto &[id, descricao] : permissoes) {
         SCOPED_TRACE(id);
         const QString onde = QStringLiteral("ID_PERMISSAO = %1").arg(id);

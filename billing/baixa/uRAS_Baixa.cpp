@@ -1,0 +1,7 @@
+#include "billing/baixa/uRAS_Baixa.h"
+
+TfrmRAS_Baixa::TfrmRAS_Baixa(QWidget *parent)
+    : FormBaixa(perfilBaixaRAS(), parent)
+{
+    setObjectName(QStringLiteral("frmRAS_Baixa"));
+}

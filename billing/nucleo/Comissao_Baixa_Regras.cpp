@@ -1,0 +1,97 @@
+#include "billing/nucleo/Comissao_Baixa_Regras.h"
+
+#include "billing/nucleo/OperacoesNF.h"
+#include "db/dataset/DataSet.h"
+#include "platform/Decimal.h"
+
+namespace {
+
+qint64 centavos(const QVariant &v)
+{
+    return decimalDoValor(v, 2).value_or(0);
+}
+
+} // namespace
+
+QString validaFiltroPagamentos(const FiltroPagamentosNF &f)
+{
+    const QString cliente = f.cliente.trimmed();
+    const bool periodo = f.inicial.isValid() && f.final.isValid();
+    if (cliente.isEmpty() && !periodo)
+        return QStringLiteral("Por favor selecione um dos critérios de pesquisa!");
+    bool ok = true;
+    if (!cliente.isEmpty())
+        cliente.toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("<Cliente não encontrado>");
+    return {};
+}
+
+QList<LinhaPagamentoNF>
+carregaPagamentosNF(QSqlDatabase db, const FiltroPagamentosNF &f, const QDate &hoje)
+{
+    QStringList cond;
+    const QString cliente = f.cliente.trimmed();
+    const bool periodo = f.inicial.isValid() && f.final.isValid();
+    if (!cliente.isEmpty())
+        cond << QStringLiteral("N.ID_CLIENTE = :cli");
+    cond << QStringLiteral("(N.DATA_NF BETWEEN :ini AND :fim)");
+    if (!f.zerados)
+        cond << QStringLiteral("(((N.VALOR - N.VALOR_PAGO) > 0) OR N.VALOR_PAGO IS NULL)");
+    Consulta c(db,
+               QStringLiteral("SELECT N.ID_NF, N.NR_NF, N.ID_CLIENTE, C.NOME, N.DATA_NF, N.VALOR, "
+                              "N.VALOR_PAGO FROM NF N LEFT JOIN ADQ_VEND C ON C.ID_ADQ_VEND = "
+                              "N.ID_CLIENTE WHERE ") +
+                   cond.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY N.ID_NF"));
+    if (!cliente.isEmpty())
+        c.bind(QStringLiteral("cli"), cliente.toLongLong());
+    c.bind(QStringLiteral("ini"), periodo ? f.inicial : QDate(2016, 1, 1));
+    c.bind(QStringLiteral("fim"), periodo ? f.final : hoje);
+    c.executa();
+    QList<LinhaPagamentoNF> linhas;
+    while (c.proximo()) {
+        LinhaPagamentoNF l;
+        l.idNF = c.valor(0).toLongLong();
+        l.numero = c.valor(1).toString().trimmed();
+        l.cliente = c.valor(2);
+        l.nomeCliente = c.valor(3).toString();
+        l.data = c.valor(4).toDate();
+        l.valor = c.valor(5);
+        l.valorPago = c.valor(6);
+        linhas << l;
+    }
+    return linhas;
+}
+
+bool propoeValor(LinhaPagamentoNF &linha)
+{
+    if (!linha.valorPago.isNull() && centavos(linha.valorPago) != 0)
+        return false;
+    linha.valorPago = linha.valor;
+    linha.alterada = true;
+    return true;
+}
+
+std::optional<QVariant> valorPagoDigitado(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return QVariant();
+    const std::optional<qint64> v = leDecimal(texto, 2, SeparadorDecimal::Virgula);
+    if (!v)
+        return std::nullopt;
+    return QVariant(double(*v) / 100.0);
+}
+
+bool saldoZerado(const LinhaPagamentoNF &linha)
+{
+    return centavos(linha.valor) - centavos(linha.valorPago) <= 0;
+}
+
+int aplicaPagamentosNF(QSqlDatabase db, const QList<LinhaPagamentoNF> &linhas)
+{
+    QList<ValorPagoNF> valores;
+    for (const LinhaPagamentoNF &l : linhas)
+        if (l.alterada)
+            valores << ValorPagoNF{l.idNF, l.valorPago};
+    return valores.isEmpty() ? 0 : gravaValoresPagos(db, valores);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The recording of the amounts received on the provider's invoices, without its window: which
+// invoices a load lists, the amount proposed when the user enters an unpaid one, the amounts
+// typed read as a Brazilian user writes them, and the apply.
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+struct FiltroPagamentosNF
+{
+    QString cliente;      // the client code as typed
+    QDate inicial, final; // invalid: not given
+    bool zerados = false; // "Mostrar NF's com Saldo Zerado"
+};
+
+// Why the load cannot run ("Por favor selecione um dos critérios de pesquisa!" without a client
+// and both dates; the client missing text for a code that is not a whole number), or empty.
+QString validaFiltroPagamentos(const FiltroPagamentosNF &f);
+
+struct LinhaPagamentoNF
+{
+    qint64 idNF = 0;
+    QString numero;
+    QVariant cliente;
+    QString nomeCliente;
+    QDate data;
+    QVariant valor;     // NF.VALOR
+    QVariant valorPago; // as on screen; null: none
+    bool alterada = false;
+};
+
+// The client's invoices (any date from 1 January 2016 to `hoje` when not both dates are given)
+// and/or the period's invoices of every client; unless `zerados`, only those with a balance or
+// no amount received. Throws ErroBanco.
+QList<LinhaPagamentoNF>
+carregaPagamentosNF(QSqlDatabase db, const FiltroPagamentosNF &f, const QDate &hoje);
+
+// Entering the amount of an invoice with none (null or 0): its value proposed.
+bool propoeValor(LinhaPagamentoNF &linha);
+// The amount typed, pt-BR ("1.234,56"); empty text clears it; nullopt when it is no amount.
+std::optional<QVariant> valorPagoDigitado(const QString &texto);
+// VALOR - VALOR_PAGO <= 0 (a null amount received counts as 0): drawn in red.
+bool saldoZerado(const LinhaPagamentoNF &linha);
+
+// Writes the amounts of the changed rows in one transaction; returns how many were written.
+int aplicaPagamentosNF(QSqlDatabase db, const QList<LinhaPagamentoNF> &linhas);
