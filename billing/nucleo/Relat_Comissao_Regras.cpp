@@ -296,7 +296,8 @@ montaComissao(QList<LinhaTaxa> linhas, const ParametrosComissao &par, int ano, i
             p.texto(l + i, 4, QLatin1String(quem[i]));
         }
         p.formato(l, 3, l + 3, 3);
-        p.bordaEsquerda(l, 3, l + 3, 4, Fino);
+        p.bordaEsquerda(l, 3, l + 3, 3, Fino);
+        p.bordaEsquerda(l, 4, l + 3, 4, Fino);
         p.alinha(l, 3, l + 3, 3, Direita);
         p.caixa(l, 1, l + 3, 4, Grosso);
         contador = l + 3;

@@ -158,11 +158,27 @@ TEST_F(PlanilhaComissao, resumoEMatriz)
         EXPECT_EQ(t(*p, b.linha + 3, 4), QStringLiteral("Total"));
     }
 
+    // Looks of a block: thick outer box, thin left edges in C and D, the title's colour by side.
+    const EstiloLido titulo = p->estilo(0, 24, 0);
+    EXPECT_EQ(titulo.esquerda, 4);
+    EXPECT_EQ(titulo.superior, 4);
+    EXPECT_EQ(titulo.corFonte, CorPlanilha::deOle(15773696));
+    EXPECT_TRUE(titulo.negrito);
+    EXPECT_EQ(p->estilo(0, 25, 2).esquerda, 2);
+    EXPECT_EQ(p->estilo(0, 25, 3).esquerda, 2);
+    EXPECT_EQ(p->estilo(0, 27, 3).direita, 4);
+    EXPECT_EQ(p->estilo(0, 29, 0).corFonte, CorPlanilha::deOle(255));
+    EXPECT_EQ(p->estilo(0, 15, 0).corFonte, CorPlanilha::deOle(255));
+    EXPECT_EQ(p->formatoNumero(0, 24, 1), FormatoMoeda);
+
     // Matrix F..K: G the entry pair, H..J the registry pairs.
     EXPECT_EQ(r->ultimaColuna, 11);
     EXPECT_EQ(t(*p, 16, 7), QStringLiteral("Classificações"));
     EXPECT_EQ(t(*p, 16, 8), QStringLiteral("Lançamentos"));
     EXPECT_EQ(t(*p, 16, 11), QStringLiteral("Comissão R$"));
+    EXPECT_EQ(p->preenchimento(0, 15, 5), CorPlanilha::daPaleta(15));
+    EXPECT_EQ(p->preenchimento(0, 15, 10), CorPlanilha::daPaleta(44));
+    EXPECT_EQ(p->estilo(0, 15, 5).alinhamento, AlinhamentoPlanilha::Centro);
     EXPECT_TRUE(
         p->mesclas(0).contains(IntervaloPlanilha(QStringLiteral("H16"), QStringLiteral("J16"))));
     EXPECT_EQ(t(*p, 17, 7), QStringLiteral("100"));
