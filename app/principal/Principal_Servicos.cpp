@@ -31,6 +31,8 @@
 #include "billing/comissao/uConfig_Comissao.h"
 #include "billing/despesas/uDespesa.h"
 #include "billing/lancamentos/uLancamento.h"
+#include "billing/mensal/uRelat_Comissao.h"
+#include "billing/mensal/uRelat_Fechamento.h"
 #include "billing/pagamentos/uComissao_Baixa.h"
 #include "db/Catalogo.h"
 #include "followup/uRAS_Aditivo_ReenvioLote.h"
@@ -263,6 +265,19 @@ void registraFormsFaturamento()
     ambiente().abreConfigComissao = abreConfigComissao;
 }
 
+void registraFormsMensais()
+{
+    // Each click opens another window; a workbook is written by one of them at a time.
+    registraForm(
+        QStringLiteral("TfrmRelat_Comissao"),
+        [](const ModoForm &) { return new TfrmRelat_Comissao; },
+        Instancias::Varias);
+    registraForm(
+        QStringLiteral("TfrmRelat_Fechamento"),
+        [](const ModoForm &) { return new TfrmRelat_Fechamento; },
+        Instancias::Varias);
+}
+
 void registraFormsBaixa()
 {
     registraForm(QStringLiteral("TfrmRAS_Baixa"),
@@ -384,6 +399,7 @@ void ligaServicosPadrao()
     registraFormsImportacao();
     registraFormsFaturamento();
     registraPlanilhasPeriodo();
+    registraFormsMensais();
     registraFormsBaixa();
     registraRelatoriosConferencia();
     registraRelatoriosPrazosLotes();

@@ -42,6 +42,8 @@ void registraFormsImportacao();
 void registraFormsFaturamento();
 // The period workbooks of acquisitions and sales (several windows of each may be open).
 void registraPlanilhasPeriodo();
+// The monthly commission and closing workbooks.
+void registraFormsMensais();
 // The invoice settlement of both sides and the recording of invoice payments.
 void registraFormsBaixa();
 // The deadline and batch reports of both sides (several of each may be open).

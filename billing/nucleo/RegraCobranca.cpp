@@ -15,26 +15,45 @@ qint64 RegraCobranca::umaVez(const QString &chave, qint64 valor)
     return valor;
 }
 
-qint64 RegraCobranca::cobra(const LinhaCobranca &l)
+Cobranca RegraCobranca::cobranca(const LinhaCobranca &l)
 {
     if (l.tipo == TipoLinhaCobranca::Lancamento)
-        return l.valor;
+        return {NaturezaCobranca::Lancamento, l.valor, l.valor};
     const TaxasCliente t = m_taxas ? m_taxas(l.cliente) : TaxasCliente{};
     const QString nf = QString::number(l.nf);
     const auto periodo = [&](const char *tipo) {
         return QStringLiteral("%1|%2|%3").arg(QLatin1String(tipo), nf, l.cliente);
     };
+    // A record's later rows (its other operations) are covered by its first one, whatever
+    // covered that one.
     const QString registro = QStringLiteral("REG|") + l.registro;
+    const bool primeira = !m_registros.contains(registro);
+    m_registros.insert(registro);
+
+    const auto porPeriodo = [&](const char *tipo, qint64 taxa) -> Cobranca {
+        const qint64 valor = umaVez(periodo(tipo), taxa);
+        if (!primeira)
+            return {NaturezaCobranca::Repetida, valor, taxa};
+        return {NaturezaCobranca::Periodo, valor, taxa};
+    };
+    const auto porItem = [&](qint64 taxa) -> Cobranca {
+        if (taxa <= 0)
+            return {NaturezaCobranca::Nenhuma, 0, taxa};
+        if (!primeira)
+            return {NaturezaCobranca::Repetida, 0, taxa};
+        return {NaturezaCobranca::PorItem, taxa, taxa};
+    };
+
     if (l.tipo == TipoLinhaCobranca::Registro) {
         if (t.periodo > 0)
-            return umaVez(periodo("PERIODO"), t.periodo);
-        return umaVez(registro, t.processo);
+            return porPeriodo("PERIODO", t.periodo);
+        return porItem(t.processo);
     }
     if (t.periodoPagto > 0)
-        return umaVez(periodo("PERIODO_PAGTO"), t.periodoPagto);
+        return porPeriodo("PERIODO_PAGTO", t.periodoPagto);
     if (t.periodo > 0)
-        return umaVez(periodo("PERIODO"), t.periodo);
-    return umaVez(registro, t.processoPagto > 0 ? t.processoPagto : t.processo);
+        return porPeriodo("PERIODO", t.periodo);
+    return porItem(t.processoPagto > 0 ? t.processoPagto : t.processo);
 }
 
 QList<qint64> cobrancas(const QList<LinhaCobranca> &linhas, const TaxasDoCliente &taxas)

@@ -36,6 +36,33 @@ struct LinhaCobranca
     qint64 valor = 0; // entries: their value, in cents
 };
 
+// How a row was charged, for the lists that show it row by row.
+enum class NaturezaCobranca {
+    Nenhuma,    // the client has no fee for it: listed, counted nowhere
+    PorItem,    // the per-record (or per-payment) fee, on the record's first row
+    Periodo,    // covered by the client's period fee ("VALOR FECHADO POR PERÍODO")
+    Lancamento, // an entry, charged its own value (0 or less included)
+    Repetida    // a later row of a record already charged: no value, counted nowhere
+};
+
+struct Cobranca
+{
+    NaturezaCobranca natureza = NaturezaCobranca::Nenhuma;
+    // What this row adds to the invoice, in cents: the per-item fee, the entry's value, or the
+    // period fee on the first row that the period covers (0 on the others).
+    qint64 valor = 0;
+    // The fee that applies to the row (per item or period), whether or not it was added here.
+    qint64 taxa = 0;
+
+    // Charged records count once (a lançamento or a classificação); repeats and rows without
+    // fee do not.
+    bool contada() const
+    {
+        return natureza == NaturezaCobranca::PorItem || natureza == NaturezaCobranca::Periodo ||
+               natureza == NaturezaCobranca::Lancamento;
+    }
+};
+
 // The fees of a client code (zero fees for an empty or unknown one).
 using TaxasDoCliente = std::function<TaxasCliente(const QString &cliente)>;
 
@@ -52,13 +79,16 @@ public:
     explicit RegraCobranca(TaxasDoCliente taxas);
 
     // The charge of the row, in cents, given the rows charged before it.
-    qint64 cobra(const LinhaCobranca &linha);
+    qint64 cobra(const LinhaCobranca &linha) { return cobranca(linha).valor; }
+    // The same, with how the row was charged.
+    Cobranca cobranca(const LinhaCobranca &linha);
 
 private:
     qint64 umaVez(const QString &chave, qint64 valor);
 
     TaxasDoCliente m_taxas;
     QSet<QString> m_vistos;
+    QSet<QString> m_registros; // records whose first row was seen
 };
 
 // The charges of the rows, in their order (the sum is the invoices' value).

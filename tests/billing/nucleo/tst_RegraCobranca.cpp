@@ -101,6 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
                      {1234, 10000, 1234, -50}}),
     [](const auto &i) { return std::string(i.param.nome); });
 
+// How each row was charged: the lists show a value, the period text, or nothing, and count
+// only the charged records.
+TEST(RegraCobranca, naturezaDeCadaLinha)
+{
+    using N = NaturezaCobranca;
+    RegraCobranca regra(taxas);
+    const QList<std::pair<LinhaCobranca, N>> casos = {
+        {reg("A1", "1"), N::PorItem},
+        {reg("A1", "1"), N::Repetida},
+        {reg("B1", "2"), N::Periodo},
+        {reg("B2", "2"), N::Periodo}, // another record the period covers: shown, valued 0
+        {reg("B2", "2"), N::Repetida},
+        {pag("A1|P1", "3"), N::PorItem},
+        {reg("C1", "9"), N::Nenhuma},
+        {lcto("L1", 0), N::Lancamento},
+    };
+    QList<qint64> valores;
+    for (const auto &[linha, natureza] : casos) {
+        const ::Cobranca c = regra.cobranca(linha);
+        EXPECT_EQ(c.natureza, natureza) << qPrintable(linha.registro);
+        valores << c.valor;
+    }
+    EXPECT_EQ(valores, QList<qint64>({10000, 0, 50000, 0, 0, 3000, 0, 0}));
+}
+
 TEST(RegraCobranca, semTaxasTudoZeroMenosLancamentos)
 {
     EXPECT_EQ(cobrancas({reg("A1", "1"), lcto("L", 7)}, {}), QList<qint64>({0, 7}));

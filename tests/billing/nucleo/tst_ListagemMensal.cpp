@@ -1,0 +1,82 @@
+#include "billing/nucleo/ListagemMensal.h"
+#include "billing/nucleo/Relat_Comissao_Regras.h"
+#include "billing/nucleo/Relat_Fechamento_Regras.h"
+#include "platform/planilha/Planilha.h"
+#include "tests/billing/nucleo/MesCobrado.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The invoices, the closing workbook and the commission workbook charge the same month the same.
+TEST_F(MesCobrado, notasFechamentoEComissaoSomamOMesmo)
+{
+    preencheMes();
+    const JanelaMes marco = janelaDoMes(2024, 3);
+
+    const qint64 notas = somaDasNotas();
+    EXPECT_EQ(notas, 64000);
+
+    const ResultadoFechamento f = montaFechamento(extraiFechamento(banco(), marco), 2024, 3);
+    const QList<qint64> nfs = notasDoMes(banco(), marco);
+    EXPECT_EQ(nfs, QList<qint64>({1, 2, 3}));
+    const std::optional<ResultadoComissao> c =
+        montaComissao(extraiComissao(banco(), nfs), ParametrosComissao{}, 2024, 3);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(f.totalMes, notas);
+    EXPECT_EQ(c->totalMes, notas);
+
+    // The month totals as the written workbooks hold them.
+    const auto totalEscrito = [this](const PlanilhaMontada &p, const QString &nome) {
+        const QString caminho = arquivo(nome);
+        gravaPlanilhaMontada(p, caminho);
+        const LeitorPlanilha l(caminho);
+        for (int i = 0; i < l.linhas(0); ++i)
+            if (l.texto(0, i, 0).startsWith(QStringLiteral("TOTAL RECEBIDO EM ")))
+                return qRound64(l.texto(0, i, 6).toDouble() * 100);
+        return qint64(-1);
+    };
+    EXPECT_EQ(totalEscrito(f.planilha, nomeArquivoFechamento(2024, 3)), notas);
+    EXPECT_EQ(totalEscrito(c->planilha, nomeArquivoComissao(2024, 3)), notas);
+    // Records counted once each, whatever their operations.
+    EXPECT_EQ(c->lancamentos, 7);
+    EXPECT_EQ(c->classificacoes, 2);
+}
+
+TEST(ListagemMensal, pontuacaoENumeroDeRegistro)
+{
+    const struct
+    {
+        const char *entrada;
+        const char *esperado;
+    } cnpj[] = {{"12345678901", "123.456.789-01"},
+                {"12345678000190", "12.345.678/0001-90"},
+                {"", "../-"},
+                {"1234", "12.34./-"}};
+    for (const auto &c : cnpj)
+        EXPECT_EQ(pontuaCnpjCpf(QLatin1String(c.entrada)), QString::fromUtf8(c.esperado))
+            << c.entrada;
+
+    const struct
+    {
+        const char *tipo;
+        const char *nr;
+        const char *esperado;
+    } nrs[] = {{"RAS", "2400000001", "24/00000001"},
+               {"RVS", "123456789012", "1234/56789012"},
+               {"RP", "240000000001", "24/0000000001"},
+               {"RF", "12345", "/12345"},
+               {"RAS", "0024000001", "/24000001"},
+               {"RAS", "", ""}, // not a number: written as it is
+               {"RP", "24A1", "24A1"},
+               {"LCT", "Classificação", "Classificação"}};
+    for (const auto &n : nrs)
+        EXPECT_EQ(numeroRegistro(QLatin1String(n.tipo), QString::fromUtf8(n.nr)),
+                  QString::fromUtf8(n.esperado))
+            << n.tipo << " " << n.nr;
+
+    EXPECT_EQ(nomeArquivoMensal(QStringLiteral("FECHAMENTO"), 2024, 3),
+              QStringLiteral("FECHAMENTO_MARçO_2024.xlsx"));
+}
+
+} // namespace
