@@ -6,6 +6,7 @@
 #include "app/janelas/FuncoesForm.h"
 #include "app/pesquisa/Pesquisa_Chave.h"
 #include "billing/notas/uBaixa_Auxiliar.h"
+#include "billing/nucleo/JanelaMes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -66,19 +67,6 @@ QString mascara(const QVariant &v, int antes)
     return t.left(antes) + QLatin1Char('/') + t.mid(antes);
 }
 
-const char *const meses[] = {"Janeiro",
-                             "Fevereiro",
-                             "Março",
-                             "Abril",
-                             "Maio",
-                             "Junho",
-                             "Julho",
-                             "Agosto",
-                             "Setembro",
-                             "Outubro",
-                             "Novembro",
-                             "Dezembro"};
-
 } // namespace
 
 FormBaixa::FormBaixa(const PerfilBaixa &perfil, QWidget *parent)
@@ -120,8 +108,8 @@ FormBaixa::FormBaixa(const PerfilBaixa &perfil, QWidget *parent)
     dbgRegistros->setObjectName(perfil.gradeRegistros);
     dbgPagamentos->setObjectName(perfil.gradePagamentos);
     btnAplicar->setToolTip(QStringLiteral("Aplicar Baixa / Retirada aos Processos Selecionados"));
-    for (const char *m : meses)
-        cbMes->addItem(QString::fromUtf8(m));
+    for (int m = 1; m <= 12; ++m)
+        cbMes->addItem(nomeDoMes(m));
     const int ano = agora().date().year();
     for (int a = ano - 5; a <= ano; ++a)
         cbAno->addItem(QString::number(a));

@@ -2,6 +2,7 @@
 
 #include "app/dados/Sessao.h"
 #include "app/janelas/FuncoesForm.h"
+#include "billing/nucleo/JanelaMes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
@@ -20,23 +21,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-const char *const meses[] = {"Janeiro",
-                             "Fevereiro",
-                             "Março",
-                             "Abril",
-                             "Maio",
-                             "Junho",
-                             "Julho",
-                             "Agosto",
-                             "Setembro",
-                             "Outubro",
-                             "Novembro",
-                             "Dezembro"};
-
-} // namespace
 
 FormMensal::FormMensal(const QString &nome,
                        const QString &titulo,
@@ -64,8 +48,8 @@ FormMensal::FormMensal(const QString &nome,
     (new QVBoxLayout(this))->addWidget(painel);
     cbMes->setObjectName(QStringLiteral("cbMes"));
     cbMes->setToolTip(QStringLiteral("Selecione o Mês de Referência"));
-    for (const char *m : meses)
-        cbMes->addItem(QString::fromUtf8(m));
+    for (int m = 1; m <= 12; ++m)
+        cbMes->addItem(nomeDoMes(m));
     cbAno->setObjectName(QStringLiteral("cbAno"));
     cbAno->setToolTip(QStringLiteral("Selecione o Ano de Referência"));
     m_rotuloMes->setBuddy(cbMes);

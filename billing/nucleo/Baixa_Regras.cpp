@@ -216,6 +216,27 @@ void ordenaPagamentosBaixa(const LadoLote &lado, ClientDataSet &pagamentos)
     ordena(pagamentos, {QStringLiteral("NF"), lado.numero, lado.numeroPagamento});
 }
 
+namespace {
+
+// Runs a list's statement for the client and the month's window and keeps its 13 columns, the
+// invoice number cut to the list's width.
+void leLinhasBaixa(Consulta &c,
+                   qint64 cliente,
+                   const JanelaMes &janela,
+                   QList<QVariantList> &linhas)
+{
+    c.bind(QStringLiteral("cli"), cliente);
+    c.bind(QStringLiteral("ini"), janela.inicio);
+    c.bind(QStringLiteral("fim"), janela.fim);
+    c.executa();
+    for (QVariantList &v : c.linhas(13)) {
+        v[9] = textoDe(v[9]).left(20);
+        linhas << std::move(v);
+    }
+}
+
+} // namespace
+
 void carregaBaixa(QSqlDatabase db,
                   const PerfilBaixa &perfil,
                   const PedidoCargaBaixa &pedido,
@@ -244,17 +265,7 @@ void carregaBaixa(QSqlDatabase db,
                             l.registro,
                             semNF,
                             l.dataRegistro));
-        c.bind(QStringLiteral("cli"), pedido.cliente);
-        c.bind(QStringLiteral("ini"), janela.inicio);
-        c.bind(QStringLiteral("fim"), janela.fim);
-        c.executa();
-        while (c.proximo()) {
-            QVariantList v;
-            for (int i = 0; i < 13; ++i)
-                v << c.valor(i);
-            v[9] = textoDe(v[9]).left(20);
-            linhas << v;
-        }
+        leLinhasBaixa(c, pedido.cliente, janela, linhas);
     }
     {
         EtapaProgresso etapa(int(linhas.size()), perfil.progressoRegistros);
@@ -290,17 +301,7 @@ void carregaBaixa(QSqlDatabase db,
                             l.registro,
                             semNFPagto,
                             l.dataRegistroPagamento));
-        c.bind(QStringLiteral("cli"), pedido.cliente);
-        c.bind(QStringLiteral("ini"), janela.inicio);
-        c.bind(QStringLiteral("fim"), janela.fim);
-        c.executa();
-        while (c.proximo()) {
-            QVariantList v;
-            for (int i = 0; i < 13; ++i)
-                v << c.valor(i);
-            v[9] = textoDe(v[9]).left(20);
-            linhas << v;
-        }
+        leLinhasBaixa(c, pedido.cliente, janela, linhas);
     }
     {
         EtapaProgresso etapa(int(linhas.size()), perfil.progressoPagtos);

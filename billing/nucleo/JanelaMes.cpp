@@ -18,3 +18,20 @@ std::pair<int, int> mesDaJanela(const QDate &data)
     }
     return {data.year(), data.month()};
 }
+
+QString nomeDoMes(int mes)
+{
+    static const char *const nomes[] = {"Janeiro",
+                                        "Fevereiro",
+                                        "Março",
+                                        "Abril",
+                                        "Maio",
+                                        "Junho",
+                                        "Julho",
+                                        "Agosto",
+                                        "Setembro",
+                                        "Outubro",
+                                        "Novembro",
+                                        "Dezembro"};
+    return mes >= 1 && mes <= 12 ? QString::fromUtf8(nomes[mes - 1]) : QString();
+}

@@ -5,6 +5,7 @@
 // The settlement lists and the monthly workbooks both select by it.
 
 #include <QDate>
+#include <QString>
 
 #include <utility>
 
@@ -20,3 +21,6 @@ JanelaMes janelaDoMes(int ano, int mes);
 
 // The month (year, month) whose window holds the date.
 std::pair<int, int> mesDaJanela(const QDate &data);
+
+// "Janeiro" ... "Dezembro"; empty outside 1..12.
+QString nomeDoMes(int mes);

@@ -1,5 +1,6 @@
 #include "billing/nucleo/ListagemMensal.h"
 
+#include "billing/nucleo/JanelaMes.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "platform/Progresso.h"
@@ -32,23 +33,6 @@ bool mesmoGrupo(const LinhaTaxa &a, const LinhaTaxa &b, const OpcoesListagem &o)
 }
 
 } // namespace
-
-QString nomeDoMes(int mes)
-{
-    static const char *const nomes[] = {"Janeiro",
-                                        "Fevereiro",
-                                        "Março",
-                                        "Abril",
-                                        "Maio",
-                                        "Junho",
-                                        "Julho",
-                                        "Agosto",
-                                        "Setembro",
-                                        "Outubro",
-                                        "Novembro",
-                                        "Dezembro"};
-    return mes >= 1 && mes <= 12 ? QString::fromUtf8(nomes[mes - 1]) : QString();
-}
 
 QString maiusculasAZ(const QString &texto)
 {

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-// "Janeiro" ... "Dezembro".
-QString nomeDoMes(int mes);
 // Upper-cased in the letters a to z only ("Março" gives "MARçO").
 QString maiusculasAZ(const QString &texto);
 // "<PREFIXO>_MARçO_2024.xlsx".

@@ -71,14 +71,7 @@ linhasDe(QSqlDatabase db, const char *sql, const QString &nome, const QVariant &
     Consulta c(db, QString::fromUtf8(sql));
     c.bind(nome, valor);
     c.executa();
-    QList<QVariantList> r;
-    while (c.proximo()) {
-        QVariantList l;
-        for (int i = 0; i < colunas; ++i)
-            l << c.valor(i);
-        r << l;
-    }
-    return r;
+    return c.linhas(colunas);
 }
 
 void extraiRegistros(QSqlDatabase db,

@@ -95,14 +95,7 @@ QList<QVariantList> consulta(Contexto &x,
     if (cliente)
         c.bind(QStringLiteral("cli"), *x.cliente);
     c.executa();
-    QList<QVariantList> r;
-    while (c.proximo()) {
-        QVariantList l;
-        for (int i = 0; i < colunas; ++i)
-            l << c.valor(i);
-        r << l;
-    }
-    return r;
+    return c.linhas(colunas);
 }
 
 bool doCliente(const Contexto &x, const QVariant &chave)

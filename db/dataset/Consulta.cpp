@@ -152,6 +152,19 @@ bool Consulta::proximo()
     return d->q.next();
 }
 
+QList<QVariantList> Consulta::linhas(int colunas)
+{
+    QList<QVariantList> r;
+    while (proximo()) {
+        QVariantList l;
+        l.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            l << valor(i);
+        r << std::move(l);
+    }
+    return r;
+}
+
 QVariant Consulta::valor(int coluna) const
 {
     return d->q.value(coluna);

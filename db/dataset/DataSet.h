@@ -296,6 +296,8 @@ public:
     bool proximo();
     QVariant valor(int coluna) const;
     QVariant valor(const QString &nome) const;
+    // The rows not read yet, each with its first `colunas` values.
+    QList<QVariantList> linhas(int colunas);
     int linhasAfetadas() const;
     // The first column of the first row, or a null value when there is none.
     QVariant escalar();
