@@ -18,6 +18,11 @@ void RegistrosRelatorio::SetUp()
     TesteBanco::SetUp();
     if (HasFatalFailure())
         return;
+    gravaRegistros();
+}
+
+void RegistrosRelatorio::gravaRegistros()
+{
     const LadoLote &l = lado();
     const QString k = l.chave;
 

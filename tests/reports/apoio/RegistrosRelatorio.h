@@ -38,6 +38,8 @@ class RegistrosRelatorio : public TesteBanco, public testing::WithParamInterface
 {
 protected:
     void SetUp() override;
+    // Writes the records above; a test that reads records of its own writes those instead.
+    virtual void gravaRegistros();
     const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
     // Copies a delivered layout into the program folder's Relatórios/, where a run reads it.
     void instalaLayout(const QString &nome) const;

@@ -1,11 +1,9 @@
 // The checking forms of both sides opened through the launcher: their texts and profile, and a
 // run's request as the preview receives it (bound rows, file name, nulls, logo, pages).
-#include "reports/conferencia/uRelat_Conf_RAS.h"
-#include "reports/conferencia/uRelat_Conf_RVS.h"
+#include "reports/conferencia/FormConferencia.h"
 #include "tests/reports/apoio/FormRelatorioTeste.h"
 
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,11 +20,8 @@ protected:
         FormRelatorioTeste::SetUp();
         instalaLayout("Conf_" + lado().sigla);
     }
-    FormConferencia *abreConf()
-    {
-        return lado().venda ? static_cast<FormConferencia *>(abre<TfrmConf_RVS>("TfrmConf_RVS"))
-                            : abre<TfrmConf_RAS>("TfrmConf_RAS");
-    }
+    QString chave() const { return "TfrmConf_" + lado().sigla; }
+    FormConferencia *abreConf() { return abre<FormConferencia>(chave()); }
 };
 
 TEST_P(FormConf, abrePeloMenuComOsTextosDoLado)
@@ -65,11 +60,7 @@ TEST_P(FormConf, abrePeloMenuComOsTextosDoLado)
 // operations' start.
 TEST_P(FormConf, geraReferenciaEPeriodoPeloInicioDaOperacao)
 {
-    const QString logo = arquivo("logo.png");
-    QImage figura(8, 8, QImage::Format_RGB32);
-    figura.fill(Qt::red);
-    ASSERT_TRUE(figura.save(logo));
-    executa("UPDATE CONFIG SET LOGOTIPO = '" + logo + "'");
+    gravaLogotipo();
 
     FormConferencia *f = abreConf();
     ASSERT_NE(f, nullptr);
@@ -106,47 +97,31 @@ TEST_P(FormConf, pdfLidoPeloPdftotext)
     confirma(f->edID_Referencia, "AB-1/24");
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
     ASSERT_EQ(visto.vezes, 1);
-    const std::optional<QStringList> pdf =
-        paginasDoPdf(visto.paginas, arquivo(visto.nomeArquivo + ".pdf"));
-    if (!pdf)
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
-    ASSERT_EQ(pdf->size(), visto.paginas.quantas());
-    const QString texto = pdf->join(u'\n');
     const QString s = lado().sigla;
-    for (const QString &t : {QString("Conferência de " + s),
-                             QString(s + ": AB-1/24"),
-                             QString("Enquadramento:"),
-                             QString("Vivo"),
-                             QString("24/0000001-1"),
-                             QString("24/0000000-011"),
-                             QString("Cancelado"),
-                             QString("PROT6"),
-                             QString("Página 1 de 1")})
-        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
-    for (const QString &t : {QString("Pendente"),
-                             QString("Enviado"),
-                             QString("24/0000002-2"),
-                             QString("24/0000000-022")})
-        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+    if (!confereNoPdf({"Conferência de " + s,
+                       s + ": AB-1/24",
+                       "Enquadramento:",
+                       "Vivo",
+                       "24/0000001-1",
+                       "24/0000000-011",
+                       "Cancelado",
+                       "PROT6",
+                       "Página 1 de 1"},
+                      {"Pendente", "Enviado", "24/0000002-2", "24/0000000-022"}))
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
 }
 
 // PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
 // PNGs to look at.
 TEST_P(FormConf, capturaDaJanela)
 {
-    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
-    if (destino.isEmpty())
+    if (destinoCaptura().isEmpty())
         GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
     auto *f = abreConf();
     ASSERT_NE(f, nullptr);
     confirma(f->edID_Parte, "1");
     poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
-    QTest::qWait(200);
-    const QString nome = f->metaObject()->className();
-    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
-    ASSERT_EQ(visto.vezes, 1);
-    EXPECT_TRUE(salvaPaginaPng(visto.paginas.paginas.value(0), destino + nome + "_pagina.png"));
-    EXPECT_TRUE(f->grab().save(destino + "TfrmConf_" + lado().sigla + ".png"));
+    capturaDaJanela(f, chave());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FormConf, testing::Bool(), nomeLado);

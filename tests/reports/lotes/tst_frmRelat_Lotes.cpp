@@ -1,30 +1,15 @@
 // The batch report forms of both sides, opened through the launcher: the kinds with
 // "Selecionar Todos", the state list, and the run with its bridges, nulls kept, the logo, the
 // file name and the printed pages.
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
-#include "app/principal/Principal_Menu.h"
-#include "app/principal/Principal_Servicos.h"
 #include "reports/lotes/FormRelatLotes.h"
-#include "tests/reports/TextoPdf.h"
-#include "tests/testsupport/Impressao.h"
-#include "tests/testsupport_banco/TesteBanco.h"
+#include "tests/reports/apoio/FormRelatorioTeste.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QFile>
-#include <QImage>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
@@ -34,41 +19,24 @@ void clica(QCheckBox *c)
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
 }
 
-struct Visto
-{
-    QString nomeArquivo;
-    QHash<QString, QString> variaveis;
-    QStringList pontes;
-    QList<int> lotes;
-    int processos = 0;
-    bool converteNulos = true;
-    bool logotipo = false;
-    QString texto;
-    std::optional<QString> pdf;
-};
-
 // Batch 1 (processed 10/01/2020, PS) registers R1 (7), R2 (8) and R3 (7); batch 2 (11/01/2020,
 // PR) carries R2's payment P1 with two payment rows; batch 3 (12/01/2020, FA) registered records
 // since deleted.
-class FormLotes : public TesteBanco, public testing::WithParamInterface<bool>
+class FormLotes : public FormRelatorioTeste
 {
 protected:
-    const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
     QString chave() const { return QStringLiteral("TfrmRelat_%1_Lotes").arg(lado().sigla); }
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        const LadoLote &l = lado();
-        QFile modelo(QStringLiteral(PRAVENTUM_DIST "/Relatórios/%1_Lotes.json").arg(l.sigla));
-        ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
-        escreve(QStringLiteral("Relatórios/%1_Lotes.json").arg(l.sigla), modelo.readAll());
-        QImage logo(60, 30, QImage::Format_RGB32);
-        logo.fill(Qt::darkBlue);
-        ASSERT_TRUE(logo.save(arquivo(QStringLiteral("logo.png"))));
-        executa(QStringLiteral("UPDATE CONFIG SET LOGOTIPO = '%1'").arg(arquivo("logo.png")));
-        registraRelatoriosPrazosLotes();
+        FormRelatorioTeste::SetUp();
+        instalaLayout(lado().sigla + "_Lotes");
+        gravaLogotipo();
+    }
 
+    void gravaRegistros() override
+    {
+        const LadoLote &l = lado();
         executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (7, 'ACME LTDA')");
         executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (8, 'BETA SA')");
         const QString p = l.siglaPagamento;
@@ -99,57 +67,19 @@ protected:
                         .arg(op));
         }
     }
-    void TearDown() override
+
+    FormRelatLotes *abre() { return FormRelatorioTeste::abre<FormRelatLotes>(chave()); }
+
+    // The batches of the last run's batch rows (the process rows are bridge 2's).
+    QList<int> lotes() const
     {
-        for (const char *k : {"TfrmRelat_RAS_Prazos",
-                              "TfrmRelat_RVS_Prazos",
-                              "TfrmRelat_RAS_Lotes",
-                              "TfrmRelat_RVS_Lotes"})
-            removeForm(QLatin1String(k));
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->testAttribute(Qt::WA_DeleteOnClose))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TesteBanco::TearDown();
+        QList<int> r;
+        for (const auto &l : visto.linhas.value(DadosRelatorio::ponte(1)).linhas)
+            r << l[0].toInt();
+        return r;
     }
 
-    FormRelatLotes *abre()
-    {
-        auto *f = qobject_cast<FormRelatLotes *>(lancaForm(chave()));
-        EXPECT_NE(f, nullptr);
-        if (f) {
-            f->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-        }
-        return f;
-    }
-
-    std::optional<Visto> gera(FormRelatLotes *f)
-    {
-        std::optional<Visto> visto;
-        TrocaVisualizador troca([&](const RelatorioPronto &r) {
-            Visto v;
-            v.nomeArquivo = r.nomeArquivo;
-            v.variaveis = r.variaveis;
-            v.pontes = r.dados.pontes();
-            for (const auto &l : r.dados.linhasDe(DadosRelatorio::ponte(1))->linhas)
-                v.lotes << l[0].toInt();
-            v.processos = int(r.dados.linhasDe(DadosRelatorio::ponte(2))->linhas.size());
-            v.converteNulos = r.converteNulos;
-            v.logotipo = r.logotipoCarregado;
-            v.texto = r.paginas.texto();
-            v.pdf = textoPdf(r.paginas, arquivo(r.nomeArquivo + QStringLiteral(".pdf")));
-            visto = v;
-        });
-        QTest::mouseClick(f->btnGerar, Qt::LeftButton);
-        return visto;
-    }
-
-    static void periodo(FormRelatLotes *f)
-    {
-        f->dtData_Inicial->setDate(QDate(2020, 1, 1));
-        f->dtData_Final->setDate(QDate(2020, 1, 31));
-    }
+    static void periodo(FormRelatLotes *f) { poePeriodo(f, QDate(2020, 1, 1), QDate(2020, 1, 31)); }
 };
 
 TEST_P(FormLotes, textosEListaDeSituacao)
@@ -205,21 +135,23 @@ TEST_P(FormLotes, loteDeRegistroComTresRegistros)
     periodo(f);
     clica(f->cbTipos[0]);
     f->cbSituacao->setCurrentIndex(3); // Processado
-    const std::optional<Visto> v = gera(f);
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->nomeArquivo, lado().sigla + QStringLiteral("_LOTES_0101202031012020"));
-    EXPECT_EQ(v->lotes, QList<int>({1}));
-    EXPECT_EQ(v->processos, 3);
-    EXPECT_EQ(v->pontes.size(), 5);
-    EXPECT_FALSE(v->converteNulos);
-    EXPECT_TRUE(v->logotipo);
-    EXPECT_EQ(v->variaveis.value(lado().parte.lista), QString());
-    EXPECT_EQ(v->variaveis.value("DATA_INICIAL"), QStringLiteral("01/01/2020"));
+    gera(f);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_EQ(visto.nomeArquivo, lado().sigla + QStringLiteral("_LOTES_0101202031012020"));
+    EXPECT_EQ(lotes(), QList<int>({1}));
+    EXPECT_EQ(linhasDaPonte(2), 3);
+    EXPECT_EQ(visto.pontes.size(), 5);
+    EXPECT_FALSE(visto.converteNulos);
+    EXPECT_TRUE(visto.logotipo);
+    EXPECT_EQ(visto.variaveis.value(lado().parte.lista), QString());
+    EXPECT_EQ(visto.variaveis.value("DATA_INICIAL"), QStringLiteral("01/01/2020"));
+    const QString texto = visto.paginas.texto();
     for (const char *r : {"REF R1", "REF R2", "REF R3", "ACME LTDA", "BETA SA"})
-        EXPECT_TRUE(v->texto.contains(QLatin1String(r))) << r;
-    if (!v->pdf)
+        EXPECT_TRUE(texto.contains(QLatin1String(r))) << r;
+    const std::optional<QString> pdf = confereNoPdf({});
+    if (!pdf)
         GTEST_SKIP() << "pdftotext not installed";
-    const QString &t = *v->pdf;
+    const QString &t = *pdf;
     EXPECT_TRUE(t.contains(QRegularExpression(
         QStringLiteral("1 +%1 - Registro +ARQ1.zip +PROT1 +10/01/2020 +Processado com Sucesso")
             .arg(lado().sigla))))
@@ -237,19 +169,18 @@ TEST_P(FormLotes, parteESituacao)
     f->edID_Parte->setText(QStringLiteral("8"));
     f->saiParte();
     f->cbSituacao->setCurrentIndex(3);
-    const std::optional<Visto> v = gera(f);
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->nomeArquivo, lado().sigla + QStringLiteral("_LOTES_8"));
-    EXPECT_EQ(v->lotes, QList<int>({1, 2}));
+    gera(f);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_EQ(visto.nomeArquivo, lado().sigla + QStringLiteral("_LOTES_8"));
+    EXPECT_EQ(lotes(), QList<int>({1, 2}));
     // Under the payment batch, the payment once per payment row.
-    EXPECT_EQ(v->processos, 3);
+    EXPECT_EQ(linhasDaPonte(2), 3);
 }
 
 // PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
 TEST_P(FormLotes, capturaDaJanela)
 {
-    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
-    if (destino.isEmpty())
+    if (destinoCaptura().isEmpty())
         GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
     FormRelatLotes *f = abre();
     ASSERT_NE(f, nullptr);
@@ -259,17 +190,9 @@ TEST_P(FormLotes, capturaDaJanela)
     f->cbSituacao->setCurrentIndex(3);
     clica(f->cbTipos[0]);
     clica(f->cbTipos[2]);
-    QTest::qWait(200);
-    EXPECT_TRUE(f->grab().save(destino + chave() + QStringLiteral(".png")));
-    TrocaVisualizador troca([&](const RelatorioPronto &r) {
-        EXPECT_TRUE(
-            salvaPrimeiraPagina(r.paginas, destino + chave() + QStringLiteral("_pagina.png")));
-    });
-    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    capturaDaJanela(f, chave());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lados, FormLotes, testing::Bool(), [](const auto &i) {
-    return i.param ? "RVS" : "RAS";
-});
+INSTANTIATE_TEST_SUITE_P(Lados, FormLotes, testing::Bool(), nomeLado);
 
 } // namespace

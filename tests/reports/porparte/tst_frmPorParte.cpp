@@ -1,7 +1,6 @@
 // The per-counterparty forms of both sides opened through the launcher: the role box and the
 // side's texts, and runs by role, with and without a code, as the preview receives them.
-#include "reports/porparte/uRelat_RAS_Adquirente.h"
-#include "reports/porparte/uRelat_RVS_Vendedor.h"
+#include "reports/porparte/FormPorParte.h"
 #include "tests/reports/apoio/FormRelatorioTeste.h"
 
 #include <QComboBox>
@@ -20,12 +19,8 @@ protected:
         instalaLayout(layout());
     }
     QString layout() const { return lado().venda ? "RVS_Vendedor" : "RAS_Adquirente"; }
-    FormPorParte *abreParte()
-    {
-        if (lado().venda)
-            return abre<TfrmRelat_RVS_Vendedor>("TfrmRelat_RVS_Vendedor");
-        return abre<TfrmRelat_RAS_Adquirente>("TfrmRelat_RAS_Adquirente");
-    }
+    QString chave() const { return "TfrmRelat_" + layout(); }
+    FormPorParte *abreParte() { return abre<FormPorParte>(chave()); }
 };
 
 TEST_P(FormParte, papelETextosDoLado)
@@ -105,44 +100,29 @@ TEST_P(FormParte, pdfLidoPeloPdftotext)
     confirma(f->edID_Parte, "1");
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
     ASSERT_EQ(visto.vezes, 1);
-    const std::optional<QStringList> pdf =
-        paginasDoPdf(visto.paginas, arquivo(visto.nomeArquivo + ".pdf"));
-    if (!pdf)
+    if (!confereNoPdf({lado().venda ? "Relatório - RVS por Vendedor / Adquirente"
+                                    : "Relatório - RAS por Adquirente / Vendedor",
+                       lado().venda ? "Vendedor..:" : "Adquirente:",
+                       "1 - Cliente Um",
+                       "AB-1/24",
+                       "300,00",
+                       "Página 1 de 1"},
+                      {"AB-2/24"}))
         GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
-    ASSERT_EQ(pdf->size(), visto.paginas.quantas());
-    const QString texto = pdf->join(u'\n');
-    const QString s = lado().sigla;
-    for (const QString &t : {QString(lado().venda ? "Relatório - RVS por Vendedor / Adquirente"
-                                                  : "Relatório - RAS por Adquirente / Vendedor"),
-                             QString(lado().venda ? "Vendedor..:" : "Adquirente:"),
-                             QString("1 - Cliente Um"),
-                             QString("AB-1/24"),
-                             QString("300,00"),
-                             QString("Página 1 de 1")})
-        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
-    for (const QString &t : {QString("AB-2/24")})
-        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
 }
 
 // PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
 // PNGs to look at.
 TEST_P(FormParte, capturaDaJanela)
 {
-    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
-    if (destino.isEmpty())
+    if (destinoCaptura().isEmpty())
         GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
     auto *f = abreParte();
     ASSERT_NE(f, nullptr);
     confirma(f->edID_Parte, "10");
     f->cbAdq_Vend->setCurrentIndex(1);
     poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
-    QTest::qWait(200);
-    const QString nome = f->metaObject()->className();
-    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
-    ASSERT_EQ(visto.vezes, 1);
-    EXPECT_TRUE(salvaPaginaPng(visto.paginas.paginas.value(0), destino + nome + "_pagina.png"));
-    EXPECT_TRUE(f->grab().save(
-        destino + (lado().venda ? "TfrmRelat_RVS_Vendedor" : "TfrmRelat_RAS_Adquirente") + ".png"));
+    capturaDaJanela(f, chave());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FormParte, testing::Bool(), nomeLado);

@@ -1,54 +1,28 @@
 // The deadline report forms of both sides, opened through the launcher: texts, the run with its
 // progress bar, variables and file name, and the printed pages.
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
-#include "app/principal/Principal_Menu.h"
-#include "app/principal/Principal_Servicos.h"
 #include "reports/prazos/FormRelatPrazos.h"
-#include "tests/reports/TextoPdf.h"
-#include "tests/testsupport/Impressao.h"
-#include "tests/testsupport_banco/TesteBanco.h"
+#include "tests/reports/apoio/FormRelatorioTeste.h"
 
-#include <QApplication>
-#include <QDateEdit>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace {
 
-struct Visto
-{
-    QString nomeArquivo;
-    QHash<QString, QString> variaveis;
-    QStringList pontes;
-    int registros = 0, pagamentos = 0;
-    QString texto;
-    std::optional<QString> pdf; // the PDF export read back
-    bool gerarLigado = true;
-    bool barraAberta = true;
-};
-
-class FormPrazos : public TesteBanco, public testing::WithParamInterface<bool>
+class FormPrazos : public FormRelatorioTeste
 {
 protected:
-    const LadoLote &lado() const { return GetParam() ? ladoRVS() : ladoRAS(); }
     QString chave() const { return QStringLiteral("TfrmRelat_%1_Prazos").arg(lado().sigla); }
 
     void SetUp() override
     {
-        TesteBanco::SetUp();
-        QFile modelo(QStringLiteral(PRAVENTUM_DIST "/Relatórios/%1_Prazos.json").arg(lado().sigla));
-        ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
-        escreve(QStringLiteral("Relatórios/%1_Prazos.json").arg(lado().sigla), modelo.readAll());
-        registraRelatoriosPrazosLotes();
+        FormRelatorioTeste::SetUp();
+        instalaLayout(lado().sigla + "_Prazos");
+    }
+
+    void gravaRegistros() override
+    {
         const LadoLote &l = lado();
         executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (7, 'ACME LTDA')");
         executa(QStringLiteral("INSERT INTO %1 (%2, %3, REFERENCIA, %4) VALUES ('X1', 7, "
@@ -65,51 +39,8 @@ protected:
                                "'NF 77', '2014-03-05')")
                     .arg(l.pagamento, l.chave, l.chavePagamento, l.dataPagamento));
     }
-    void TearDown() override
-    {
-        for (const char *k : {"TfrmRelat_RAS_Prazos",
-                              "TfrmRelat_RVS_Prazos",
-                              "TfrmRelat_RAS_Lotes",
-                              "TfrmRelat_RVS_Lotes"})
-            removeForm(QLatin1String(k));
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->testAttribute(Qt::WA_DeleteOnClose))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TesteBanco::TearDown();
-    }
 
-    FormRelatPrazos *abre()
-    {
-        auto *f = qobject_cast<FormRelatPrazos *>(lancaForm(chave()));
-        EXPECT_NE(f, nullptr);
-        if (f) {
-            f->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-        }
-        return f;
-    }
-
-    // Clicks "&Gerar" with the preview replaced; what the preview received, if it opened.
-    std::optional<Visto> gera(FormRelatPrazos *f)
-    {
-        std::optional<Visto> visto;
-        TrocaVisualizador troca([&](const RelatorioPronto &r) {
-            Visto v;
-            v.nomeArquivo = r.nomeArquivo;
-            v.variaveis = r.variaveis;
-            v.pontes = r.dados.pontes();
-            v.registros = int(r.dados.linhasDe(DadosRelatorio::ponte(1))->linhas.size());
-            v.pagamentos = int(r.dados.linhasDe(DadosRelatorio::ponte(2))->linhas.size());
-            v.texto = r.paginas.texto();
-            v.pdf = textoPdf(r.paginas, arquivo(r.nomeArquivo + QStringLiteral(".pdf")));
-            v.gerarLigado = f->btnGerar->isEnabled();
-            v.barraAberta = andamento.barraAberta();
-            visto = v;
-        });
-        QTest::mouseClick(f->btnGerar, Qt::LeftButton);
-        return visto;
-    }
+    FormRelatPrazos *abre() { return FormRelatorioTeste::abre<FormRelatPrazos>(chave()); }
 };
 
 TEST_P(FormPrazos, abreVariasVezesComOsTextosDoLado)
@@ -135,21 +66,21 @@ TEST_P(FormPrazos, geraComParteEPeriodo)
     f->edID_Parte->setText(QStringLiteral("7"));
     f->saiParte();
     EXPECT_EQ(f->edParte->text(), QStringLiteral("ACME LTDA"));
-    f->dtData_Inicial->setDate(QDate(2014, 1, 1));
-    f->dtData_Final->setDate(QDate(2014, 12, 31));
-    const std::optional<Visto> v = gera(f);
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->nomeArquivo, lado().sigla + QStringLiteral("_PRAZOS_7_0101201431122014"));
-    EXPECT_EQ(v->variaveis.value(lado().parte.lista), QStringLiteral("7 - ACME LTDA"));
-    EXPECT_EQ(v->variaveis.value("DATA_INICIAL"), QStringLiteral("01/01/2014"));
-    EXPECT_EQ(v->variaveis.value("DATA_FINAL"), QStringLiteral("31/12/2014"));
-    EXPECT_EQ(v->pontes, QStringList({"frxDBDataset", "frxDBDataset2"}));
-    EXPECT_EQ(v->registros, 1);
-    EXPECT_EQ(v->pagamentos, 1);
-    EXPECT_FALSE(v->gerarLigado);
-    EXPECT_FALSE(v->barraAberta);
-    EXPECT_TRUE(v->texto.contains(QStringLiteral("14/12345678"))) << v->texto.toStdString();
-    EXPECT_TRUE(v->texto.contains(QStringLiteral("NF 77")));
+    poePeriodo(f, QDate(2014, 1, 1), QDate(2014, 12, 31));
+    gera(f);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_EQ(visto.nomeArquivo, lado().sigla + QStringLiteral("_PRAZOS_7_0101201431122014"));
+    EXPECT_EQ(visto.variaveis.value(lado().parte.lista), QStringLiteral("7 - ACME LTDA"));
+    EXPECT_EQ(visto.variaveis.value("DATA_INICIAL"), QStringLiteral("01/01/2014"));
+    EXPECT_EQ(visto.variaveis.value("DATA_FINAL"), QStringLiteral("31/12/2014"));
+    EXPECT_EQ(visto.pontes, QStringList({"frxDBDataset", "frxDBDataset2"}));
+    EXPECT_EQ(linhasDaPonte(1), 1);
+    EXPECT_EQ(linhasDaPonte(2), 1);
+    EXPECT_FALSE(visto.gerarLigado);
+    EXPECT_FALSE(visto.barraAberta);
+    const QString texto = visto.paginas.texto();
+    EXPECT_TRUE(texto.contains(QStringLiteral("14/12345678"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("NF 77")));
     EXPECT_EQ(andamento.resumo("inicia"), QStringList({"0/1 Gerando Relatório, aguarde..."}));
     EXPECT_TRUE(f->btnGerar->isEnabled());
     EXPECT_TRUE(roteiro.vistas.isEmpty());
@@ -162,20 +93,18 @@ TEST_P(FormPrazos, pdfComRegistroEPagamento)
     ASSERT_NE(f, nullptr);
     f->edID_Parte->setText(QStringLiteral("7"));
     f->saiParte();
-    const std::optional<Visto> v = gera(f);
-    ASSERT_TRUE(v);
-    if (!v->pdf)
+    gera(f);
+    ASSERT_EQ(visto.vezes, 1);
+    const std::optional<QString> pdf =
+        confereNoPdf({"Relatório de Prazos - " + lado().sigla, "7 - ACME LTDA", "Página 1 de 1"});
+    if (!pdf)
         GTEST_SKIP() << "pdftotext not installed";
-    const QString &t = *v->pdf;
-    EXPECT_TRUE(t.contains(QStringLiteral("Relatório de Prazos - ") + lado().sigla))
-        << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("7 - ACME LTDA")));
+    const QString &t = *pdf;
     EXPECT_TRUE(
         t.contains(QRegularExpression(QStringLiteral("X1 +CLI 1 +14/12345678 .*30/05/2014"))))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("NF 77 +05/03/2014 +30/04/2014"))))
         << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
 }
 
 // Without a party the variable stays empty; a period alone lists by it.
@@ -183,13 +112,12 @@ TEST_P(FormPrazos, semParteVariavelVazia)
 {
     FormRelatPrazos *f = abre();
     ASSERT_NE(f, nullptr);
-    f->dtData_Inicial->setDate(QDate(2013, 1, 1));
-    f->dtData_Final->setDate(QDate(2014, 12, 31));
-    const std::optional<Visto> v = gera(f);
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->nomeArquivo, lado().sigla + QStringLiteral("_PRAZOS_0101201331122014"));
-    EXPECT_EQ(v->variaveis.value(lado().parte.lista), QString());
-    EXPECT_EQ(v->registros, 2);
+    poePeriodo(f, QDate(2013, 1, 1), QDate(2014, 12, 31));
+    gera(f);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_EQ(visto.nomeArquivo, lado().sigla + QStringLiteral("_PRAZOS_0101201331122014"));
+    EXPECT_EQ(visto.variaveis.value(lado().parte.lista), QString());
+    EXPECT_EQ(linhasDaPonte(1), 2);
 }
 
 // A code that is no whole number: the not-found text, and no run.
@@ -198,34 +126,24 @@ TEST_P(FormPrazos, codigoInvalidoNaoGera)
     FormRelatPrazos *f = abre();
     ASSERT_NE(f, nullptr);
     f->edID_Parte->setText(QStringLiteral("7A"));
-    const std::optional<Visto> v = gera(f);
-    EXPECT_FALSE(v);
+    gera(f);
+    EXPECT_EQ(visto.vezes, 0);
     EXPECT_EQ(f->edParte->text(), QStringLiteral("<%1 não encontrado>").arg(lado().parte.titulo));
 }
 
 // PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
 TEST_P(FormPrazos, capturaDaJanela)
 {
-    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
-    if (destino.isEmpty())
+    if (destinoCaptura().isEmpty())
         GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
     FormRelatPrazos *f = abre();
     ASSERT_NE(f, nullptr);
     f->edID_Parte->setText(QStringLiteral("7"));
     f->saiParte();
-    f->dtData_Inicial->setDate(QDate(2014, 1, 1));
-    f->dtData_Final->setDate(QDate(2014, 12, 31));
-    QTest::qWait(200);
-    EXPECT_TRUE(f->grab().save(destino + chave() + QStringLiteral(".png")));
-    TrocaVisualizador troca([&](const RelatorioPronto &r) {
-        EXPECT_TRUE(
-            salvaPrimeiraPagina(r.paginas, destino + chave() + QStringLiteral("_pagina.png")));
-    });
-    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    poePeriodo(f, QDate(2014, 1, 1), QDate(2014, 12, 31));
+    capturaDaJanela(f, chave());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lados, FormPrazos, testing::Bool(), [](const auto &i) {
-    return i.param ? "RVS" : "RAS";
-});
+INSTANTIATE_TEST_SUITE_P(Lados, FormPrazos, testing::Bool(), nomeLado);
 
 } // namespace

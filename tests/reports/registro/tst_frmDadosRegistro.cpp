@@ -1,7 +1,6 @@
 // The registration-data forms of both sides opened through the launcher: their texts and
 // profile, and runs by period and by reference as the preview receives them.
-#include "reports/registro/uRelat_RAS_Registro.h"
-#include "reports/registro/uRelat_RVS_Registro.h"
+#include "reports/registro/FormDadosRegistro.h"
 #include "tests/reports/apoio/FormRelatorioTeste.h"
 
 #include <QLabel>
@@ -19,12 +18,8 @@ protected:
         FormRelatorioTeste::SetUp();
         instalaLayout(lado().sigla + "_Registro");
     }
-    FormDadosRegistro *abreRegistro()
-    {
-        if (lado().venda)
-            return abre<TfrmRelat_RVS_Registro>("TfrmRelat_RVS_Registro");
-        return abre<TfrmRelat_RAS_Registro>("TfrmRelat_RAS_Registro");
-    }
+    QString chave() const { return "TfrmRelat_" + lado().sigla + "_Registro"; }
+    FormDadosRegistro *abreRegistro() { return abre<FormDadosRegistro>(chave()); }
 };
 
 TEST_P(FormRegistro, abrePeloMenuComOsTextosDoLado)
@@ -85,40 +80,27 @@ TEST_P(FormRegistro, pdfLidoPeloPdftotext)
     poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
     ASSERT_EQ(visto.vezes, 1);
-    const std::optional<QStringList> pdf =
-        paginasDoPdf(visto.paginas, arquivo(visto.nomeArquivo + ".pdf"));
-    if (!pdf)
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
-    ASSERT_EQ(pdf->size(), visto.paginas.quantas());
-    const QString texto = pdf->join(u'\n');
     const QString s = lado().sigla;
-    for (const QString &t : {QString("Relatório de Dados de Registro do " + s),
-                             QString("Período: 01/01/2024 a 31/01/2024"),
-                             QString(s + ": AB-1/24"),
-                             QString("P11"),
-                             QString("Página 1 de 1")})
-        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
-    for (const QString &t : {QString("P12"), QString("AB-3/24")})
-        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+    if (!confereNoPdf({"Relatório de Dados de Registro do " + s,
+                       "Período: 01/01/2024 a 31/01/2024",
+                       s + ": AB-1/24",
+                       "P11",
+                       "Página 1 de 1"},
+                      {"P12", "AB-3/24"}))
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
 }
 
 // PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
 // PNGs to look at.
 TEST_P(FormRegistro, capturaDaJanela)
 {
-    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
-    if (destino.isEmpty())
+    if (destinoCaptura().isEmpty())
         GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
     auto *f = abreRegistro();
     ASSERT_NE(f, nullptr);
     confirma(f->edID_Parte, "1");
     poePeriodo(f, QDate(2024, 1, 1), QDate(2024, 1, 31));
-    QTest::qWait(200);
-    const QString nome = f->metaObject()->className();
-    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
-    ASSERT_EQ(visto.vezes, 1);
-    EXPECT_TRUE(salvaPaginaPng(visto.paginas.paginas.value(0), destino + nome + "_pagina.png"));
-    EXPECT_TRUE(f->grab().save(destino + "TfrmRelat_" + lado().sigla + "_Registro" + ".png"));
+    capturaDaJanela(f, chave());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FormRegistro, testing::Bool(), nomeLado);
