@@ -9,13 +9,13 @@
 #include "app/principal/Principal_Servicos.h"
 #include "reports/base/ExecucaoRelatorio.h"
 #include "reports/base/FormFiltroRelatorio.h"
+#include "tests/reports/apoio/Interacao.h"
 #include "tests/reports/apoio/RegistrosRelatorio.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QHash>
 #include <QImage>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,18 +99,6 @@ protected:
         figura.fill(Qt::red);
         ASSERT_TRUE(figura.save(logo));
         executa("UPDATE CONFIG SET LOGOTIPO = '" + logo + "'");
-    }
-
-    // Types over the box's text and presses Enter, as a user confirms a code.
-    static void confirma(QLineEdit *e, const QString &texto)
-    {
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(e, Qt::Key_Delete);
-        else
-            QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
     }
 
     // The shared period, as typed into a form's boxes (an invalid date clears the box).

@@ -13,6 +13,7 @@
 #include "records/editor/EditorRegistro.h"
 #include "reports/visualizacao/JanelaVisualizacao.h"
 #include "reports/visualizacao/Visualizacao.h"
+#include "tests/reports/apoio/Interacao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -147,18 +147,6 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         }
         return f;
-    }
-
-    // Types over the box's text and presses Enter, as a user confirms a code.
-    static void confirma(QLineEdit *e, const QString &texto)
-    {
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(e, Qt::Key_Delete);
-        else
-            QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
     }
 
     static void poeData(QDateEdit *d, const QDate &data)
@@ -625,25 +613,12 @@ TEST_F(FormFiltro, visualizacaoModalPropoeONomeDoArquivo)
                                      return QString(); // given up: nothing written
                                  },
                              .imprime = {}});
-    bool vista = false;
-    QTimer::singleShot(0, [&] {
-        auto *j = qobject_cast<JanelaVisualizacao *>(QApplication::activeModalWidget());
-        ASSERT_NE(j, nullptr) << "no modal preview";
-        vista = true;
-        EXPECT_EQ(j->parentWidget(), f);
-        EXPECT_FALSE(f->btnGerar->isEnabled());
-        j->acExportarPdf->trigger();
-        j->close();
-    });
-    QTimer vigia;
-    vigia.setSingleShot(true);
-    QObject::connect(&vigia, &QTimer::timeout, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
-    });
-    vigia.start(20000);
-    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
-    EXPECT_TRUE(vista);
+    naJanelaModal<JanelaVisualizacao>([&] { QTest::mouseClick(f->btnGerar, Qt::LeftButton); },
+                                      [&](JanelaVisualizacao &j) {
+                                          EXPECT_EQ(j.parentWidget(), f);
+                                          EXPECT_FALSE(f->btnGerar->isEnabled());
+                                          j.acExportarPdf->trigger();
+                                      });
     EXPECT_TRUE(f->ultimoResultado);
     EXPECT_TRUE(QFileInfo(proposto).fileName().startsWith(QStringLiteral("10101202431012024")))
         << proposto.toStdString();

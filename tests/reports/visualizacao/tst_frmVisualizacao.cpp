@@ -4,6 +4,7 @@
 #include "platform/PastaPrograma.h"
 #include "reports/visualizacao/JanelaVisualizacao.h"
 #include "reports/visualizacao/Visualizacao.h"
+#include "tests/reports/apoio/Interacao.h"
 #include "tests/reports/motor/PaginasExemplo.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport/TestePasta.h"
@@ -21,7 +22,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -37,25 +37,8 @@ protected:
     void comJanela(const QString &nomeArquivo,
                    const std::function<void(JanelaVisualizacao &)> &passos)
     {
-        bool rodou = false;
-        QTimer::singleShot(0, [&] {
-            auto *j = qobject_cast<JanelaVisualizacao *>(QApplication::activeModalWidget());
-            EXPECT_NE(j, nullptr) << "no modal preview";
-            if (!j)
-                return;
-            rodou = true;
-            passos(*j);
-            j->close();
-        });
-        QTimer vigia;
-        vigia.setSingleShot(true);
-        QObject::connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        vigia.start(20000);
-        mostraVisualizacao(paginas, nomeArquivo);
-        EXPECT_TRUE(rodou);
+        naJanelaModal<JanelaVisualizacao>([&] { mostraVisualizacao(paginas, nomeArquivo); },
+                                          passos);
     }
 
     QString leArquivo(const QString &caminho)
