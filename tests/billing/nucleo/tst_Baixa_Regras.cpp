@@ -111,19 +111,15 @@ protected:
         lista.setValor(QStringLiteral("NF"), QLatin1String(nf));
         lista.post();
     }
-    QVariant nfRegistro(const char *id) const
-    {
-        Consulta c(banco(),
-                   QStringLiteral("SELECT ID_NF FROM %1 WHERE %2 = :k")
-                       .arg(lado().registro, lado().chave));
-        c.bind(QStringLiteral("k"), QLatin1String(id));
-        return c.escalar();
-    }
+    QVariant nfRegistro(const char *id) const { return nfDe(lado().registro, lado().chave, id); }
     QVariant nfPagamento(const char *id) const
     {
+        return nfDe(lado().pagamento, lado().chavePagamento, id);
+    }
+    QVariant nfDe(const QString &tabela, const QString &chave, const char *id) const
+    {
         Consulta c(banco(),
-                   QStringLiteral("SELECT ID_NF FROM %1 WHERE %2 = :k")
-                       .arg(lado().pagamento, lado().chavePagamento));
+                   QStringLiteral("SELECT ID_NF FROM %1 WHERE %2 = :k").arg(tabela, chave));
         c.bind(QStringLiteral("k"), QLatin1String(id));
         return c.escalar();
     }

@@ -223,30 +223,29 @@ protected:
     QString m_caminho;
 };
 
-// Cell by A1 address.
-QString em(const LeitorPlanilha &l, int aba, const char *endereco)
+// The reader's answer for the cell at an A1 address.
+template<class Leitura>
+auto naCelula(const LeitorPlanilha &l, int aba, const char *endereco, Leitura leitura)
 {
     int linha = 0, coluna = 0;
     enderecoCelula(QLatin1String(endereco), linha, coluna);
-    return l.texto(aba, linha, coluna);
+    return (l.*leitura)(aba, linha, coluna);
+}
+QString em(const LeitorPlanilha &l, int aba, const char *endereco)
+{
+    return naCelula(l, aba, endereco, &LeitorPlanilha::texto);
 }
 QString mostrado(const LeitorPlanilha &l, int aba, const char *endereco)
 {
-    int linha = 0, coluna = 0;
-    enderecoCelula(QLatin1String(endereco), linha, coluna);
-    return l.exibido(aba, linha, coluna);
+    return naCelula(l, aba, endereco, &LeitorPlanilha::exibido);
 }
 EstiloLido estilo(const LeitorPlanilha &l, int aba, const char *endereco)
 {
-    int linha = 0, coluna = 0;
-    enderecoCelula(QLatin1String(endereco), linha, coluna);
-    return l.estilo(aba, linha, coluna);
+    return naCelula(l, aba, endereco, &LeitorPlanilha::estilo);
 }
 QString formula(const LeitorPlanilha &l, int aba, const char *endereco)
 {
-    int linha = 0, coluna = 0;
-    enderecoCelula(QLatin1String(endereco), linha, coluna);
-    return l.formula(aba, linha, coluna);
+    return naCelula(l, aba, endereco, &LeitorPlanilha::formula);
 }
 
 TEST_P(PlanilhaPeriodoLado, semClienteCadaLinhaComOsSeusDados)
