@@ -14,6 +14,7 @@
 #include "platform/planilha/Planilha.h"
 #include "records/nucleo/LinhasVivas.h"
 #include "records/nucleo/Prazos.h"
+#include "records/nucleo/ProcVinc_Regras.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -263,7 +264,7 @@ QString declaracoes(QSqlDatabase db, const LadoLote &lado, const QString &chave,
         c.executa();
         while (c.proximo()) {
             const QString n = texto(c.valor(0));
-            dis << n.mid(0, 2) + '/' + n.mid(2, 7) + '-' + n.mid(9, 1);
+            dis << numeroFormatado(TipoVinc::DI, n);
         }
     }
     QString r = dis.join(QStringLiteral("; "));
@@ -278,7 +279,7 @@ QString declaracoes(QSqlDatabase db, const LadoLote &lado, const QString &chave,
         const QString n = texto(c.valor(0));
         if (!r.isEmpty())
             r += ';';
-        r += n.mid(0, 2) + '/' + n.mid(2, 10);
+        r += numeroFormatado(TipoVinc::RE, n);
     }
     return r;
 }
