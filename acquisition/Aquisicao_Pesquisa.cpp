@@ -1,6 +1,6 @@
 #include "acquisition/Aquisicao_Pesquisa.h"
 
-#include "app/pesquisa/Pesquisa_Lado.h"
+#include "base/pesquisa/Pesquisa_Lado.h"
 
 void registraPesquisasAquisicao()
 {

@@ -1,7 +1,7 @@
 #include "acquisition/RAS_Dados_Frete.h"
 
-#include "app/funcoes/FuncoesSistema.h"
-#include "app/funcoes/uFunctionsX.h"
+#include "base/funcoes/FuncoesSistema.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "platform/dbase/TabelaDbf.h"

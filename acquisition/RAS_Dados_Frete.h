@@ -3,7 +3,7 @@
 // Freight of an operation read from the sibling product's process table QXPROC.DBF: the sum of
 // the collect freight of the DIs linked to the operation. No widgets.
 
-#include "app/funcoes/FuncoesSistema.h" // pastaLocalDoWindows
+#include "base/funcoes/FuncoesSistema.h" // pastaLocalDoWindows
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "acquisition/RAS_Dados_Regras.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/DadosRegistro.h"
 
 QString avisoCarga(CargaRAS c, const QString &referencia)

@@ -1,6 +1,6 @@
 #include "acquisition/uDM2.h"
 
-#include "app/funcoes/Chaves.h"
+#include "base/funcoes/Chaves.h"
 #include "records/eventos/Eventos.h"
 #include "records/nucleo/DadosRegistro.h"
 

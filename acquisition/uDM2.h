@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 
 #include <QDate>
 #include <QSqlDatabase>

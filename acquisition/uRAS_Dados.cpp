@@ -1,9 +1,9 @@
 #include "acquisition/uRAS_Dados.h"
 
 #include "acquisition/RAS_Dados_Frete.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/funcoes/uFunctionsX.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"

@@ -4,7 +4,7 @@
 // statements, timing (one run, median of runs) and the seeding of a record with its operations
 // and payments (invoicings) on either side.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "db/Banco.h"
 
 #include <QElapsedTimer>

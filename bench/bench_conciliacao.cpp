@@ -2,7 +2,7 @@
 // next to a raw transactional update of the same rows, a single UPDATE statement, and one
 // commit per row (measured on a slice and scaled). Every run starts from VINCULO_EMPRESA null,
 // so each one writes every row. Prints milliseconds. Run: ./bin/bench_conciliacao
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"

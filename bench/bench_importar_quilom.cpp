@@ -4,7 +4,7 @@
 // a raw prepared insert of the same RAS, RAS_OPERACAO, RAS_OPERACAO_DI and LOG rows in one
 // transaction, and to one commit per process.
 // Run from the build folder: ./bin/bench_importar_quilom
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "imports/nucleo/QUILOM_Regras.h"

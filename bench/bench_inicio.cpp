@@ -5,14 +5,14 @@
 // an Xvfb when there is none). The portal's web engine must not be loaded by then: a run that
 // finds it mapped fails. Run: ./bin/bench_inicio
 #include "acquisition/uDM2.h"
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/dados/uDM_Inat.h"
-#include "app/funcoes/Senha.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/uLogin.h"
 #include "app/principal/uPrincipal.h"
 #include "app/principal/uVerificaException.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/dados/uDM_Inat.h"
+#include "base/funcoes/Senha.h"
 #include "bench/ApoioBench.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"

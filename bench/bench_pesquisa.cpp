@@ -1,8 +1,8 @@
 // The lookup dialog on 100,000 RAS rows: opening it, typing a search and getting the first
 // screen of rows, for a search that matches many rows and for one that has to scan the whole
 // table. Prints milliseconds (median of several runs). Run: ./bin/bench_pesquisa
-#include "app/dados/uDM.h"
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/dados/uDM.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 

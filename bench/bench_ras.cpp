@@ -7,7 +7,7 @@
 // Run: ./bin/bench_ras
 #include "acquisition/uDM2.h"
 #include "acquisition/uRAS_Dados.h"
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "records/nucleo/DadosRegistro.h"

@@ -5,8 +5,8 @@
 // raw statements, once in one transaction and once with one commit per record. Prints
 // milliseconds.
 // Run: ./bin/bench_ras_listas [records]
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
 #include "records/nucleo/DadosRegistro.h"

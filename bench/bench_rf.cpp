@@ -4,7 +4,7 @@
 // computed and stored as the imports do, with no window open. Prints milliseconds (median of
 // several runs).
 // Run: ./bin/bench_rf
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/LinhasVivas.h"

@@ -2,7 +2,7 @@
 // the stored rows and stored, next to a plain query that reads the same operation and invoice
 // rows. Prints milliseconds (median of several runs).
 // Run: ./bin/bench_rvs
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "bench/ApoioBench.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "sales/uDM3.h"

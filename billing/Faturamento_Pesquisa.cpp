@@ -1,6 +1,6 @@
 #include "billing/Faturamento_Pesquisa.h"
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 
 void registraPesquisasFaturamento()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "portal/RegistroPortal.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "portal/FluxoRPC.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"

@@ -1,6 +1,6 @@
 #include "portal/FluxosFaturamento.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"

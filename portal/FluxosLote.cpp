@@ -1,7 +1,7 @@
 #include "portal/FluxosLote.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/Logs.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Logs.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"

@@ -1,7 +1,7 @@
 #include "portal/FluxosRegistro.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/Logs.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Logs.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"

@@ -1,7 +1,7 @@
 #include "portal/RegistroPortal.h"
 
-#include "app/funcoes/FuncoesTexto.h"
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/FuncoesTexto.h"
+#include "base/funcoes/Logs.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ajustes.h"

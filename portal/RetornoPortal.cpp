@@ -1,6 +1,6 @@
 #include "portal/RetornoPortal.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/RetornoImportacao.h"
 #include "platform/Erros.h"
 #include "platform/LogArquivo.h"

@@ -1,9 +1,9 @@
 #include "portal/uBrowser10.h"
 #include "ui_uBrowser10.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/funcoes/Logs.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Logs.h"
 #include "platform/Ajustes.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"

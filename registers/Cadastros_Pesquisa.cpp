@@ -1,6 +1,6 @@
 #include "registers/Cadastros_Pesquisa.h"
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/FormCadastro.h"
 #include "registers/operadores/uOperador_Gestor.h"
 #include "registers/partes/uAdq_Vend.h"

@@ -1,7 +1,7 @@
 #include "sales/uDM3.h"
 
-#include "app/funcoes/Chaves.h"
-#include "app/funcoes/uFunctionsX.h"
+#include "base/funcoes/Chaves.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "records/eventos/Eventos.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 
 // Sale data module: the chains of the RVS, RF and RPC tables, all on the program connection.
 // Forms replace a chain's statement with the rows they need, open it and apply each change at

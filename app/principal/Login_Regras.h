@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/Sessao.h"
+#include "base/dados/Sessao.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/janelas/FuncoesForm.h"
+#include "base/janelas/FuncoesForm.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/principal/Principal_Regras.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/principal/Principal_Menu.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "platform/Ajustes.h"
 
 namespace {

@@ -1,19 +1,19 @@
 #include "app/principal/uPrincipal.h"
 #include "ui_uPrincipal.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/principal/Login_Regras.h"
 #include "app/principal/Principal_Regras.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/uLogin.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Mensagens.h"
 
-#include "app/janelas/FuncoesForm.h"
+#include "base/janelas/FuncoesForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>

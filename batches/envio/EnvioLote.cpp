@@ -1,6 +1,6 @@
 #include "batches/envio/EnvioLote.h"
 
-#include "app/dados/Sessao.h"
+#include "base/dados/Sessao.h"
 #include "batches/nucleo/ArquivoLote.h"
 #include "platform/Erros.h"
 #include "portal/EnderecoPortal.h"

@@ -1,8 +1,8 @@
 #include "batches/listas/FormLote.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/pesquisa/Pesquisa_Chave.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/pesquisa/Pesquisa_Chave.h"
 #include "batches/envio/EnvioLote.h"
 #include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/ArquivoRetificacao.h"

@@ -1,8 +1,8 @@
 #include "batches/listas/FormLoteAditivo.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FuncoesForm.h"
 #include "batches/envio/EnvioLote.h"
 #include "batches/nucleo/ArquivoAditivo.h"
 #include "batches/nucleo/ConclusaoLote.h"

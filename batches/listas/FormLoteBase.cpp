@@ -1,6 +1,6 @@
 #include "batches/listas/FormLoteBase.h"
 
-#include "app/janelas/FuncoesForm.h"
+#include "base/janelas/FuncoesForm.h"
 #include "batches/nucleo/ListaLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "platform/Ambiente.h"

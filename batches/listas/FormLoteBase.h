@@ -6,7 +6,7 @@
 // and the date asked for a manual rectification. Each form gives its list, its runs and its
 // portal hand-off.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/listas/ListaMarcada.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "batches/listas/FormLotePagamento.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
 #include "batches/envio/EnvioLote.h"
 #include "batches/nucleo/ArquivoPagamento.h"
 #include "batches/nucleo/ConclusaoLote.h"

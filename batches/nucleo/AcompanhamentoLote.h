@@ -6,7 +6,7 @@
 // tables, columns and kinds come from the side descriptors (LadoLote, EstadoLinha) and the
 // batch-file kinds (ArquivoLote), so that nothing here restates them. Widget-free.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/TipoLote.h"
 #include "records/nucleo/EstadoRegistro.h"

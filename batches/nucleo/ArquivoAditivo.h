@@ -8,7 +8,7 @@
 // operation's stamps name the file that holds it alone, and no operation reaches a batch twice in
 // one run.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "records/nucleo/EstadoRegistro.h"
 

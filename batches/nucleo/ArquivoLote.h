@@ -6,7 +6,7 @@
 // table and column name of a run comes from here (or from the side descriptor it points to);
 // values are always bound.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/TipoLote.h"
 #include "records/nucleo/EstadoRegistro.h"
 

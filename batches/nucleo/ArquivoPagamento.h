@@ -17,7 +17,7 @@
 // or 7 (RF) and the batch variant of a cancellation or rectification come from it
 // (definicaoArquivo), never from flags of the form.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/DadosArquivo.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/XmlLote.h"

@@ -5,7 +5,7 @@
 // the acquirer as the counterpart, carries the RC number of each classification and no
 // employer's CNPJ.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/DadosArquivo.h"
 #include "batches/nucleo/ExecucaoLote.h"

@@ -7,7 +7,7 @@
 // acquirer is the counterparty written, the seller the client company, and a classification
 // carries its RC number, while the employer's CNPJ belongs to the acquisition side only.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/DadosArquivo.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/XmlLote.h"

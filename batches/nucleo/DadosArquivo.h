@@ -6,7 +6,7 @@
 // read exactly (cents, never through a double). Short texts come trimmed; the observations come
 // as stored. Throws ErroBanco (and Erro for an amount that is not a number).
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QDate>
 #include <QHash>

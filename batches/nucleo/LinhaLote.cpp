@@ -1,6 +1,6 @@
 #include "batches/nucleo/LinhaLote.h"
 
-#include "app/funcoes/Chaves.h"
+#include "base/funcoes/Chaves.h"
 #include "db/dataset/ExecutaSql.h"
 
 #include <QSqlQuery>

@@ -6,7 +6,7 @@
 // (conteudoExecucao) and the legends' rows are those of the record batch forms (ListaLote.h):
 // the list's RETIFICACAO is the operation's RETIF_ADITIVO.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "db/dataset/DataSet.h"
 

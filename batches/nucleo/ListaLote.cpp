@@ -1,6 +1,6 @@
 #include "batches/nucleo/ListaLote.h"
 
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/Logs.h"
 #include "db/Transacao.h"
 #include "records/nucleo/EstadoRegistro.h"
 

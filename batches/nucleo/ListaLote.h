@@ -4,7 +4,7 @@
 // the ticked rows holds, the rows it is given, the records handed one by one to the portal's
 // web forms, the lookup that ticks a record, and the manual rectification mark.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "db/Catalogo.h"
 #include "db/dataset/DataSet.h"

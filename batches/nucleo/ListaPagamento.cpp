@@ -1,6 +1,6 @@
 #include "batches/nucleo/ListaPagamento.h"
 
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/Logs.h"
 #include "db/Transacao.h"
 
 namespace {

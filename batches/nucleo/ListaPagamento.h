@@ -6,7 +6,7 @@
 // a run is given, the payments handed one by one to the portal's web forms, and the manual mark
 // of a cancellation or a rectification.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "db/dataset/DataSet.h"
 #include "records/nucleo/EstadoRegistro.h"

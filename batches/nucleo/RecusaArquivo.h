@@ -22,7 +22,7 @@
 //   natural person (its PESSOA, or a CNPJ/CPF of other than 11 digits when PESSOA is empty).
 // A record without operations and a payment without rows keep their own messages.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/DadosArquivo.h"
 #include "records/nucleo/EstadoRegistro.h"
 

@@ -4,7 +4,7 @@
 // form shows of the record, and the save of the number, the date and the batch's protocol.
 // Written once for both sides over LadoLote. Throws ErroBanco.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/ListaLote.h" // PedidoRegistroPortal
 
 #include <QDate>

@@ -5,7 +5,7 @@
 // of the record's payments. Written once for both sides over LadoLote; record rows change only
 // through records/nucleo/EstadoRegistro, batch rows through LinhaLote. Throws ErroBanco.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "batches/nucleo/RetornoArquivo.h"
 
-#include "app/funcoes/FuncoesTexto.h"
+#include "base/funcoes/FuncoesTexto.h"
 #include "platform/Erros.h"
 
 #include <QFile>

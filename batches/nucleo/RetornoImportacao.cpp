@@ -1,6 +1,6 @@
 #include "batches/nucleo/RetornoImportacao.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"

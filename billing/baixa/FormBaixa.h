@@ -5,7 +5,7 @@
 // numbers typed or inserted on every row, then applied or cleared. Decisions live in
 // billing/nucleo/Baixa_Regras; the form only wires them.
 
-#include "app/filtro/uFiltrarSelecao.h"
+#include "base/filtro/uFiltrarSelecao.h"
 #include "billing/nucleo/Baixa_Regras.h"
 #include "db/dataset/DataSet.h"
 

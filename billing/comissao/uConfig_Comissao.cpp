@@ -1,8 +1,8 @@
 #include "billing/comissao/uConfig_Comissao.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FuncoesForm.h"
 #include "billing/nucleo/Config_Comissao_Regras.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"

@@ -2,7 +2,7 @@
 
 // The expense types register: a description and the classifier's commission per entry.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 
 class QAction;

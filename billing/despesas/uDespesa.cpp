@@ -1,6 +1,6 @@
 #include "billing/despesas/uDespesa.h"
 
-#include "app/funcoes/Chaves.h"
+#include "base/funcoes/Chaves.h"
 #include "billing/despesas/Despesa_Regras.h"
 #include "registers/partes/Adq_Vend_Regras.h"
 

@@ -1,10 +1,10 @@
 #include "billing/lancamentos/uLancamento.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/uFunctionsX.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "billing/despesas/Despesa_Regras.h"
 #include "billing/notas/uBaixa_Auxiliar.h"
 #include "platform/Aviso.h"
@@ -13,7 +13,7 @@
 #include "registers/base/FormCadastro.h"
 #include "registers/partes/Adq_Vend_Regras.h"
 
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/Logs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // The additional entries of one party: the party's entries in a grid, the current one in the
 // fields, the classifier list and the invoice field with its dialog.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "billing/nucleo/Lancamento_Regras.h"
 
 #include <QWidget>

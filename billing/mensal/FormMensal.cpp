@@ -1,7 +1,7 @@
 #include "billing/mensal/FormMensal.h"
 
-#include "app/dados/Sessao.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/janelas/FuncoesForm.h"
 #include "billing/nucleo/JanelaMes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"

@@ -1,7 +1,7 @@
 #include "billing/mensal/uRelat_Comissao.h"
 
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FuncoesForm.h"
 #include "billing/nucleo/Config_Comissao_Regras.h"
 #include "billing/nucleo/Relat_Comissao_Regras.h"
 #include "platform/Aviso.h"

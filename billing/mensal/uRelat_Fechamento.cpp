@@ -1,9 +1,9 @@
 #include "billing/mensal/uRelat_Fechamento.h"
 
-#include "app/dados/uDM.h"
-#include "app/filtro/FiltrarSelecao_Regras.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/Pesquisa_Chave.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/FiltrarSelecao_Regras.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/Pesquisa_Chave.h"
 #include "billing/nucleo/Relat_Fechamento_Regras.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"

@@ -1,9 +1,9 @@
 #include "billing/notas/uBaixa_Auxiliar.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

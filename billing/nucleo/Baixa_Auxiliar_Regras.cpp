@@ -1,7 +1,7 @@
 #include "billing/nucleo/Baixa_Auxiliar_Regras.h"
 
-#include "app/funcoes/Chaves.h"
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/Chaves.h"
+#include "base/funcoes/Logs.h"
 #include "billing/nucleo/ValorNF.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"

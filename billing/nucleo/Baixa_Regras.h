@@ -5,7 +5,7 @@
 // a number put on every row, the links applied or cleared. The acquisition and sale forms are
 // two profiles of it.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "db/dataset/DataSet.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "billing/nucleo/Config_Comissao_Regras.h"
 
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/Logs.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"

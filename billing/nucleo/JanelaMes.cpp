@@ -1,6 +1,6 @@
 #include "billing/nucleo/JanelaMes.h"
 
-#include "app/funcoes/Calendario.h"
+#include "base/funcoes/Calendario.h"
 
 JanelaMes janelaDoMes(int ano, int mes)
 {

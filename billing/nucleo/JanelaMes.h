@@ -16,7 +16,7 @@ struct JanelaMes
 };
 
 // From the day after the previous month's last working day to this month's last working day
-// (UltimoDiaUtil of app/funcoes/Calendario, business days).
+// (UltimoDiaUtil of base/funcoes/Calendario, business days).
 JanelaMes janelaDoMes(int ano, int mes);
 
 // The month (year, month) whose window holds the date.

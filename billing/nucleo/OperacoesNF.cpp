@@ -1,6 +1,6 @@
 #include "billing/nucleo/OperacoesNF.h"
 
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/Logs.h"
 #include "billing/nucleo/Baixa_Auxiliar_Regras.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"

@@ -1,7 +1,7 @@
 #include "imports/nucleo/ConsultaSiscomex.h"
 
-#include "app/funcoes/Calendario.h"
-#include "app/funcoes/Certificado.h"
+#include "base/funcoes/Calendario.h"
+#include "base/funcoes/Certificado.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"

@@ -1,7 +1,7 @@
 #include "imports/nucleo/ImpProcMarvoll_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/FuncoesTexto.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/FuncoesTexto.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
 #include "imports/nucleo/CelulasPlanilha.h"

@@ -1,7 +1,7 @@
 #include "imports/nucleo/ImportarPartesQuilom.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/FuncoesSistema.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/FuncoesSistema.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Aviso.h"
 #include "platform/CursorEspera.h"

@@ -1,7 +1,7 @@
 #include "imports/nucleo/ImportarProc_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/FuncoesTexto.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/FuncoesTexto.h"
 #include "imports/nucleo/CelulasPlanilha.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"

@@ -1,7 +1,7 @@
 #include "imports/nucleo/ImportarSISCOMEX_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/Logs.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/Logs.h"
 #include "db/dataset/DataSet.h"
 #include "imports/nucleo/DeclaracaoXml.h"
 #include "imports/nucleo/ExecucaoImportacao.h"

@@ -36,7 +36,7 @@ struct OpcoesImportarSISCOMEX
     bool thc = false; // "Incluir Acréscimo de Capatazia"
     QString nrDI{};   // the DI number typed in the form (10 digits), blank for a period
     // Converts a capatazia into the freight currency at the registration date: the program
-    // passes converteMoeda of app/servicos/Taxas.h. Empty when a rate is missing; may throw Erro.
+    // passes converteMoeda of base/servicos/Taxas.h. Empty when a rate is missing; may throw Erro.
     // Without one only a capatazia already in the freight currency can be added: any other fails
     // its declaration.
     std::function<std::optional<double>(

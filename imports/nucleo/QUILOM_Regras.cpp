@@ -1,9 +1,9 @@
 #include "imports/nucleo/QUILOM_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/FuncoesSistema.h"
-#include "app/funcoes/FuncoesTexto.h"
-#include "app/funcoes/Logs.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/FuncoesSistema.h"
+#include "base/funcoes/FuncoesTexto.h"
+#include "base/funcoes/Logs.h"
 #include "db/dataset/DataSet.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"

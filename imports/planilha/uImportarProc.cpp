@@ -1,8 +1,8 @@
 #include "imports/planilha/uImportarProc.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FuncoesForm.h"
 #include "imports/nucleo/ImportarProc_Regras.h"
 #include "platform/Mensagens.h"
 

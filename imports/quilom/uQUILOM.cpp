@@ -1,11 +1,11 @@
 #include "imports/quilom/uQUILOM.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/filtro/CaixaDataPeriodo.h"
-#include "app/filtro/FiltrarSelecao_Regras.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/Pesquisa_Chave.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/CaixaDataPeriodo.h"
+#include "base/filtro/FiltrarSelecao_Regras.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/Pesquisa_Chave.h"
 #include "imports/nucleo/QUILOM_Regras.h"
 #include "platform/Mensagens.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/janelas/FuncoesForm.h"
+#include "base/janelas/FuncoesForm.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "records/codigos/CodigosRegistro.h"
 
-#include "app/pesquisa/Pesquisa_Chave.h"
+#include "base/pesquisa/Pesquisa_Chave.h"
 #include "platform/Aviso.h"
 #include "registers/base/FormCadastro.h"
 

@@ -4,7 +4,7 @@
 // NBS, country and currency tables, the text of a code's description box, and the questions
 // asked before a service template fills an operation.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "platform/Mensagens.h"
 #include "registers/servicos/Servico_Regras.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dados/LadoLote.h"
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/dados/LadoLote.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "db/dataset/DataSet.h"
 
 #include <QWidget>

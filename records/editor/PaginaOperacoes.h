@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "db/dataset/DataSet.h"
 #include "records/nucleo/GravacaoRegistro.h"
 

@@ -1,9 +1,9 @@
 #include "records/enquadramento/PainelEnquadramento.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/Logs.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Logs.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"

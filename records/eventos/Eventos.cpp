@@ -1,7 +1,7 @@
 #include "records/eventos/Eventos.h"
 
-#include "app/funcoes/uFunctionsX.h"
-#include "app/janelas/FormsAbertos.h"
+#include "base/funcoes/uFunctionsX.h"
+#include "base/janelas/FormsAbertos.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"

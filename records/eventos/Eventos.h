@@ -7,7 +7,7 @@
 // registered. The registration forms guard their own grids (FormRegistro.h), so an import that
 // writes through the chains while one is open is not refused.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 class ClientDataSet;
 class DataSource;

@@ -1,6 +1,6 @@
 #include "records/eventos/FormRegistro.h"
 
-#include "app/funcoes/uFunctionsX.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"

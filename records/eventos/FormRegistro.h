@@ -5,7 +5,7 @@
 // side's shared chain, where numbers and dates are typed, and which never adds or deletes a
 // row; the amendment ones carry "&Registrar", which the operation events open and close.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "records/listas/FormArquivo.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/LogArquivo.h"

@@ -4,7 +4,7 @@
 // with every row of their tables between the working tables and the base of inactive
 // processes. The mode is the one of the menu item that created the form and never changes.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/listas/ListaMarcada.h"
 #include "records/nucleo/MovimentoArquivo.h"
 

@@ -4,7 +4,7 @@
 // destination), optionally with its live payments (invoicings) and their rows. The side forms
 // only name themselves.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "records/listas/FormExclusao.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"

@@ -3,7 +3,7 @@
 // The mass exclusion forms of both sides: whole records (RAS, RVS) or single payments
 // (invoicings: RP, RF). The side forms only name themselves.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/listas/ListaMarcada.h"
 
 // Deletes the ticked records with their dependent rows, each in its own transaction.

@@ -1,8 +1,8 @@
 #include "records/listas/ListaMarcada.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FuncoesForm.h"
 #include "platform/Mensagens.h"
 #include "records/listas/PermissaoVigente.h"
 #include "records/nucleo/ListaMarcada_Regras.h"

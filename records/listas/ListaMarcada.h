@@ -7,7 +7,7 @@
 // the grid and the actions of their run buttons. While a run (or a window it opens, such as the
 // portal) is going on the form is inert: ticks, keys, buttons and closing are refused.
 
-#include "app/filtro/uFiltrarSelecao.h"
+#include "base/filtro/uFiltrarSelecao.h"
 #include "db/dataset/DataSet.h"
 #include "records/listas/ModeloListaMarcada.h"
 

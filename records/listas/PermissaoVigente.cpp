@@ -1,6 +1,6 @@
 #include "records/listas/PermissaoVigente.h"
 
-#include "app/janelas/FuncoesForm.h"
+#include "base/janelas/FuncoesForm.h"
 #include "db/dataset/DataSet.h"
 
 QString permissoesVigentes(QSqlDatabase db, const QString &usuario)

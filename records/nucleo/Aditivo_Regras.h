@@ -6,7 +6,7 @@
 // the date checks. Every table and column name comes from the side descriptor; every value is
 // bound.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/EditorRegistro_Regras.h" // the reference case and service template rules
 

@@ -1,7 +1,7 @@
 #include "records/nucleo/DadosRegistro.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/Chaves.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Chaves.h"
 #include "db/Transacao.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"

@@ -4,7 +4,7 @@
 // an RVS with its RFs. Each routine takes the side (ladoRAS() or ladoRVS()) and reaches only the
 // tables and columns that the side names; every value is bound.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QDate>
 #include <QSqlDatabase>

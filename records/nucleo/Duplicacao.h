@@ -4,7 +4,7 @@
 // every operation, the live classifications and, when asked, the live payments (invoicings)
 // with their rows under new keys. What belongs to the source's registration stays behind.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -3,7 +3,7 @@
 // Decisions of the record editors (RAS and RVS) that need no window, written once over the
 // side descriptor.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/Enquadramento_Regras.h" // marcaRetificacao of a record
 
 #include <QDate>

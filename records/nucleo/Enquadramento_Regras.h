@@ -5,7 +5,7 @@
 // the replacement by a service template. Written once for both sides, the amendment operations
 // and the RPC; every table and column name comes from the table's descriptor.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QList>
 #include <QSqlDatabase>

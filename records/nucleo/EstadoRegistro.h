@@ -10,7 +10,7 @@
 // to the caller's when one is open (Transacao): a write-back with its audit row stays one.
 // Throws ErroBanco.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 // controls of the payment (invoicing) editor close after its current payment or row changed.
 // No widgets: the wiring (Eventos.h) finds the forms and applies these answers.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "records/nucleo/ExclusaoMassa.h"
 
-#include "app/funcoes/Logs.h"
+#include "base/funcoes/Logs.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 

@@ -4,7 +4,7 @@
 // Each deletion is one transaction with its audit row; the database removes the dependent
 // rows.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "records/nucleo/GravacaoImportacao.h"
 
-#include "app/funcoes/Chaves.h"
+#include "base/funcoes/Chaves.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ExecutaSql.h"

@@ -11,7 +11,7 @@
 // They throw ErroBanco (Erro) and never show. Statements a row runs many times are prepared once
 // per transaction.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/Duplicacao.h"
 #include "records/nucleo/ProcVinc_Regras.h"
 

@@ -8,7 +8,7 @@
 // column names come from the side descriptor; every value is bound. They throw ErroBanco (Erro
 // for a call without a key) and never show.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/DadosRegistro.h"
 
 #include <QDate>

@@ -7,7 +7,7 @@
 // of thousands of records does not prepare thousands of statements. The writes join the caller's
 // transaction when one is open (Transacao). Throws ErroBanco.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/EstadoRegistro.h"
 
 #include <QDateTime>

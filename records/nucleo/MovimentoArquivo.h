@@ -3,7 +3,7 @@
 // Moving a record with every row of its tables between the working tables and their archived
 // twins (the base of inactive processes), written once for both sides.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -4,7 +4,7 @@
 // payment rows per operation, or the RFs of an RVS and their invoicing rows. No widgets: the
 // editor forms read the screen, call these and show what they return.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/GravacaoColunas.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "records/nucleo/Prazos.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/Calendario.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/Calendario.h"
 #include "db/dataset/DataSet.h"
 #include "records/nucleo/LinhasVivas.h"
 

@@ -5,7 +5,7 @@
 // 01/01/2014); a payment (invoicing) by the last working day of the month after its date when
 // that date is after its operation's start, otherwise of the month after the record's
 // registration; an RPC by the last working day of June of the year after its reference year.
-// Working days are the business-day calendar's (app/funcoes/Calendario).
+// Working days are the business-day calendar's (base/funcoes/Calendario).
 //
 // A date that is null, invalid or the zero date 30/12/1899 is no date, and a deadline that
 // cannot be computed is absent (nullopt): no deadline is ever shown as a zero date.

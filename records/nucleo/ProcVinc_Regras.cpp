@@ -1,7 +1,7 @@
 #include "records/nucleo/ProcVinc_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/FuncoesTexto.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/FuncoesTexto.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"

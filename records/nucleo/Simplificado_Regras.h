@@ -6,7 +6,7 @@
 // widgets and serve both sides; every table and column name comes from the side descriptor and
 // every value is bound.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
 

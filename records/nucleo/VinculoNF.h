@@ -3,7 +3,7 @@
 // The invoice link of the records and their payments (invoicings): the column ID_NF of a RAS,
 // RAS_RP, RVS or RVS_RF row, which names the provider's invoice that billed it (null: none).
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QList>
 #include <QSqlDatabase>

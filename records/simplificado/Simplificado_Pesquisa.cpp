@@ -1,7 +1,7 @@
 #include "records/simplificado/Simplificado_Pesquisa.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/pesquisa/Pesquisa_Chave.h"
+#include "base/dados/LadoLote.h"
+#include "base/pesquisa/Pesquisa_Chave.h"
 
 PedidoPesquisa pedidoPesquisaSimplificado(const LadoLote &lado)
 {

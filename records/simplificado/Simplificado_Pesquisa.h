@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 
 struct LadoLote;
 

@@ -4,7 +4,7 @@
 // empty / loaded / new states, the inclusion question, save and delete with their audit, the
 // export of the table and the key a lookup reselects. Each register form drives one of these.
 
-#include "app/funcoes/FuncoesTexto.h" // soDigitos, for the masked codes of the registers
+#include "base/funcoes/FuncoesTexto.h" // soDigitos, for the masked codes of the registers
 #include "db/dataset/DataSet.h"
 
 #include <QSqlDatabase>

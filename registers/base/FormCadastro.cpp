@@ -1,11 +1,11 @@
 #include "registers/base/FormCadastro.h"
 
-#include "app/dados/Sessao.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/janelas/FechamentoForm.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/janelas/uMensagensX.h"
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/dados/Sessao.h"
+#include "base/funcoes/uFunctionsX.h"
+#include "base/janelas/FechamentoForm.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/janelas/uMensagensX.h"
+#include "base/pesquisa/uPesquisaX.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // fields bound to the row on screen, and Incluir, Salvar, Excluir, Limpar Campos and Sair.
 // The decisions are the ControleCadastro's; this class wires keys, focus and locking.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "registers/grupos/Grupo_Clientes_Regras.h"
 
-#include "app/funcoes/FuncoesTexto.h"
-#include "app/funcoes/Logs.h"
-#include "app/pesquisa/Pesquisa_Chave.h"
+#include "base/funcoes/FuncoesTexto.h"
+#include "base/funcoes/Logs.h"
+#include "base/pesquisa/Pesquisa_Chave.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 

@@ -3,7 +3,7 @@
 // The client-group register without its window: parties read for the screen, the membership
 // rule and the save of a whole group.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 
 #include <QList>
 #include <QSqlDatabase>

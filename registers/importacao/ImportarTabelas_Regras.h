@@ -3,7 +3,7 @@
 // The spreadsheet import of reference tables without its window: a workbook whose first row
 // names the columns, written row by row into a code table or into the counterparties.
 
-#include "app/dados/Sessao.h"
+#include "base/dados/Sessao.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "registers/importacao/uImportarTabelas.h"
 
-#include "app/dados/Sessao.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/janelas/FuncoesForm.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 #include "registers/importacao/ImportarTabelas_Regras.h"

@@ -2,7 +2,7 @@
 
 // The operators and managers register: people by name with the roles each may take.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 
 DefinicaoCadastro definicaoOperadorGestor();

@@ -1,9 +1,9 @@
 #include "registers/partes/Adq_Vend_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
-#include "app/funcoes/FuncoesTexto.h"
-#include "app/funcoes/uFunctionsX.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/FuncoesTexto.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "db/Catalogo.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"

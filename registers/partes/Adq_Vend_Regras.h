@@ -5,9 +5,9 @@
 // rectification mark of the records that name a party, the auxiliary data of a client and the
 // one-time copy of the company link into the records.
 
-#include "app/funcoes/TextosCodigo.h"
-#include "app/pesquisa/Pesquisa_Regras.h"
-#include "app/servicos/ConsultaCNPJ.h"
+#include "base/funcoes/TextosCodigo.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
+#include "base/servicos/ConsultaCNPJ.h"
 #include "registers/base/Cadastro_Regras.h"
 
 #include <QList>
@@ -34,7 +34,7 @@ inline constexpr char MascaraCampoCEP[] = "99999-999;_";
 inline constexpr char MascaraCampoTelefone[] = "(99)99999-9999;_";
 
 // Items of the choice lists; the stored value is the item's index (itensTipoEmpresa and
-// itensMotivoNIF: app/funcoes/TextosCodigo.h).
+// itensMotivoNIF: base/funcoes/TextosCodigo.h).
 QStringList itensPessoa();
 QStringList itensNacionalidade();
 

@@ -1,8 +1,8 @@
 #include "registers/partes/uAdq_Vend_Aux.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FuncoesForm.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
 #include "registers/partes/Adq_Vend_Regras.h"

@@ -1,8 +1,8 @@
 #include "registers/servicos/Servico_Regras.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/FuncoesTexto.h"
-#include "app/funcoes/Logs.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/FuncoesTexto.h"
+#include "base/funcoes/Logs.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"

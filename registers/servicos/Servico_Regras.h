@@ -3,7 +3,7 @@
 // The services register without its window: the service templates (SERVICO), the
 // classifications linked to each (SERVICO_ENQUAD) and the descriptions shown beside the codes.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "registers/servicos/uServico.h"
 
-#include "app/funcoes/Chaves.h"
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/funcoes/Chaves.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"

@@ -1,6 +1,6 @@
 #include "registers/tabelas/Tabelas_Regras.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 
 namespace {

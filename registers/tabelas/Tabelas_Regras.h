@@ -3,7 +3,7 @@
 // The four code-table registers: what each stores under which texts, and the requests of
 // their lookups.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 
 class QAction;

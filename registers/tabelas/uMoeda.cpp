@@ -1,6 +1,6 @@
 #include "registers/tabelas/uMoeda.h"
 
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // Stored texts: the register's definition, the lookups of the register and the picker, and the
 // appending of a picked text to a memo.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 
 class QAction;

@@ -1,6 +1,6 @@
 #include "registers/textos/uTexto.h"
 
-#include "app/funcoes/Chaves.h"
+#include "base/funcoes/Chaves.h"
 #include "registers/textos/Texto_Regras.h"
 
 #include <QGridLayout>

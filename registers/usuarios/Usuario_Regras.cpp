@@ -1,9 +1,9 @@
 #include "registers/usuarios/Usuario_Regras.h"
 
-#include "app/funcoes/Chaves.h"
-#include "app/funcoes/Logs.h"
-#include "app/funcoes/Senha.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/funcoes/Chaves.h"
+#include "base/funcoes/Logs.h"
+#include "base/funcoes/Senha.h"
+#include "base/janelas/FuncoesForm.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"

@@ -3,7 +3,7 @@
 // The user register and the profile editor without their windows: the profile list of the user
 // combo, saving and deleting a user, the option list of a profile and its permission text.
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 
 #include <QList>

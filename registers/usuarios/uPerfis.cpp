@@ -1,9 +1,9 @@
 #include "registers/usuarios/uPerfis.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/FechamentoForm.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/FechamentoForm.h"
+#include "base/janelas/FuncoesForm.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/LogArquivo.h"

@@ -1,8 +1,8 @@
 #include "registers/usuarios/uUsuario.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/Chaves.h"
-#include "app/janelas/FuncoesForm.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Chaves.h"
+#include "base/janelas/FuncoesForm.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 

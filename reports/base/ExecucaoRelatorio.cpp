@@ -1,6 +1,6 @@
 #include "reports/base/ExecucaoRelatorio.h"
 
-#include "app/janelas/uRelat.h"
+#include "base/janelas/uRelat.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"

@@ -1,8 +1,8 @@
 #include "reports/base/FiltroRelatorio.h"
 
-#include "app/filtro/FiltrarSelecao_Regras.h"
-#include "app/funcoes/Calendario.h"
-#include "app/funcoes/FuncoesTexto.h"
+#include "base/filtro/FiltrarSelecao_Regras.h"
+#include "base/funcoes/Calendario.h"
+#include "base/funcoes/FuncoesTexto.h"
 
 ValidacaoFiltro
 validaFiltros(const FiltrosRelatorio &f, bool temReferencia, CampoFiltroRelatorio focoSemCriterio)

@@ -1,6 +1,6 @@
 #include "reports/conferencia/FormConferencia.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "reports/conferencia/Relat_Conf_Regras.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "records/nucleo/LinhasVivas.h"
 #include "reports/base/ExecucaoRelatorio.h"
 

@@ -1,6 +1,6 @@
 #include "reports/conferencia/uRelat_Conf_RAS.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmConf_RAS::TfrmConf_RAS(QWidget *parent)
     : FormConferencia({.lado = &ladoRAS(), .limpaParteEReferencia = true}, parent)

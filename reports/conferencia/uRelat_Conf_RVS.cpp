@@ -1,6 +1,6 @@
 #include "reports/conferencia/uRelat_Conf_RVS.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmConf_RVS::TfrmConf_RVS(QWidget *parent)
     : FormConferencia({.lado = &ladoRVS(), .limpaParteEReferencia = false}, parent)

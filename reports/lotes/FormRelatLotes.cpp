@@ -1,7 +1,7 @@
 #include "reports/lotes/FormRelatLotes.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/Calendario.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/Calendario.h"
 
 #include <QCheckBox>
 #include <QComboBox>

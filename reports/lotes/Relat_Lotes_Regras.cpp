@@ -1,6 +1,6 @@
 #include "reports/lotes/Relat_Lotes_Regras.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "platform/Erros.h"
 #include "reports/base/ExecucaoRelatorio.h"
 

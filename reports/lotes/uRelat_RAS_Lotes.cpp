@@ -1,6 +1,6 @@
 #include "reports/lotes/uRelat_RAS_Lotes.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RAS_Lotes::TfrmRelat_RAS_Lotes(QWidget *parent)
     : FormRelatLotes(ladoRAS(), QStringLiteral("uRelat_RAS_Lotes"), parent)

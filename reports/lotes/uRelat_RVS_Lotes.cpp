@@ -1,6 +1,6 @@
 #include "reports/lotes/uRelat_RVS_Lotes.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RVS_Lotes::TfrmRelat_RVS_Lotes(QWidget *parent)
     : FormRelatLotes(ladoRVS(), QStringLiteral("uRelat_RVS_Lotes"), parent)

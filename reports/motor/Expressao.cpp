@@ -1,7 +1,7 @@
 #include "reports/motor/Expressao.h"
 
-#include "app/funcoes/Chaves.h"
-#include "app/funcoes/TextosCodigo.h"
+#include "base/funcoes/Chaves.h"
+#include "base/funcoes/TextosCodigo.h"
 #include "platform/Decimal.h"
 #include "reports/motor/Formatos.h"
 

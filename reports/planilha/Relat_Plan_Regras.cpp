@@ -1,9 +1,9 @@
 #include "reports/planilha/Relat_Plan_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/Calendario.h"
-#include "app/funcoes/Chaves.h"
-#include "app/funcoes/FuncoesTexto.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/Calendario.h"
+#include "base/funcoes/Chaves.h"
+#include "base/funcoes/FuncoesTexto.h"
 #include "billing/nucleo/RegraCobranca.h"
 #include "billing/nucleo/ValorNF.h"
 #include "db/dataset/DataSet.h"

@@ -1,7 +1,7 @@
 #include "reports/porparte/FormPorParte.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/dados/Sessao.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/Sessao.h"
 #include "reports/porparte/Relat_PorParte_Regras.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "reports/porparte/Relat_PorParte_Regras.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 namespace {
 

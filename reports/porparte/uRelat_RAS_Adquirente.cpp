@@ -1,6 +1,6 @@
 #include "reports/porparte/uRelat_RAS_Adquirente.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RAS_Adquirente::TfrmRelat_RAS_Adquirente(QWidget *parent)
     : FormPorParte(

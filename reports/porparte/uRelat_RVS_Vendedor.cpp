@@ -1,6 +1,6 @@
 #include "reports/porparte/uRelat_RVS_Vendedor.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RVS_Vendedor::TfrmRelat_RVS_Vendedor(QWidget *parent)
     : FormPorParte(

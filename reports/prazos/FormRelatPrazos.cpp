@@ -1,7 +1,7 @@
 #include "reports/prazos/FormRelatPrazos.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/Calendario.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/Calendario.h"
 #include "reports/prazos/Relat_Prazos_Regras.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "reports/prazos/Relat_Prazos_Regras.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "platform/Progresso.h"
 #include "records/nucleo/Prazos.h"
 #include "reports/base/ExecucaoRelatorio.h"

@@ -1,6 +1,6 @@
 #include "reports/prazos/uRelat_RAS_Prazos.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RAS_Prazos::TfrmRelat_RAS_Prazos(QWidget *parent)
     : FormRelatPrazos(ladoRAS(), QStringLiteral("uRelat_RAS_Prazos"), parent)

@@ -1,6 +1,6 @@
 #include "reports/prazos/uRelat_RVS_Prazos.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RVS_Prazos::TfrmRelat_RVS_Prazos(QWidget *parent)
     : FormRelatPrazos(ladoRVS(), QStringLiteral("uRelat_RVS_Prazos"), parent)

@@ -1,6 +1,6 @@
 #include "reports/registro/FormDadosRegistro.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "reports/registro/Relat_Registro_Regras.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "reports/registro/Relat_Registro_Regras.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/funcoes/Calendario.h"
+#include "base/dados/LadoLote.h"
+#include "base/funcoes/Calendario.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "reports/registro/uRelat_RAS_Registro.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RAS_Registro::TfrmRelat_RAS_Registro(QWidget *parent)
     : FormDadosRegistro({.lado = &ladoRAS(), .focoSemCriterio = CampoFiltroRelatorio::Referencia},

@@ -1,6 +1,6 @@
 #include "reports/registro/uRelat_RVS_Registro.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRelat_RVS_Registro::TfrmRelat_RVS_Registro(QWidget *parent)
     : FormDadosRegistro({.lado = &ladoRVS(), .focoSemCriterio = CampoFiltroRelatorio::Parte},

@@ -1,6 +1,6 @@
 #include "sales/rpc/RPC_Dados_Regras.h"
 
-#include "app/funcoes/FuncoesTexto.h"
+#include "base/funcoes/FuncoesTexto.h"
 
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"

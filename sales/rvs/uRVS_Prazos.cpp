@@ -1,6 +1,6 @@
 #include "sales/rvs/uRVS_Prazos.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 TfrmRVS_Prazos::TfrmRVS_Prazos(QWidget *parent)
     : FormPrazos(ladoRVS(), parent)

@@ -1,5 +1,5 @@
 #include "acquisition/RAS_Dados_Frete.h"
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "platform/Erros.h"
 #include "tests/platform/dbase/DbfTeste.h"
 #include "tests/testsupport/Impressao.h"

@@ -1,5 +1,5 @@
 #include "acquisition/RAS_Dados_Regras.h"
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

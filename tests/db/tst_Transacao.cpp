@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/Transacao.h"
 #include "platform/Erros.h"
 #include "tests/testsupport_banco/TesteBanco.h"

@@ -3,7 +3,7 @@
 // The side's names written as {tokens} in the registration suites' statements: {reg}, {chave},
 // {lote}, {enq}, {di}, {re}, {op}, {nr}, {dt}, {vp}, {parte}, {contra}.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // panel's texts kept, the suite's forms closed at the end, a form's child found by name, the
 // names of its enabled controls, and a statement's rows as texts.
 
-#include "app/dados/Sessao.h"
+#include "base/dados/Sessao.h"
 #include "platform/Ambiente.h"
 #include "platform/Mensagens.h"
 #include "tests/testsupport_banco/TesteBanco.h"

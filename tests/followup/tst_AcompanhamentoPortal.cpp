@@ -4,14 +4,14 @@
 // column; "&Consultar" queries each ticked protocol and imports the return file the portal
 // gives; "Procurar XML..." imports a return file picked by hand. After each run the list is
 // built again from the database, and a batch the registry answered leaves it.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "app/principal/Principal_Menu.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "batches/nucleo/RetornoArquivo.h"
 #include "db/dataset/DataSet.h"
-#include "followup/FormAcompanhamentoLote.h"
+#include "followup/acompanhamento/FormAcompanhamentoLote.h"
 #include "platform/Ambiente.h"
 #include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/portal/fake/GuardaJanelas.h"

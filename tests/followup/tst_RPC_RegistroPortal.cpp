@@ -4,12 +4,12 @@
 // which starts on the application host), the RPC is typed into the portal's forms, and once the
 // window is closed the form has loaded the RPC again.
 
-#include "followup/uRPC_Registro.h"
+#include "followup/registro/uRPC_Registro.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "tests/portal/fake/GuardaJanelas.h"
 #include "tests/portal/fake/PortalFalso.h"
 #include "tests/portal/fake/PortalRPC.h"

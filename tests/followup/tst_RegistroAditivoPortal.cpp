@@ -4,12 +4,12 @@
 // record's registry number; the portal's amendment number comes back into the operation and,
 // once the reference is loaded again, "&Registrar" stays closed on it.
 
-#include "followup/FormRegistroAditivo.h"
+#include "followup/registro/FormRegistroAditivo.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/followup/TesteRegistro.h"
 #include "tests/portal/fake/GuardaJanelas.h"

@@ -3,8 +3,8 @@
 // the record's classification, DI and RE rows taken as sent, and the portal request of
 // "&Registrar". Every case runs on both sides; the statements use the side's names ({reg},
 // {chave}, {lote}, {enq}, {di}, {re}, {nr}, {dt}, {op}).
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "batches/nucleo/RegistroManual.h"
 #include "db/Transacao.h"
 #include "platform/Erros.h"

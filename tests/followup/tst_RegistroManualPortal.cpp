@@ -4,13 +4,13 @@
 // form lists and queries, and the return lands on the record; "&Registrar" hands the record to the
 // portal's own forms: the registration flow (10, 11 on the sale side), or the rectification
 // flow (14, 15) with the record's number when it waits for its rectification.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "app/principal/Principal_Menu.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "batches/nucleo/RetornoArquivo.h"
 #include "db/dataset/DataSet.h"
-#include "followup/FormAcompanhamentoLote.h"
-#include "followup/FormRegistroManual.h"
+#include "followup/acompanhamento/FormAcompanhamentoLote.h"
+#include "followup/registro/FormRegistroManual.h"
 #include "platform/Ambiente.h"
 #include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/followup/TesteRegistro.h"

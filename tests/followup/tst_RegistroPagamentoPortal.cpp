@@ -3,13 +3,13 @@
 // RP (RF) without batch gives it a batch that the side's payment protocol form lists and
 // queries, and the return lands on the payment; "&Registrar" hands the payment to the portal's
 // own forms (flow 12, 13 on the sale side) and the payment gets the portal's number.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
 #include "app/principal/Principal_Menu.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "batches/nucleo/RetornoArquivo.h"
 #include "db/dataset/DataSet.h"
-#include "followup/FormAcompanhamentoLote.h"
-#include "followup/FormRegistroPagamento.h"
+#include "followup/acompanhamento/FormAcompanhamentoLote.h"
+#include "followup/registro/FormRegistroPagamento.h"
 #include "platform/Ambiente.h"
 #include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/followup/TesteRegistro.h"

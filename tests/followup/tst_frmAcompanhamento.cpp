@@ -3,13 +3,13 @@
 // that tick one kind, the keys, "Excluir Lote" with its questions, the re-send of a batch whose
 // ZIP is gone and "Procurar XML..." cancelled. What reaches the portal is the end-to-end
 // suite's.
-#include "followup/FormAcompanhamentoLote.h"
+#include "followup/acompanhamento/FormAcompanhamentoLote.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/janelas/uAux_Processos.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/uAux_Processos.h"
 #include "platform/Ambiente.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -3,11 +3,11 @@
 // lookup, "&Salvar" writing only the number and the date (or nothing when it fails), "&Enviar
 // RPC" routed to the portal window the first argument chooses and the RPC loaded again, and the
 // question on closing with unsaved changes. Also the write itself, without a window.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
-#include "followup/uRPC_Registro.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "followup/registro/uRPC_Registro.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/EstadoRPC.h"

@@ -2,14 +2,14 @@
 // states, the list (rows, columns, masks, keys, refusals), "&Registrar" following the current
 // row and reaching the portal call, and "&Salvar" as one transaction.
 
-#include "followup/uRAS_Aditivo_Registro.h"
-#include "followup/uRVS_Aditivo_Registro.h"
+#include "followup/registro/uRAS_Aditivo_Registro.h"
+#include "followup/registro/uRVS_Aditivo_Registro.h"
 
 #include "acquisition/uDM2.h"
-#include "app/dados/Sessao.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/eventos/Eventos.h"

@@ -3,11 +3,11 @@
 // batch, the lookup, the number's validation on leaving it and again on "&Salvar", a failed
 // save that leaves nothing, and the question on closing with unsaved changes. What reaches the
 // portal is the end-to-end suite's.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
-#include "followup/FormRegistroManual.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "followup/registro/FormRegistroManual.h"
 #include "platform/Ambiente.h"
 #include "tests/followup/NomesDoLado.h"
 #include "tests/followup/TesteRegistro.h"

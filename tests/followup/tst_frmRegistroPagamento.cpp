@@ -3,14 +3,14 @@
 // protocol as a table of cases, "&Salvar" (every row validated first, then one transaction) and
 // "&Registrar" refusing a numbered row and reaching the portal call.
 
-#include "followup/uRAS_RP_Registro.h"
-#include "followup/uRVS_RF_Registro.h"
+#include "followup/registro/uRAS_RP_Registro.h"
+#include "followup/registro/uRVS_RF_Registro.h"
 
 #include "acquisition/uDM2.h"
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/RegistroPagamento.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/uDM.h" // TesteBanco holds the data module
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "portal/PedidoPortal.h"
 #include "portal/PortalFluxos.h"
 #include "tests/portal/fake/PortalFalso.h"

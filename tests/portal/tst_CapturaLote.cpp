@@ -1,6 +1,6 @@
 #include "portal/CapturaLote.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 
 #include "db/dataset/DataSet.h"
 #include "tests/testsupport_banco/TesteBanco.h"

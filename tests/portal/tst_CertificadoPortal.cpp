@@ -1,4 +1,4 @@
-#include "app/janelas/MensagensJanela.h"
+#include "base/janelas/MensagensJanela.h"
 #include "portal/PortalDialogos.h"
 #include "tests/portal/fake/CertificadosTeste.h"
 

@@ -1,6 +1,6 @@
 #include "tests/portal/TestePortal.h"
 
-#include "app/dados/Sessao.h"
+#include "base/dados/Sessao.h"
 #include "db/dataset/DataSet.h"
 #include "portal/FaturamentoPortal.h"
 #include "portal/PortalPassos.h"

@@ -1,7 +1,7 @@
 #include "tests/portal/TestePortal.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "portal/LotePortal.h"
 #include "portal/PortalPassos.h"

@@ -1,8 +1,8 @@
 // The program's way into the portal, linked as the program links it (the main window's
 // libraries, no portal): the first launch loads the module beside the executable, and the
 // module works on the program's own connection, session and messages.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "portal/Lancador.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

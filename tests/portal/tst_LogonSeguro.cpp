@@ -1,7 +1,7 @@
 #include "tests/portal/LogonSeguro.h"
 #include "tests/portal/TestePortal.h"
 
-#include "app/dados/Sessao.h"
+#include "base/dados/Sessao.h"
 #include "db/dataset/DataSet.h"
 #include "portal/PortalPassos.h"
 #include "portal/uBrowser10.h"

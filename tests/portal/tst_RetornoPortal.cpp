@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/RetornoArquivo.h"
 #include "platform/Ambiente.h"
 #include "portal/RetornoPortal.h"

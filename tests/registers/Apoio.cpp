@@ -4,7 +4,7 @@
 #include "app/principal/Principal_Servicos.h"
 #include "registers/Cadastros_Forms.h"
 
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
 #include "platform/PastaPrograma.h"

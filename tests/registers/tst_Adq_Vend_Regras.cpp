@@ -1,4 +1,4 @@
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "platform/Ajustes.h"
 #include "platform/Erros.h"
 #include "registers/partes/Adq_Vend_Regras.h"

@@ -1,4 +1,4 @@
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 #include "registers/partes/Adq_Vend_Regras.h"
 #include "registers/tabelas/Tabelas_Regras.h"

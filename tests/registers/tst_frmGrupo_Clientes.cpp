@@ -1,5 +1,5 @@
-#include "app/janelas/FechamentoForm.h"
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/janelas/FechamentoForm.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "registers/grupos/uGrupo_Clientes.h"
 #include "tests/registers/Apoio.h"
 

@@ -1,6 +1,6 @@
-#include "app/pesquisa/uPesquisaX.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"

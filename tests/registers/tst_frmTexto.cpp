@@ -1,4 +1,4 @@
-#include "app/pesquisa/uPesquisaX.h"
+#include "base/pesquisa/uPesquisaX.h"
 #include "registers/textos/Texto_Memo.h"
 #include "registers/textos/Texto_Regras.h"
 #include "registers/textos/uTexto.h"

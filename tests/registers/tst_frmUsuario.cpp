@@ -1,7 +1,7 @@
-#include "app/funcoes/Senha.h"
 #include "app/principal/Login_Regras.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/funcoes/Senha.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/usuarios/uUsuario.h"
 #include "tests/registers/Apoio.h"

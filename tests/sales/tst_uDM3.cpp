@@ -1,4 +1,4 @@
-#include "app/funcoes/uFunctionsX.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "platform/Decimal.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "sales/uDM3.h"

@@ -1,6 +1,6 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
 #include "tests/testsupport_banco/ServidorFirebird.h"

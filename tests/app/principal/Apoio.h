@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/Sessao.h"
+#include "base/dados/Sessao.h"
 #include "platform/Ajustes.h"
 
 // The run state is one value for the whole process: every test starts from a fresh one.

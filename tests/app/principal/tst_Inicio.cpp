@@ -1,9 +1,9 @@
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Regras.h"
+#include "base/dados/uDM.h"
 
 #include <QSqlQuery>
 

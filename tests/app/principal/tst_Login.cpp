@@ -1,10 +1,10 @@
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/Senha.h"
 #include "app/principal/Login_Regras.h"
 #include "app/principal/uLogin.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Senha.h"
 #include "platform/IniArquivo.h"
 
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "app/config/uConfig.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/config/uConfig.h"
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "app/dados/uDM.h"
-#include "app/funcoes/Senha.h"
-#include "app/janelas/FuncoesForm.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/uPrincipal.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/Senha.h"
+#include "base/janelas/FuncoesForm.h"
 
 #include <QAction>
 #include <QApplication>

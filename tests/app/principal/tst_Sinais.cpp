@@ -1,8 +1,8 @@
 #include "tests/app/principal/Apoio.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
-#include "app/dados/uDM.h"
 #include "app/principal/Login_Regras.h"
+#include "base/dados/uDM.h"
 #include "db/Banco.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 // main window's menu and tool bars, its grids show their titles whole and its date boxes take a
 // date the same way.
 #include "acquisition/uDM2.h"
-#include "app/dados/uDM.h"
-#include "app/dados/uDM_Inat.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/uPrincipal.h"
+#include "base/dados/uDM.h"
+#include "base/dados/uDM_Inat.h"
 #include "sales/uDM3.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"

@@ -4,8 +4,8 @@
 // issues the protocol of that kind; the protocol lands on the batch row by the kind's column.
 #include "batches/envio/EnvioLote.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
 #include "records/nucleo/EstadoRegistro.h"

@@ -1,9 +1,9 @@
 #include "tests/batches/listas/ApoioFormLote.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/filtro/FiltrarSelecao_Regras.h"
 #include "app/principal/Principal_Menu.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/FiltrarSelecao_Regras.h"
 #include "db/dataset/DataSet.h"
 
 #include <QApplication>

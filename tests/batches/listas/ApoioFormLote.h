@@ -6,9 +6,9 @@
 // grid, counter and single values read back. Each suite says which side it runs on and which
 // form it opens.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "batches/listas/FormLoteBase.h"
-#include "tests/app/filtro/AtendeFiltro.h"
+#include "tests/base/filtro/AtendeFiltro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QString>

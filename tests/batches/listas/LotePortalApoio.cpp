@@ -1,10 +1,10 @@
 #include "tests/batches/listas/LotePortalApoio.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/filtro/FiltrarSelecao_Regras.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/FiltrarSelecao_Regras.h"
 #include "batches/listas/FormLoteBase.h"
 
 void TesteLotePortal::SetUp()

@@ -3,9 +3,9 @@
 #include "batches/nucleo/ListaLote.h"
 #include "records/nucleo/ListaMarcada_Regras.h"
 
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/filtro/FiltrarSelecao_Regras.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/FiltrarSelecao_Regras.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

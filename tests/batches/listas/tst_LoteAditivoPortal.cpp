@@ -5,12 +5,12 @@
 // protocol query fetches the return file and imports it into the two operations. Every case
 // runs on both sides, for the amendment and for its rectification; the statements use the
 // side's names ({reg}, {chave}, {parte}, {contra}, {op}, {nr}, {lote}, {hist}).
-#include "app/dados/LadoLote.h"
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
-#include "app/filtro/uFiltrarSelecao.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
+#include "base/filtro/uFiltrarSelecao.h"
 #include "batches/listas/FormLoteAditivo.h"
 #include "batches/nucleo/ArquivoAditivo.h"
 #include "batches/nucleo/ArquivoLote.h"
@@ -19,7 +19,7 @@
 #include "platform/Ambiente.h"
 #include "portal/EnderecoPortal.h"
 #include "portal/Lancador.h"
-#include "tests/app/filtro/AtendeFiltro.h"
+#include "tests/base/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/portal/fake/GuardaJanelas.h"

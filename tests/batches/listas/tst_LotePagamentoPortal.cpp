@@ -7,12 +7,12 @@
 // and the rectification; the statements use the side's names ({reg}, {chave}, {parte},
 // {contra}, {op}, {nr}, {lote}, {pag}, {idpag}, {nrpag}, {datanr}, {datapag}, {dados},
 // {linha}, {valor}, {S}, {P}) and the case's columns ({idLote}, {arq}, {dh}, {zip}).
-#include "app/dados/LadoLote.h"
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
-#include "app/filtro/uFiltrarSelecao.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
+#include "base/filtro/uFiltrarSelecao.h"
 #include "batches/listas/FormLotePagamento.h"
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/ArquivoPagamento.h"
@@ -21,7 +21,7 @@
 #include "platform/Ambiente.h"
 #include "portal/EnderecoPortal.h"
 #include "portal/Lancador.h"
-#include "tests/app/filtro/AtendeFiltro.h"
+#include "tests/base/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/portal/fake/GuardaJanelas.h"

@@ -7,18 +7,18 @@
 // to flow 14 (15) with its registry number. After each run the list is built again from the
 // database. Every case runs on both sides; the statements use the side's names ({reg},
 // {chave}, {parte}, {contra}, {op}, {enq}, {nr}, {lote}, {hist}) and the texts {S} (RAS, RVS).
-#include "app/dados/LadoLote.h"
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h" // TesteBanco holds the data module
-#include "app/filtro/uFiltrarSelecao.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h" // TesteBanco holds the data module
+#include "base/filtro/uFiltrarSelecao.h"
 #include "batches/listas/uRAS_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
 #include "batches/nucleo/NomesLote.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
-#include "tests/app/filtro/AtendeFiltro.h"
+#include "tests/base/filtro/AtendeFiltro.h"
 #include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/batches/listas/LotePortalApoio.h"
 #include "tests/portal/fake/GuardaJanelas.h"

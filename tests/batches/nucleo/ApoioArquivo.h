@@ -3,8 +3,8 @@
 // A record of either side for the batch-file tests: statements written once with the side's
 // names as {tokens}, so that each test runs on the RAS and the RVS alike.
 
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // what "Excluir Lote" unlinks and deletes, the re-send and query requests, and the records of
 // a batch (F2).
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/AcompanhamentoLote.h"
 #include "db/dataset/DataSet.h"
 #include "tests/testsupport/Impressao.h"

@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/AcompanhamentoLote.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "db/Transacao.h"

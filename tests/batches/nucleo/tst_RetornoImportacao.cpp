@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/RetornoImportacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"

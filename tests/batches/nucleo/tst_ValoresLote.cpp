@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "batches/nucleo/ValoresLote.h"
 #include "platform/Erros.h"
 #include "tests/testsupport/Impressao.h"

@@ -2,9 +2,9 @@
 #include "billing/baixa/uRVS_Baixa.h"
 #include "tests/registers/Apoio.h"
 
-#include "app/janelas/FechamentoForm.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/janelas/FechamentoForm.h"
 #include "platform/Ambiente.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "billing/comissao/uConfig_Comissao.h"
 #include "tests/registers/Apoio.h"
 
-#include "app/config/uConfig.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/config/uConfig.h"
 #include "platform/Ambiente.h"
 
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 #include "billing/despesas/uDespesa.h"
 #include "tests/registers/Apoio.h"
 
-#include "app/pesquisa/PlanTab.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/pesquisa/PlanTab.h"
 
 #include <QFile>
 #include <QLineEdit>

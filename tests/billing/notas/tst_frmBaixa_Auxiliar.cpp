@@ -1,8 +1,8 @@
 #include "billing/notas/uBaixa_Auxiliar.h"
 #include "tests/registers/Apoio.h"
 
-#include "app/janelas/FuncoesForm.h"
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 
 #include <QLineEdit>
 #include <QPushButton>

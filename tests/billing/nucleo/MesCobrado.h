@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 // March 2024, each client's month on one invoice (numbered, dated in the month):

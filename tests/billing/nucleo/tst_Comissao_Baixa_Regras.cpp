@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "billing/nucleo/Comissao_Baixa_Regras.h"
 #include "db/dataset/DataSet.h"
 #include "tests/testsupport_banco/TesteBanco.h"

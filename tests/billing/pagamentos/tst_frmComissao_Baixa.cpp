@@ -1,9 +1,9 @@
 #include "billing/pagamentos/uComissao_Baixa.h"
 #include "tests/registers/Apoio.h"
 
-#include "app/filtro/uFiltrarSelecao.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/filtro/uFiltrarSelecao.h"
 #include "platform/Ambiente.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/Banco.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"

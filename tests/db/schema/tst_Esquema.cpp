@@ -1,6 +1,6 @@
 // The schema laid into a new database: tables and keys, what the database removes when a
 // parent goes, the stamps it keeps, the rows it starts with, and the upgrade runner.
-#include "app/dados/uDM.h" // the fixture owns a TDM
+#include "base/dados/uDM.h" // the fixture owns a TDM
 #include "db/Atualizacao.h"
 #include "db/Banco.h"
 #include "platform/Erros.h"

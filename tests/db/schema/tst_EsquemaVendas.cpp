@@ -2,7 +2,7 @@
 // imports and the reports rely on them: keys, the children that the database removes with
 // their parent, the twins of the inactive base and the time stamps kept by triggers.
 
-#include "app/dados/uDM.h" // the fixture owns the data module
+#include "base/dados/uDM.h" // the fixture owns the data module
 #include "db/Catalogo.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"

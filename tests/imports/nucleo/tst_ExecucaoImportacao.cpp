@@ -1,6 +1,6 @@
 // The import run over a real database: each unit writes a row of T_ITEM under its sheet row
 // number and ends one way or another; the rows left, the counts and the refusals are checked.
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "records/nucleo/GravacaoRegistro.h"
 #include "tests/testsupport_banco/TesteBanco.h"

@@ -1,6 +1,6 @@
 // The Marvoll customer workbook: a fixture workbook written per case, imported over a range of
 // rows, and the records, operations, links, parties and payments it leaves.
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "imports/nucleo/ImpProcMarvoll_Regras.h"
 #include "platform/Progresso.h"
 #include "platform/planilha/PastaTrabalho.h"

@@ -1,9 +1,9 @@
 // The three commands that bring the sibling product's agents, clients and exporters into the
 // party register: each table run twice, the rows passed over, the failed save that does not stop
 // the run, the ways the command ends early, and the menu's launch keys.
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/uDM.h"
 #include "imports/nucleo/ImportarPartesQuilom.h"
 #include "tests/platform/dbase/DbfTeste.h"
 #include "tests/testsupport/Impressao.h"

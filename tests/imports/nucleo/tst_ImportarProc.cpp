@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "imports/nucleo/ImportarProc_Regras.h"
 #include "platform/Progresso.h"
 #include "platform/planilha/PastaTrabalho.h"

@@ -1,5 +1,5 @@
-#include "app/dados/uDM.h"
-#include "app/servicos/Taxas.h"
+#include "base/dados/uDM.h"
+#include "base/servicos/Taxas.h"
 #include "imports/nucleo/ImportarSISCOMEX_Regras.h"
 #include "platform/Progresso.h"
 #include "tests/imports/nucleo/DeclaracaoTeste.h"

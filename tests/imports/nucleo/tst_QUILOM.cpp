@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "imports/nucleo/QUILOM_Regras.h"
 #include "tests/platform/dbase/DbfTeste.h"
 #include "tests/testsupport_banco/TesteBanco.h"

@@ -1,10 +1,10 @@
 // The general process import window as the user works it, offscreen: opened through the
 // launcher (several at once), the path picked or typed, a missing file reported on leaving the
 // box, and a run started from the window, which stays open and idle-proof while it runs.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
 #include "imports/planilha/uImportarProc.h"
 #include "platform/Ambiente.h"
 #include "tests/testsupport/Impressao.h"

@@ -1,11 +1,11 @@
 // The Marvoll customer workbook window as the user works it, offscreen: opened through the
 // launcher, its two ways in (a party, or an existing process) excluding each other, the
 // lookups answered by the test, the process code's case, and a run started from the window.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "imports/planilha/uMarvoll.h"
 #include "platform/Ambiente.h"
 #include "platform/planilha/Planilha.h"

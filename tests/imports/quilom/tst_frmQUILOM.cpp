@@ -1,9 +1,9 @@
 // The QUILOM process import window as the user works it, offscreen: opened once through the
 // launcher, the party looked up, the period against the single reference, and a run started.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
 #include "imports/quilom/uQUILOM.h"
 #include "tests/platform/dbase/DbfTeste.h"
 #include "tests/testsupport/Impressao.h"

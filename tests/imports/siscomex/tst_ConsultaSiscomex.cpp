@@ -1,7 +1,7 @@
 // The Siscomex declaration download: the checks and texts of a request, the request bodies, the
 // identifiers cut from the query answer and the file names (without a service), then whole runs
 // against the fake service over HTTPS with the user's certificate.
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "imports/nucleo/ConsultaSiscomex.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"

@@ -1,11 +1,11 @@
 // The Siscomex web import window as the user works it, offscreen: opened through the launcher
 // (one window), its controls and their rules, and a DI run against the fake service that ends
 // with the declarations imported and the window ready for the next run.
-#include "app/dados/Sessao.h"
-#include "app/dados/uDM.h"
-#include "app/filtro/uFiltrarSelecao.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/uFiltrarSelecao.h"
 #include "imports/siscomex/uImportarSISCOMEX.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"

@@ -1,7 +1,7 @@
 #include "acquisition/aditivo/uRAS_Aditivo.h"
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/uDM.h"
 #include "platform/Ambiente.h"
 #include "records/enquadramento/PainelEnquadramento.h"
 #include "sales/aditivo/uRVS_Aditivo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
 #include "records/nucleo/ProcVinc_Regras.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -1,10 +1,10 @@
 // The record editor on both sides: every case runs on the RAS editor and on the RVS editor,
 // with the side's tables, columns, control names and texts.
 #include "acquisition/uRAS_Dados.h"
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/pesquisa/Pesquisa_Regras.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
+#include "base/funcoes/uFunctionsX.h"
+#include "base/pesquisa/Pesquisa_Regras.h"
 #include "platform/Ambiente.h"
 #include "platform/Decimal.h"
 #include "records/didre/ProcVinc.h"

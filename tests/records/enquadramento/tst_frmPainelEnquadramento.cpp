@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "platform/Ambiente.h"
 #include "records/enquadramento/PainelEnquadramento.h"
 #include "tests/testsupport/Impressao.h"

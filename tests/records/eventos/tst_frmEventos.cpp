@@ -1,6 +1,6 @@
 #include "acquisition/rp/uRP_Dados.h"
 #include "acquisition/uDM2.h"
-#include "app/funcoes/uFunctionsX.h"
+#include "base/funcoes/uFunctionsX.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "records/eventos/Eventos.h"

@@ -1,6 +1,6 @@
 #include "tests/records/listas/Arvore.h"
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include "db/Catalogo.h"
 #include "db/dataset/DataSet.h"

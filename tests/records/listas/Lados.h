@@ -3,7 +3,7 @@
 // The two sides as a test parameter: the bulk paths are one implementation, so each of their
 // tests runs on both.
 
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 
 #include <gtest/gtest.h>
 

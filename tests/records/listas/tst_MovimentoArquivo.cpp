@@ -1,5 +1,5 @@
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "records/nucleo/MovimentoArquivo.h"

@@ -1,6 +1,6 @@
 // Key and total rules of the records, run on both sides: a rule that differs between the RAS
 // and the RVS shows up as a failure of one side only.
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/DadosRegistro.h"

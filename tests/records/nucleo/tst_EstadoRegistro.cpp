@@ -1,6 +1,6 @@
 #include "records/nucleo/EstadoRegistro.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

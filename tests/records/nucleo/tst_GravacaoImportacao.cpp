@@ -1,7 +1,7 @@
 // The writes and reads of an import of records, on both sides: each case runs on the RAS and
 // on the RVS side, in a database of its own, and checks the rows the write leaves (or, when it
 // fails, the rows as they were).
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/Transacao.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Enquadramento_Regras.h"

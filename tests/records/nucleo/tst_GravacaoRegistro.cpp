@@ -1,6 +1,6 @@
 // The record writes with no window, on both sides: each case runs on the RAS and on the RVS
 // side, in a database of its own, and checks the rows the write leaves (or does not leave).
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Aditivo_Regras.h"
 #include "records/nucleo/GravacaoRegistro.h"

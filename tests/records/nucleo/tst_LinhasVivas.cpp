@@ -1,8 +1,8 @@
 // The live-row rules: every verdict table below is checked through the C++ predicate and through
 // the SQL condition run on the real tables of both sides, with an alias and without one, so the
 // predicate, the condition and the table cannot drift apart.
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
 #include "records/nucleo/LinhasVivas.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -1,6 +1,6 @@
 #include "records/nucleo/MarcasArquivo.h"
 
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

@@ -1,7 +1,7 @@
 // The editor core with the services the two editors really use (keys drawn over the whole
 // payment table, the record's paid value stored from the rows), run on both sides: a change
 // that leaves the stored paid (invoiced) value or a balance wrong shows up at its own step.
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
 #include "records/nucleo/DadosRegistro.h"

@@ -1,4 +1,4 @@
-#include "app/dados/uDM.h"
+#include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Pagamentos_Regras.h"

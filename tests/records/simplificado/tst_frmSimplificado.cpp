@@ -1,7 +1,7 @@
 #include "acquisition/ras/uRAS_Simplificado.h"
-#include "app/dados/uDM.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/uDM.h"
 #include "platform/Ambiente.h"
 #include "records/nucleo/Simplificado_Regras.h"
 #include "records/simplificado/Simplificado_Pesquisa.h"

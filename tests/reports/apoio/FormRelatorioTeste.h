@@ -4,9 +4,9 @@
 // form registered with the launcher as the program registers them, and the preview replaced by
 // one that keeps what each run handed it.
 
-#include "app/dados/Sessao.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/Sessao.h"
 #include "reports/base/ExecucaoRelatorio.h"
 #include "reports/base/FormFiltroRelatorio.h"
 #include "tests/reports/apoio/Interacao.h"

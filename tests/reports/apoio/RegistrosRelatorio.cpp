@@ -1,6 +1,6 @@
 #include "tests/reports/apoio/RegistrosRelatorio.h"
 
-#include "app/funcoes/Calendario.h"
+#include "base/funcoes/Calendario.h"
 #include "reports/motor/Saida.h"
 
 #include <QDate>

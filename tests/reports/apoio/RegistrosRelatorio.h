@@ -18,8 +18,8 @@
 //   AB-3/24  1 10  not registered; operation 1 (10/01/2024); no payments
 //   AB-4/24  1 11  registered 12/01/2024; no operations; payment P41 (15/01/2024)
 
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h" // the fixture owns the data module
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h" // the fixture owns the data module
 #include "reports/motor/Relatorio.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"

@@ -2,8 +2,8 @@
 // program folder only, nulls and logo per run, and every failure leaving nothing open or bound.
 #include "reports/base/ExecucaoRelatorio.h"
 
-#include "app/dados/uDM.h"
-#include "app/janelas/uRelat.h"
+#include "base/dados/uDM.h"
+#include "base/janelas/uRelat.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>

@@ -3,13 +3,13 @@
 // period, the run lock, closing, and an open RAS editor left exactly as it was by a run.
 #include "reports/base/FormFiltroRelatorio.h"
 
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
-#include "app/filtro/CaixaDataPeriodo.h"
-#include "app/funcoes/uFunctionsX.h"
-#include "app/janelas/FuncoesForm.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/CaixaDataPeriodo.h"
+#include "base/funcoes/uFunctionsX.h"
+#include "base/janelas/FuncoesForm.h"
 #include "records/editor/EditorRegistro.h"
 #include "reports/visualizacao/JanelaVisualizacao.h"
 #include "reports/visualizacao/Visualizacao.h"

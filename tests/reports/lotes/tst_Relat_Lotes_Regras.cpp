@@ -1,5 +1,5 @@
-#include "app/dados/LadoLote.h"
-#include "app/dados/uDM.h"
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
 #include "reports/lotes/Relat_Lotes_Regras.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"

@@ -1,6 +1,6 @@
-#include "app/dados/LadoLote.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/LadoLote.h"
 #include "platform/Erros.h"
 #include "platform/PastaPrograma.h"
 #include "platform/planilha/Planilha.h"

@@ -1,6 +1,6 @@
 // The report per counterparty on both sides against a database: rows by role, code and period,
 // the client-reference aliasing, the role texts and the proposed file name.
-#include "app/dados/LadoLote.h"
+#include "base/dados/LadoLote.h"
 #include "reports/porparte/Relat_PorParte_Regras.h"
 #include "tests/reports/apoio/RegistrosRelatorio.h"
 

@@ -1,7 +1,0 @@
-#include "app/dados/Sessao.h"
-
-Sessao &sessao()
-{
-    static Sessao s;
-    return s;
-}

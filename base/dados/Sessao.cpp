@@ -1,0 +1,7 @@
+#include "base/dados/Sessao.h"
+
+Sessao &sessao()
+{
+    static Sessao s;
+    return s;
+}

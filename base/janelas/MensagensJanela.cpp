@@ -1,0 +1,171 @@
+#include "base/janelas/MensagensJanela.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QWidget *janelaAtiva()
+{
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon iconeCaixa(Mensagens::Icone icone)
+{
+    switch (icone) {
+    case Mensagens::Icone::Nenhum:
+        return QMessageBox::NoIcon;
+    case Mensagens::Icone::Informacao:
+        return QMessageBox::Information;
+    case Mensagens::Icone::Aviso:
+        return QMessageBox::Warning;
+    case Mensagens::Icone::Erro:
+        return QMessageBox::Critical;
+    case Mensagens::Icone::Pergunta:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::Question;
+}
+} // namespace
+
+void MensagensJanela::informacao(const QString &texto, const QString &titulo)
+{
+    QMessageBox::information(janelaAtiva(), titulo, texto);
+}
+
+void MensagensJanela::aviso(const QString &texto, const QString &titulo)
+{
+    QMessageBox::warning(janelaAtiva(), titulo, texto);
+}
+
+void MensagensJanela::erro(const QString &texto, const QString &titulo)
+{
+    QMessageBox::critical(janelaAtiva(), titulo, texto);
+}
+
+Mensagens::Resposta MensagensJanela::pergunta(
+    const QString &texto, Resposta padrao, const QString &titulo, bool comCancelar, Icone icone)
+{
+    QMessageBox box(iconeCaixa(icone), titulo, texto, QMessageBox::NoButton, janelaAtiva());
+    QPushButton *sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton *nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    QPushButton *cancelar =
+        comCancelar ? box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(padrao == Resposta::Sim   ? sim
+                         : padrao == Resposta::Nao ? nao
+                                                   : (cancelar ? cancelar : nao));
+    box.setEscapeButton(cancelar ? cancelar : nao);
+    box.exec();
+    if (box.clickedButton() == sim)
+        return Resposta::Sim;
+    if (cancelar && box.clickedButton() == cancelar)
+        return Resposta::Cancelar;
+    return Resposta::Nao;
+}
+
+int MensagensJanela::mensagem(const QString &titulo,
+                              const QString &texto,
+                              const QStringList &botoes,
+                              const QString &)
+{
+    QMessageBox box(
+        QMessageBox::Information, titulo, texto.trimmed(), QMessageBox::NoButton, janelaAtiva());
+    QList<QPushButton *> lista;
+    for (int i = 0; i < 4 && i < botoes.size(); ++i) {
+        if (botoes[i].isEmpty())
+            break;
+        lista << box.addButton(botoes[i], QMessageBox::ActionRole);
+    }
+    box.exec();
+    const int i = lista.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return i < 0 ? 3 : i;
+}
+
+int MensagensJanela::escolhe(const QString &titulo,
+                             const QString &texto,
+                             const QStringList &colunas,
+                             const QList<QStringList> &linhas)
+{
+    QDialog caixa(janelaAtiva());
+    caixa.setObjectName(QStringLiteral("EscolhaLista"));
+    caixa.setWindowTitle(titulo);
+    auto *layout = new QVBoxLayout(&caixa);
+    layout->addWidget(new QLabel(texto, &caixa));
+    auto *tabela = new QTableWidget(int(linhas.size()), int(colunas.size()), &caixa);
+    tabela->setHorizontalHeaderLabels(colunas);
+    tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tabela->verticalHeader()->hide();
+    tabela->horizontalHeader()->setStretchLastSection(true);
+    for (int l = 0; l < linhas.size(); ++l)
+        for (int c = 0; c < colunas.size() && c < linhas[l].size(); ++c)
+            tabela->setItem(l, c, new QTableWidgetItem(linhas[l][c]));
+    tabela->resizeColumnsToContents();
+    if (!linhas.isEmpty())
+        tabela->selectRow(0);
+    layout->addWidget(tabela);
+    auto *botoes = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &caixa);
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    layout->addWidget(botoes);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &caixa, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &caixa, &QDialog::reject);
+    QObject::connect(tabela, &QTableWidget::cellDoubleClicked, &caixa, &QDialog::accept);
+    // Wide enough for the columns, never taller than the screen: the rows scroll.
+    const QRect tela =
+        (caixa.screen() ? caixa.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    int largura = 2 * tabela->frameWidth() + 40;
+    for (int c = 0; c < colunas.size(); ++c)
+        largura += tabela->columnWidth(c);
+    const int altura =
+        tabela->horizontalHeader()->sizeHint().height() +
+        tabela->verticalHeader()->defaultSectionSize() * int(qMin(linhas.size(), 12)) +
+        2 * tabela->frameWidth() + 4;
+    tabela->setMinimumSize(qMin(largura, tela.width() * 3 / 4), qMin(altura, tela.height() / 2));
+    caixa.setMaximumHeight(tela.height());
+    if (caixa.exec() != QDialog::Accepted)
+        return -1;
+    const int escolhida = tabela->currentRow();
+    return escolhida >= 0 && escolhida < linhas.size() ? escolhida : -1;
+}
+
+bool MensagensJanela::entrada(const QString &titulo,
+                              const QString &rotulo,
+                              QString &valor,
+                              bool senha)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(
+        janelaAtiva(), titulo, rotulo, senha ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
+    if (ok)
+        valor = v;
+    return ok;
+}
+
+QString
+MensagensJanela::abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
+{
+    return QFileDialog::getOpenFileName(janelaAtiva(), titulo, pasta, filtro);
+}
+
+QString
+MensagensJanela::salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro)
+{
+    return QFileDialog::getSaveFileName(janelaAtiva(), titulo, inicial, filtro);
+}
+
+QString MensagensJanela::escolhePasta(const QString &titulo, const QString &inicial)
+{
+    return QFileDialog::getExistingDirectory(janelaAtiva(), titulo, inicial);
+}

@@ -1,0 +1,7 @@
+#include "followup/protocolo/uRAS_RP_Protocolo.h"
+
+TfrmRAS_RP_Protocolo::TfrmRAS_RP_Protocolo(const QList<int> &permissoes, QWidget *parent)
+    : FormAcompanhamentoLote(MembroAcompanhamento::ProtocoloRP, permissoes, parent)
+{
+    setObjectName(QStringLiteral("frmRAS_RP_Protocolo"));
+}

@@ -1,0 +1,7 @@
+#include "followup/protocolo/uRVS_Protocolo.h"
+
+TfrmRVS_Protocolo::TfrmRVS_Protocolo(const QList<int> &permissoes, QWidget *parent)
+    : FormAcompanhamentoLote(MembroAcompanhamento::ProtocoloRVS, permissoes, parent)
+{
+    setObjectName(QStringLiteral("frmRVS_Protocolo"));
+}

@@ -1,0 +1,7 @@
+#include "followup/reenvio/uRAS_ReenvioLote.h"
+
+TfrmRAS_ReenvioLote::TfrmRAS_ReenvioLote(const QList<int> &permissoes, QWidget *parent)
+    : FormAcompanhamentoLote(MembroAcompanhamento::ReenvioRAS, permissoes, parent)
+{
+    setObjectName(QStringLiteral("frmRAS_ReenvioLote"));
+}

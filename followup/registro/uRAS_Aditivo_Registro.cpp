@@ -1,0 +1,6 @@
+#include "followup/registro/uRAS_Aditivo_Registro.h"
+
+TfrmRAS_Aditivo_Registro::TfrmRAS_Aditivo_Registro(QWidget *parent)
+    : FormRegistroAditivo(ladoRAS(), parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "followup/registro/uRAS_RP_Registro.h"
+
+TfrmRAS_RP_Registro::TfrmRAS_RP_Registro(QWidget *parent)
+    : FormRegistroPagamento(ladoRAS(), parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "followup/registro/uRAS_Registro.h"
+
+TfrmRAS_Registro::TfrmRAS_Registro(QWidget *parent)
+    : FormRegistroManual(ladoRAS(), parent)
+{
+}

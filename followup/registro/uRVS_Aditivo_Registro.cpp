@@ -1,0 +1,6 @@
+#include "followup/registro/uRVS_Aditivo_Registro.h"
+
+TfrmRVS_Aditivo_Registro::TfrmRVS_Aditivo_Registro(QWidget *parent)
+    : FormRegistroAditivo(ladoRVS(), parent)
+{
+}

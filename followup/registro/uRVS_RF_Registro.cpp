@@ -1,0 +1,6 @@
+#include "followup/registro/uRVS_RF_Registro.h"
+
+TfrmRVS_RF_Registro::TfrmRVS_RF_Registro(QWidget *parent)
+    : FormRegistroPagamento(ladoRVS(), parent)
+{
+}

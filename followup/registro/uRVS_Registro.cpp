@@ -1,0 +1,6 @@
+#include "followup/registro/uRVS_Registro.h"
+
+TfrmRVS_Registro::TfrmRVS_Registro(QWidget *parent)
+    : FormRegistroManual(ladoRVS(), parent)
+{
+}

@@ -1,6 +1,0 @@
-#include "followup/uRAS_Aditivo_Registro.h"
-
-TfrmRAS_Aditivo_Registro::TfrmRAS_Aditivo_Registro(QWidget *parent)
-    : FormRegistroAditivo(ladoRAS(), parent)
-{
-}

@@ -1,7 +1,0 @@
-#include "followup/uRAS_RP_ReenvioLote.h"
-
-TfrmRAS_RP_ReenvioLote::TfrmRAS_RP_ReenvioLote(const QList<int> &permissoes, QWidget *parent)
-    : FormAcompanhamentoLote(MembroAcompanhamento::ReenvioRP, permissoes, parent)
-{
-    setObjectName(QStringLiteral("frmRAS_RP_ReenvioLote"));
-}

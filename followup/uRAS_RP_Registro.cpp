@@ -1,6 +1,0 @@
-#include "followup/uRAS_RP_Registro.h"
-
-TfrmRAS_RP_Registro::TfrmRAS_RP_Registro(QWidget *parent)
-    : FormRegistroPagamento(ladoRAS(), parent)
-{
-}

@@ -1,7 +1,0 @@
-#include "followup/uRAS_ReenvioLote.h"
-
-TfrmRAS_ReenvioLote::TfrmRAS_ReenvioLote(const QList<int> &permissoes, QWidget *parent)
-    : FormAcompanhamentoLote(MembroAcompanhamento::ReenvioRAS, permissoes, parent)
-{
-    setObjectName(QStringLiteral("frmRAS_ReenvioLote"));
-}

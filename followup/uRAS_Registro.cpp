@@ -1,6 +1,0 @@
-#include "followup/uRAS_Registro.h"
-
-TfrmRAS_Registro::TfrmRAS_Registro(QWidget *parent)
-    : FormRegistroManual(ladoRAS(), parent)
-{
-}

@@ -1,8 +1,0 @@
-#include "followup/uRVS_Aditivo_ReenvioLote.h"
-
-TfrmRVS_Aditivo_ReenvioLote::TfrmRVS_Aditivo_ReenvioLote(const QList<int> &permissoes,
-                                                         QWidget *parent)
-    : FormAcompanhamentoLote(MembroAcompanhamento::ReenvioAditivoRVS, permissoes, parent)
-{
-    setObjectName(QStringLiteral("frmRVS_Aditivo_ReenvioLote"));
-}

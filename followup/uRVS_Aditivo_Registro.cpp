@@ -1,6 +1,0 @@
-#include "followup/uRVS_Aditivo_Registro.h"
-
-TfrmRVS_Aditivo_Registro::TfrmRVS_Aditivo_Registro(QWidget *parent)
-    : FormRegistroAditivo(ladoRVS(), parent)
-{
-}

@@ -1,6 +1,0 @@
-#include "followup/uRVS_RF_Registro.h"
-
-TfrmRVS_RF_Registro::TfrmRVS_RF_Registro(QWidget *parent)
-    : FormRegistroPagamento(ladoRVS(), parent)
-{
-}

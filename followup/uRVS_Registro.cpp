@@ -1,6 +1,0 @@
-#include "followup/uRVS_Registro.h"
-
-TfrmRVS_Registro::TfrmRVS_Registro(QWidget *parent)
-    : FormRegistroManual(ladoRVS(), parent)
-{
-}

@@ -1,0 +1,426 @@
+#include "base/dados/uDM.h"
+#include "base/funcoes/uFunctionsX.h"
+#include "base/janelas/FuncoesForm.h"
+#include "base/janelas/MensagensAplicacao.h"
+#include "base/janelas/uAux_Processos.h"
+#include "base/janelas/uFrmMensagem.h"
+#include "base/janelas/uMensagensX.h"
+#include "base/janelas/uProgressoX.h"
+#include "base/janelas/uRelat.h"
+#include "platform/Erros.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+struct CasoOrdem
+{
+    const char *nome;
+    bool terceiro, quarto;
+    QList<int> ordem;
+};
+class OrdemBotoes : public testing::TestWithParam<CasoOrdem>
+{
+};
+TEST_P(OrdemBotoes, daEsquerdaParaADireita)
+{
+    EXPECT_EQ(ordemBotoes(GetParam().terceiro, GetParam().quarto), GetParam().ordem);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         OrdemBotoes,
+                         testing::Values(CasoOrdem{"dois", false, false, {0, 1}},
+                                         CasoOrdem{"tres", true, false, {0, 1, 2}},
+                                         CasoOrdem{
+                                             "quatroTerceiroAEsquerda", true, true, {2, 0, 1, 3}},
+                                         CasoOrdem{"semTerceiro", false, true, {0, 1, 3}}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+// Records the captions as well, to check what the questions built on the box ask.
+class RoteiroComBotoes : public MensagensRoteiro
+{
+public:
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override
+    {
+        this->botoes = botoes;
+        return MensagensRoteiro::mensagem(titulo, texto, botoes, imagem);
+    }
+    QStringList botoes;
+};
+
+class Caixa : public TestePasta
+{
+protected:
+    void SetUp() override
+    {
+        TestePasta::SetUp();
+        // The program folder's picture; the missing-picture test removes it.
+        QDir().mkpath(arquivo("Imagens"));
+        QImage figura(32, 32, QImage::Format_RGB32);
+        figura.fill(Qt::blue);
+        ASSERT_TRUE(figura.save(arquivo("Imagens/get_info.bmp")));
+    }
+
+    static QList<QPushButton *> visiveisDaEsquerda(TfrmMensagens &frm)
+    {
+        QList<QPushButton *> l;
+        for (QPushButton *b : {frm.btn1, frm.btn2, frm.btn3, frm.btn4})
+            if (b->isVisible())
+                l << b;
+        std::sort(
+            l.begin(), l.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+        return l;
+    }
+};
+
+struct CasoCaixa
+{
+    const char *nome;
+    QStringList botoes;
+    QStringList daEsquerda; // object names of the visible buttons, left to right
+};
+class CaixaLayout : public Caixa, public testing::WithParamInterface<CasoCaixa>
+{
+};
+TEST_P(CaixaLayout, botoesVisiveisNaOrdem)
+{
+    TfrmMensagens frm;
+    frm.prepara("Praventum", "  Importar o processo?\rEle já existe.  ", GetParam().botoes, {});
+    frm.show();
+    QApplication::processEvents();
+    EXPECT_EQ(frm.windowTitle(), "Praventum");
+    EXPECT_EQ(frm.lbMensagem->text(), "Importar o processo?\nEle já existe.");
+    QStringList nomes;
+    QStringList legendas;
+    for (QPushButton *b : visiveisDaEsquerda(frm)) {
+        nomes << b->objectName();
+        legendas << b->text();
+    }
+    EXPECT_EQ(nomes, GetParam().daEsquerda);
+    QStringList esperadas;
+    for (const QString &n : GetParam().daEsquerda)
+        esperadas << GetParam().botoes.value(n.right(1).toInt() - 1);
+    EXPECT_EQ(legendas, esperadas);
+    EXPECT_TRUE(frm.btn1->isDefault());
+    EXPECT_FALSE(frm.imgMensagem->pixmap().isNull());
+    EXPECT_FALSE(QFile::exists(arquivo("ERRO.LOG")));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    CaixaLayout,
+    testing::Values(
+        CasoCaixa{"dois", {"&Sim", "&Não"}, {"btn1", "btn2"}},
+        CasoCaixa{"tres", {"&Sim", "&Não", "Sim p/ &todos"}, {"btn1", "btn2", "btn3"}},
+        CasoCaixa{"quatro",
+                  {"&Incluir", "&Alterar", "&Excluir", "&Cancelar"},
+                  {"btn3", "btn1", "btn2", "btn4"}},
+        CasoCaixa{"terceiroVazio", {"&Sim", "&Não", "", "&Cancelar"}, {"btn1", "btn2", "btn4"}}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+TEST_F(Caixa, cadaBotaoDevolveSeuNumeroEFecharDevolve3)
+{
+    TfrmMensagens frm;
+    for (int i = 0; i < 4; ++i) {
+        frm.prepara("Praventum", "texto", {"A", "B", "C", "D"}, {});
+        frm.show();
+        QPushButton *b[] = {frm.btn1, frm.btn2, frm.btn3, frm.btn4};
+        QTest::mouseClick(b[i], Qt::LeftButton);
+        EXPECT_EQ(frm.resposta(), i);
+        EXPECT_FALSE(frm.isVisible());
+    }
+    frm.prepara("Praventum", "texto", {"A", "B"}, {});
+    frm.show();
+    frm.close(); // the close box
+    EXPECT_EQ(frm.resposta(), 3);
+}
+
+TEST_F(Caixa, figuraAusenteMostraACaixaSemElaERegistra)
+{
+    QFile::remove(arquivo("Imagens/get_info.bmp"));
+    TfrmMensagens frm;
+    frm.prepara("Praventum", "texto", {"&Sim", "&Não"}, {});
+    frm.show();
+    EXPECT_FALSE(frm.imgMensagem->isVisible());
+    EXPECT_TRUE(frm.btn1->isVisible());
+    QFile f(arquivo("ERRO.LOG"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("get_info.bmp"));
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+TEST_F(Caixa, janelaDoProgramaEsperaOClique)
+{
+    MensagensAplicacao janela;
+    ambiente().mensagens = &janela;
+    QTimer::singleShot(0, [] {
+        if (auto *frm = qobject_cast<TfrmMensagens *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(frm->btn3, Qt::LeftButton);
+    });
+    // Whatever happens, the box does not stay open.
+    QTimer::singleShot(5000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    const int r =
+        TfrmMensagens::Mensagem("Praventum", "Importar?", "&Sim", "&Não", "Sim p/ &todos");
+    ambiente().mensagens = &roteiro;
+    EXPECT_EQ(r, 2);
+}
+
+// The window implementation shows a question with the icon asked for: the question mark unless
+// told, the warning of a deletion, the information of an offer.
+TEST_F(Caixa, perguntaMostraOIconePedido)
+{
+    MensagensAplicacao aplicacao;
+    Mensagens &janela = aplicacao; // as the program calls it
+    struct Caso
+    {
+        std::optional<Mensagens::Icone> pedido;
+        QMessageBox::Icon mostrado;
+    };
+    const Caso casos[] = {{std::nullopt, QMessageBox::Question},
+                          {Mensagens::Icone::Aviso, QMessageBox::Warning},
+                          {Mensagens::Icone::Informacao, QMessageBox::Information}};
+    for (const Caso &c : casos) {
+        std::optional<QMessageBox::Icon> visto;
+        QTimer::singleShot(0, [&visto] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                visto = box->icon();
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == QStringLiteral("&Sim"))
+                        b->click();
+            }
+        });
+        // Whatever happens, the box does not stay open.
+        QTimer::singleShot(5000, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        const QString texto = QStringLiteral("Excluir o País 105\rConfirma Exclusão?");
+        const Mensagens::Resposta r =
+            c.pedido ? janela.perguntaComIcone(texto, *c.pedido) : janela.pergunta(texto);
+        EXPECT_EQ(visto, c.mostrado);
+        EXPECT_EQ(r, Mensagens::Resposta::Sim);
+    }
+}
+
+// The script of the tests keeps the icon of every box.
+TEST_F(Caixa, roteiroGuardaOIcone)
+{
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Sim),
+                         QVariant::fromValue(Mensagens::Resposta::Sim)};
+    mensagens().pergunta(QStringLiteral("Incluir?"));
+    mensagens().perguntaComIcone(QStringLiteral("Excluir?"), Mensagens::Icone::Aviso);
+    mensagens().aviso(QStringLiteral("Atenção"));
+    ASSERT_EQ(roteiro.vistas.size(), 3);
+    EXPECT_EQ(roteiro.vistas[0].icone, Mensagens::Icone::Pergunta);
+    EXPECT_EQ(roteiro.vistas[1].icone, Mensagens::Icone::Aviso);
+    EXPECT_EQ(roteiro.vistas[1].titulo, QStringLiteral("Praventum"));
+    EXPECT_EQ(roteiro.vistas[2].icone, Mensagens::Icone::Aviso);
+}
+
+class Pergunta : public testing::Test
+{
+protected:
+    Pergunta() { ambiente().mensagens = &roteiro; }
+    RestauraAmbiente restaura;
+    RoteiroComBotoes roteiro;
+};
+
+TEST_F(Pergunta, simParaTodosPeloServico)
+{
+    for (const int resposta : {0, 1, 2, 3}) {
+        roteiro.respostas = {resposta};
+        EXPECT_EQ(PerguntaSimTodos("Praventum", "Substituir o processo?"), resposta);
+    }
+    EXPECT_EQ(roteiro.botoes, (QStringList{"&Sim", "&Não", "Sim p/ &todos", ""}));
+    EXPECT_EQ(roteiro.vistas.last().titulo, "Praventum");
+    EXPECT_EQ(roteiro.vistas.last().texto, "Substituir o processo?");
+}
+
+TEST_F(Pergunta, quatroBotoesPeloServico)
+{
+    roteiro.respostas = {3};
+    EXPECT_EQ(Mensagem("Atenção", "Escolha", "Um", "Dois", "Três", "Quatro"), 3);
+    EXPECT_EQ(roteiro.botoes, (QStringList{"Um", "Dois", "Três", "Quatro"}));
+}
+
+struct CasoPercentual
+{
+    const char *nome;
+    int posicao, maximo;
+    QString esperado;
+};
+class Percentual : public testing::TestWithParam<CasoPercentual>
+{
+};
+TEST_P(Percentual, parteInteira)
+{
+    EXPECT_EQ(PercentualProgresso(GetParam().posicao, GetParam().maximo), GetParam().esperado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         Percentual,
+                         testing::Values(CasoPercentual{"umDeTres", 1, 3, "33%"},
+                                         CasoPercentual{"doisDeTresNaoArredonda", 2, 3, "66%"},
+                                         CasoPercentual{"tresDeTres", 3, 3, "100%"},
+                                         CasoPercentual{"inicio", 0, 3, "0%"},
+                                         CasoPercentual{"maximoZero", 0, 0, "0%"},
+                                         CasoPercentual{"maximoZeroPosicao5", 5, 0, "0%"},
+                                         CasoPercentual{
+                                             "grandesSemEstouro", 2000000000, 2000000000, "100%"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+TEST(Progresso, janelaAcompanhaOLaco)
+{
+    QWidget chamador;
+    auto *lbTexto = new QLabel(&chamador);
+    auto *lbPerc = new QLabel(&chamador);
+    MostraProgresso(0, 3, "  Importando processos  ");
+    ASSERT_NE(frmProgresso, nullptr);
+    EXPECT_TRUE(frmProgresso->isVisible());
+    EXPECT_EQ(frmProgresso->windowTitle(), "Importando processos");
+    EXPECT_EQ(frmProgresso->pbProgresso->maximum(), 3);
+    const QStringList percentuais{"33%", "66%", "100%"};
+    for (int i = 1; i <= 3; ++i) {
+        AtualizaProgresso(
+            frmProgresso->pbProgresso, i, 3, QString("Processo %1").arg(i), lbTexto, lbPerc);
+        EXPECT_EQ(lbPerc->text(), percentuais[i - 1]);
+    }
+    EXPECT_EQ(frmProgresso->windowTitle(), "Processo 3");
+    EXPECT_EQ(frmProgresso->pbProgresso->value(), 3);
+    EXPECT_EQ(lbTexto->text(), "Processo 3");
+    FechaProgresso();
+    EXPECT_EQ(frmProgresso, nullptr); // cleared on closing, before the deletion
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(Progresso, maximoZeroNaoDivide)
+{
+    QLabel lbPerc;
+    MostraProgresso(0, 0, "Nada a fazer");
+    AtualizaProgresso(nullptr, 0, 0, "Nada a fazer", nullptr, &lbPerc);
+    EXPECT_EQ(lbPerc.text(), "0%");
+    EXPECT_EQ(frmProgresso->pbProgresso->value(), 0);
+    FechaProgresso();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class JanelasDeEspera : public TestePasta
+{
+protected:
+    void SetUp() override
+    {
+        TestePasta::SetUp();
+        ambiente().painelStatus = [this](const QString &t) {
+            painel = t;
+        };
+    }
+    QString painel = "Gravando...";
+};
+
+TEST_F(JanelasDeEspera, aguardeMostraEFechaRestaurandoOPainel)
+{
+    TfrmMensagem *frm = MostraAguarde("Recebendo Taxa de Conversão de Câmbio");
+    ASSERT_EQ(frmMensagem, frm);
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_TRUE(frm->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frm->lbMensagem->text(), "Recebendo Taxa de Conversão de Câmbio");
+    frmMensagem->lbMensagem->setText("outro texto"); // other routines relabel it while open
+    FechaAguarde();
+    EXPECT_EQ(frmMensagem, nullptr);
+    EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The program's progress service drives the two windows; a closed please-wait window reads as
+// none, which the exchange-rate fetch relies on before relabelling it.
+TEST_F(JanelasDeEspera, progressoDoProgramaNasJanelas)
+{
+    ProgressoJanela janelas;
+    janelas.inicia(2, "Exportando tabela PAIS");
+    ASSERT_NE(frmProgresso, nullptr);
+    EXPECT_EQ(frmProgresso->pbProgresso->maximum(), 2);
+    janelas.avanca(1, 2, "Exportando Registro 1 de 2");
+    EXPECT_EQ(frmProgresso->windowTitle(), "Exportando Registro 1 de 2");
+    EXPECT_EQ(frmProgresso->pbProgresso->value(), 1);
+    janelas.termina();
+    EXPECT_EQ(frmProgresso, nullptr);
+
+    EXPECT_EQ(janelas.textoAguarde(), QString());
+    janelas.aguarde("Importando...");
+    ASSERT_NE(frmMensagem, nullptr);
+    EXPECT_TRUE(frmMensagem->isVisible());
+    EXPECT_EQ(janelas.textoAguarde(), "Importando...");
+    janelas.fimAguarde();
+    EXPECT_EQ(janelas.textoAguarde(), QString());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(JanelasDeEspera, relatorioMostraOTextoFixo)
+{
+    QWidget formRelatorio;
+    auto *frm = new TfrmRelat(&formRelatorio);
+    frm->show();
+    EXPECT_EQ(frmRelat, frm);
+    EXPECT_EQ(frm->pnlRelat->text(), "Gerando Relatório, Aguarde...");
+    frm->close();
+    EXPECT_EQ(frmRelat, nullptr);
+    EXPECT_EQ(painel, "Dravo Informática LTDA EPP");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class Processos : public TesteBanco
+{
+};
+
+TEST_F(Processos, listaOLoteEFechaComEsc)
+{
+    executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RAS', 'RAS000001/26', 'x')");
+    executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RAS', 'RAS000002/26', 'x')");
+    executa("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO) VALUES ('RVS', 'RVS000001/26', 'x')");
+    ListaProcessos lista;
+    lista.sql = "SELECT ID_PROC, TIPO_PROC FROM LOG WHERE TIPO_PROC = :tipo";
+    lista.parametros = {{"tipo", "RAS"}};
+    lista.titulos = {{"ID_PROC", "Ref. RAS"}};
+    lista.ocultos = {"TIPO_PROC"};
+    TfrmAux_Processos *frm = TfrmAux_Processos::ShowProcs("  IR2026000123  ", lista);
+    const QPointer<TfrmAux_Processos> guarda(frm);
+    EXPECT_EQ(frm->windowTitle(), " Lote IR2026000123");
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(frm->dbgProcessos->model()->rowCount(), 2);
+    EXPECT_EQ(frm->dbgProcessos->model()->headerData(0, Qt::Horizontal).toString(), "Ref. RAS");
+    EXPECT_TRUE(frm->dbgProcessos->isColumnHidden(1));
+    QTest::keyClick(frm->dbgProcessos, Qt::Key_Escape);
+    EXPECT_EQ(frmAux_Processos, nullptr);
+    ASSERT_FALSE(guarda.isNull());
+    EXPECT_FALSE(frm->cdsProcessos.ativo());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guarda.isNull());
+}
+
+TEST_F(Processos, listaQueNaoAbreNaoDeixaJanela)
+{
+    ListaProcessos lista;
+    lista.sql = "SELECT ID_PROC FROM TABELA_QUE_NAO_EXISTE";
+    EXPECT_THROW(TfrmAux_Processos::ShowProcs("IR2026000123", lista), Erro);
+    EXPECT_EQ(frmAux_Processos, nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmAux_Processos *>(w), nullptr);
+}
+
+} // namespace
