@@ -8,6 +8,7 @@
 #include "platform/Ambiente.h"
 #include "platform/Progresso.h"
 #include "registers/partes/Adq_Vend_Regras.h"
+#include "records/nucleo/MarcasParte.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -164,7 +165,7 @@ int main(int argc, char **argv)
     t.start();
     int alteradas = 0;
     for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()})
-        alteradas += conciliaLado(db, *lado);
+        alteradas += conciliaVinculoEmpresa(db, *lado);
     const qint64 concilia = t.elapsed();
 
     zera(db);

@@ -442,13 +442,10 @@ QList<OperacaoRPC> leOperacoesRPC(QSqlDatabase db, const QString &idRpc)
 
 // ---- launch ----
 
-bool TfrmBrowser10::janelaAntigaDoArgumento(const QStringList &argumentos)
+void TfrmBrowser10::lancaRPC(const PedidoPortal &pedido)
 {
-    return argumentos.value(1).trimmed().toUpper() != QLatin1String("/HOM");
-}
-
-void TfrmBrowser10::EnviarRPC(const QString &sID_RPC, bool janelaAntiga)
-{
+    const QString &sID_RPC = pedido.sID_Registro;
+    const bool janelaAntiga = pedido.lJanelaAntiga;
     const std::optional<CabecalhoRPC> c = leCabecalhoRPC(bancoConectado(), sID_RPC);
     if (!c)
         return;

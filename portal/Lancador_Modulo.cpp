@@ -29,31 +29,9 @@ void iniciaPortal()
     (void)iniciado;
 }
 
-const MetodosPortal &metodosPortal()
-{
-    static constexpr MetodosPortal metodos{
-        .AbrePortal = &TfrmBrowser10::AbrePortal,
-        .EnviarLote = &TfrmBrowser10::EnviarLote,
-        .ConsultaProtocolo = &TfrmBrowser10::ConsultaProtocolo,
-        .ConsultaProtocoloFat = &TfrmBrowser10::ConsultaProtocoloFat,
-        .ImportaRetorno = &TfrmBrowser10::ImportaRetorno,
-        .EnviarRAS = &TfrmBrowser10::EnviarRAS,
-        .EnviarRVS = &TfrmBrowser10::EnviarRVS,
-        .RetificarRAS = &TfrmBrowser10::RetificarRAS,
-        .RetificarRVS = &TfrmBrowser10::RetificarRVS,
-        .EnviarAditivoRAS = &TfrmBrowser10::EnviarAditivoRAS,
-        .EnviarAditivoRVS = &TfrmBrowser10::EnviarAditivoRVS,
-        .EnviarRP = &TfrmBrowser10::EnviarRP,
-        .EnviarRF = &TfrmBrowser10::EnviarRF,
-        .EnviarRPC = &TfrmBrowser10::EnviarRPC,
-        .janelaAntigaDoArgumento = &TfrmBrowser10::janelaAntigaDoArgumento,
-    };
-    return metodos;
-}
-
 // The module's entry point, found by name once the launcher has loaded the module.
-extern "C" Q_DECL_EXPORT const MetodosPortal *praventumPortal()
+extern "C" Q_DECL_EXPORT EntradaLancamento praventumPortal()
 {
     iniciaPortal();
-    return &metodosPortal();
+    return &TfrmBrowser10::Lanca;
 }

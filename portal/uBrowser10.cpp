@@ -183,48 +183,7 @@ bool tipoDoFluxo(int nTipoAcao, TipoLote tipo, bool envio)
 
 } // namespace
 
-bool TfrmBrowser10::EnviarLote(int nTipoAcao,
-                               TipoLote tipoLote,
-                               const QString &sURL,
-                               const QString &sArq_Lote,
-                               const QString &sAdq_Lote,
-                               int nID_Lote,
-                               bool lMsg)
-{
-    Q_UNUSED(nID_Lote) // accepted as the callers pass it; the batch is found by its file
-    if (!tipoDoFluxo(nTipoAcao, tipoLote, true))
-        return false;
-    if (const QString r = recusaArquivoLote(nTipoAcao, sArq_Lote); !r.isEmpty())
-        return recusa(r);
-    PedidoPortal p;
-    p.nTipoAcao = nTipoAcao;
-    p.tipoLote = tipoLote;
-    p.sURL = sURL;
-    p.sArq_Lote = sArq_Lote;
-    p.sAdq_Lote = sAdq_Lote;
-    p.lMsg = lMsg;
-    AbrePortal(p);
-    return true;
-}
-
 namespace {
-
-PedidoPortal pedidoRegistro(int nTipoAcao, const QString &sURL, const QString &sID, bool lMsg)
-{
-    PedidoPortal p;
-    p.nTipoAcao = nTipoAcao;
-    p.sURL = sURL;
-    p.sID_Registro = sID;
-    p.lMsg = lMsg;
-    return p;
-}
-
-bool opcaoDoEnvio(int nTipoAcao, int esperada)
-{
-    if (nTipoAcao == esperada)
-        return true;
-    return recusa(QStringLiteral("Opção %1 inválida para este envio").arg(nTipoAcao));
-}
 
 bool opcaoDoEnvio(int nTipoAcao, std::initializer_list<int> esperadas)
 {
@@ -234,183 +193,48 @@ bool opcaoDoEnvio(int nTipoAcao, std::initializer_list<int> esperadas)
     return recusa(QStringLiteral("Opção %1 inválida para este envio").arg(nTipoAcao));
 }
 
+// Whether the request's flow kind belongs to its launch; a refusal has been shown.
+bool aceitaPedido(const PedidoPortal &p)
+{
+    switch (p.lancamento) {
+    case Lancamento::Abrir:
+    case Lancamento::EnviarRPC:
+        return true;
+    case Lancamento::EnviarLote:
+        if (!tipoDoFluxo(p.nTipoAcao, p.tipoLote, true))
+            return false;
+        if (const QString r = recusaArquivoLote(p.nTipoAcao, p.sArq_Lote); !r.isEmpty())
+            return recusa(r);
+        return true;
+    case Lancamento::ConsultaProtocolo:
+    case Lancamento::ConsultaProtocoloFat:
+    case Lancamento::ImportaRetorno:
+        return tipoDoFluxo(p.nTipoAcao, p.tipoLote, false);
+    case Lancamento::EnviarRAS:
+        return opcaoDoEnvio(p.nTipoAcao, {10});
+    case Lancamento::EnviarRVS:
+        return opcaoDoEnvio(p.nTipoAcao, {11});
+    case Lancamento::RetificarRAS:
+        return opcaoDoEnvio(p.nTipoAcao, {14});
+    case Lancamento::RetificarRVS:
+        return opcaoDoEnvio(p.nTipoAcao, {15});
+    case Lancamento::EnviarAditivoRAS:
+        return opcaoDoEnvio(p.nTipoAcao, {16, 18});
+    case Lancamento::EnviarAditivoRVS:
+        return opcaoDoEnvio(p.nTipoAcao, {17, 19});
+    case Lancamento::EnviarRP:
+        return opcaoDoEnvio(p.nTipoAcao, {12, 20, 22});
+    case Lancamento::EnviarRF:
+        return opcaoDoEnvio(p.nTipoAcao, {13, 21, 23});
+    }
+    return false;
+}
+
 } // namespace
 
-bool TfrmBrowser10::EnviarRAS(
-    int nTipoAcao, const QString &sURL, const QString &sID_RAS, const QString &sAdq_RAS, bool lMsg)
+// The picked return file's import, on a window that is never shown.
+bool TfrmBrowser10::importaSemMostrar(const PedidoPortal &p)
 {
-    if (!opcaoDoEnvio(nTipoAcao, 10))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
-    p.sAdq_Lote = sAdq_RAS;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::EnviarRVS(
-    int nTipoAcao, const QString &sURL, const QString &sID_RVS, const QString &sVend_RVS, bool lMsg)
-{
-    if (!opcaoDoEnvio(nTipoAcao, 11))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
-    p.sVend_RVS = sVend_RVS;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::RetificarRAS(int nTipoAcao,
-                                 const QString &sURL,
-                                 const QString &sID_RAS,
-                                 const QString &sNR_RAS,
-                                 const QString &sAdq_RAS,
-                                 bool lMsg)
-{
-    if (!opcaoDoEnvio(nTipoAcao, 14))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
-    p.sNr_Registro = sNR_RAS;
-    p.sAdq_Lote = sAdq_RAS;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::RetificarRVS(int nTipoAcao,
-                                 const QString &sURL,
-                                 const QString &sID_RVS,
-                                 const QString &sNR_RVS,
-                                 const QString &sAdq_RVS,
-                                 bool lMsg)
-{
-    if (!opcaoDoEnvio(nTipoAcao, 15))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
-    p.sNr_Registro = sNR_RVS;
-    p.sVend_RVS = sAdq_RVS;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::EnviarAditivoRAS(int nTipoAcao,
-                                     const QString &sURL,
-                                     const QString &sAdquirente,
-                                     const QString &sID_RAS,
-                                     const QString &sNr_RAS,
-                                     const QString &sID_Operacao,
-                                     bool lMsg)
-{
-    if (!opcaoDoEnvio(nTipoAcao, {16, 18}))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
-    p.sAdq_Lote = sAdquirente;
-    p.sNr_Registro = sNr_RAS;
-    p.sID_Operacao = sID_Operacao;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::EnviarRP(int nTipoAcao,
-                             const QString &sURL,
-                             const QString &sID_RAS,
-                             const QString &sNr_RAS,
-                             const QString &sID_RP,
-                             bool lMsg)
-{
-    if (!opcaoDoEnvio(nTipoAcao, {12, 20, 22}))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RAS, lMsg);
-    p.sNr_Registro = sNr_RAS;
-    p.sID_RP_RF = sID_RP;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::EnviarAditivoRVS(int nTipoAcao,
-                                     const QString &sURL,
-                                     const QString &sVendedor,
-                                     const QString &sID_RVS,
-                                     const QString &sNr_RVS,
-                                     const QString &sID_Operacao,
-                                     bool lMsg)
-{
-    if (!opcaoDoEnvio(nTipoAcao, {17, 19}))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
-    p.sVend_RVS = sVendedor;
-    p.sNr_Registro = sNr_RVS;
-    p.sID_Operacao = sID_Operacao;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::EnviarRF(int nTipoAcao,
-                             const QString &sURL,
-                             const QString &sID_RVS,
-                             const QString &sNr_RVS,
-                             const QString &sID_RF,
-                             bool lMsg)
-{
-    if (!opcaoDoEnvio(nTipoAcao, {13, 21, 23}))
-        return false;
-    PedidoPortal p = pedidoRegistro(nTipoAcao, sURL, sID_RVS, lMsg);
-    p.sNr_Registro = sNr_RVS;
-    p.sID_RP_RF = sID_RF;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::ConsultaProtocolo(int nTipoAcao,
-                                      TipoLote tipoLote,
-                                      const QString &sURL,
-                                      const QString &sArq_Lote,
-                                      const QString &sProtocolo,
-                                      const QString &sAdq_Lote,
-                                      bool lMsg,
-                                      int nID_Lote)
-{
-    if (!tipoDoFluxo(nTipoAcao, tipoLote, false))
-        return false;
-    PedidoPortal p;
-    p.nTipoAcao = nTipoAcao;
-    p.tipoLote = tipoLote;
-    p.sURL = sURL;
-    p.sArq_Lote = sArq_Lote;
-    p.sProtocolo = sProtocolo;
-    p.sAdq_Lote = sAdq_Lote;
-    p.lMsg = lMsg;
-    p.nID_Lote = nID_Lote;
-    AbrePortal(p);
-    return true;
-}
-
-bool TfrmBrowser10::ConsultaProtocoloFat(int nTipoAcao,
-                                         TipoLote tipoLote,
-                                         const QString &sURL,
-                                         const QString &sArq_Lote,
-                                         const QString &sProtocolo,
-                                         const QString &sAdq_Lote,
-                                         bool lMsg,
-                                         int nID_Lote)
-{
-    return ConsultaProtocolo(
-        nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
-}
-
-bool TfrmBrowser10::ImportaRetorno(int nTipoAcao,
-                                   TipoLote tipoLote,
-                                   const QString &sArq_Lote,
-                                   const QString &sArqRetorno,
-                                   bool lMsg,
-                                   int nID_Lote)
-{
-    if (!tipoDoFluxo(nTipoAcao, tipoLote, false))
-        return false;
-    PedidoPortal p;
-    p.nTipoAcao = nTipoAcao;
-    p.tipoLote = tipoLote;
-    p.sArq_Lote = sArq_Lote;
-    p.sArqRetorno = sArqRetorno;
-    p.lMsg = lMsg;
-    p.nID_Lote = nID_Lote;
     QPointer<TfrmBrowser10> janela = new TfrmBrowser10(p, QApplication::activeWindow());
     frmBrowser10 = janela;
     bool importou = false;
@@ -429,6 +253,22 @@ bool TfrmBrowser10::ImportaRetorno(int nTipoAcao,
         delete janela.data();
     }
     return importou;
+}
+
+bool TfrmBrowser10::Lanca(const PedidoPortal &pedido)
+{
+    if (!aceitaPedido(pedido))
+        return false;
+    switch (pedido.lancamento) {
+    case Lancamento::ImportaRetorno:
+        return importaSemMostrar(pedido);
+    case Lancamento::EnviarRPC:
+        lancaRPC(pedido);
+        return true;
+    default:
+        AbrePortal(pedido);
+        return true;
+    }
 }
 
 QWebEnginePage *TfrmBrowser10::pagina() const

@@ -45,107 +45,16 @@ public:
     // modally; returns when the window has closed.
     static void AbrePortal(const PedidoPortal &pedido);
 
-    // The batch launch methods. Each names the batch kind it sends or queries (see
-    // tipoLoteDoProtocolo and tipoLoteDaColuna), so nothing of an earlier launch decides the
-    // path. A kind that does not belong to the flow, or a batch file that may not be sent, is
-    // refused with a message before any window opens; the result is false then.
-    static bool EnviarLote(int nTipoAcao,
-                           TipoLote tipoLote,
-                           const QString &sURL,
-                           const QString &sArq_Lote,
-                           const QString &sAdq_Lote,
-                           int nID_Lote,
-                           bool lMsg);
-    // The single-record flows: registration (kinds 10, 11) and rectification (14, 15) of one
-    // RAS or RVS through the portal's web forms. A kind that is not the method's is refused
-    // with a message; the result is false then.
-    static bool EnviarRAS(int nTipoAcao,
-                          const QString &sURL,
-                          const QString &sID_RAS,
-                          const QString &sAdq_RAS,
-                          bool lMsg);
-    static bool EnviarRVS(int nTipoAcao,
-                          const QString &sURL,
-                          const QString &sID_RVS,
-                          const QString &sVend_RVS,
-                          bool lMsg);
-    static bool RetificarRAS(int nTipoAcao,
-                             const QString &sURL,
-                             const QString &sID_RAS,
-                             const QString &sNR_RAS,
-                             const QString &sAdq_RAS,
-                             bool lMsg);
-    static bool RetificarRVS(int nTipoAcao,
-                             const QString &sURL,
-                             const QString &sID_RVS,
-                             const QString &sNR_RVS,
-                             const QString &sAdq_RVS,
-                             bool lMsg);
-    // The amendment flows: registration (16 on the RAS side, 17 on the RVS side) or
-    // rectification (18, 19) of the amendment operation sID_Operacao of a registered record.
-    // A kind that is not the method's is refused with a message; the result is false then.
-    static bool EnviarAditivoRAS(int nTipoAcao,
-                                 const QString &sURL,
-                                 const QString &sAdquirente,
-                                 const QString &sID_RAS,
-                                 const QString &sNr_RAS,
-                                 const QString &sID_Operacao,
-                                 bool lMsg);
-    static bool EnviarAditivoRVS(int nTipoAcao,
-                                 const QString &sURL,
-                                 const QString &sVendedor,
-                                 const QString &sID_RVS,
-                                 const QString &sNr_RVS,
-                                 const QString &sID_Operacao,
-                                 bool lMsg);
-    // The RP (RF) flows: registration (kinds 12, 13), rectification (20, 21) and cancellation
-    // (22, 23) of one RP or RF of a registered RAS (RVS) through the portal's invoicing pages.
-    // A kind that is not the method's is refused with a message; the result is false then.
-    static bool EnviarRP(int nTipoAcao,
-                         const QString &sURL,
-                         const QString &sID_RAS,
-                         const QString &sNr_RAS,
-                         const QString &sID_RP,
-                         bool lMsg);
-    static bool EnviarRF(int nTipoAcao,
-                         const QString &sURL,
-                         const QString &sID_RVS,
-                         const QString &sNr_RVS,
-                         const QString &sID_RF,
-                         bool lMsg);
-    // nID_Lote: the batch row's key, for a batch without ZIP name (sArq_Lote empty).
-    static bool ConsultaProtocolo(int nTipoAcao,
-                                  TipoLote tipoLote,
-                                  const QString &sURL,
-                                  const QString &sArq_Lote,
-                                  const QString &sProtocolo,
-                                  const QString &sAdq_Lote,
-                                  bool lMsg,
-                                  int nID_Lote = 0);
-    static bool ConsultaProtocoloFat(int nTipoAcao,
-                                     TipoLote tipoLote,
-                                     const QString &sURL,
-                                     const QString &sArq_Lote,
-                                     const QString &sProtocolo,
-                                     const QString &sAdq_Lote,
-                                     bool lMsg,
-                                     int nID_Lote = 0);
-    // The protocol forms' import of a return file the user picked, on a window that is never
-    // shown; returns when the import has ended, true when it went through.
-    static bool ImportaRetorno(int nTipoAcao,
-                               TipoLote tipoLote,
-                               const QString &sArq_Lote,
-                               const QString &sArqRetorno,
-                               bool lMsg,
-                               int nID_Lote = 0);
-    // The RPC registration: types the RPC of the key into the portal's RPC forms, operation by
-    // operation, and leaves the window open for the user to finish there; writes nothing.
-    // janelaAntiga: the older window (see janelaAntigaDoArgumento). A key not found does
-    // nothing; an RPC without a registered seller is refused with a message.
-    static void EnviarRPC(const QString &sID_RPC, bool janelaAntiga);
-    // The RPC registration runs in the current window when the first command-line argument is
-    // "/HOM" (trimmed, any case), in the older window otherwise.
-    static bool janelaAntigaDoArgumento(const QStringList &argumentos);
+    // The window's one entry: every launch of the program is a request built by PedidosPortal
+    // (portal/PedidoPortal.h). A flow kind that does not belong to the request's launch, or a
+    // batch file that may not be sent, is refused with a message before any window opens; the
+    // result is false then. Otherwise the window shows modally and true is returned once it has
+    // closed; the import of a picked return file (Lancamento::ImportaRetorno) runs on a window
+    // that is never shown and returns whether it went through. The RPC registration
+    // (Lancamento::EnviarRPC) types the RPC into the portal's forms and leaves the window open
+    // for the user to finish; a key not found does nothing, an RPC without a registered seller
+    // is refused with a message.
+    static bool Lanca(const PedidoPortal &pedido);
 
     // Profile of the windows that the launch methods create; null: the engine's default one.
     static void definePerfil(QWebEngineProfile *perfil);
@@ -246,6 +155,10 @@ protected:
     void done(int r) override;
 
 private:
+    // The launches that do more than open the window on the request (see Lanca).
+    static bool importaSemMostrar(const PedidoPortal &pedido);
+    static void lancaRPC(const PedidoPortal &pedido);
+
     struct Operacao
     {
         QString script;

@@ -11,13 +11,13 @@ EntregaLote entregaPeloPortal()
     return [](const LoteGerado &lote) {
         const DefinicaoArquivo &def = definicaoArquivo(lote.tipo);
         const Sessao &s = sessao();
-        if (!LancadorPortal::EnviarLote(def.nTipoAcao,
-                                        def.tipoLote,
-                                        enderecoLogon(s.sHostLogon),
-                                        lote.pasta + lote.zip,
-                                        lote.cnpjCpf.trimmed(),
-                                        lote.idLote,
-                                        s.lMsgBrowser))
+        if (!LancadorPortal::Lanca(PedidosPortal::EnviarLote(def.nTipoAcao,
+                                                             def.tipoLote,
+                                                             enderecoLogon(s.sHostLogon),
+                                                             lote.pasta + lote.zip,
+                                                             lote.cnpjCpf.trimmed(),
+                                                             lote.idLote,
+                                                             s.lMsgBrowser)))
             throw Erro(QStringLiteral("O portal recusou o lote ") + lote.zip);
     };
 }

@@ -139,13 +139,17 @@ bool FormLoteRegistro::registra()
         // Each window is modal: the next record starts when the portal has closed.
         for (const PedidoRegistroPortal &p : pedidos) {
             if (lado().venda && p.retificacao)
-                LancadorPortal::RetificarRVS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, msg);
+                LancadorPortal::Lanca(
+                    PedidosPortal::RetificarRVS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, msg));
             else if (lado().venda)
-                LancadorPortal::EnviarRVS(p.nTipoAcao, url, p.id, p.cnpjCpf, msg);
+                LancadorPortal::Lanca(
+                    PedidosPortal::EnviarRVS(p.nTipoAcao, url, p.id, p.cnpjCpf, msg));
             else if (p.retificacao)
-                LancadorPortal::RetificarRAS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, msg);
+                LancadorPortal::Lanca(
+                    PedidosPortal::RetificarRAS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, msg));
             else
-                LancadorPortal::EnviarRAS(p.nTipoAcao, url, p.id, p.cnpjCpf, msg);
+                LancadorPortal::Lanca(
+                    PedidosPortal::EnviarRAS(p.nTipoAcao, url, p.id, p.cnpjCpf, msg));
         }
     });
     return true;

@@ -140,11 +140,11 @@ bool FormLoteAditivo::registra()
         // Each window is modal: the next operation starts when the portal has closed.
         for (const PedidoAditivoPortal &p : pedidos) {
             if (lado().venda)
-                LancadorPortal::EnviarAditivoRVS(
-                    p.nTipoAcao, url, p.cnpjCpf, p.id, p.numero, p.operacao, msg);
+                LancadorPortal::Lanca(PedidosPortal::EnviarAditivoRVS(
+                    p.nTipoAcao, url, p.cnpjCpf, p.id, p.numero, p.operacao, msg));
             else
-                LancadorPortal::EnviarAditivoRAS(
-                    p.nTipoAcao, url, p.cnpjCpf, p.id, p.numero, p.operacao, msg);
+                LancadorPortal::Lanca(PedidosPortal::EnviarAditivoRAS(
+                    p.nTipoAcao, url, p.cnpjCpf, p.id, p.numero, p.operacao, msg));
         }
     });
     return true;

@@ -163,9 +163,11 @@ bool FormLotePagamento::registra()
         // Each window is modal: the next payment starts when the portal has closed.
         for (const PedidoPagamentoPortal &p : pedidos) {
             if (lado().venda)
-                LancadorPortal::EnviarRF(p.nTipoAcao, url, p.id, p.numero, p.pagamento, msg);
+                LancadorPortal::Lanca(
+                    PedidosPortal::EnviarRF(p.nTipoAcao, url, p.id, p.numero, p.pagamento, msg));
             else
-                LancadorPortal::EnviarRP(p.nTipoAcao, url, p.id, p.numero, p.pagamento, msg);
+                LancadorPortal::Lanca(
+                    PedidosPortal::EnviarRP(p.nTipoAcao, url, p.id, p.numero, p.pagamento, msg));
         }
     });
     return true;

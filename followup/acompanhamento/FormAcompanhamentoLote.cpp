@@ -361,8 +361,13 @@ void FormAcompanhamentoLote::ProcurarXMLClick()
     const PedidoConsulta p = pedidoConsulta(m_membro, lote.value_or(LinhaAcompanhamento{}));
     executaComAviso(
         QStringLiteral("SELECIONAR ARQUIVO XML DE RETORNO DO LOTE"), m_membro.unidade, [&] {
-            LancadorPortal::ImportaRetorno(
-                p.nTipoAcao, lote ? p.tipoLote : TipoLote::Nenhum, p.lote, arquivo, true, p.idLote);
+            LancadorPortal::Lanca(
+                PedidosPortal::ImportaRetorno(p.nTipoAcao,
+                                              lote ? p.tipoLote : TipoLote::Nenhum,
+                                              p.lote,
+                                              arquivo,
+                                              true,
+                                              p.idLote));
         });
     reconstroiLista();
 }
@@ -402,13 +407,13 @@ bool FormAcompanhamentoLote::reenvia()
             mensagens().aviso(recusa);
             continue;
         }
-        LancadorPortal::EnviarLote(p->nTipoAcao,
-                                   p->tipoLote,
-                                   enderecoLogon(s.sHostLogon),
-                                   p->arquivo,
-                                   p->cnpjCpf,
-                                   p->idLote,
-                                   true);
+        LancadorPortal::Lanca(PedidosPortal::EnviarLote(p->nTipoAcao,
+                                                        p->tipoLote,
+                                                        enderecoLogon(s.sHostLogon),
+                                                        p->arquivo,
+                                                        p->cnpjCpf,
+                                                        p->idLote,
+                                                        true));
     }
     return true;
 }
@@ -422,16 +427,15 @@ bool FormAcompanhamentoLote::consulta()
         if (lote.idLote == 0)
             continue;
         const PedidoConsulta p = pedidoConsulta(m_membro, lote);
-        const auto consulta =
-            p.fatura ? &LancadorPortal::ConsultaProtocoloFat : &LancadorPortal::ConsultaProtocolo;
-        consulta(p.nTipoAcao,
-                 p.tipoLote,
-                 enderecoLogon(s.sHostLogon),
-                 p.lote,
-                 p.protocolo,
-                 p.cnpjCpf,
-                 true,
-                 p.idLote);
+        LancadorPortal::Lanca(PedidosPortal::ConsultaProtocolo(p.nTipoAcao,
+                                                               p.tipoLote,
+                                                               enderecoLogon(s.sHostLogon),
+                                                               p.lote,
+                                                               p.protocolo,
+                                                               p.cnpjCpf,
+                                                               true,
+                                                               p.idLote,
+                                                               p.fatura));
         ++consultados;
     }
     if (consultados > 0 && pagamentoDoLado(m_membro.membro))

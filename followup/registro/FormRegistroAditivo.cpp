@@ -44,9 +44,10 @@ bool ehAditivo(const QVariant &v)
 
 bool enviaPeloLancador(const LadoLote &lado, const ChamadaAditivoPortal &c)
 {
-    const auto envia =
-        lado.venda ? &LancadorPortal::EnviarAditivoRVS : &LancadorPortal::EnviarAditivoRAS;
-    return envia(c.nTipoAcao, c.sURL, c.sParte, c.sID, c.sNr, c.sID_Operacao, c.lMsg);
+    const auto pedido =
+        lado.venda ? &PedidosPortal::EnviarAditivoRVS : &PedidosPortal::EnviarAditivoRAS;
+    return LancadorPortal::Lanca(
+        pedido(c.nTipoAcao, c.sURL, c.sParte, c.sID, c.sNr, c.sID_Operacao, c.lMsg));
 }
 
 } // namespace

@@ -333,13 +333,17 @@ void FormRegistroManual::registrar()
         const QString url = enderecoLogon(sessao().sHostLogon);
         // The portal window is modal; what it stores shows when the record is loaded again.
         if (m_lado.venda && p.retificacao)
-            LancadorPortal::RetificarRVS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, true);
+            LancadorPortal::Lanca(
+                PedidosPortal::RetificarRVS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, true));
         else if (m_lado.venda)
-            LancadorPortal::EnviarRVS(p.nTipoAcao, url, p.id, p.cnpjCpf, true);
+            LancadorPortal::Lanca(
+                PedidosPortal::EnviarRVS(p.nTipoAcao, url, p.id, p.cnpjCpf, true));
         else if (p.retificacao)
-            LancadorPortal::RetificarRAS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, true);
+            LancadorPortal::Lanca(
+                PedidosPortal::RetificarRAS(p.nTipoAcao, url, p.id, p.numero, p.cnpjCpf, true));
         else
-            LancadorPortal::EnviarRAS(p.nTipoAcao, url, p.id, p.cnpjCpf, true);
+            LancadorPortal::Lanca(
+                PedidosPortal::EnviarRAS(p.nTipoAcao, url, p.id, p.cnpjCpf, true));
     });
     dbeNR->setInputMask(MascaraNumero);
 }

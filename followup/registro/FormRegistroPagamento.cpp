@@ -36,8 +36,9 @@ const QColor kVermelho(0xFF, 0x00, 0x00); // clRed
 
 bool enviaPeloLancador(const LadoLote &lado, const ChamadaPagamentoPortal &c)
 {
-    const auto envia = lado.venda ? &LancadorPortal::EnviarRF : &LancadorPortal::EnviarRP;
-    return envia(c.nTipoAcao, c.sURL, c.sID, c.sNr, c.sID_Pagamento, c.lMsg);
+    const auto pedido = lado.venda ? &PedidosPortal::EnviarRF : &PedidosPortal::EnviarRP;
+    return LancadorPortal::Lanca(
+        pedido(c.nTipoAcao, c.sURL, c.sID, c.sNr, c.sID_Pagamento, c.lMsg));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TfrmRPC_Registro::EnvioRPC envioPadrao()
     return {.argumentos = [] { return QCoreApplication::arguments(); },
             .envia =
                 [](const QString &id, bool antiga) {
-                    LancadorPortal::EnviarRPC(id, antiga);
+                    LancadorPortal::Lanca(PedidosPortal::EnviarRPC(id, antiga));
                 }};
 }
 
@@ -304,7 +304,7 @@ void TfrmRPC_Registro::enviarRPC()
     // The first argument, "/HOM" in any case and blanks: the current portal window; anything
     // else, or none, the older one. Edits not saved are not sent and are dropped by the reload.
     executaComAviso(QStringLiteral("ENVIAR O RPC"), kUnidade, [&] {
-        const bool antiga = LancadorPortal::janelaAntigaDoArgumento(envio().argumentos());
+        const bool antiga = PedidosPortal::janelaAntigaDoArgumento(envio().argumentos());
         envio().envia(id, antiga);
     });
     // What the portal stored shows, and "&Enviar RPC" turns off once there is a number.

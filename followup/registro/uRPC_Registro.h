@@ -21,7 +21,7 @@ class TfrmRPC_Registro : public QWidget
     Q_OBJECT
 public:
     // How "&Enviar RPC" reaches the portal: the program's arguments, which choose the window
-    // (LancadorPortal::janelaAntigaDoArgumento), and the launch itself. Tests put theirs.
+    // (PedidosPortal::janelaAntigaDoArgumento), and the launch itself. Tests put theirs.
     struct EnvioRPC
     {
         std::function<QStringList()> argumentos;

@@ -84,13 +84,6 @@ inline const QString TextoF7 = QStringLiteral("<F7> - Consulta Dados do CNPJ");
 QList<QPair<QString, QString>>
 valoresDaConsulta(const MatrizTexto &matriz, const std::function<int(const QString &)> &largura);
 
-// The party's records already registered in which it is the foreign side (the vendor of a RAS,
-// the acquirer of an RVS).
-int contaRegistrados(QSqlDatabase db, const LadoLote &lado, const QVariant &codigo);
-// Marks them pending rectification (RETIFICACAO -1, DATA_RETIFICACAO cleared), one by one in
-// key order with a progress bar. Runs in the caller's transaction; throws.
-void marcaRetificacao(QSqlDatabase db, const LadoLote &lado, const QVariant &codigo);
-
 // The auxiliary dialog applies (GERAL/OPER_GEST on, OPERADOR_GESTOR and ADQ_VEND.OPERADOR in the
 // database) and the party is stored and not foreign (a null nationality counts as national).
 bool abreDadosAuxiliares(QSqlDatabase db, const QVariant &codigo);
@@ -108,11 +101,6 @@ void gravaAuxiliares(QSqlDatabase db,
                      const QString &operador,
                      const QString &gestor1,
                      const QString &gestor2);
-
-// One pass of the company-link reconciliation on a side: every record's VINCULO_EMPRESA takes
-// the TIPO_EMPRESA of its foreign party, null when there is none or it is not registered. One
-// transaction: a failure changes nothing. Throws. Returns the rows changed.
-int conciliaLado(QSqlDatabase db, const LadoLote &lado);
 
 // Alt+V in the register and the utilities menu item: the question, then, unless the CONFIG
 // flag says it ran, both passes (each reporting its own failure), and the flag set when no

@@ -12,6 +12,7 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "registers/partes/Adq_Vend_Regras.h"
+#include "records/nucleo/MarcasParte.h"
 #include "registers/partes/uAdq_Vend_Aux.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 
@@ -617,8 +618,8 @@ bool TfrmAdq_Vend::gravaRegistro()
     int registrados = 0;
     if (!executaComAviso(
             QStringLiteral("GRAVAR O REGISTRO NA TABELA"), QStringLiteral("uAdq_Vend"), [&] {
-                registrados = contaRegistrados(db, ladoRAS(), codigo) +
-                              contaRegistrados(db, ladoRVS(), codigo);
+                registrados = contaRegistradosDaParte(db, ladoRAS(), codigo) +
+                              contaRegistradosDaParte(db, ladoRVS(), codigo);
             }))
         return false;
     const bool marcar =
@@ -636,7 +637,7 @@ bool TfrmAdq_Vend::gravaRegistro()
                            cod,
                            QStringLiteral("Usuário optou por marcar processos para RETIFICAÇÃO"));
             for (const LadoLote *lado : {&ladoRAS(), &ladoRVS()})
-                marcaRetificacao(db, *lado, codigo);
+                marcaRetificacaoDaParte(db, *lado, codigo);
         });
 }
 

@@ -107,61 +107,53 @@ private:
     double m_escala = 1;
 };
 
-JanelaVisualizacao::JanelaVisualizacao(const PaginasPreparadas &paginas,
-                                       const QString &nomeArquivo,
-                                       QWidget *pai)
-    : QDialog(pai)
-    , m_paginas(paginas)
-    , m_nomeArquivo(nomeArquivo.trimmed().isEmpty() ? QStringLiteral("Relatório")
-                                                    : nomeArquivo.trimmed())
+QAction *JanelaVisualizacao::criaAcao(const char *nome,
+                                      const QString &texto,
+                                      const QIcon &icone,
+                                      const QKeySequence &atalho,
+                                      const QString &dica)
 {
-    setObjectName(QStringLiteral("JanelaVisualizacao"));
-    setWindowTitle(QStringLiteral("Visualização - %1").arg(m_nomeArquivo));
-    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setSizeGripEnabled(true);
+    auto *a = new QAction(icone, texto, this);
+    a->setObjectName(QLatin1String(nome));
+    if (!atalho.isEmpty())
+        a->setShortcut(atalho);
+    a->setToolTip(atalho.isEmpty() ? dica
+                                   : QStringLiteral("%1 (%2)").arg(
+                                         dica, atalho.toString(QKeySequence::NativeText)));
+    addAction(a);
+    return a;
+}
 
+// The tool bar: print, the export menu, the pages, the zoom and, at the right, Fechar.
+QToolBar *JanelaVisualizacao::montaBarra()
+{
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("barraVisualizacao"));
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     barra->setIconSize(QSize(18, 18));
-    auto acao = [this](const char *nome,
-                       const QString &texto,
-                       const QIcon &icone,
-                       const QKeySequence &atalho,
-                       const QString &dica) {
-        auto *a = new QAction(icone, texto, this);
-        a->setObjectName(QLatin1String(nome));
-        if (!atalho.isEmpty())
-            a->setShortcut(atalho);
-        a->setToolTip(atalho.isEmpty() ? dica
-                                       : QStringLiteral("%1 (%2)").arg(
-                                             dica, atalho.toString(QKeySequence::NativeText)));
-        addAction(a);
-        return a;
-    };
 
-    acImprimir = acao("acImprimir",
-                      QStringLiteral("&Imprimir"),
-                      QIcon::fromTheme(QStringLiteral("document-print")),
-                      QKeySequence::Print,
-                      QStringLiteral("Imprimir o relatório"));
+    acImprimir = criaAcao("acImprimir",
+                          QStringLiteral("&Imprimir"),
+                          QIcon::fromTheme(QStringLiteral("document-print")),
+                          QKeySequence::Print,
+                          QStringLiteral("Imprimir o relatório"));
     barra->addAction(acImprimir);
 
-    acExportarPdf = acao("acExportarPdf",
-                         QStringLiteral("&PDF..."),
-                         QIcon(),
-                         QKeySequence::Save,
-                         QStringLiteral("Exportar para PDF"));
-    acExportarHtml = acao("acExportarHtml",
-                          QStringLiteral("&HTML..."),
-                          QIcon(),
-                          {},
-                          QStringLiteral("Exportar para HTML"));
-    acExportarOdt = acao("acExportarOdt",
-                         QStringLiteral("&Texto OpenDocument (.odt)..."),
-                         QIcon(),
-                         {},
-                         QStringLiteral("Exportar para o editor de textos"));
+    acExportarPdf = criaAcao("acExportarPdf",
+                             QStringLiteral("&PDF..."),
+                             QIcon(),
+                             QKeySequence::Save,
+                             QStringLiteral("Exportar para PDF"));
+    acExportarHtml = criaAcao("acExportarHtml",
+                              QStringLiteral("&HTML..."),
+                              QIcon(),
+                              {},
+                              QStringLiteral("Exportar para HTML"));
+    acExportarOdt = criaAcao("acExportarOdt",
+                             QStringLiteral("&Texto OpenDocument (.odt)..."),
+                             QIcon(),
+                             {},
+                             QStringLiteral("Exportar para o editor de textos"));
     auto *exportar = new QToolButton(barra);
     exportar->setObjectName(QStringLiteral("btnExportar"));
     exportar->setText(QStringLiteral("&Exportar"));
@@ -178,26 +170,26 @@ JanelaVisualizacao::JanelaVisualizacao(const PaginasPreparadas &paginas,
     barra->addWidget(exportar);
     barra->addSeparator();
 
-    acPrimeira = acao("acPrimeira",
-                      QStringLiteral("Primeira"),
-                      style()->standardIcon(QStyle::SP_MediaSkipBackward),
-                      QKeySequence(Qt::CTRL | Qt::Key_Home),
-                      QStringLiteral("Primeira página"));
-    acAnterior = acao("acAnterior",
-                      QStringLiteral("Anterior"),
-                      style()->standardIcon(QStyle::SP_MediaSeekBackward),
-                      QKeySequence(Qt::Key_PageUp),
-                      QStringLiteral("Página anterior"));
-    acProxima = acao("acProxima",
-                     QStringLiteral("Próxima"),
-                     style()->standardIcon(QStyle::SP_MediaSeekForward),
-                     QKeySequence(Qt::Key_PageDown),
-                     QStringLiteral("Próxima página"));
-    acUltima = acao("acUltima",
-                    QStringLiteral("Última"),
-                    style()->standardIcon(QStyle::SP_MediaSkipForward),
-                    QKeySequence(Qt::CTRL | Qt::Key_End),
-                    QStringLiteral("Última página"));
+    acPrimeira = criaAcao("acPrimeira",
+                          QStringLiteral("Primeira"),
+                          style()->standardIcon(QStyle::SP_MediaSkipBackward),
+                          QKeySequence(Qt::CTRL | Qt::Key_Home),
+                          QStringLiteral("Primeira página"));
+    acAnterior = criaAcao("acAnterior",
+                          QStringLiteral("Anterior"),
+                          style()->standardIcon(QStyle::SP_MediaSeekBackward),
+                          QKeySequence(Qt::Key_PageUp),
+                          QStringLiteral("Página anterior"));
+    acProxima = criaAcao("acProxima",
+                         QStringLiteral("Próxima"),
+                         style()->standardIcon(QStyle::SP_MediaSeekForward),
+                         QKeySequence(Qt::Key_PageDown),
+                         QStringLiteral("Próxima página"));
+    acUltima = criaAcao("acUltima",
+                        QStringLiteral("Última"),
+                        style()->standardIcon(QStyle::SP_MediaSkipForward),
+                        QKeySequence(Qt::CTRL | Qt::Key_End),
+                        QStringLiteral("Última página"));
     barra->addAction(acPrimeira);
     barra->addAction(acAnterior);
 
@@ -220,16 +212,16 @@ JanelaVisualizacao::JanelaVisualizacao(const PaginasPreparadas &paginas,
     barra->addAction(acUltima);
     barra->addSeparator();
 
-    acReduz = acao("acReduz",
-                   QStringLiteral("Reduzir"),
-                   QIcon::fromTheme(QStringLiteral("zoom-out")),
-                   QKeySequence::ZoomOut,
-                   QStringLiteral("Reduzir"));
-    acAmplia = acao("acAmplia",
-                    QStringLiteral("Ampliar"),
-                    QIcon::fromTheme(QStringLiteral("zoom-in")),
-                    QKeySequence::ZoomIn,
-                    QStringLiteral("Ampliar"));
+    acReduz = criaAcao("acReduz",
+                       QStringLiteral("Reduzir"),
+                       QIcon::fromTheme(QStringLiteral("zoom-out")),
+                       QKeySequence::ZoomOut,
+                       QStringLiteral("Reduzir"));
+    acAmplia = criaAcao("acAmplia",
+                        QStringLiteral("Ampliar"),
+                        QIcon::fromTheme(QStringLiteral("zoom-in")),
+                        QKeySequence::ZoomIn,
+                        QStringLiteral("Ampliar"));
     cbZoom = new QComboBox(barra);
     cbZoom->setObjectName(QStringLiteral("cbZoom"));
     cbZoom->setToolTip(QStringLiteral("Zoom"));
@@ -247,11 +239,11 @@ JanelaVisualizacao::JanelaVisualizacao(const PaginasPreparadas &paginas,
     auto *espaco = new QWidget(barra);
     espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     barra->addWidget(espaco);
-    acFechar = acao("acFechar",
-                    QStringLiteral("&Fechar"),
-                    style()->standardIcon(QStyle::SP_DialogCloseButton),
-                    {},
-                    QStringLiteral("Fechar a visualização (Esc)"));
+    acFechar = criaAcao("acFechar",
+                        QStringLiteral("&Fechar"),
+                        style()->standardIcon(QStyle::SP_DialogCloseButton),
+                        {},
+                        QStringLiteral("Fechar a visualização (Esc)"));
     barra->addAction(acFechar);
 
     // Icons only where the text would repeat what the arrows say; a sign where the desktop has
@@ -262,6 +254,24 @@ JanelaVisualizacao::JanelaVisualizacao(const PaginasPreparadas &paginas,
         if (auto *b = qobject_cast<QToolButton *>(barra->widgetForAction(a)))
             b->setToolButtonStyle(a->icon().isNull() ? Qt::ToolButtonTextOnly
                                                      : Qt::ToolButtonIconOnly);
+
+    return barra;
+}
+
+JanelaVisualizacao::JanelaVisualizacao(const PaginasPreparadas &paginas,
+                                       const QString &nomeArquivo,
+                                       QWidget *pai)
+    : QDialog(pai)
+    , m_paginas(paginas)
+    , m_nomeArquivo(nomeArquivo.trimmed().isEmpty() ? QStringLiteral("Relatório")
+                                                    : nomeArquivo.trimmed())
+{
+    setObjectName(QStringLiteral("JanelaVisualizacao"));
+    setWindowTitle(QStringLiteral("Visualização - %1").arg(m_nomeArquivo));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+
+    QToolBar *barra = montaBarra();
 
     m_rolagem = new QScrollArea(this);
     m_rolagem->setObjectName(QStringLiteral("rolagemPagina"));

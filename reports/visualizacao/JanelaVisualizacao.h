@@ -6,10 +6,13 @@
 #include <QString>
 
 class QAction;
+class QIcon;
+class QKeySequence;
 class QComboBox;
 class QLabel;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 class VistaPagina;
 
 // The preview window of a prepared report (shown by mostraVisualizacao): one page at a time,
@@ -41,6 +44,12 @@ protected:
 
 private:
     enum class Formato { Pdf, Html, Odt };
+    QAction *criaAcao(const char *nome,
+                      const QString &texto,
+                      const QIcon &icone,
+                      const QKeySequence &atalho,
+                      const QString &dica);
+    QToolBar *montaBarra();
     void exporta(Formato formato);
     void imprime();
     void aplicaZoom();

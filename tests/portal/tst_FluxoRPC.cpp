@@ -79,9 +79,9 @@ TEST(FormatosRPC, inteirosTipoDeEmpresaEMotivoDoNif)
     EXPECT_EQ(motivoNifPortal(-1), "");
     // A null as a query gives it: typed, converting to 0.
     EXPECT_EQ(motivoNifPortal(QVariant(QMetaType::fromType<short>())), "");
-    EXPECT_TRUE(TfrmBrowser10::janelaAntigaDoArgumento({"praventum"}));
-    EXPECT_TRUE(TfrmBrowser10::janelaAntigaDoArgumento({"praventum", "MANUAL"}));
-    EXPECT_FALSE(TfrmBrowser10::janelaAntigaDoArgumento({"praventum", " /hom "}));
+    EXPECT_TRUE(PedidosPortal::janelaAntigaDoArgumento({"praventum"}));
+    EXPECT_TRUE(PedidosPortal::janelaAntigaDoArgumento({"praventum", "MANUAL"}));
+    EXPECT_FALSE(PedidosPortal::janelaAntigaDoArgumento({"praventum", " /hom "}));
 }
 
 // ---- the flow against the fake portal ----
@@ -169,7 +169,7 @@ protected:
             }
         });
         olha.start();
-        TfrmBrowser10::EnviarRPC(id, antiga);
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarRPC(id, antiga));
         return r;
     }
 

@@ -138,9 +138,11 @@ protected:
     {
         const QString url = enderecoLogon(sessao().sHostLogon);
         if (tipo == 16 || tipo == 18)
-            TfrmBrowser10::EnviarAditivoRAS(tipo, url, Cnpj, "R1", numero, operacao, lMsg);
+            TfrmBrowser10::Lanca(
+                PedidosPortal::EnviarAditivoRAS(tipo, url, Cnpj, "R1", numero, operacao, lMsg));
         else
-            TfrmBrowser10::EnviarAditivoRVS(tipo, url, Cnpj, "R1", numero, operacao, lMsg);
+            TfrmBrowser10::Lanca(
+                PedidosPortal::EnviarAditivoRVS(tipo, url, Cnpj, "R1", numero, operacao, lMsg));
     }
 
     bool envia(int tipo, const QString &numero, bool lMsg = true)
@@ -611,8 +613,10 @@ TEST_F(FluxoAditivo, retificacaoSemLinkAlterarAcabaNoLimite)
 TEST_F(FluxoAditivo, tipoDeOutroLadoRecusado)
 {
     const QString url = enderecoLogon(sessao().sHostLogon);
-    EXPECT_FALSE(TfrmBrowser10::EnviarAditivoRAS(17, url, Cnpj, "R1", "2600000001", "2", true));
-    EXPECT_FALSE(TfrmBrowser10::EnviarAditivoRVS(18, url, Cnpj, "R1", "2600000001", "2", true));
+    EXPECT_FALSE(TfrmBrowser10::Lanca(
+        PedidosPortal::EnviarAditivoRAS(17, url, Cnpj, "R1", "2600000001", "2", true)));
+    EXPECT_FALSE(TfrmBrowser10::Lanca(
+        PedidosPortal::EnviarAditivoRVS(18, url, Cnpj, "R1", "2600000001", "2", true)));
     ASSERT_EQ(roteiro.vistas.size(), 2);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
     EXPECT_TRUE(portal().requisicoes().isEmpty());

@@ -123,9 +123,11 @@ protected:
         const QString url = enderecoLogon(sessao().sHostLogon);
         return modal([&] {
             if (tipo == 12 || tipo == 20 || tipo == 22)
-                TfrmBrowser10::EnviarRP(tipo, url, "R1", nrRegistro, "1", lMsg);
+                TfrmBrowser10::Lanca(
+                    PedidosPortal::EnviarRP(tipo, url, "R1", nrRegistro, "1", lMsg));
             else
-                TfrmBrowser10::EnviarRF(tipo, url, "R1", nrRegistro, "1", lMsg);
+                TfrmBrowser10::Lanca(
+                    PedidosPortal::EnviarRF(tipo, url, "R1", nrRegistro, "1", lMsg));
         });
     }
 
@@ -603,8 +605,10 @@ TEST_F(FluxoFaturamento, numeroDoRpInvalido)
 
 TEST_F(FluxoFaturamento, tipoDeOutroMetodoRecusado)
 {
-    EXPECT_FALSE(TfrmBrowser10::EnviarRP(13, "x", "R1", NrRegistro, "1", true));
-    EXPECT_FALSE(TfrmBrowser10::EnviarRF(20, "x", "R1", NrRegistro, "1", true));
+    EXPECT_FALSE(
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarRP(13, "x", "R1", NrRegistro, "1", true)));
+    EXPECT_FALSE(
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarRF(20, "x", "R1", NrRegistro, "1", true)));
     ASSERT_EQ(roteiro.vistas.size(), 2);
     EXPECT_EQ(roteiro.vistas[0].texto, "Opção 13 inválida para este envio");
 }

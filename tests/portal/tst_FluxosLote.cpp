@@ -133,8 +133,8 @@ TEST_P(CicloDoLote, enviaCapturaConsultaEImporta)
     lotes->desfecho(c.entradas.value(1), fa);
 
     ASSERT_TRUE(modal([&] {
-        EXPECT_TRUE(TfrmBrowser10::EnviarLote(
-            c.envio, c.tipo, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, true));
+        EXPECT_TRUE(TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            c.envio, c.tipo, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, true)));
     })) << textos().join('\n').toStdString();
     ASSERT_EQ(lotes->protocolos().size(), 1) << textos().join('\n').toStdString();
     const QString protocolo = lotes->protocolos().value(0);
@@ -149,13 +149,14 @@ TEST_P(CicloDoLote, enviaCapturaConsultaEImporta)
 
     roteiro.vistas.clear();
     ASSERT_TRUE(modal([&] {
-        EXPECT_TRUE(TfrmBrowser10::ConsultaProtocolo(c.consulta,
-                                                     *tipoLoteDoProtocolo(c.consulta, protocolo),
-                                                     enderecoLogon(sessao().sHostLogon),
-                                                     c.arquivoZip,
-                                                     protocolo,
-                                                     Cnpj,
-                                                     true));
+        EXPECT_TRUE(TfrmBrowser10::Lanca(
+            PedidosPortal::ConsultaProtocolo(c.consulta,
+                                             *tipoLoteDoProtocolo(c.consulta, protocolo),
+                                             enderecoLogon(sessao().sHostLogon),
+                                             c.arquivoZip,
+                                             protocolo,
+                                             Cnpj,
+                                             true)));
     })) << textos().join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(arquivo(c.pastaProtocolo + "/" + protocolo + ".xml")));
     ASSERT_EQ(roteiro.vistas.size(), 1) << textos().join('\n').toStdString();
@@ -252,8 +253,8 @@ TEST_F(FluxoLote, perguntasDoPortalNoCaminho)
     portal().liga("nomeSemExtensao");
     const QString arquivoZip = zip(3, "RASACME1.zip", {"RAS1.xml"});
     ASSERT_TRUE(modal([&] {
-        TfrmBrowser10::EnviarLote(
-            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, false);
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, false));
     })) << caminhos().toStdString();
     const auto contato = portal().requisicoes("/SiscoservAqui/salvarResponsavel.do");
     ASSERT_EQ(contato.size(), 1);
@@ -267,13 +268,13 @@ TEST_F(FluxoLote, perguntasDoPortalNoCaminho)
     EXPECT_TRUE(roteiro.vistas.isEmpty()); // lMsg off
 
     ASSERT_TRUE(modal([&] {
-        TfrmBrowser10::ConsultaProtocolo(1,
-                                         TipoLote::Nenhum,
-                                         enderecoLogon(sessao().sHostLogon),
-                                         "RASACME1.zip",
-                                         protocolo,
-                                         Cnpj,
-                                         false);
+        TfrmBrowser10::Lanca(PedidosPortal::ConsultaProtocolo(1,
+                                                              TipoLote::Nenhum,
+                                                              enderecoLogon(sessao().sHostLogon),
+                                                              "RASACME1.zip",
+                                                              protocolo,
+                                                              Cnpj,
+                                                              false));
     }));
     EXPECT_EQ(portal().requisicoes("/SiscoservAqui/loteDetalhaLote.do").size(), 1);
     EXPECT_TRUE(QFile::exists(arquivo("Protocolo_RAS/" + protocolo + ".xml")));
@@ -289,12 +290,12 @@ TEST_F(FluxoLote, envioDepoisDeUmAditivoUsaAPaginaCerta)
     const QString aditivo = zip(3, "RADACME1.zip", {"AD1.xml"});
     const QString registro = zip(3, "RASACME1.zip", {"RAS1.xml"});
     ASSERT_TRUE(modal([&] {
-        TfrmBrowser10::EnviarLote(
-            3, TipoLote::AditivoRAS, enderecoLogon(sessao().sHostLogon), aditivo, Cnpj, 1, false);
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            3, TipoLote::AditivoRAS, enderecoLogon(sessao().sHostLogon), aditivo, Cnpj, 1, false));
     }));
     ASSERT_TRUE(modal([&] {
-        TfrmBrowser10::EnviarLote(
-            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), registro, Cnpj, 2, false);
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), registro, Cnpj, 2, false));
     }));
     EXPECT_EQ(portal().requisicoes("/SiscoservAqui/submeteLoteIncluirTermoAditivo.do").size(), 1);
     EXPECT_EQ(portal().requisicoes("/SiscoservAqui/submeteLoteIncluirRAS.do").size(), 1);
@@ -313,8 +314,8 @@ TEST_F(FluxoLote, resultadoNumQuadro)
     portal().liga("rejeitados");
     const QString arquivoZip = zip(7, "RFACME1.zip", {"RF1.xml"});
     ASSERT_TRUE(modal([&] {
-        TfrmBrowser10::EnviarLote(
-            7, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, true);
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            7, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, true));
     })) << textos().join('\n').toStdString();
     EXPECT_EQ(portal().requisicoes("/Siscoserv/quadroResultado.do").size(), 1);
     EXPECT_TRUE(valor("SELECT PROTOCOLO || STATUS FROM RVS_LOTE").startsWith("IF"));
@@ -399,17 +400,18 @@ TEST_F(FluxoLote, loteAusenteOuForaDaPastaRecusadoAntesDaJanela)
 {
     escreve("OUTRA/RASACME1.zip", zipCom({"RAS1.xml"}));
     for (const QString &a : {arquivo("RAS/FALTA.zip"), arquivo("OUTRA/RASACME1.zip")}) {
-        EXPECT_FALSE(TfrmBrowser10::EnviarLote(
-            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), a, Cnpj, 1, true));
+        EXPECT_FALSE(TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), a, Cnpj, 1, true)));
     }
     // A batch kind of the other side is refused too.
-    EXPECT_FALSE(TfrmBrowser10::EnviarLote(3,
-                                           TipoLote::RetifRVS,
-                                           enderecoLogon(sessao().sHostLogon),
-                                           zip(3, "RASACME1.zip", {"RAS1.xml"}),
-                                           Cnpj,
-                                           1,
-                                           true));
+    EXPECT_FALSE(
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(3,
+                                                       TipoLote::RetifRVS,
+                                                       enderecoLogon(sessao().sHostLogon),
+                                                       zip(3, "RASACME1.zip", {"RAS1.xml"}),
+                                                       Cnpj,
+                                                       1,
+                                                       true)));
     EXPECT_EQ(roteiro.vistas.size(), 3);
     EXPECT_TRUE(frmBrowser10.isNull());
     EXPECT_TRUE(portal().requisicoes().isEmpty());
@@ -436,19 +438,19 @@ TEST_P(RetornoDoPortal, ficaNaPastaDoProtocolo)
     // The protocol the fake knows: an upload first.
     const QString arquivoZip = zip(3, "RASACME1.zip", {"RAS1.xml"});
     ASSERT_TRUE(modal([&] {
-        TfrmBrowser10::EnviarLote(
-            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, false);
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), arquivoZip, Cnpj, 1, false));
     }));
     const QString protocolo = valor("SELECT PROTOCOLO FROM RAS_LOTE");
     portal().liga(GetParam().cenario);
     ASSERT_TRUE(modal([&] {
-        TfrmBrowser10::ConsultaProtocolo(1,
-                                         TipoLote::Nenhum,
-                                         enderecoLogon(sessao().sHostLogon),
-                                         "RASACME1.zip",
-                                         protocolo,
-                                         Cnpj,
-                                         false);
+        TfrmBrowser10::Lanca(PedidosPortal::ConsultaProtocolo(1,
+                                                              TipoLote::Nenhum,
+                                                              enderecoLogon(sessao().sHostLogon),
+                                                              "RASACME1.zip",
+                                                              protocolo,
+                                                              Cnpj,
+                                                              false));
     }));
     QFile f(arquivo("PRAVENTO.INI"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -518,11 +520,14 @@ TEST_F(FluxoLote, importaPelaJanelaOcultaPeloNumeroDoLote)
     QByteArray comData = escreveRetorno({r});
     comData.replace("2026-12-01", "2026-02-30");
     const QString ruim = escreve("ruim.xml", comData);
-    EXPECT_FALSE(TfrmBrowser10::ImportaRetorno(2, TipoLote::RetifRAS, "", retorno, true, 5));
+    EXPECT_FALSE(TfrmBrowser10::Lanca(
+        PedidosPortal::ImportaRetorno(2, TipoLote::RetifRAS, "", retorno, true, 5)));
     // The entry of 30 February is left out and listed; the import itself goes through.
-    EXPECT_TRUE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", ruim, true, 5));
+    EXPECT_TRUE(TfrmBrowser10::Lanca(
+        PedidosPortal::ImportaRetorno(1, TipoLote::Nenhum, "", ruim, true, 5)));
     EXPECT_EQ(valor("SELECT COALESCE(STATUS, '-') FROM RAS"), "-");
-    EXPECT_TRUE(TfrmBrowser10::ImportaRetorno(1, TipoLote::Nenhum, "", retorno, true, 5));
+    EXPECT_TRUE(TfrmBrowser10::Lanca(
+        PedidosPortal::ImportaRetorno(1, TipoLote::Nenhum, "", retorno, true, 5)));
     EXPECT_TRUE(frmBrowser10.isNull());
     EXPECT_EQ(valor("SELECT NR_RAS || STATUS FROM RAS"), "0000000123PS");
     ASSERT_EQ(roteiro.vistas.size(), 3) << textos().join('\n').toStdString();

@@ -98,13 +98,13 @@ protected:
         const QString url = enderecoLogon(sessao().sHostLogon);
         return modal([&] {
             if (tipo == 10)
-                TfrmBrowser10::EnviarRAS(10, url, id, Cnpj, true);
+                TfrmBrowser10::Lanca(PedidosPortal::EnviarRAS(10, url, id, Cnpj, true));
             else if (tipo == 11)
-                TfrmBrowser10::EnviarRVS(11, url, id, Cnpj, true);
+                TfrmBrowser10::Lanca(PedidosPortal::EnviarRVS(11, url, id, Cnpj, true));
             else if (tipo == 14)
-                TfrmBrowser10::RetificarRAS(14, url, id, numero, Cnpj, true);
+                TfrmBrowser10::Lanca(PedidosPortal::RetificarRAS(14, url, id, numero, Cnpj, true));
             else
-                TfrmBrowser10::RetificarRVS(15, url, id, numero, Cnpj, true);
+                TfrmBrowser10::Lanca(PedidosPortal::RetificarRVS(15, url, id, numero, Cnpj, true));
         });
     }
 
@@ -291,8 +291,9 @@ TEST_F(FluxoRegistro, paradoNoMeioNadaMarcadoEnviado)
     const QString resumo = "/SiscoservAqui/registroFinalizarInformacoes.do";
     portal().pendura(resumo);
     const QString url = enderecoLogon(sessao().sHostLogon);
-    ASSERT_TRUE(modal([&] { TfrmBrowser10::EnviarRAS(10, url, "R1", Cnpj, true); },
-                      [&] { return !portal().requisicoes(resumo).isEmpty(); }))
+    ASSERT_TRUE(
+        modal([&] { TfrmBrowser10::Lanca(PedidosPortal::EnviarRAS(10, url, "R1", Cnpj, true)); },
+              [&] { return !portal().requisicoes(resumo).isEmpty(); }))
         << relato().toStdString();
     EXPECT_EQ(valor("SELECT COALESCE(NR_RAS, '-') FROM RAS"), "-");
     EXPECT_EQ(contaLinhas("RAS_ENQUADRAMENTO", "ENVIADO IS NOT NULL"), 0);

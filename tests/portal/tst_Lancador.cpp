@@ -81,7 +81,7 @@ TEST_F(Lancador, primeiroUsoCarregaOPortalSobreOsServicosDoPrograma)
     executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO) VALUES ('RPC2', 2026)");
 
     // Read through the program's connection, refused through the program's messages.
-    LancadorPortal::EnviarRPC(QStringLiteral("RPC2"), false);
+    LancadorPortal::Lanca(PedidosPortal::EnviarRPC(QStringLiteral("RPC2"), false));
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
     EXPECT_EQ(roteiro.vistas[0].texto, "RPC RPC2 não possui Vendedor informado!");
@@ -110,7 +110,7 @@ TEST_F(Lancador, primeiroUsoCarregaOPortalSobreOsServicosDoPrograma)
         if (janela)
             janela->close();
     });
-    LancadorPortal::EnviarRPC(QStringLiteral("RPC1"), false);
+    LancadorPortal::Lanca(PedidosPortal::EnviarRPC(QStringLiteral("RPC1"), false));
 
     EXPECT_EQ(vigia.abertas(), 1);
     EXPECT_TRUE(modal);
@@ -120,20 +120,21 @@ TEST_F(Lancador, primeiroUsoCarregaOPortalSobreOsServicosDoPrograma)
     EXPECT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('\n').toStdString();
 }
 
-// Each launch method reaches its own method of the window: given the kind of its twin, it is
-// refused before any window opens, with the window's message for that kind.
+// Each launch's request reaches the window's one entry through the module and is checked there
+// against its own launch: given the kind of its twin, it is refused before any window opens,
+// with the window's message for that kind.
 TEST_F(Lancador, cadaMetodoChegaAoSeuNaJanela)
 {
     struct Caso
     {
         const char *metodo;
-        std::function<bool()> lanca;
+        std::function<PedidoPortal()> pedido;
         QString mensagem;
     };
     const QString url = QStringLiteral("http://127.0.0.1:9");
     const QString lote = QStringLiteral("Tipo de lote inválido para a opção %1");
     const QString envio = QStringLiteral("Opção %1 inválida para este envio");
-    using namespace LancadorPortal;
+    using namespace PedidosPortal;
     const QList<Caso> casos = {
         {"EnviarLote",
          [&] { return EnviarLote(1, TipoLote::Nenhum, url, "RAS.zip", "1", 0, true); },
@@ -168,13 +169,13 @@ TEST_F(Lancador, cadaMetodoChegaAoSeuNaJanela)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.metodo);
         roteiro.vistas.clear();
-        EXPECT_FALSE(c.lanca());
+        EXPECT_FALSE(LancadorPortal::Lanca(c.pedido()));
         ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('\n').toStdString();
         EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
         EXPECT_EQ(roteiro.vistas[0].texto, c.mensagem);
     }
     EXPECT_EQ(vigia.abertas(), 0);
-    // The RPC's choice of window is the window's own.
+    // The RPC's choice of window.
     EXPECT_FALSE(janelaAntigaDoArgumento({"praventum", " /hom "}));
     EXPECT_TRUE(janelaAntigaDoArgumento({"praventum"}));
 }

@@ -72,8 +72,8 @@ protected:
                 frmBrowser10->close();
         });
         guarda.start(60000);
-        TfrmBrowser10::EnviarLote(
-            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), zip, Cnpj, 1, true);
+        TfrmBrowser10::Lanca(PedidosPortal::EnviarLote(
+            3, TipoLote::Nenhum, enderecoLogon(sessao().sHostLogon), zip, Cnpj, 1, true));
         return guarda.isActive();
     }
 

@@ -2,6 +2,7 @@
 #include "platform/Ajustes.h"
 #include "platform/Erros.h"
 #include "registers/partes/Adq_Vend_Regras.h"
+#include "records/nucleo/MarcasParte.h"
 #include "tests/registers/Apoio.h"
 #include "tests/testsupport/Impressao.h"
 
@@ -291,8 +292,8 @@ TEST_F(Conciliacao, copiaOTipoDaParteEstrangeiraUmaVez)
 
 TEST_F(Conciliacao, segundaPassagemNadaMuda)
 {
-    EXPECT_EQ(conciliaLado(banco(), ladoRAS()), 3);
-    EXPECT_EQ(conciliaLado(banco(), ladoRAS()), 0);
+    EXPECT_EQ(conciliaVinculoEmpresa(banco(), ladoRAS()), 3);
+    EXPECT_EQ(conciliaVinculoEmpresa(banco(), ladoRAS()), 0);
     EXPECT_EQ(vinculos(ladoRAS()), QStringList({"R1=1", "R2=null", "R3=null"}));
 }
 

@@ -362,13 +362,14 @@ TEST_P(LotePagamentoPortal, enviaConsultaEImportaORetorno)
     // The protocol query with the batch's kind: the return file fetched and imported.
     roteiro.vistas.clear();
     const DefinicaoArquivo &def = definicaoArquivo(tipoArquivoPagamento(lado(), mov().movimento));
-    EXPECT_TRUE(LancadorPortal::ConsultaProtocolo(ladoPortal().consulta,
-                                                  def.tipoLote,
-                                                  enderecoLogon(sessao().sHostLogon),
-                                                  zip,
-                                                  protocolo,
-                                                  CnpjAcme,
-                                                  true));
+    EXPECT_TRUE(
+        LancadorPortal::Lanca(PedidosPortal::ConsultaProtocolo(ladoPortal().consulta,
+                                                               def.tipoLote,
+                                                               enderecoLogon(sessao().sHostLogon),
+                                                               zip,
+                                                               protocolo,
+                                                               CnpjAcme,
+                                                               true)));
     EXPECT_EQ(guarda.fechadas(), 0) << relato().toStdString();
     ASSERT_EQ(tipos(), "informacao") << relato().toStdString();
     EXPECT_TRUE(roteiro.vistas[0].texto.contains(" Registrados: 2\r"))
