@@ -97,6 +97,15 @@ TfrmLancamento::TfrmLancamento(QWidget *parent)
         b->setMinimumHeight(32);
     }
 
+    montaLayout();
+    ligaSinais();
+    AplicaEstilo(this, sessao().sTipoComp);
+}
+
+// The fields in a grid above the list of entries and the buttons; the tab order follows the
+// fields as a user fills them.
+void TfrmLancamento::montaLayout()
+{
     auto *principal = new QVBoxLayout(this);
     auto *grade = new QGridLayout;
     auto linha = [this](std::initializer_list<QWidget *> ws, bool estica = true) {
@@ -161,7 +170,10 @@ TfrmLancamento::TfrmLancamento(QWidget *parent)
                        static_cast<QWidget *>(dbeNr_NF),
                        static_cast<QWidget *>(dbgLcto)})
         w->installEventFilter(this);
+}
 
+void TfrmLancamento::ligaSinais()
+{
     connect(dbeID_Adq_Vend, &QLineEdit::editingFinished, this, [this] {
         if (!m_mostrando && dbeID_Adq_Vend->text().trimmed() !=
                                 (m_parte > 0 ? QString::number(m_parte) : QString()))
@@ -223,7 +235,6 @@ TfrmLancamento::TfrmLancamento(QWidget *parent)
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, this, &TfrmLancamento::pesquisaLancamento);
-    AplicaEstilo(this, sessao().sTipoComp);
 }
 
 const Lancamento *TfrmLancamento::atual() const

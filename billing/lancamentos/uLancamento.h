@@ -68,6 +68,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void montaLayout();
+    void ligaSinais();
     void reinicia();
     void bloqueia(bool sim);
     void mostraAtual();

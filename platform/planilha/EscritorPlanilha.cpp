@@ -368,6 +368,155 @@ void EscritorPlanilha::larguraColuna(int coluna, double largura)
     abaAtual().larguras[coluna] = largura;
 }
 
+struct EscritorPlanilha::Gravacao
+{
+    lxw_workbook *wb;
+    // One format per distinct look; libxlsxwriter keeps them until the workbook closes.
+    QHash<QString, lxw_format *> formatos;
+    QString falha; // the first failure; the rest of the run writes on but is thrown away
+
+    void confere(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR && falha.isEmpty())
+            falha = QString::fromUtf8(lxw_strerror(e));
+    }
+
+    static lxw_color_t cor(qint64 rgb)
+    {
+        // libxlsxwriter reads 0 as "no colour"; black has its own value.
+        return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+    }
+
+    lxw_format *formatoDe(const Celula &c);
+    // Writes one sheet; false when the workbook refused it.
+    bool gravaAba(const Aba &aba, QList<lxw_worksheet *> &folhas);
+};
+
+lxw_format *EscritorPlanilha::Gravacao::formatoDe(const Celula &c)
+{
+    if (!c.temFormato())
+        return nullptr;
+    const QString chave = c.chaveFormato();
+    if (lxw_format *f = formatos.value(chave))
+        return f;
+    lxw_format *f = workbook_add_format(wb);
+    if (c.negrito)
+        format_set_bold(f);
+    if (c.bordas[Esq])
+        format_set_left(f, c.bordas[Esq]);
+    if (c.bordas[Sup])
+        format_set_top(f, c.bordas[Sup]);
+    if (c.bordas[Inf])
+        format_set_bottom(f, c.bordas[Inf]);
+    if (c.bordas[Dir])
+        format_set_right(f, c.bordas[Dir]);
+    if (!c.formato.isEmpty())
+        format_set_num_format(f, c.formato.toUtf8().constData());
+    if (c.tamanhoFonte > 0)
+        format_set_font_size(f, c.tamanhoFonte);
+    if (c.corFonte >= 0)
+        format_set_font_color(f, cor(c.corFonte));
+    if (c.preenchimento >= 0) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, cor(c.preenchimento));
+    }
+    switch (c.alinhamento) {
+    case AlinhamentoPlanilha::Esquerda:
+        format_set_align(f, LXW_ALIGN_LEFT);
+        break;
+    case AlinhamentoPlanilha::Centro:
+        format_set_align(f, LXW_ALIGN_CENTER);
+        break;
+    case AlinhamentoPlanilha::Direita:
+        format_set_align(f, LXW_ALIGN_RIGHT);
+        break;
+    case AlinhamentoPlanilha::Geral:
+        break;
+    }
+    formatos.insert(chave, f);
+    return f;
+}
+
+bool EscritorPlanilha::Gravacao::gravaAba(const Aba &aba, QList<lxw_worksheet *> &folhas)
+{
+    const QByteArray nome = aba.nome.toUtf8();
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nome.constData());
+    if (!ws) {
+        falha = QStringLiteral("aba %1 recusada").arg(aba.nome);
+        return false;
+    }
+    folhas << ws;
+    // Merged first: merging writes blanks over the range, which the cells then overwrite.
+    auto mesclada = [&](int l, int c) {
+        return std::any_of(aba.mesclas.cbegin(), aba.mesclas.cend(), [&](const auto &m) {
+            return m.contem(l, c);
+        });
+    };
+    for (const IntervaloPlanilha &m : std::as_const(aba.mesclas)) {
+        const auto it = aba.celulas.constFind(qMakePair(m.linha1, m.coluna1));
+        lxw_format *f = it != aba.celulas.cend() ? formatoDe(*it) : nullptr;
+        confere(worksheet_merge_range(ws,
+                                      lxw_row_t(m.linha1),
+                                      lxw_col_t(m.coluna1),
+                                      lxw_row_t(m.linha2),
+                                      lxw_col_t(m.coluna2),
+                                      "",
+                                      f));
+    }
+    QMap<int, double> larguras = aba.larguras;
+    QMap<int, int> maiores;
+    for (auto it = aba.celulas.cbegin(); it != aba.celulas.cend(); ++it) {
+        const auto [l, c] = it.key();
+        const Celula &cel = it.value();
+        lxw_format *f = formatoDe(cel);
+        const auto linha = lxw_row_t(l);
+        const auto coluna = lxw_col_t(c);
+        if (!cel.temValor) {
+            confere(worksheet_write_blank(ws, linha, coluna, f));
+            continue;
+        }
+        int tamanho;
+        if (cel.ehNumero) {
+            if (cel.formula.isEmpty())
+                confere(worksheet_write_number(ws, linha, coluna, cel.numero, f));
+            else
+                confere(worksheet_write_formula_num(
+                    ws, linha, coluna, cel.formula.toUtf8().constData(), f, cel.numero));
+            tamanho = int(QString::number(cel.numero, 'f', cel.formato.isEmpty() ? -1 : 2).size());
+            if (cel.formato.contains(','))
+                tamanho += tamanho / 3;
+        } else {
+            if (cel.formula.isEmpty())
+                confere(
+                    worksheet_write_string(ws, linha, coluna, cel.texto.toUtf8().constData(), f));
+            else
+                confere(worksheet_write_formula_str(ws,
+                                                    linha,
+                                                    coluna,
+                                                    cel.formula.toUtf8().constData(),
+                                                    f,
+                                                    cel.texto.toUtf8().constData()));
+            tamanho = larguraTexto(cel.texto);
+        }
+        if (cel.negrito)
+            tamanho += (tamanho + 9) / 10;
+        if (cel.tamanhoFonte > 0)
+            tamanho = int(std::ceil(tamanho * cel.tamanhoFonte / 11.0));
+        // As the spreadsheet program does, a merged cell's text does not widen its column.
+        if (!mesclada(l, c))
+            maiores[c] = std::max(maiores.value(c), tamanho);
+    }
+    if (aba.ajustar) {
+        for (auto it = maiores.cbegin(); it != maiores.cend(); ++it)
+            if (!larguras.contains(it.key()))
+                larguras[it.key()] = std::clamp(it.value() + 2.0, 4.0, 255.0);
+    }
+    for (auto it = larguras.cbegin(); it != larguras.cend(); ++it)
+        confere(worksheet_set_column(
+            ws, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr));
+    return true;
+}
+
 void EscritorPlanilha::grava()
 {
     if (m_abas.isEmpty())
@@ -384,145 +533,16 @@ void EscritorPlanilha::grava()
     if (!wb)
         throw ErroArquivo(QStringLiteral("Não foi possível criar a planilha %1").arg(m_caminho));
 
-    // One format per distinct look; libxlsxwriter keeps them until the workbook closes.
-    QHash<QString, lxw_format *> formatos;
-    auto cor = [](qint64 rgb) {
-        // libxlsxwriter reads 0 as "no colour"; black has its own value.
-        return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
-    };
-    auto formatoDe = [&](const Celula &c) -> lxw_format * {
-        if (!c.temFormato())
-            return nullptr;
-        const QString chave = c.chaveFormato();
-        if (lxw_format *f = formatos.value(chave))
-            return f;
-        lxw_format *f = workbook_add_format(wb);
-        if (c.negrito)
-            format_set_bold(f);
-        if (c.bordas[Esq])
-            format_set_left(f, c.bordas[Esq]);
-        if (c.bordas[Sup])
-            format_set_top(f, c.bordas[Sup]);
-        if (c.bordas[Inf])
-            format_set_bottom(f, c.bordas[Inf]);
-        if (c.bordas[Dir])
-            format_set_right(f, c.bordas[Dir]);
-        if (!c.formato.isEmpty())
-            format_set_num_format(f, c.formato.toUtf8().constData());
-        if (c.tamanhoFonte > 0)
-            format_set_font_size(f, c.tamanhoFonte);
-        if (c.corFonte >= 0)
-            format_set_font_color(f, cor(c.corFonte));
-        if (c.preenchimento >= 0) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, cor(c.preenchimento));
-        }
-        switch (c.alinhamento) {
-        case AlinhamentoPlanilha::Esquerda:
-            format_set_align(f, LXW_ALIGN_LEFT);
-            break;
-        case AlinhamentoPlanilha::Centro:
-            format_set_align(f, LXW_ALIGN_CENTER);
-            break;
-        case AlinhamentoPlanilha::Direita:
-            format_set_align(f, LXW_ALIGN_RIGHT);
-            break;
-        case AlinhamentoPlanilha::Geral:
-            break;
-        }
-        formatos.insert(chave, f);
-        return f;
-    };
-
-    QString falha;
-    auto confere = [&](lxw_error e) {
-        if (e != LXW_NO_ERROR && falha.isEmpty())
-            falha = QString::fromUtf8(lxw_strerror(e));
-    };
-
+    Gravacao g{wb, {}, {}};
     QList<lxw_worksheet *> folhas;
-    for (const auto &aba : std::as_const(m_abas)) {
-        const QByteArray nome = aba->nome.toUtf8();
-        lxw_worksheet *ws = workbook_add_worksheet(wb, nome.constData());
-        if (!ws) {
-            falha = QStringLiteral("aba %1 recusada").arg(aba->nome);
+    for (const auto &aba : std::as_const(m_abas))
+        if (!g.gravaAba(*aba, folhas))
             break;
-        }
-        folhas << ws;
-        // Merged first: merging writes blanks over the range, which the cells then overwrite.
-        auto mesclada = [&](int l, int c) {
-            return std::any_of(aba->mesclas.cbegin(), aba->mesclas.cend(), [&](const auto &m) {
-                return m.contem(l, c);
-            });
-        };
-        for (const IntervaloPlanilha &m : std::as_const(aba->mesclas)) {
-            const auto it = aba->celulas.constFind(qMakePair(m.linha1, m.coluna1));
-            lxw_format *f = it != aba->celulas.cend() ? formatoDe(*it) : nullptr;
-            confere(worksheet_merge_range(ws,
-                                          lxw_row_t(m.linha1),
-                                          lxw_col_t(m.coluna1),
-                                          lxw_row_t(m.linha2),
-                                          lxw_col_t(m.coluna2),
-                                          "",
-                                          f));
-        }
-        QMap<int, double> larguras = aba->larguras;
-        QMap<int, int> maiores;
-        for (auto it = aba->celulas.cbegin(); it != aba->celulas.cend(); ++it) {
-            const auto [l, c] = it.key();
-            const Celula &cel = it.value();
-            lxw_format *f = formatoDe(cel);
-            const auto linha = lxw_row_t(l);
-            const auto coluna = lxw_col_t(c);
-            if (!cel.temValor) {
-                confere(worksheet_write_blank(ws, linha, coluna, f));
-                continue;
-            }
-            int tamanho;
-            if (cel.ehNumero) {
-                if (cel.formula.isEmpty())
-                    confere(worksheet_write_number(ws, linha, coluna, cel.numero, f));
-                else
-                    confere(worksheet_write_formula_num(
-                        ws, linha, coluna, cel.formula.toUtf8().constData(), f, cel.numero));
-                tamanho =
-                    int(QString::number(cel.numero, 'f', cel.formato.isEmpty() ? -1 : 2).size());
-                if (cel.formato.contains(','))
-                    tamanho += tamanho / 3;
-            } else {
-                if (cel.formula.isEmpty())
-                    confere(worksheet_write_string(
-                        ws, linha, coluna, cel.texto.toUtf8().constData(), f));
-                else
-                    confere(worksheet_write_formula_str(ws,
-                                                        linha,
-                                                        coluna,
-                                                        cel.formula.toUtf8().constData(),
-                                                        f,
-                                                        cel.texto.toUtf8().constData()));
-                tamanho = larguraTexto(cel.texto);
-            }
-            if (cel.negrito)
-                tamanho += (tamanho + 9) / 10;
-            if (cel.tamanhoFonte > 0)
-                tamanho = int(std::ceil(tamanho * cel.tamanhoFonte / 11.0));
-            // As the spreadsheet program does, a merged cell's text does not widen its column.
-            if (!mesclada(l, c))
-                maiores[c] = std::max(maiores.value(c), tamanho);
-        }
-        if (aba->ajustar) {
-            for (auto it = maiores.cbegin(); it != maiores.cend(); ++it)
-                if (!larguras.contains(it.key()))
-                    larguras[it.key()] = std::clamp(it.value() + 2.0, 4.0, 255.0);
-        }
-        for (auto it = larguras.cbegin(); it != larguras.cend(); ++it)
-            confere(worksheet_set_column(
-                ws, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr));
-    }
     if (m_inicial > 0 && m_inicial < folhas.size())
         worksheet_activate(folhas[m_inicial]);
 
     const lxw_error fechamento = workbook_close(wb);
+    QString falha = g.falha;
     if (falha.isEmpty() && fechamento != LXW_NO_ERROR)
         falha = QString::fromUtf8(lxw_strerror(fechamento));
     if (!falha.isEmpty()) {

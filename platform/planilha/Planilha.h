@@ -150,6 +150,7 @@ public:
 private:
     struct Celula;
     struct Aba;
+    struct Gravacao; // one run of grava(): the workbook, its formats and the first failure
     Celula &celula(int linha, int coluna);
     Aba &abaAtual();
 
