@@ -35,8 +35,9 @@
 namespace {
 
 constexpr int kRodadas = 7;
-// Each of launch -> login window and login -> main window stays within this.
-constexpr double kLimiteMs = 300;
+// The goals: launch -> login window, and login -> main window.
+constexpr double kLimiteLoginMs = 200;
+constexpr double kLimiteJanelaMs = 100;
 const char kSenha[] = "bench-2026";
 
 // System-wide monotonic clock, so that the parent and the child read the same time line.
@@ -172,8 +173,8 @@ bool serie(const QString &plataforma)
         banco.push_back((t(6) - t(5)) / 1e6);
         dialogo.push_back((t(0) - t(6)) / 1e6);
     }
-    const auto limite = [](double ms) {
-        return ms <= kLimiteMs ? "" : "   ACIMA DO LIMITE";
+    const auto limite = [](double ms, double limiteMs) {
+        return ms <= limiteMs ? "" : "   ACIMA DO LIMITE";
     };
     std::printf("plataforma %s\n", qPrintable(plataforma));
     std::printf("  carga do programa até main      %7.1f ms\n", mediana(ateMain));
@@ -183,10 +184,10 @@ bool serie(const QString &plataforma)
     std::printf("  janela de login na tela         %7.1f ms\n", mediana(dialogo));
     std::printf("início -> janela de login      %7.1f ms%s\n",
                 mediana(ateLogin),
-                limite(mediana(ateLogin)));
+                limite(mediana(ateLogin), kLimiteLoginMs));
     std::printf("login  -> janela principal     %7.1f ms%s   (mediana de %d execuções)\n",
                 mediana(ateJanela),
-                limite(mediana(ateJanela)),
+                limite(mediana(ateJanela), kLimiteJanelaMs),
                 kRodadas);
     return true;
 }

@@ -144,10 +144,7 @@ QString linhaErroBrowser(int nTipoAcao, const QString &mensagem)
 
 int limitePaginaSegundos()
 {
-    bool ok = false;
-    const int s =
-        Ajustes::le(QStringLiteral("BROWSER"), QStringLiteral("LIMITE")).trimmed().toInt(&ok);
-    return ok && s > 0 ? s : 120;
+    return Ajustes::limitePaginaBrowser();
 }
 
 QString textoPaginaSemResposta(const QString &endereco, int segundos)

@@ -400,14 +400,12 @@ QString usuarioSuporte()
 
 QString hashSenhaSuporte()
 {
-    const QString secao = QStringLiteral("SUPORTE");
-    const QString chave = QStringLiteral("Senha");
-    const QString valor = Ajustes::le(secao, chave).trimmed();
+    const QString valor = Ajustes::senhaSuporte();
     if (valor.isEmpty() || ehHashSenha(valor))
         return valor;
     // Typed into the settings by hand: from now on only its hash is kept there.
     const QString hash = geraHashSenha(valor);
-    Ajustes::grava(secao, chave, hash);
+    Ajustes::gravaSenhaSuporte(hash);
     return hash;
 }
 
@@ -433,8 +431,15 @@ std::optional<QString> pedeSenhaNova(const QString &rotulo, const QString &rotul
 
 bool existeUsuario(QSqlDatabase db)
 {
-    Consulta c(db, QStringLiteral("SELECT COUNT(*) FROM USUARIO"));
-    return c.escalar().toInt() > 0;
+    // Prepared and run in one transaction (see preparaBanco).
+    Transacao t(db);
+    bool existe = false;
+    {
+        Consulta c(db, QStringLiteral("SELECT COUNT(*) FROM USUARIO"));
+        existe = c.escalar().toInt() > 0;
+    }
+    t.commit();
+    return existe;
 }
 
 bool criaAdministrador(QSqlDatabase db, Sessao *sessao)
@@ -615,6 +620,12 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
                 continue;
             }
         }
+        // A server is opened only with the account written in the INI: without one nothing is
+        // tried, and the message names the keys to fill in.
+        if (bancoRemoto(caminho) && !Ajustes::contaServidorBanco()) {
+            mensagens().erro(textoSemContaServidor(caminho));
+            return false;
+        }
         QString falha;
         try {
             abreBanco(dm, caminho, perguntar);
@@ -653,8 +664,28 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
                            "técnico.")
                 .arg(atuatab.falhas.size()));
 
+    // What the remaining steps read of CONFIG, in one statement: every transaction is a
+    // synchronous write of the database header, and a start that opened one per column paid for
+    // each of them before the login window showed.
+    // Read inside a transaction of its own, so that the statement is prepared and run in the
+    // one transaction (outside one, the driver starts one for each).
+    QString versaoBanco, nomeCliente, tipoComp;
+    {
+        Transacao t(db);
+        {
+            Consulta c(db,
+                       QStringLiteral("SELECT FIRST 1 VERSAO, NOME_CLIENTE, TIPOCOMP FROM CONFIG"));
+            c.executa();
+            if (c.proximo()) {
+                versaoBanco = c.valor(0).toString().trimmed();
+                nomeCliente = c.valor(1).toString().trimmed();
+                tipoComp = c.valor(2).toString().trimmed();
+            }
+        }
+        t.commit();
+    }
+
     // 3. Version gate.
-    const QString versaoBanco = dm.config(QStringLiteral("VERSAO")).toString().trimmed();
     switch (portaoVersao(versaoBanco, versaoDoPrograma)) {
     case PortaoVersao::Grava:
         // A database of an earlier version first gets the schema changes made since.
@@ -663,7 +694,6 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
                 aplicaAtualizacoes(db, versaoBanco);
             } catch (const Erro &e) {
                 TVerificaException::trata(e.texto());
-                dm.fechaConfig();
                 return false;
             }
         }
@@ -673,12 +703,11 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
         break;
     case PortaoVersao::Desatualizado:
         mensagens().erro(textoVersaoDesatualizada(versaoDoPrograma, versaoBanco));
-        dm.fechaConfig();
         return false;
     }
 
     // 4. Client name, asked once.
-    if (dm.config(QStringLiteral("NOME_CLIENTE")).toString().trimmed().isEmpty()) {
+    if (nomeCliente.isEmpty()) {
         QString nome;
         if (!mensagens().entrada(Mensagens::tituloPadrao(),
                                  QStringLiteral("Por favor informe sua Razão Social:"),
@@ -690,9 +719,8 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
         dm.gravaConfig(QStringLiteral("NOME_CLIENTE"), nome.trimmed());
     }
 
-    // 5. Window style.
-    sessao().sTipoComp = dm.config(QStringLiteral("TIPOCOMP")).toString().trimmed();
-    dm.abreConfig(); // stays open for the main window's start-up
+    // 5. Window style. CONFIG is opened again by the main window's start-up when it needs it.
+    sessao().sTipoComp = tipoComp;
     return true;
 }
 

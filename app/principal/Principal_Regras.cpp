@@ -6,16 +6,6 @@
 #include "base/funcoes/uFunctionsX.h"
 #include "platform/Ajustes.h"
 
-namespace {
-
-QString leOuPadrao(const char *chave, const char *padrao)
-{
-    const QString v = Ajustes::le(QStringLiteral("PORTAL"), QLatin1String(chave)).trimmed();
-    return v.isEmpty() ? QLatin1String(padrao) : v;
-}
-
-} // namespace
-
 bool argumentoHomologacao(const QStringList &argumentos)
 {
     return !argumentos.isEmpty() && argumentos.first().trimmed().toUpper() == QLatin1String("/HOM");
@@ -23,11 +13,7 @@ bool argumentoHomologacao(const QStringList &argumentos)
 
 EnderecosPortal enderecosPortal(bool homologacao)
 {
-    if (homologacao)
-        return {leOuPadrao("LOGON_HOM", "https://homologacao.siscoserv.mdic.gov.br"),
-                leOuPadrao("APLICACAO_HOM", "https://homologacao2.siscoserv.mdic.gov.br")};
-    return {leOuPadrao("LOGON", "https://www1.siscoserv.mdic.gov.br"),
-            leOuPadrao("APLICACAO", "https://www2.siscoserv.mdic.gov.br")};
+    return {Ajustes::portalLogon(homologacao), Ajustes::portalAplicacao(homologacao)};
 }
 
 std::optional<int> valorRefAuto(const QString &ini)
@@ -40,14 +26,8 @@ std::optional<int> valorRefAuto(const QString &ini)
     return std::nullopt;
 }
 
-bool leMsgBrowser(const QString &valor)
+void posicoesPesquisaRef(bool refPrimeiro, int &posRefCliente, int &posCodigo)
 {
-    return valor.trimmed().toUpper() != QLatin1String("FALSE");
-}
-
-void posicoesPesquisaRef(const QString &valor, int &posRefCliente, int &posCodigo)
-{
-    const bool refPrimeiro = valor == QLatin1String("TRUE");
     posRefCliente = refPrimeiro ? 0 : 1;
     posCodigo = refPrimeiro ? 1 : 0;
 }
@@ -56,13 +36,6 @@ bool limpezaDevida(const QVariant &ctrlData, const QDate &hoje)
 {
     const QDate d = ctrlData.toDate();
     return ctrlData.isNull() || !d.isValid() || d < hoje;
-}
-
-QString terminalLotes()
-{
-    return Ajustes::le(QStringLiteral("GERAL"), QStringLiteral("TERMINAL_LOTES"))
-        .trimmed()
-        .toUpper();
 }
 
 void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
@@ -76,7 +49,6 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
                        {QStringLiteral("ID_MOEDA"), 3},
                        {QStringLiteral("ID_PAIS"), 3}};
 
-    const QString geral = QStringLiteral("GERAL");
     if (Ajustes::operadorGestor() &&
         ExisteTabela(dm.sqlCon.banco(), QStringLiteral("OPERADOR_GESTOR"))) {
         for (const char *n : {"OperadorGestor1",
@@ -86,13 +58,12 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
                               "ComissoesMensal1"})
             menu.setVisivel(QLatin1String(n), true);
     }
-    if (Ajustes::le(geral, QStringLiteral("ROTIMPPROC")).trimmed().toUpper() ==
-        QLatin1String("MARVOLL"))
+    if (Ajustes::importacaoMarvoll())
         menu.setVisivel(QStringLiteral("Marvoll"), true);
 
     menu.aplicaPermissoes(s.sPermissoes);
 
-    const QString terminal = terminalLotes();
+    const QString terminal = Ajustes::terminalLotes();
     const bool lotesVisiveis =
         !terminal.isEmpty() && amb.nomeComputador.trimmed().toUpper() == terminal;
     if (!lotesVisiveis) {
@@ -115,16 +86,16 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
 
     for (const char *lado : {"RAS", "RVS"}) {
         const QString secao = QLatin1String(lado);
-        const QString ini = Ajustes::le(secao, QStringLiteral("REFAUTO"));
+        const QString ini = Ajustes::refAutoLegado(secao);
         if (ini.trimmed().isEmpty())
             continue;
         if (const std::optional<int> v = valorRefAuto(ini))
             dm.gravaConfig(secao + QStringLiteral("_REFAUTO"), *v);
-        Ajustes::grava(secao, QStringLiteral("REFAUTO"), QString());
+        Ajustes::limpaRefAutoLegado(secao);
     }
 
     dm.fechaConfig();
-    s.lMsgBrowser = leMsgBrowser(Ajustes::le(geral, QStringLiteral("MSGBROWSER")));
+    s.lMsgBrowser = Ajustes::mensagemFinalBrowser();
 }
 
 AtalhoGlobal atalhoGlobal(int tecla, Qt::KeyboardModifiers modificadores)

@@ -33,10 +33,9 @@ EnderecosPortal enderecosPortal(bool homologacao);
 // A legacy RAS/RVS REFAUTO value: "TRUE" switches automatic references on (-1), "FALSE" off
 // (0); anything else leaves CONFIG as it is.
 std::optional<int> valorRefAuto(const QString &ini);
-// GERAL/MSGBROWSER: only "FALSE" (trimmed, any case) switches the browser messages off.
-bool leMsgBrowser(const QString &valor);
-// GERAL/PESQUISA_REF exactly "TRUE" puts the client reference first.
-void posicoesPesquisaRef(const QString &valor, int &posRefCliente, int &posCodigo);
+// The positions of the client reference and the record key in the record lookups: the
+// reference first when refPrimeiro (Ajustes::referenciaPrimeiroNaPesquisa).
+void posicoesPesquisaRef(bool refPrimeiro, int &posRefCliente, int &posCodigo);
 // Whether the once-a-day clean-up is due for CONFIG.CTRLDATA.
 bool limpezaDevida(const QVariant &ctrlData, const QDate &hoje);
 
@@ -61,6 +60,3 @@ AtalhoGlobal atalhoGlobal(int tecla, Qt::KeyboardModifiers modificadores);
 // warning shown to a user without it.
 QString itemDoAtalho(AtalhoGlobal atalho);
 QString textoAtalhoNegado(AtalhoGlobal atalho);
-
-// The computer that keeps the two batch reports visible (GERAL/TERMINAL_LOTES); none by default.
-QString terminalLotes();

@@ -13,8 +13,7 @@
 
 QString enderecoSiteDravo()
 {
-    const QString v = Ajustes::le(QStringLiteral("GERAL"), QStringLiteral("SITE")).trimmed();
-    return v.isEmpty() ? QStringLiteral("https://www.dravo.com.br") : v;
+    return Ajustes::siteFabricante();
 }
 
 TfrmLogin::TfrmLogin(QSqlDatabase db, QWidget *parent)

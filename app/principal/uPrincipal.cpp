@@ -259,9 +259,8 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
     aplicaEstadoMenu();
 
     preparaStatus();
-    posicoesPesquisaRef(Ajustes::le(QStringLiteral("GERAL"), QStringLiteral("PESQUISA_REF")),
-                        sessao().nPosRefCliente,
-                        sessao().nPosCodigo);
+    posicoesPesquisaRef(
+        Ajustes::referenciaPrimeiroNaPesquisa(), sessao().nPosRefCliente, sessao().nPosCodigo);
 
     // Alt+I and Alt+Shift+H: only for a logged-in user.
     qApp->installEventFilter(this);

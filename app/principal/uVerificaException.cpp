@@ -1,6 +1,7 @@
 #include "app/principal/uVerificaException.h"
 
 #include "app/principal/Principal_Servicos.h"
+#include "db/ErroMotor.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -128,6 +129,14 @@ bool limpaDataDaGrade()
     return true;
 }
 
+void restauraCursor()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+}
+
 } // namespace
 
 QString traduzErro(const QString &mensagem)
@@ -163,16 +172,20 @@ int TVerificaException::lineErro()
 
 void TVerificaException::trata(const QString &mensagem)
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
+    restauraCursor();
     QString texto;
     if (!(mensagem.contains(QLatin1String("is not a valid date"), Qt::CaseInsensitive) &&
           limpaDataDaGrade()))
         texto = traduzErro(mensagem);
     if (!texto.isEmpty())
         mensagens().erro(texto);
+    registraErroLog(texto);
+}
+
+void TVerificaException::mostra(const QString &texto)
+{
+    restauraCursor();
+    mensagens().erro(texto);
     registraErroLog(texto);
 }
 
@@ -186,6 +199,9 @@ bool AplicacaoPraventum::notify(QObject *receptor, QEvent *evento)
     try {
         return QApplication::notify(receptor, evento);
     } catch (const Abortar &) {
+    } catch (const ErroMotor &e) {
+        // In the program's words already; the engine's went to ERRO.LOG when it was raised.
+        TVerificaException::mostra(e.texto());
     } catch (const Erro &e) {
         TVerificaException::trata(e.texto());
     } catch (const std::exception &e) {

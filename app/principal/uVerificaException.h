@@ -22,6 +22,9 @@ public:
     // The global handler: restores the cursor, shows the translated text (a bad date typed
     // into a date column of a grid clears the cell instead), appends it to ERRO.LOG.
     static void trata(const QString &mensagem);
+    // The same for a text already in the program's words (a database conflict or taken key):
+    // shown and logged as it is.
+    static void mostra(const QString &texto);
 };
 
 // The application object: catches what escapes an event handler.

@@ -11,13 +11,29 @@ namespace {
 TDM *g_dm = nullptr;
 }
 
+QString textoSemContaServidor(const QString &database)
+{
+    return QStringLiteral("O banco de dados %1 fica em um servidor Firebird e o PRAVENTO.INI não "
+                          "informa a conta de acesso a ele.\rInforme o usuário e a senha do "
+                          "servidor nas chaves Usuario e Senha da seção [BANCO] do PRAVENTO.INI.")
+        .arg(database.trimmed());
+}
+
 void Conexao::abre(const QString &database)
 {
     ParametrosBanco p;
     p.database = database;
-    p.usuario = Ajustes::usuarioBanco();
-    p.senha = Ajustes::senhaBanco();
     p.role = Ajustes::roleBanco();
+    if (bancoRemoto(database)) {
+        // Nothing is tried with a guessed account.
+        const std::optional<Ajustes::ContaBanco> conta = Ajustes::contaServidorBanco();
+        if (!conta)
+            throw ErroBanco(textoSemContaServidor(database));
+        p.usuario = conta->usuario;
+        p.senha = conta->senha;
+    } else {
+        p.usuario = Ajustes::usuarioBanco();
+    }
     abreConexao(m_nome, p);
     m_database = database;
 }

@@ -14,7 +14,8 @@ public:
     {
     }
     QString nome() const { return m_nome; }
-    // Opens the database named by the INI settings (or the path given); throws ErroBanco.
+    // Opens the database at the path given, with the account of the INI settings; throws
+    // ErroBanco, without trying anything, for a server path when the INI holds no account.
     void abre(const QString &database);
     void fecha();
     bool conectado() const;
@@ -78,6 +79,10 @@ TDM &DM();
 // no data module or its connection is closed, so a form or flow fails with that text before it
 // runs any statement.
 QSqlDatabase bancoConectado();
+
+// Shown instead of opening a database on a Firebird server when the INI holds no account for it
+// ([BANCO] Usuario and Senha).
+QString textoSemContaServidor(const QString &database);
 
 // Opens the program connection on the given database. When it is the default database of the
 // program folder and the file does not exist yet, it is created from the schema first.

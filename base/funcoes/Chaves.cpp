@@ -2,6 +2,7 @@
 
 #include "base/dados/uDM.h"
 #include "db/Catalogo.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -48,8 +49,21 @@ int GeraCod(QSqlDatabase db,
     return (maior.isNull() ? 0 : maior.toInt()) + 1;
 }
 
+namespace {
+
+// The engine's words: an ErroMotor keeps them beside the program's.
+QString textoDoMotor(const ErroBanco &e)
+{
+    const auto *m = dynamic_cast<const ErroMotor *>(&e);
+    return m ? m->textoMotor() : e.texto();
+}
+
+} // namespace
+
 bool violacaoDeChave(const ErroBanco &e)
 {
+    if (chaveDuplicada(e))
+        return true;
     const QString t = e.texto();
     return t.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive) ||
            t.contains(QLatin1String("duplicate value"), Qt::CaseInsensitive);
@@ -61,6 +75,8 @@ using Relogio = std::chrono::steady_clock;
 
 bool conflitoDeAtualizacao(const ErroBanco &e)
 {
+    if (conflitoConcorrente(e))
+        return true;
     const QString t = e.texto();
     return t.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive) ||
            t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
@@ -74,7 +90,7 @@ bool chaveTomada(const ErroBanco &e, const QString &chave)
 {
     if (!violacaoDeChave(e))
         return false;
-    const QString t = e.texto();
+    const QString t = textoDoMotor(e);
     const int detalhe = t.indexOf(QLatin1String("Problematic key value"), 0, Qt::CaseInsensitive);
     if (detalhe < 0)
         return true; // no detail to tell by: the drawn key is the likely one

@@ -29,9 +29,7 @@ QString parteDoNome(const QString &texto, int caracteres)
 
 QString pastaArquivosLote(bool venda)
 {
-    QString pasta = Ajustes::le(QStringLiteral("PASTAS"),
-                                venda ? QStringLiteral("XMLRVS") : QStringLiteral("XMLRAS"))
-                        .trimmed();
+    QString pasta = Ajustes::pastaLotes(venda);
     if (pasta.isEmpty())
         pasta = caminhoPrograma(venda ? QStringLiteral("RVS") : QStringLiteral("RAS"));
     // A folder set up on Windows ("C:\Lotes") reads with the separators Qt uses everywhere.

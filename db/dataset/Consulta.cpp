@@ -140,7 +140,7 @@ void Consulta::executa()
     for (const auto &[marcador, valor] : std::as_const(d->valores))
         d->q.bindValue(marcador, valor);
     if (!d->q.exec())
-        throw ErroBanco(d->q.lastError().text(), d->sql);
+        lancaErroBanco(d->q.lastError(), d->sql);
     // Counted before the commit, while the statement still belongs to a live transaction.
     d->afetadas = d->contaLinhas ? d->q.numRowsAffected() : -1;
     if (propria)

@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString secaoServicos = QStringLiteral("SERVICOS");
 const QString caminhoInicio = QStringLiteral("/siscomexImpweb-7/private_siscomeximpweb_inicio.do");
 const QString caminhoMenu = QStringLiteral("/importacaoweb-7/ConsultarDIMenu.do");
 const QString caminhoConsulta = QStringLiteral("/importacaoweb-7/ConsultarDI.do");
@@ -70,9 +69,7 @@ QByteArray formulario(const QList<QPair<QString, QString>> &campos)
 
 int tempoLimite()
 {
-    bool ok = false;
-    const int v = Ajustes::le(secaoServicos, QStringLiteral("TEMPO_LIMITE")).trimmed().toInt(&ok);
-    return ok && v > 0 ? v : 30000;
+    return Ajustes::tempoLimiteServicos();
 }
 
 int portaDe(const QUrl &url)
@@ -269,7 +266,7 @@ CredencialSiscomex leCredencialSiscomex(const QString &arquivo, const QString &s
 
 QUrl enderecoSiscomex()
 {
-    const QString base = Ajustes::le(secaoServicos, QStringLiteral("SISCOMEX")).trimmed();
+    const QString base = Ajustes::servicoSiscomex();
     if (base.isEmpty())
         throw Erro(QStringLiteral("Endereço do SISCOMEX não configurado (PRAVENTO.INI, seção "
                                   "SERVICOS, chave SISCOMEX)"));

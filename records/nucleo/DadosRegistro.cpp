@@ -2,6 +2,7 @@
 
 #include "base/dados/uDM.h"
 #include "base/funcoes/Chaves.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -124,13 +125,16 @@ TotaisRegistro gravaTotais(QSqlDatabase db, const LadoLote &lado, const QString 
     if (idRegistro.trimmed().isEmpty())
         return {};
     // Read and written under one snapshot, so a payment row saved meanwhile is not half counted.
-    Transacao t(db);
-    std::list<Consulta> consultas;
-    const TotaisRegistro totais = gravaTotais(
-        [&](const QString &sql) -> Consulta & { return consultas.emplace_back(db, sql); },
-        lado,
-        idRegistro);
-    t.commit();
+    TotaisRegistro totais;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        std::list<Consulta> consultas;
+        totais = gravaTotais(
+            [&](const QString &sql) -> Consulta & { return consultas.emplace_back(db, sql); },
+            lado,
+            idRegistro);
+        t.commit();
+    });
     return totais;
 }
 
@@ -165,14 +169,17 @@ qint64 gravaValorPagamentos(QSqlDatabase db, const LadoLote &lado, const QString
     const QString id = idRegistro.trimmed();
     if (id.isEmpty())
         return 0;
-    Transacao t(db);
-    const qint64 pago = valorPagamentos(db, lado, id);
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET %2 = :pago WHERE %3 = :id")
-                   .arg(lado.registro, lado.valorPagamentos, lado.chave));
-    u(QStringLiteral("pago"), formataDecimal(pago, 2))(QStringLiteral("id"), id);
-    u.executa();
-    t.commit();
+    qint64 pago = 0;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        pago = valorPagamentos(db, lado, id);
+        Consulta u(db,
+                   QStringLiteral("UPDATE %1 SET %2 = :pago WHERE %3 = :id")
+                       .arg(lado.registro, lado.valorPagamentos, lado.chave));
+        u(QStringLiteral("pago"), formataDecimal(pago, 2))(QStringLiteral("id"), id);
+        u.executa();
+        t.commit();
+    });
     return pago;
 }
 

@@ -1,6 +1,7 @@
 #include "records/nucleo/GravacaoRegistro.h"
 
 #include "base/funcoes/Chaves.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ExecutaSql.h"
@@ -168,23 +169,27 @@ TotaisRegistro gravaRegistro(QSqlDatabase db,
                                 retificacao,
                                 lado.sigla + QLatin1Char(' ') + id +
                                     QStringLiteral(" não pode ser incluído em retificação."));
-    Transacao t(db);
     const QList<ColunaGravada> colunas = colunasRegistro(lado, d, lido);
-    if (!lido) {
-        insereLinha(db, lado.registro, {{lado.chave, id}}, colunas);
-    } else {
-        atualizaAlteradas(db,
-                          lado.registro,
-                          {lado.chave + QStringLiteral(" = :id"), {{QStringLiteral(":id"), id}}},
-                          colunas,
-                          lado.simplificado + QStringLiteral(" = NULL"));
-    }
-    // The marks in a statement of their own: the operation and classification saves write them
-    // too, so they are never matched against the values read.
-    if (retificacao)
-        marcaRetificacao(db, lado, id);
-    const TotaisRegistro totais = gravaTotais(db, lado, id);
-    t.commit();
+    TotaisRegistro totais;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        if (!lido) {
+            insereLinha(db, lado.registro, {{lado.chave, id}}, colunas);
+        } else {
+            atualizaAlteradas(
+                db,
+                lado.registro,
+                {lado.chave + QStringLiteral(" = :id"), {{QStringLiteral(":id"), id}}},
+                colunas,
+                lado.simplificado + QStringLiteral(" = NULL"));
+        }
+        // The marks in a statement of their own: the operation and classification saves write
+        // them too, so they are never matched against the values read.
+        if (retificacao)
+            marcaRetificacao(db, lado, id);
+        totais = gravaTotais(db, lado, id);
+        t.commit();
+    });
     return totais;
 }
 
@@ -249,29 +254,35 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
                                 retificacao,
                                 QStringLiteral("Operação do ") + lado.sigla + QLatin1Char(' ') +
                                     id + QStringLiteral(" não pode ser incluída em retificação."));
-    Transacao t(db);
     const QList<ColunaGravada> colunas = colunasOperacao(d, lido);
     OperacaoGravada r;
-    if (!lido) {
-        r.numero = InsereComNovoCod(
-            db, lado.operacao, QStringLiteral("ID_OPERACAO"), {{lado.chave, id}}, [&](int numero) {
-                insereLinha(db,
-                            lado.operacao,
-                            {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), numero}},
-                            colunas);
-            });
-    } else {
-        r.numero = lido->numero;
-        atualizaAlteradas(db,
-                          lado.operacao,
-                          {lado.chave + QStringLiteral(" = :id AND ID_OPERACAO = :op"),
-                           {{QStringLiteral(":id"), id}, {QStringLiteral(":op"), r.numero}}},
-                          colunas);
-    }
-    if (retificacao)
-        marcaRetificacao(db, lado, id);
-    r.totais = gravaTotais(db, lado, id);
-    t.commit();
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        if (!lido) {
+            r.numero = InsereComNovoCod(
+                db,
+                lado.operacao,
+                QStringLiteral("ID_OPERACAO"),
+                {{lado.chave, id}},
+                [&](int numero) {
+                    insereLinha(db,
+                                lado.operacao,
+                                {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), numero}},
+                                colunas);
+                });
+        } else {
+            r.numero = lido->numero;
+            atualizaAlteradas(db,
+                              lado.operacao,
+                              {lado.chave + QStringLiteral(" = :id AND ID_OPERACAO = :op"),
+                               {{QStringLiteral(":id"), id}, {QStringLiteral(":op"), r.numero}}},
+                              colunas);
+        }
+        if (retificacao)
+            marcaRetificacao(db, lado, id);
+        r.totais = gravaTotais(db, lado, id);
+        t.commit();
+    });
     return r;
 }
 
@@ -301,17 +312,20 @@ TotaisRegistro
 excluiOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero)
 {
     const QString id = chaveObrigatoria(idRegistro);
-    Transacao t(db);
-    if (const QString recusa = recusaExclusaoOperacao(db, lado, id, numero); !recusa.isEmpty())
-        throw Erro(recusa);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
-                            .arg(lado.operacao, lado.chave);
-    Consulta c(db, sql);
-    c(QStringLiteral("id"), id)(QStringLiteral("op"), numero);
-    c.executa();
-    if (c.linhasAfetadas() == 0)
-        throw ErroBanco(textoAlteradoPorOutro(), sql);
-    const TotaisRegistro totais = gravaTotais(db, lado, id);
-    t.commit();
+    TotaisRegistro totais;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        if (const QString recusa = recusaExclusaoOperacao(db, lado, id, numero); !recusa.isEmpty())
+            throw Erro(recusa);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
+                                .arg(lado.operacao, lado.chave);
+        Consulta c(db, sql);
+        c(QStringLiteral("id"), id)(QStringLiteral("op"), numero);
+        c.executa();
+        if (c.linhasAfetadas() == 0)
+            throw ErroBanco(textoAlteradoPorOutro(), sql);
+        totais = gravaTotais(db, lado, id);
+        t.commit();
+    });
     return totais;
 }

@@ -4,7 +4,10 @@
 // no widgets, written once over the side descriptor: the record editor calls them, and so does
 // an import or a test that saves a record with no window. Each one is a single transaction
 // (joining one the caller holds) that ends with VR_TOTAL and the paid (invoiced) value
-// recomputed from the stored rows; a failure anywhere leaves nothing of it behind. Table and
+// recomputed from the stored rows; a failure anywhere leaves nothing of it behind. Those totals
+// are derived, so a save run on its own that meets another workstation's save of the same record
+// is tried again a few times (repeteEmConflito) before it gives up with "Registro alterado por
+// outro usuário. Grave novamente.". Table and
 // column names come from the side descriptor; every value is bound. They throw ErroBanco (Erro
 // for a call without a key) and never show.
 

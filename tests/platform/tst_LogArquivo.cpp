@@ -131,6 +131,45 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoRotacao{"segundaRotacaoDoDiaNaoPerdeNada", 5001, true, 5002, 1}),
     [](const auto &i) { return std::string(i.param.nome); });
 
+// The lines are counted once and then kept: entries that follow are counted as they are
+// written, not by reading the log again (an edit in place that keeps its size is not seen),
+// while lines another process appends, and a log replaced by another, still count.
+TEST_F(LogArquivo, contaAsLinhasUmaVezEAcompanhaOQueMudou)
+{
+    escreveLinhas("ERRO.LOG", 4990);
+    GravaLogArquivo("ERRO.LOG", "primeira");
+    {
+        // Ten line breaks in place of "linha 1 | ": the file holds 5001 lines, same size.
+        QFile f(arquivo("ERRO.LOG"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(10, '\n'));
+    }
+    for (int i = 0; i < 5; ++i)
+        GravaLogArquivo("ERRO.LOG", "mais uma");
+    EXPECT_FALSE(QFile::exists(arquivo(datado("ERRO.LOG")))); // 4996 counted, not re-read
+    EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 5006);
+
+    // Another writer appends: counted from where this process left off, so the next entry
+    // moves the log aside first.
+    {
+        QFile outro(arquivo("ERRO.LOG"));
+        ASSERT_TRUE(outro.open(QIODevice::Append));
+        outro.write(QByteArray("de outro processo\r\n").repeated(5));
+    }
+    GravaLogArquivo("ERRO.LOG", "depois do limite");
+    EXPECT_EQ(ContaLinhas(arquivo(datado("ERRO.LOG"))), 5011);
+    EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 1);
+
+    // Rewritten by hand, longer and with other contents: counted anew.
+    escreveLinhas("ERRO.LOG", 5001);
+    GravaLogArquivo("ERRO.LOG", "substituido");
+    EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 5002); // the dated name is taken today
+    escreveLinhas("ERRO.LOG", 3);
+    GravaLogArquivo("ERRO.LOG", "curto");
+    EXPECT_EQ(ContaLinhas(arquivo("ERRO.LOG")), 4);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
 TEST_F(LogArquivo, falhaMostraAvisoEVaiParaOErroLog)
 {
     QDir().mkpath(arquivo("EXCLUSAO.LOG")); // a folder where the log should be

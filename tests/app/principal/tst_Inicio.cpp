@@ -52,23 +52,31 @@ TEST(Atalhos, altIEAltShiftH)
               AtalhoGlobal::Nenhum);
 }
 
-TEST(Chaves, msgBrowserEPesquisaRef)
+class Chaves : public TestePasta
 {
-    EXPECT_FALSE(leMsgBrowser(QStringLiteral("false")));
-    EXPECT_FALSE(leMsgBrowser(QStringLiteral(" FALSE ")));
-    EXPECT_TRUE(leMsgBrowser(QStringLiteral("0")));
-    EXPECT_TRUE(leMsgBrowser(QStringLiteral("NO")));
-    EXPECT_TRUE(leMsgBrowser(QString()));
+};
 
-    int ref = -1, cod = -1;
-    posicoesPesquisaRef(QStringLiteral("TRUE"), ref, cod);
-    EXPECT_EQ(ref, 0);
-    EXPECT_EQ(cod, 1);
-    posicoesPesquisaRef(QStringLiteral("true"), ref, cod); // exact text only
-    EXPECT_EQ(ref, 1);
-    EXPECT_EQ(cod, 0);
-    posicoesPesquisaRef(QStringLiteral(" TRUE"), ref, cod);
-    EXPECT_EQ(ref, 1);
+TEST_F(Chaves, msgBrowserEPesquisaRef)
+{
+    const auto msgBrowser = [](const QString &v) {
+        Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("MSGBROWSER"), v);
+        return Ajustes::mensagemFinalBrowser();
+    };
+    EXPECT_FALSE(msgBrowser(QStringLiteral("false")));
+    EXPECT_FALSE(msgBrowser(QStringLiteral(" FALSE ")));
+    EXPECT_TRUE(msgBrowser(QStringLiteral("0")));
+    EXPECT_TRUE(msgBrowser(QStringLiteral("NO")));
+    EXPECT_TRUE(msgBrowser(QString()));
+
+    const auto pesquisaRef = [](const QString &v) {
+        Ajustes::grava(QStringLiteral("GERAL"), QStringLiteral("PESQUISA_REF"), v);
+        int ref = -1, cod = -1;
+        posicoesPesquisaRef(Ajustes::referenciaPrimeiroNaPesquisa(), ref, cod);
+        return std::pair{ref, cod};
+    };
+    EXPECT_EQ(pesquisaRef(QStringLiteral("TRUE")), (std::pair{0, 1}));
+    EXPECT_EQ(pesquisaRef(QStringLiteral("true")), (std::pair{1, 0})); // exact text only
+    EXPECT_EQ(pesquisaRef(QStringLiteral("True")).first, 1);
 }
 
 // --- the start-up steps on a database ---------------------------------------------------------

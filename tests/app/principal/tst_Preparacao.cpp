@@ -6,6 +6,7 @@
 #include "base/dados/uDM.h"
 #include "base/funcoes/Senha.h"
 #include "db/Banco.h"
+#include "platform/Erros.h"
 #include "platform/PastaPrograma.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -193,6 +195,50 @@ TEST_F(Preparacao, bancoQueNaoAbreExplicaEOfereceOutroCaminho)
     EXPECT_EQ(roteiro.vistas[1].titulo, QStringLiteral("Caminho do Banco de Dados"));
     EXPECT_EQ(resolveCaminhoBanco(Ajustes::database()), caminhoBanco());
 }
+
+// A server without its account in the INI: the message names the keys, and nothing is tried
+// (the listener standing in for the server is never called) nor opened.
+struct CasoContaServidor
+{
+    const char *nome;
+    QByteArray banco; // the [BANCO] section's lines
+};
+
+class ContaServidor : public Preparacao, public testing::WithParamInterface<CasoContaServidor>
+{
+};
+
+TEST_P(ContaServidor, semContaNadaETentado)
+{
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    const QString endereco =
+        QStringLiteral("127.0.0.1/%1:/dados/PRAVENTO.FDB").arg(servidor.serverPort());
+    escreve(QStringLiteral("PRAVENTO.INI"),
+            "[GERAL]\nDatabase=" + endereco.toUtf8() + "\n[BANCO]\n" + GetParam().banco);
+    dm().sqlCon.fecha();
+
+    EXPECT_FALSE(preparaBanco(dm(), versaoPrograma()));
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
+    EXPECT_EQ(roteiro.vistas[0].texto, textoSemContaServidor(endereco));
+    for (const char *trecho : {"[BANCO]", "Usuario", "Senha", "PRAVENTO.INI"})
+        EXPECT_TRUE(roteiro.vistas[0].texto.contains(QLatin1String(trecho))) << trecho;
+    EXPECT_FALSE(dm().sqlCon.conectado());
+    EXPECT_FALSE(servidor.waitForNewConnection(200));
+    // The program's own connection code refuses the same way.
+    EXPECT_THROW(dm().sqlCon.abre(endereco), ErroBanco);
+    EXPECT_FALSE(servidor.waitForNewConnection(200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         ContaServidor,
+                         testing::Values(CasoContaServidor{"semSecao", ""},
+                                         CasoContaServidor{"semSenha", "Usuario=PRAVENTUM\n"},
+                                         CasoContaServidor{"senhaVazia",
+                                                           "Usuario=PRAVENTUM\nSenha=\n"},
+                                         CasoContaServidor{"semUsuario", "Senha=segredo\n"}),
+                         [](const auto &i) { return i.param.nome; });
 
 TEST_F(Preparacao, caminhoErradoNaPrimeiraVezNaoEhGuardado)
 {
@@ -577,6 +623,40 @@ TEST_F(Preparacao, semAtuatabNadaAcontece)
     const ResultadoAtuatab r = executaAtuatab(banco());
     EXPECT_FALSE(r.existia);
     EXPECT_FALSE(QFile::exists(arquivoAtuatabFalhas()));
+}
+
+// Every transaction started on the database between the launch and the login window, counted
+// by the engine itself (the next transaction number), on a database past its first start. Each
+// is a synchronous write of the database header: a start pays for every one.
+TEST_F(Preparacao, poucasTransacoesAteAJanelaDeLogin)
+{
+    executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) "
+                           "VALUES (1, 'ADMIN', 'x', 1)"));
+    dm().sqlCon.fecha(); // as at launch: nothing open yet
+    const QString conexao = QStringLiteral("conta_transacoes");
+    ParametrosBanco p;
+    p.database = caminhoBanco();
+    QSqlDatabase contador = abreConexao(conexao, p);
+    const auto proxima = [&] {
+        QSqlQuery q(contador);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const qint64 antes = proxima();
+    qint64 noLogin = -1;
+    {
+        TfrmPrincipal frm;
+        frm.mostraLogin = [&] {
+            noLogin = proxima();
+            return false;
+        };
+        EXPECT_FALSE(frm.inicia({}));
+    }
+    ASSERT_GT(noLogin, 0);
+    // Less the counter's own reading: the CONFIG row and whether any user exists.
+    EXPECT_LE(noLogin - antes - 1, 2);
+    contador = QSqlDatabase();
+    fechaConexao(conexao);
 }
 
 // --- first start on an empty program folder ----------------------------------------------------
