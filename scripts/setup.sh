@@ -30,6 +30,8 @@ limite_min=90
 # Expected seconds of each phase on two cores with an empty compiler cache.
 declare -A previsto=([pacotes]=0 [formato]=15 [configuracao]=60 [compilacao]=2100 [fuzz]=480
     [ctest]=900)
+declare -A nome_fase=([pacotes]="package set-up" [formato]="format check" [configuracao]="configure"
+    [compilacao]="build" [fuzz]="fuzz" [ctest]="ctest")
 fases=(pacotes formato configuracao compilacao fuzz ctest)
 inicio_run=$SECONDS
 gasto_medido=0
@@ -49,29 +51,40 @@ mmss() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 comeca_fase() {
     fase_atual=$1
     inicio_fase=$SECONDS
-    echo "== time: $fase_atual starts at $(mmss $((SECONDS - inicio_run)))"
+    echo "== time: ${nome_fase[$fase_atual]} starts at $(mmss $((SECONDS - inicio_run)))"
 }
 termina_fase() {
-    local gasto=$((SECONDS - inicio_fase)) esperado restante=0 f depois=0 total fator
+    local gasto=$((SECONDS - inicio_fase)) esperado restante=0 f depois=0 total fator=100
     esperado=$(previsto_aqui "$fase_atual")
-    if [ "$fase_atual" != pacotes ]; then
+    # What is left is scaled by how the heavy phases went so far against their expectation (a
+    # warm compiler cache makes them shorter; a slow or busy machine longer).
+    case "$fase_atual" in
+    compilacao | fuzz | ctest)
         gasto_medido=$((gasto_medido + gasto))
         gasto_previsto=$((gasto_previsto + esperado))
-    fi
+        ;;
+    esac
+    [ $gasto_previsto -gt 0 ] && fator=$((gasto_medido * 100 / gasto_previsto))
     for f in "${fases[@]}"; do
         [ $depois -eq 1 ] && restante=$((restante + $(previsto_aqui "$f")))
         [ "$f" = "$fase_atual" ] && depois=1
     done
-    # Scale what is left by how the measured phases went against their expectation (the
-    # package set-up depends on the network, not on this machine).
-    fator=100
-    [ $gasto_previsto -gt 60 ] && fator=$((gasto_medido * 100 / gasto_previsto))
     total=$((SECONDS - inicio_run + restante * fator / 100))
-    echo "== time: $fase_atual took $(mmss $gasto) (expected $(mmss "$esperado") on $nucleos cores);" \
-        "$(mmss $((SECONDS - inicio_run))) so far, about $((total / 60 + 1)) of $limite_min minutes in all"
+    echo "== time: ${nome_fase[$fase_atual]} took $(mmss $gasto) (expected $(mmss "$esperado") on" \
+        "$nucleos cores, empty cache); $(mmss $((SECONDS - inicio_run))) so far, about" \
+        "$(((total + 59) / 60)) of $limite_min minutes in all"
     if [ $total -gt $((limite_min * 60)) ]; then
         echo "== time: WARNING: this run is on course to pass CI's $limite_min minutes" \
-            "($fase_atual took $(mmss $gasto) against $(mmss "$esperado") expected)" >&2
+            "(${nome_fase[$fase_atual]} took $(mmss $gasto) against $(mmss "$esperado") expected)" >&2
+    fi
+    fase_atual=""
+}
+# A phase that fails still says how long it ran.
+termina_com_falha() {
+    local estado=$?
+    if [ $estado -ne 0 ] && [ -n "$fase_atual" ]; then
+        echo "== time: ${nome_fase[$fase_atual]} failed after $(mmss $((SECONDS - inicio_fase)));" \
+            "$(mmss $((SECONDS - inicio_run))) in all" >&2
     fi
 }
 
@@ -89,7 +102,10 @@ pacotes=(
     xvfb xauth fonts-dejavu-core poppler-utils
     clang clang-format libclang-rt-14-dev python3
 )
-[ "$acao" = test ] && comeca_fase pacotes
+if [ "$acao" = test ]; then
+    trap termina_com_falha EXIT
+    comeca_fase pacotes
+fi
 faltando=()
 for p in "${pacotes[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")
