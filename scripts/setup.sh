@@ -48,13 +48,30 @@ previsto_aqui() {
     esac
 }
 mmss() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+# Processor seconds (user and system) of every finished command of this script so far, in
+# $processador: on a machine shared with other work, a phase's processor time over the cores
+# shows what it would take alone. (`times` runs in this shell: in a subshell it would count
+# only the subshell's own children.)
+arquivo_tempos=$(mktemp)
+processador=0
+le_processador() {
+    local u s
+    times >"$arquivo_tempos"
+    read -r u s < <(tail -n 1 "$arquivo_tempos")
+    processador=$(awk -v u="$u" -v s="$s" 'function seg(t){split(t,a,"m"); return a[1]*60+a[2]}
+        BEGIN{printf "%d", seg(u)+seg(s)}')
+}
+cpu_fase=0
 comeca_fase() {
     fase_atual=$1
     inicio_fase=$SECONDS
+    le_processador
+    cpu_fase=$processador
     echo "== time: ${nome_fase[$fase_atual]} starts at $(mmss $((SECONDS - inicio_run)))"
 }
 termina_fase() {
     local gasto=$((SECONDS - inicio_fase)) esperado restante=0 f depois=0 total fator=100
+    le_processador
     esperado=$(previsto_aqui "$fase_atual")
     # What is left is scaled by how the heavy phases went so far against their expectation (a
     # warm compiler cache makes them shorter; a slow or busy machine longer).
@@ -70,9 +87,9 @@ termina_fase() {
         [ "$f" = "$fase_atual" ] && depois=1
     done
     total=$((SECONDS - inicio_run + restante * fator / 100))
-    echo "== time: ${nome_fase[$fase_atual]} took $(mmss $gasto) (expected $(mmss "$esperado") on" \
-        "$nucleos cores, empty cache); $(mmss $((SECONDS - inicio_run))) so far, about" \
-        "$(((total + 59) / 60)) of $limite_min minutes in all"
+    echo "== time: ${nome_fase[$fase_atual]} took $(mmss $gasto) (processor $(mmss $((processador - cpu_fase)));" \
+        "expected $(mmss "$esperado") on $nucleos cores, empty cache); $(mmss $((SECONDS - inicio_run)))" \
+        "so far, about $(((total + 59) / 60)) of $limite_min minutes in all"
     if [ $total -gt $((limite_min * 60)) ]; then
         echo "== time: WARNING: this run is on course to pass CI's $limite_min minutes" \
             "(${nome_fase[$fase_atual]} took $(mmss $gasto) against $(mmss "$esperado") expected)" >&2
@@ -82,6 +99,7 @@ termina_fase() {
 # A phase that fails still says how long it ran.
 termina_com_falha() {
     local estado=$?
+    rm -f "$arquivo_tempos"
     if [ $estado -ne 0 ] && [ -n "$fase_atual" ]; then
         echo "== time: ${nome_fase[$fase_atual]} failed after $(mmss $((SECONDS - inicio_fase)));" \
             "$(mmss $((SECONDS - inicio_run))) in all" >&2
