@@ -7,6 +7,9 @@
 #   praventum_test(tst_x LABELS slow)      long tests (one label per executable)
 #   praventum_test(tst_x SERVIDOR_FIREBIRD) tests that use the run's private Firebird server
 #   praventum_test(tst_x EXCLUSIVO nome)   tests that must not overlap others holding the name
+# ctest -j starts the costliest tests first, so that a long one does not start last: the times
+# of the last run in the build folder (Testing/Temporary/CTestCostData.txt; the test command
+# seeds a fresh folder from tests/custos.txt), else the COST given here by label.
 function(praventum_test alvo)
     cmake_parse_arguments(PT "SERVIDOR_FIREBIRD" "EXCLUSIVO" "LABELS" ${ARGN})
     set(rotulos unit)
@@ -20,6 +23,11 @@ function(praventum_test alvo)
     endif()
     set(ambiente "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
     set(extras)
+    if(PT_LABELS STREQUAL "slow")
+        list(APPEND extras COST 60)
+    elseif(PT_LABELS STREQUAL "webengine")
+        list(APPEND extras COST 30)
+    endif()
     if(PT_SERVIDOR_FIREBIRD)
         string(APPEND ambiente ";PRAVENTUM_SERVIDOR_FIREBIRD=${PRAVENTUM_PASTA_SERVIDOR_FIREBIRD}")
         list(APPEND extras FIXTURES_REQUIRED ServidorFirebird)
