@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -24,13 +26,39 @@
 
 namespace {
 
+// The run's work folder inside the batch folder, and the lock that tells a live run's folder
+// from one a killed run left.
+const QString PrefixoTrabalho = QStringLiteral("Geracao_");
+const QString TravaTrabalho = QStringLiteral("geracao.lock");
+
+bool pastaDeTrabalho(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^Geracao_[A-Za-z0-9]{6}$"));
+    return re.match(nome).hasMatch();
+}
+
+// Any name column of the side counts: "RP" + a party beginning with R reads like "RPR".
+bool nomeDeLoteDoLado(QSqlDatabase db, bool venda, const QString &zip)
+{
+    QSet<QString> colunas;
+    for (const DefinicaoArquivo &d : tiposArquivo()) {
+        if (d.venda != venda || colunas.contains(d.colunaLote))
+            continue;
+        colunas.insert(d.colunaLote);
+        if (loteDoNome(db, d.tabelaLote(), d.colunaLote, zip))
+            return true;
+    }
+    return false;
+}
+
 bool mesmaParte(const QVariant &a, const QVariant &b)
 {
     return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 
 // A batch of the open group: its ZIP name, its row once its first file is saved, its files, and
-// its archive while it is being written (in the run's folder, moved to the batch folder whole).
+// its archive while it is being written (in the run's folder, moved to the batch folder once the
+// group has committed).
 struct LoteAberto
 {
     QString zip;
@@ -50,6 +78,8 @@ public:
     {
     }
 
+    ~Execucao();
+
     void executa(const QList<LinhaExecucao> &linhas,
                  const GeradorRegistro &gerador,
                  ResultadoExecucao &resultado);
@@ -63,13 +93,14 @@ private:
     LoteAberto novoLote();
     QString nomeXmlLivre(const QString &chave, QDateTime &momento);
     QString nomeZipLivre();
-    bool nomeDeLote(const QString &zip) const;
     QString leCnpjCpf() const;
 
     QSqlDatabase m_db;
     const DefinicaoArquivo &m_tipo;
     const OpcoesExecucao &m_opcoes;
     const QString m_pasta;
+    std::unique_ptr<QTemporaryDir> m_trabalho;
+    std::unique_ptr<QLockFile> m_trava;
     QString m_privada; // the run's private folder inside m_pasta, where its archives are written
     QSet<QString> m_daPasta; // the batch folder's files when the run began
     QSet<QString> m_xmlsUsados;
@@ -82,8 +113,17 @@ private:
     QString m_nomeParte;
     std::optional<QString> m_cnpjCpf;
     std::vector<LoteAberto> m_lotes;
-    QStringList m_zipsDoGrupo; // paths of the archives written, to delete on failure
+    QStringList m_zipsDoGrupo; // the group's finished archives, published once it commits
 };
+
+Execucao::~Execucao()
+{
+    // An archive whose batch committed but that could not be published stays in the work folder
+    // (unlocked) for the next run to publish; otherwise nothing of the run is left.
+    if (!m_zipsDoGrupo.isEmpty() && m_trabalho)
+        m_trabalho->setAutoRemove(false);
+    m_trava.reset();
+}
 
 void Execucao::executa(const QList<LinhaExecucao> &linhas,
                        const GeradorRegistro &gerador,
@@ -91,11 +131,18 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
 {
     // The last level only, as the folder was always made; a missing parent shows below.
     QDir().mkdir(m_pasta);
-    QTemporaryDir privada(m_pasta + QStringLiteral("Geracao_XXXXXX"));
-    if (!privada.isValid())
+    recolheSobrasLote(m_db, m_tipo.venda);
+    m_trabalho =
+        std::make_unique<QTemporaryDir>(m_pasta + PrefixoTrabalho + QStringLiteral("XXXXXX"));
+    if (!m_trabalho->isValid())
         throw ErroArquivo(QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2")
-                              .arg(m_pasta, privada.errorString()));
-    m_privada = privada.path() + QLatin1Char('/');
+                              .arg(m_pasta, m_trabalho->errorString()));
+    m_privada = m_trabalho->path() + QLatin1Char('/');
+    m_trava = std::make_unique<QLockFile>(m_privada + TravaTrabalho);
+    m_trava->setStaleLockTime(0);
+    if (!m_trava->tryLock(0))
+        throw ErroArquivo(
+            QStringLiteral("Não foi possível criar uma pasta de trabalho em %1").arg(m_pasta));
     const QStringList daPasta = QDir(m_pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
     m_daPasta = QSet<QString>(daPasta.cbegin(), daPasta.cend());
 
@@ -196,18 +243,13 @@ void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo)
         arquivo.carimba(lote.idLote, nome);
 }
 
-// The archive finished in the run's folder, then moved into the batch folder under its name,
-// never over a file that took the name meanwhile.
+// The archive finished in the run's folder; it is published when its group commits.
 void Execucao::fechaLote(LoteAberto &lote)
 {
-    const QString caminho = m_pasta + lote.zip;
     lote.escrita->fecha();
     const qint64 tamanho = lote.escrita->tamanho();
     lote.escrita.reset();
-    if (QFile arquivo(m_privada + lote.zip); !arquivo.rename(caminho))
-        throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo de lote %1: %2")
-                              .arg(caminho, arquivo.errorString()));
-    m_zipsDoGrupo.append(caminho);
+    m_zipsDoGrupo.append(lote.zip);
     if (tamanho > m_opcoes.limiteZip)
         throw ErroArquivo(
             QStringLiteral("O arquivo de lote %1 tem %2 bytes, acima do limite de %3 bytes")
@@ -224,6 +266,19 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
         fechaLote(m_lotes.back());
     m_transacao->commit();
     m_transacao.reset();
+    // The batches exist now: their archives go into the batch folder under their names, never
+    // over a file that took a name meanwhile. One that will not go stays in the work folder,
+    // which the next run (or batch form) publishes from.
+    QString naoPublicado;
+    while (!m_zipsDoGrupo.isEmpty()) {
+        const QString zip = m_zipsDoGrupo.first();
+        if (QFile arquivo(m_privada + zip); !arquivo.rename(m_pasta + zip)) {
+            naoPublicado = QStringLiteral("Não foi possível criar o arquivo de lote %1: %2")
+                               .arg(m_pasta + zip, arquivo.errorString());
+            break;
+        }
+        m_zipsDoGrupo.removeFirst();
+    }
     for (const LoteAberto &lote : std::as_const(m_lotes)) {
         if (lote.arquivos.isEmpty())
             continue; // every ticked row of the party was skipped
@@ -235,13 +290,16 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
                                 lote.arquivos});
         resultado.gravados += int(lote.arquivos.size());
     }
-    m_zipsDoGrupo.clear();
     m_lotes.clear();
     m_cnpjCpf.reset();
+    if (!naoPublicado.isEmpty())
+        throw ErroArquivo(naoPublicado);
 }
 
 void Execucao::desfazGrupo()
 {
+    if (!m_transacao)
+        return;          // between groups: what is left to publish stays for the next run
     m_transacao.reset(); // rolls the group back
     for (LoteAberto &lote : m_lotes) {
         if (lote.escrita) {
@@ -250,7 +308,7 @@ void Execucao::desfazGrupo()
         }
     }
     for (const QString &zip : std::as_const(m_zipsDoGrupo))
-        QFile::remove(zip);
+        QFile::remove(m_privada + zip);
     m_zipsDoGrupo.clear();
     m_lotes.clear();
 }
@@ -268,31 +326,26 @@ QString Execucao::nomeXmlLivre(const QString &chave, QDateTime &momento)
     }
 }
 
-// A ZIP name in use (a file of the folder, a batch row's name, a batch of this run) moves its
-// stamp one second on: batches are found by their names.
+// A ZIP name in use (a file of the folder, an archive of a run's work folder, a batch row's
+// name, a batch of this run) moves its stamp one second on: batches are found by their names.
 QString Execucao::nomeZipLivre()
 {
+    QStringList trabalhos;
+    for (const QString &d : QDir(m_pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (pastaDeTrabalho(d))
+            trabalhos << m_pasta + d + QLatin1Char('/');
     QDateTime momento = agora();
     for (;;) {
         const QString nome = nomeArquivoZip(m_tipo, m_nomeParte, momento);
-        if (!m_zipsUsados.contains(nome) && !QFileInfo::exists(m_pasta + nome) && !nomeDeLote(nome))
+        const bool emTrabalho =
+            std::any_of(trabalhos.cbegin(), trabalhos.cend(), [&](const QString &t) {
+                return QFileInfo::exists(t + nome);
+            });
+        if (!m_zipsUsados.contains(nome) && !QFileInfo::exists(m_pasta + nome) && !emTrabalho &&
+            !nomeDeLoteDoLado(m_db, m_tipo.venda, nome))
             return nome;
         momento = momento.addSecs(1);
     }
-}
-
-// Any name column of the side counts: "RP" + a party beginning with R reads like "RPR".
-bool Execucao::nomeDeLote(const QString &zip) const
-{
-    QSet<QString> colunas;
-    for (const DefinicaoArquivo &d : tiposArquivo()) {
-        if (d.venda != m_tipo.venda || colunas.contains(d.colunaLote))
-            continue;
-        colunas.insert(d.colunaLote);
-        if (loteDoNome(m_db, d.tabelaLote(), d.colunaLote, zip))
-            return true;
-    }
-    return false;
 }
 
 QString Execucao::leCnpjCpf() const
@@ -306,6 +359,32 @@ QString Execucao::leCnpjCpf() const
 }
 
 } // namespace
+
+void recolheSobrasLote(QSqlDatabase db, bool venda)
+{
+    const QString pasta = pastaArquivosLote(venda);
+    const QDir dir(pasta);
+    for (const QString &nome : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!pastaDeTrabalho(nome))
+            continue;
+        const QString trabalho = pasta + nome + QLatin1Char('/');
+        QLockFile trava(trabalho + TravaTrabalho);
+        trava.setStaleLockTime(0);
+        if (!trava.tryLock(0))
+            continue; // a live run's
+        // An archive whose batch row committed is published; anything else the run wrote goes.
+        for (const QString &arq : QDir(trabalho).entryList(QDir::Files | QDir::Hidden)) {
+            if (arq == TravaTrabalho)
+                continue;
+            if (arq.endsWith(QLatin1String(".zip")) && !QFileInfo::exists(pasta + arq) &&
+                nomeDeLoteDoLado(db, venda, arq) && QFile::rename(trabalho + arq, pasta + arq))
+                continue;
+            QFile::remove(trabalho + arq);
+        }
+        trava.unlock();
+        QDir(trabalho).removeRecursively();
+    }
+}
 
 ResultadoExecucao geraLotes(QSqlDatabase db,
                             TipoArquivo tipo,

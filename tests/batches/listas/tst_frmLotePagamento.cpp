@@ -582,7 +582,7 @@ TEST_P(FormLotePagamentoTeste, marcaManualUmaTransacao)
               "0");
 }
 
-// Opening the form and F5 empty the side's batch folder of its XML files and select again
+// Opening the form and F5 leave the user's files in the side's batch folder and select again
 // through the dialog; F3 opens the filter modeless; "Sai&r" closes the form.
 TEST_P(FormLotePagamentoTeste, teclasPastaESair)
 {
@@ -593,7 +593,8 @@ TEST_P(FormLotePagamentoTeste, teclasPastaESair)
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     }
     auto f = abre();
-    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList({"lote.zip"}));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name),
+              QStringList({"lote.zip", "velho.xml"}));
     QFile(pasta + "novo.xml").open(QIODevice::WriteOnly);
     marca(*f, {"R1/P1"});
     {
@@ -601,7 +602,7 @@ TEST_P(FormLotePagamentoTeste, teclasPastaESair)
         QTest::keyClick(grade(*f), Qt::Key_F5);
         EXPECT_EQ(atende.vezes, 1);
     }
-    EXPECT_FALSE(QFile::exists(pasta + "novo.xml"));
+    EXPECT_TRUE(QFile::exists(pasta + "novo.xml"));
     EXPECT_EQ(contador(*f), "0");
     EXPECT_EQ(linhas(*f).size(), 7);
     QTest::keyClick(grade(*f), Qt::Key_F3);
