@@ -288,5 +288,6 @@ geraArquivosRegistro(QSqlDatabase db, const LadoLote &lado, const QList<LinhaExe
     opcoes.conclui = [estado](QSqlDatabase b) {
         estado->concluiGrupo(b);
     };
+    opcoes.escritaSoNoCarimbo = true;
     return geraLotes(db, tipoArquivoRegistro(lado), linhas, gerador(estado), opcoes);
 }

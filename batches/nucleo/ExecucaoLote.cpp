@@ -2,7 +2,10 @@
 
 #include "batches/nucleo/LinhaLote.h"
 #include "batches/nucleo/NomesLote.h"
+#include "batches/nucleo/RecusaArquivo.h"
+#include "batches/nucleo/ValidacaoLote.h"
 #include "batches/nucleo/ZipLote.h"
+#include "db/PontoSalvamento.h"
 #include "db/Transacao.h"
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Ambiente.h"
@@ -51,6 +54,42 @@ bool nomeDeLoteDoLado(QSqlDatabase db, bool venda, const QString &zip)
     return false;
 }
 
+// The kind's name in the registry's rules: the amendment roots are told apart by their side.
+QString tipoValidado(const DefinicaoArquivo &tipo)
+{
+    if (tipo.raiz == QLatin1String("IncluirAditivo") ||
+        tipo.raiz == QLatin1String("RetificarAditivo"))
+        return tipo.raiz + (tipo.venda ? QStringLiteral(" RVS") : QStringLiteral(" RAS"));
+    return tipo.raiz;
+}
+
+// How a skip message names the row: "RAS X", "RAS X - Operação 2", "RP P1 - RAS X".
+QString nomeDaLinha(const DefinicaoArquivo &tipo, const LinhaExecucao &linha)
+{
+    const QString id = linha.chave.value(0).toString().trimmed();
+    switch (tipo.alvo) {
+    case AlvoEstado::Aditivo:
+        return nomeRecusaOperacao(tipo.lado(), id, linha.chave.value(1).toInt());
+    case AlvoEstado::Pagamento:
+        return tipo.lado().siglaPagamento + QLatin1Char(' ') +
+               linha.chave.value(1).toString().trimmed() + QStringLiteral(" - ") +
+               nomeRecusaRegistro(tipo.lado(), id);
+    case AlvoEstado::Registro:
+        break;
+    }
+    return nomeRecusaRegistro(tipo.lado(), id);
+}
+
+// The skip message of a file the registry's rules refuse: the row, then each fault's element,
+// rule and what is wrong, a line each.
+QString recusaDasRegras(const QString &nome, const QList<FalhaLote> &falhas)
+{
+    QStringList linhas{nome + QStringLiteral(": arquivo fora das regras do registro, não gerado")};
+    for (const FalhaLote &f : falhas)
+        linhas << descreveFalhas({f});
+    return linhas.join(QLatin1Char('\r'));
+}
+
 bool mesmaParte(const QVariant &a, const QVariant &b)
 {
     return a.isNull() == b.isNull() && a.toString() == b.toString();
@@ -86,7 +125,10 @@ public:
 
 private:
     void abreGrupo(const LinhaExecucao &linha);
-    void guardaArquivo(ArquivoDoRegistro &arquivo);
+    // The row's file checked against the registry's rules and, when it passes, saved. The
+    // refusal otherwise.
+    QString confereEGuarda(const LinhaExecucao &linha, ArquivoDoRegistro &arquivo);
+    void guardaArquivo(ArquivoDoRegistro &arquivo, const QByteArray &conteudo);
     void fechaLote(LoteAberto &lote);
     void fechaGrupo(ResultadoExecucao &resultado);
     void desfazGrupo();
@@ -176,14 +218,24 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
                 }
                 m_opcoes.antecipa(m_db, proximas);
             }
+            // A row whose file the registry's rules refuse leaves nothing: what the generator
+            // wrote for it goes back to this point (a generator that writes only once the file
+            // is saved needs none).
+            std::optional<PontoSalvamento> ponto;
+            if (!m_opcoes.escritaSoNoCarimbo)
+                ponto.emplace(m_db);
             ResultadoRegistro r = gerador(m_db, linha);
-            if (r.arquivo) {
-                guardaArquivo(*r.arquivo);
-            } else {
+            if (r.arquivo)
+                r.recusa = confereEGuarda(linha, *r.arquivo);
+            if (!r.arquivo || !r.recusa.isEmpty()) {
+                if (ponto && r.arquivo)
+                    ponto->desfaz();
                 ++resultado.recusados;
                 if (!r.recusa.isEmpty())
                     mensagens().erro(r.recusa);
             }
+            if (ponto)
+                ponto->libera();
             // Unticked rows between two ticked rows of the party do not end its group.
             if (k + 1 == marcadas.size() ||
                 !mesmaParte(linhas.at(marcadas.at(k + 1)).chaveParte, m_chaveParte))
@@ -200,7 +252,19 @@ void Execucao::abreGrupo(const LinhaExecucao &linha)
     m_transacao = std::make_unique<Transacao>(m_db);
     m_chaveParte = linha.chaveParte;
     m_nomeParte = linha.nomeParte.trimmed();
+    m_cnpjCpf = leCnpjCpf();
     m_lotes.push_back(novoLote());
+}
+
+QString Execucao::confereEGuarda(const LinhaExecucao &linha, ArquivoDoRegistro &arquivo)
+{
+    QByteArray conteudo = escreveXml(arquivo.documento);
+    const QList<FalhaLote> falhas =
+        validaArquivoLote(conteudo, {}, {m_cnpjCpf.value_or(QString()), tipoValidado(m_tipo)});
+    if (!falhas.isEmpty())
+        return recusaDasRegras(nomeDaLinha(m_tipo, linha), falhas);
+    guardaArquivo(arquivo, conteudo);
+    return {};
 }
 
 LoteAberto Execucao::novoLote()
@@ -211,12 +275,12 @@ LoteAberto Execucao::novoLote()
     return lote;
 }
 
-void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo)
+void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo, const QByteArray &conteudo)
 {
     QDateTime momento;
     const QString nome = nomeXmlLivre(arquivo.chaveNome, momento);
     m_xmlsUsados.insert(nome);
-    const EntradaZip entrada = m_compressor.comprime(nome, escreveXml(arquivo.documento));
+    const EntradaZip entrada = m_compressor.comprime(nome, conteudo);
 
     // A batch that would pass the limit (or hold more entries than an archive takes) is closed
     // and the file goes into a new batch of the party; a file alone goes in and is judged when
@@ -233,12 +297,9 @@ void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo)
     lote.escrita->acrescenta(entrada, momento);
     lote.arquivos.append(nome);
 
-    if (lote.idLote == 0) {
+    if (lote.idLote == 0)
         lote.idLote =
             insereLote(m_db, m_tipo.tabelaLote(), m_tipo.colunaLote, lote.zip, agora().date());
-        if (!m_cnpjCpf)
-            m_cnpjCpf = leCnpjCpf();
-    }
     if (arquivo.carimba)
         arquivo.carimba(lote.idLote, nome);
 }

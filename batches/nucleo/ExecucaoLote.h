@@ -50,7 +50,10 @@ struct ArquivoDoRegistro
 };
 
 // The generator's answer for a row: a file, or nothing (skipped). A skipped row with a text
-// shows it as an error box and the run goes on.
+// shows it as an error box and the run goes on. A file is checked against the registry's rules
+// (ValidacaoLote) before it goes into its ZIP: a file they refuse skips its row as well, with a
+// message naming the row and, a line each, the element, the rule and what is wrong; what the
+// generator wrote for that row is rolled back.
 struct ResultadoRegistro
 {
     std::optional<ArquivoDoRegistro> arquivo;
@@ -97,6 +100,9 @@ struct OpcoesExecucao
     std::function<void(QSqlDatabase db, const QList<LinhaExecucao> &proximas)> antecipa;
     int antecipacao = 200;
     std::function<void(QSqlDatabase db)> conclui;
+    // The generator writes nothing for a row before the row's carimba runs (it gathers its
+    // writes): a row whose file the registry's rules refuse then needs no savepoint.
+    bool escritaSoNoCarimbo = false;
 };
 
 // What killed runs of the side left in the batch folder: each work folder no live run holds is

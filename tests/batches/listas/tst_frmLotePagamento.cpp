@@ -256,12 +256,26 @@ TEST_P(FormLotePagamentoTeste, duasEmpresasDeUmNomeSaoDoisLotes)
     EXPECT_EQ(partes,
               QStringList({"CLIENTE BR:1:R1/P1", "CLIENTE BR:1:R5/P1", "CLIENTE BR:3:R3/P1"}));
 
-    // A generator that writes an empty file per payment: the run makes one batch per group.
+    // A generator that writes a bare file the registry accepts per payment: the run makes one
+    // batch per group.
     const DefinicaoArquivo &d = definicaoArquivo(tipoArquivoPagamento(lado(), Movimento::Registro));
     f->defineGerador([&](const LadoLote &, Movimento) -> GeradorRegistro {
         return [&](QSqlDatabase, const LinhaExecucao &linha) {
+            const bool v = lado().venda;
+            DocumentoXml doc(d.raiz, d.esquema);
+            ElementoXml &raiz = *doc.raiz;
+            raiz.define(v ? "NumeroRVSEmpresa" : "NumeroRASEmpresa",
+                        linha.chave.value(0).toString());
+            raiz.define(v ? "IdFaturaEmpresa" : "IdPagamentoEmpresa",
+                        linha.chave.value(1).toString());
+            raiz.define(v ? "NumeroFatura" : "NumeroPagamento", "NF1");
+            raiz.define(v ? "DataFatura" : "DataPagamento", "2026-03-01");
+            ElementoXml &item = raiz.adiciona(v ? "ItemFatura" : "ItemPagamento");
+            item.define(v ? "IdItemFaturaEmpresa" : "IdItemPagamentoEmpresa", "1");
+            item.define("NumeroOperacaoEmpresa", "1");
+            item.define(v ? "ValorFaturado" : "ValorPago", "10");
             ResultadoRegistro r;
-            r.arquivo.emplace(DocumentoXml(d.raiz, d.esquema));
+            r.arquivo.emplace(std::move(doc));
             r.arquivo->chaveNome =
                 linha.chave.value(0).toString() + linha.chave.value(1).toString();
             return r;

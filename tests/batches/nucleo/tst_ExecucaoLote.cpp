@@ -108,6 +108,36 @@ void confereXml(const QByteArray &xml, const DefinicaoArquivo &tipo, const QStri
     EXPECT_EQ(r.readElementText(), registro);
 }
 
+// A file the registry's rules accept for the record (registration of either side), with the
+// given observations; party 3 is a natural person (no TipoVinculacao).
+DocumentoXml documentoAceito(const DefinicaoArquivo &d,
+                             const QString &id,
+                             const QString &observacoes,
+                             const QVariant &parte)
+{
+    const QString c = d.venda ? QStringLiteral("Adquirente") : QStringLiteral("Vendedor");
+    DocumentoXml doc(d.raiz, d.esquema);
+    ElementoXml &r = *doc.raiz;
+    r.define(d.venda ? "NumeroRVSEmpresa" : "NumeroRASEmpresa", id);
+    r.define("Nome" + c, "ACME");
+    r.define("Endereco" + c, "Main St 10");
+    r.define("CodigoPais" + c, "US");
+    r.define("IdentificadorFiscal").define("Nif", "N123");
+    if (parte.toInt() != 3)
+        r.define("TipoVinculacao", "0");
+    ElementoXml &o = r.adiciona("Operacao");
+    o.define("NumeroOperacaoEmpresa", "1");
+    o.define("CodigoNbs", "111111111");
+    o.define("CodigoPaisDestino", "US");
+    o.define("ModoPrestacao", "1");
+    o.define("DataInicio", "2026-01-05");
+    o.define("DataConclusao", "2026-02-05");
+    o.define("Valor", "100.00");
+    r.define("InfoComplementar", observacoes);
+    r.define("CodigoMoeda", "220");
+    return doc;
+}
+
 class Execucao : public TesteBanco
 {
 protected:
@@ -160,10 +190,7 @@ protected:
                 r.recusa = m_recusas.value(id);
                 return r;
             }
-            DocumentoXml doc(d.raiz, d.esquema);
-            doc.raiz->define("NumeroRASEmpresa", id);
-            doc.raiz->define("InfoComplementar", m_conteudo.value(id));
-            r.arquivo.emplace(std::move(doc));
+            r.arquivo.emplace(documentoAceito(d, id, m_conteudo.value(id), l.chaveParte));
             r.arquivo->chaveNome = id;
             r.arquivo->carimba = [db, &d, l](int idLote, const QString &arquivo) {
                 poeNoLote(
@@ -680,11 +707,8 @@ TEST(FilhoExecucao, geraAteMorrer)
             std::raise(SIGKILL);
         QThread::msleep(15);
         const QString id = l.chave.value(0).toString();
-        DocumentoXml doc(d.raiz, d.esquema);
-        doc.raiz->define("NumeroRASEmpresa", id);
-        doc.raiz->define("InfoComplementar", conteudo.value(id));
         ResultadoRegistro r;
-        r.arquivo.emplace(std::move(doc));
+        r.arquivo.emplace(documentoAceito(d, id, conteudo.value(id), l.chaveParte));
         r.arquivo->chaveNome = id;
         r.arquivo->carimba = [db, &d, l](int idLote, const QString &arquivo) {
             poeNoLote(db, d.lado(), d.alvo, l.chave, d.movimento, idLote, arquivo, MomentoRegistro);
