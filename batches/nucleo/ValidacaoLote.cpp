@@ -951,10 +951,7 @@ QList<FalhaLote> validaNomeArquivoLote(const QString &nome)
 
 QList<FalhaLote> validaNomeZipLote(const QString &nome)
 {
-    // The cancellation batches keep their prefixes' underscore (RP_C, RF_C) as the batch kinds
-    // are named; every other character is a letter or a digit.
-    static const QRegularExpression re(
-        QStringLiteral(R"(^(R[PF]_C[A-Za-z0-9]*|[A-Za-z0-9]+)\.zip$)"));
+    static const QRegularExpression re(QStringLiteral(R"(^[A-Za-z0-9]+\.zip$)"));
     return checaNome(nome, re, QStringLiteral(".zip"));
 }
 

@@ -378,7 +378,7 @@ TEST_P(FormLotePagamentoTeste, gerarLoteDeCancelamentoGrava)
     ASSERT_EQ(zips.size(), 2);
     for (const QString &z : zips) {
         SCOPED_TRACE(z.toStdString());
-        EXPECT_TRUE(z.startsWith(lado().siglaPagamento + "_C"));
+        EXPECT_TRUE(z.startsWith(lado().siglaPagamento + "CAN"));
         EXPECT_TRUE(zipLoteAceito(pasta.filePath(z), {}));
     }
     EXPECT_EQ(valor("SELECT COUNT(DISTINCT ID_LOTE_CANC) FROM {pag} WHERE ARQ_XML_CANC IS NOT "
