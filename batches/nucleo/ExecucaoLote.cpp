@@ -128,7 +128,9 @@ private:
     // The row's file checked against the registry's rules and, when it passes, saved. The
     // refusal otherwise.
     QString confereEGuarda(const LinhaExecucao &linha, ArquivoDoRegistro &arquivo);
-    void guardaArquivo(ArquivoDoRegistro &arquivo, const QByteArray &conteudo);
+    void guardaArquivo(const LinhaExecucao &linha,
+                       ArquivoDoRegistro &arquivo,
+                       const QByteArray &conteudo);
     void fechaLote(LoteAberto &lote);
     void fechaGrupo(ResultadoExecucao &resultado);
     void desfazGrupo();
@@ -263,7 +265,7 @@ QString Execucao::confereEGuarda(const LinhaExecucao &linha, ArquivoDoRegistro &
         validaArquivoLote(conteudo, {}, {m_cnpjCpf.value_or(QString()), tipoValidado(m_tipo)});
     if (!falhas.isEmpty())
         return recusaDasRegras(nomeDaLinha(m_tipo, linha), falhas);
-    guardaArquivo(arquivo, conteudo);
+    guardaArquivo(linha, arquivo, conteudo);
     return {};
 }
 
@@ -275,7 +277,9 @@ LoteAberto Execucao::novoLote()
     return lote;
 }
 
-void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo, const QByteArray &conteudo)
+void Execucao::guardaArquivo(const LinhaExecucao &linha,
+                             ArquivoDoRegistro &arquivo,
+                             const QByteArray &conteudo)
 {
     QDateTime momento;
     const QString nome = nomeXmlLivre(arquivo.chaveNome, momento);
@@ -302,6 +306,14 @@ void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo, const QByteArray &conte
             insereLote(m_db, m_tipo.tabelaLote(), m_tipo.colunaLote, lote.zip, agora().date());
     if (arquivo.carimba)
         arquivo.carimba(lote.idLote, nome);
+    // An amendment's operation names its batch's ZIP as well.
+    if (m_tipo.alvo == AlvoEstado::Aditivo)
+        poeNomeDoLote(m_db,
+                      m_tipo.lado(),
+                      m_tipo.alvo,
+                      {linha.chave.value(0).toString().trimmed(), linha.chave.value(1).toInt()},
+                      m_tipo.movimento,
+                      lote.zip);
 }
 
 // The archive finished in the run's folder; it is published when its group commits.
