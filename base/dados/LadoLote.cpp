@@ -87,6 +87,7 @@ EstadoLinha estadoAditivo(const QString &r)
                                     QStringLiteral("LOTE_ADITIVO_RETIF"));
     e.historico = r + QStringLiteral("_ADITIVO_RETIFICACAO");
     e.loteTambemNoRegistro = true;
+    e.nomeLoteNaLinha = true;
     return e;
 }
 

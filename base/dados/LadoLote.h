@@ -55,6 +55,9 @@ struct EstadoLinha
     QString historicoRegistro;    // RAS_RP_REGISTRO (payments only): its registration files
     // An amendment's batch columns are kept on the record row as well (its ID_LOTE_ADITIVO...).
     bool loteTambemNoRegistro = false;
+    // The row keeps its batch's ZIP name too, in a column named as the batch table's
+    // (LOTE_ADITIVO, LOTE_ADITIVO_RETIF on the operation).
+    bool nomeLoteNaLinha = false;
 };
 
 struct LadoLote

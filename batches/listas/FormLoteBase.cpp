@@ -1,14 +1,14 @@
 #include "batches/listas/FormLoteBase.h"
 
+#include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
+#include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/ListaLote.h"
-#include "batches/nucleo/NomesLote.h"
 #include "platform/Ambiente.h"
+#include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -41,14 +41,6 @@ FormListaMarcada::Configuracao configuracaoFormLote(const QString &nome,
     return c;
 }
 
-void apagaXmlDaPasta(const QString &pasta)
-{
-    const QDir d(pasta);
-    for (const QString &nome :
-         d.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        QFile::remove(d.filePath(nome)); // a file that will not go stays, as before
-}
-
 FormLoteBase::FormLoteBase(const FormListaMarcada::Configuracao &c,
                            const LadoLote &lado,
                            const QString &dicaRegistrar,
@@ -65,7 +57,7 @@ FormLoteBase::FormLoteBase(const FormListaMarcada::Configuracao &c,
 
     defineTecla(Qt::Key_F5, [this] {
         recarrega();
-        apagaXmlDaPasta(pastaArquivosLote(m_lado.venda));
+        recolheSobras();
     });
 
     m_menu = new QMenu(this);
@@ -91,9 +83,16 @@ void FormLoteBase::showEvent(QShowEvent *e)
     const bool primeira = !m_limpou;
     m_limpou = true;
     FormListaMarcada::showEvent(e);
-    // Files of an earlier run that never reached a batch.
+    // What a killed run left: only the run's own work folders are touched.
     if (primeira)
-        apagaXmlDaPasta(pastaArquivosLote(m_lado.venda));
+        recolheSobras();
+}
+
+void FormLoteBase::recolheSobras()
+{
+    executaComAviso(QStringLiteral("GERAR O ARQUIVO DE LOTE - ") + m_lado.sigla, {}, [this] {
+        recolheSobrasLote(DM().sqlCon.banco(), m_lado.venda);
+    });
 }
 
 int FormLoteBase::linhaAtual() const

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the batch forms of a side share over the tick list: the side, "&Gerar Lote" and
-// "&Registrar", the grid's pop-up menu with "Retif. Manual", F5 (the list selected again and the
-// loose files of an earlier run cleared), the loose files cleared when the form is first shown,
-// and the date asked for a manual rectification. Each form gives its list, its runs and its
+// "&Registrar", the grid's pop-up menu with "Retif. Manual", F5 (the list selected again and what
+// a killed run left taken up), the same taken up when the form is first shown, and the date
+// asked for a manual rectification. Each form gives its list, its runs and its
 // portal hand-off.
 
 #include "base/dados/LadoLote.h"
@@ -59,11 +59,11 @@ protected:
     perguntaDataRetificacao(const QString &rotulo = QStringLiteral("Data da Retificação:"));
 
 private:
+    // recolheSobrasLote on the side's batch folder; a failure is shown and logged.
+    void recolheSobras();
+
     const LadoLote &m_lado;
     QMenu *m_menu = nullptr;
     QPushButton *m_registrar = nullptr;
     bool m_limpou = false;
 };
-
-// Deletes the "*.xml" files directly in the folder (not in its subfolders; nothing else).
-void apagaXmlDaPasta(const QString &pasta);

@@ -68,7 +68,7 @@ QList<DefinicaoArquivo> montaTipos()
          "Gerando arquivo de Lote RP" + adq,
          "GERAR O ARQUIVO XML DO RP ", "uRAS_RP_XML10"},
         {T::CancelamentoRP, false, A::Pagamento, M::Cancelamento,
-         "CancelarPagamento", "cancelar_pagamento.xsd", "RPCAN", 0, "RP_C", 9, "LOTE_RP_CANC",
+         "CancelarPagamento", "cancelar_pagamento.xsd", "RPCAN", 0, "RPCAN", 9, "LOTE_RP_CANC",
          {}, 5, L::CancRP,
          "Iniciando geração de arquivo(s) de Lote Cancelamento - RP, Aguarde...",
          "Gerando arquivo de Lote Cancelamento RP" + adq,
@@ -87,7 +87,7 @@ QList<DefinicaoArquivo> montaTipos()
          "GERAR O ARQUIVO XML DO RF ", "uRVS_RF_XML10"},
         // The only failure text without a blank before its line break.
         {T::CancelamentoRF, true, A::Pagamento, M::Cancelamento,
-         "CancelarFatura", "cancelar_faturamento.xsd", "RFCAN", 0, "RF_C", 9, "LOTE_RF_CANC",
+         "CancelarFatura", "cancelar_faturamento.xsd", "RFCAN", 0, "RFCAN", 9, "LOTE_RF_CANC",
          {}, 7, L::CancRF,
          "Iniciando geração de arquivo(s) de Lote Cancelamento - RF, Aguarde...",
          "Gerando arquivo de Lote Cancelamento RF" + ven,

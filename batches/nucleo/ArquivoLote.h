@@ -40,7 +40,7 @@ struct DefinicaoArquivo
     QString esquema;          // incluir_RAS.xsd
     QString prefixoXml;       // RASRET: the XML name's prefix
     int caracteresChave = 0;  // 10, 6, 8: how much of the record key follows; 0: the whole key
-    QString prefixoZip;       // RAR, RVRD, RP_C: kept as written
+    QString prefixoZip;       // RAR, RVRD, RPCAN: kept as written
     int caracteresParte = 10; // how much of the blank-free party name follows (9 or 10)
     QString colunaLote;       // LOTE_RETIF: the batch table's name column of this kind
     QString historico;        // RAS_RETIFICACAO: one row per file; empty for none

@@ -186,7 +186,7 @@ ElementoXml &valoresOperacao(ElementoXml &raiz,
                              const OperacaoArquivo &op)
 {
     ElementoXml &o = raiz.adiciona(QStringLiteral("Operacao"));
-    o.define(QStringLiteral("NumeroOperacaoEmpresa"), numeroOperacaoEmpresa(identidade, op.id));
+    o.define(QStringLiteral("NumeroOperacaoEmpresa"), numeroOperacaoArquivo(identidade, op));
     o.define(QStringLiteral("CodigoNbs"), op.nbs);
     o.define(QStringLiteral("CodigoPaisDestino"), op.pais);
     o.define(QStringLiteral("ModoPrestacao"), modoPrestacaoLote(op.modo));
@@ -288,5 +288,6 @@ geraArquivosRegistro(QSqlDatabase db, const LadoLote &lado, const QList<LinhaExe
     opcoes.conclui = [estado](QSqlDatabase b) {
         estado->concluiGrupo(b);
     };
+    opcoes.escritaSoNoCarimbo = true;
     return geraLotes(db, tipoArquivoRegistro(lado), linhas, gerador(estado), opcoes);
 }

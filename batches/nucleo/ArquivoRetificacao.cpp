@@ -125,8 +125,10 @@ GeradorRegistro geradorArquivoRetificacao(const LadoLote &lado)
         const QString id = linha.chave.value(0).toString().trimmed();
         if (escritos->contains(id))
             return r;
-        const std::optional<RegistroArquivo> registro =
+        std::optional<RegistroArquivo> registro =
             leRegistroArquivo(db, lado, id, LinhasDoArquivo::PendentesRetificacao);
+        if (registro)
+            semAditivosPendentes(*registro);
         r.recusa = recusaRegistroLido(lado, Movimento::Retificacao, id, registro);
         if (!r.recusa.isEmpty())
             return r;

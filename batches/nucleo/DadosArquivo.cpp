@@ -473,6 +473,20 @@ QString numeroOperacaoEmpresa(const IdentidadeRegistro &registro, int idOperacao
     return QString::number(idOperacao);
 }
 
+QString numeroOperacaoArquivo(const IdentidadeRegistro &registro, const OperacaoArquivo &op)
+{
+    if (op.ehAditivo())
+        return QString::number(op.id);
+    return numeroOperacaoEmpresa(registro, op.id);
+}
+
+void semAditivosPendentes(RegistroArquivo &registro)
+{
+    registro.operacoes.removeIf([](const OperacaoArquivo &op) {
+        return op.ehAditivo() && op.nrAditivo.trimmed().isEmpty();
+    });
+}
+
 QString numeroOperacaoItem(const IdentidadeRegistro &registro, const ItemPagamentoArquivo &item)
 {
     if (item.ehAditivo())

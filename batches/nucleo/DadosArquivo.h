@@ -222,6 +222,15 @@ QString finalReferencia(const QString &referencia);
 // it is sent; else the operation's number. Amendment files send the operation's number.
 QString numeroOperacaoEmpresa(const IdentidadeRegistro &registro, int idOperacao);
 
+// NumeroOperacaoEmpresa of an operation in any file of its record: an operation added by
+// amendment keeps the number its amendment file gave it (its own number); any other follows
+// numeroOperacaoEmpresa.
+QString numeroOperacaoArquivo(const IdentidadeRegistro &registro, const OperacaoArquivo &op);
+
+// The operations a record's rectification file carries: those added by an amendment not yet
+// registered (no NR_ADITIVO) are left out; they travel in amendment files.
+void semAditivosPendentes(RegistroArquivo &registro);
+
 // NumeroOperacaoEmpresa of a payment (invoicing) row, the first rule that applies: an amendment
 // operation gives its number; the record's ID_EXTERNO; the row's NUMOPEMPRESA; the end of the
 // reference when it is sent; the operation's number. A missing operation is no amendment.

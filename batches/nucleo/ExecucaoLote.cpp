@@ -2,7 +2,10 @@
 
 #include "batches/nucleo/LinhaLote.h"
 #include "batches/nucleo/NomesLote.h"
+#include "batches/nucleo/RecusaArquivo.h"
+#include "batches/nucleo/ValidacaoLote.h"
 #include "batches/nucleo/ZipLote.h"
+#include "db/PontoSalvamento.h"
 #include "db/Transacao.h"
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Ambiente.h"
@@ -14,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -24,13 +29,75 @@
 
 namespace {
 
+// The run's work folder inside the batch folder, and the lock that tells a live run's folder
+// from one a killed run left.
+const QString PrefixoTrabalho = QStringLiteral("Geracao_");
+const QString TravaTrabalho = QStringLiteral("geracao.lock");
+
+bool pastaDeTrabalho(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^Geracao_[A-Za-z0-9]{6}$"));
+    return re.match(nome).hasMatch();
+}
+
+// Any name column of the side counts: "RP" + a party beginning with R reads like "RPR".
+bool nomeDeLoteDoLado(QSqlDatabase db, bool venda, const QString &zip)
+{
+    QSet<QString> colunas;
+    for (const DefinicaoArquivo &d : tiposArquivo()) {
+        if (d.venda != venda || colunas.contains(d.colunaLote))
+            continue;
+        colunas.insert(d.colunaLote);
+        if (loteDoNome(db, d.tabelaLote(), d.colunaLote, zip))
+            return true;
+    }
+    return false;
+}
+
+// The kind's name in the registry's rules: the amendment roots are told apart by their side.
+QString tipoValidado(const DefinicaoArquivo &tipo)
+{
+    if (tipo.raiz == QLatin1String("IncluirAditivo") ||
+        tipo.raiz == QLatin1String("RetificarAditivo"))
+        return tipo.raiz + (tipo.venda ? QStringLiteral(" RVS") : QStringLiteral(" RAS"));
+    return tipo.raiz;
+}
+
+// How a skip message names the row: "RAS X", "RAS X - Operação 2", "RP P1 - RAS X".
+QString nomeDaLinha(const DefinicaoArquivo &tipo, const LinhaExecucao &linha)
+{
+    const QString id = linha.chave.value(0).toString().trimmed();
+    switch (tipo.alvo) {
+    case AlvoEstado::Aditivo:
+        return nomeRecusaOperacao(tipo.lado(), id, linha.chave.value(1).toInt());
+    case AlvoEstado::Pagamento:
+        return tipo.lado().siglaPagamento + QLatin1Char(' ') +
+               linha.chave.value(1).toString().trimmed() + QStringLiteral(" - ") +
+               nomeRecusaRegistro(tipo.lado(), id);
+    case AlvoEstado::Registro:
+        break;
+    }
+    return nomeRecusaRegistro(tipo.lado(), id);
+}
+
+// The skip message of a file the registry's rules refuse: the row, then each fault's element,
+// rule and what is wrong, a line each.
+QString recusaDasRegras(const QString &nome, const QList<FalhaLote> &falhas)
+{
+    QStringList linhas{nome + QStringLiteral(": arquivo fora das regras do registro, não gerado")};
+    for (const FalhaLote &f : falhas)
+        linhas << descreveFalhas({f});
+    return linhas.join(QLatin1Char('\r'));
+}
+
 bool mesmaParte(const QVariant &a, const QVariant &b)
 {
     return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 
 // A batch of the open group: its ZIP name, its row once its first file is saved, its files, and
-// its archive while it is being written (in the run's folder, moved to the batch folder whole).
+// its archive while it is being written (in the run's folder, moved to the batch folder once the
+// group has committed).
 struct LoteAberto
 {
     QString zip;
@@ -50,26 +117,34 @@ public:
     {
     }
 
+    ~Execucao();
+
     void executa(const QList<LinhaExecucao> &linhas,
                  const GeradorRegistro &gerador,
                  ResultadoExecucao &resultado);
 
 private:
     void abreGrupo(const LinhaExecucao &linha);
-    void guardaArquivo(ArquivoDoRegistro &arquivo);
+    // The row's file checked against the registry's rules and, when it passes, saved. The
+    // refusal otherwise.
+    QString confereEGuarda(const LinhaExecucao &linha, ArquivoDoRegistro &arquivo);
+    void guardaArquivo(const LinhaExecucao &linha,
+                       ArquivoDoRegistro &arquivo,
+                       const QByteArray &conteudo);
     void fechaLote(LoteAberto &lote);
     void fechaGrupo(ResultadoExecucao &resultado);
     void desfazGrupo();
     LoteAberto novoLote();
     QString nomeXmlLivre(const QString &chave, QDateTime &momento);
     QString nomeZipLivre();
-    bool nomeDeLote(const QString &zip) const;
     QString leCnpjCpf() const;
 
     QSqlDatabase m_db;
     const DefinicaoArquivo &m_tipo;
     const OpcoesExecucao &m_opcoes;
     const QString m_pasta;
+    std::unique_ptr<QTemporaryDir> m_trabalho;
+    std::unique_ptr<QLockFile> m_trava;
     QString m_privada; // the run's private folder inside m_pasta, where its archives are written
     QSet<QString> m_daPasta; // the batch folder's files when the run began
     QSet<QString> m_xmlsUsados;
@@ -82,8 +157,17 @@ private:
     QString m_nomeParte;
     std::optional<QString> m_cnpjCpf;
     std::vector<LoteAberto> m_lotes;
-    QStringList m_zipsDoGrupo; // paths of the archives written, to delete on failure
+    QStringList m_zipsDoGrupo; // the group's finished archives, published once it commits
 };
+
+Execucao::~Execucao()
+{
+    // An archive whose batch committed but that could not be published stays in the work folder
+    // (unlocked) for the next run to publish; otherwise nothing of the run is left.
+    if (!m_zipsDoGrupo.isEmpty() && m_trabalho)
+        m_trabalho->setAutoRemove(false);
+    m_trava.reset();
+}
 
 void Execucao::executa(const QList<LinhaExecucao> &linhas,
                        const GeradorRegistro &gerador,
@@ -91,11 +175,18 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
 {
     // The last level only, as the folder was always made; a missing parent shows below.
     QDir().mkdir(m_pasta);
-    QTemporaryDir privada(m_pasta + QStringLiteral("Geracao_XXXXXX"));
-    if (!privada.isValid())
+    recolheSobrasLote(m_db, m_tipo.venda);
+    m_trabalho =
+        std::make_unique<QTemporaryDir>(m_pasta + PrefixoTrabalho + QStringLiteral("XXXXXX"));
+    if (!m_trabalho->isValid())
         throw ErroArquivo(QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2")
-                              .arg(m_pasta, privada.errorString()));
-    m_privada = privada.path() + QLatin1Char('/');
+                              .arg(m_pasta, m_trabalho->errorString()));
+    m_privada = m_trabalho->path() + QLatin1Char('/');
+    m_trava = std::make_unique<QLockFile>(m_privada + TravaTrabalho);
+    m_trava->setStaleLockTime(0);
+    if (!m_trava->tryLock(0))
+        throw ErroArquivo(
+            QStringLiteral("Não foi possível criar uma pasta de trabalho em %1").arg(m_pasta));
     const QStringList daPasta = QDir(m_pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
     m_daPasta = QSet<QString>(daPasta.cbegin(), daPasta.cend());
 
@@ -129,14 +220,24 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
                 }
                 m_opcoes.antecipa(m_db, proximas);
             }
+            // A row whose file the registry's rules refuse leaves nothing: what the generator
+            // wrote for it goes back to this point (a generator that writes only once the file
+            // is saved needs none).
+            std::optional<PontoSalvamento> ponto;
+            if (!m_opcoes.escritaSoNoCarimbo)
+                ponto.emplace(m_db);
             ResultadoRegistro r = gerador(m_db, linha);
-            if (r.arquivo) {
-                guardaArquivo(*r.arquivo);
-            } else {
+            if (r.arquivo)
+                r.recusa = confereEGuarda(linha, *r.arquivo);
+            if (!r.arquivo || !r.recusa.isEmpty()) {
+                if (ponto && r.arquivo)
+                    ponto->desfaz();
                 ++resultado.recusados;
                 if (!r.recusa.isEmpty())
                     mensagens().erro(r.recusa);
             }
+            if (ponto)
+                ponto->libera();
             // Unticked rows between two ticked rows of the party do not end its group.
             if (k + 1 == marcadas.size() ||
                 !mesmaParte(linhas.at(marcadas.at(k + 1)).chaveParte, m_chaveParte))
@@ -153,7 +254,19 @@ void Execucao::abreGrupo(const LinhaExecucao &linha)
     m_transacao = std::make_unique<Transacao>(m_db);
     m_chaveParte = linha.chaveParte;
     m_nomeParte = linha.nomeParte.trimmed();
+    m_cnpjCpf = leCnpjCpf();
     m_lotes.push_back(novoLote());
+}
+
+QString Execucao::confereEGuarda(const LinhaExecucao &linha, ArquivoDoRegistro &arquivo)
+{
+    QByteArray conteudo = escreveXml(arquivo.documento);
+    const QList<FalhaLote> falhas =
+        validaArquivoLote(conteudo, {}, {m_cnpjCpf.value_or(QString()), tipoValidado(m_tipo)});
+    if (!falhas.isEmpty())
+        return recusaDasRegras(nomeDaLinha(m_tipo, linha), falhas);
+    guardaArquivo(linha, arquivo, conteudo);
+    return {};
 }
 
 LoteAberto Execucao::novoLote()
@@ -164,12 +277,14 @@ LoteAberto Execucao::novoLote()
     return lote;
 }
 
-void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo)
+void Execucao::guardaArquivo(const LinhaExecucao &linha,
+                             ArquivoDoRegistro &arquivo,
+                             const QByteArray &conteudo)
 {
     QDateTime momento;
     const QString nome = nomeXmlLivre(arquivo.chaveNome, momento);
     m_xmlsUsados.insert(nome);
-    const EntradaZip entrada = m_compressor.comprime(nome, escreveXml(arquivo.documento));
+    const EntradaZip entrada = m_compressor.comprime(nome, conteudo);
 
     // A batch that would pass the limit (or hold more entries than an archive takes) is closed
     // and the file goes into a new batch of the party; a file alone goes in and is judged when
@@ -186,28 +301,28 @@ void Execucao::guardaArquivo(ArquivoDoRegistro &arquivo)
     lote.escrita->acrescenta(entrada, momento);
     lote.arquivos.append(nome);
 
-    if (lote.idLote == 0) {
+    if (lote.idLote == 0)
         lote.idLote =
             insereLote(m_db, m_tipo.tabelaLote(), m_tipo.colunaLote, lote.zip, agora().date());
-        if (!m_cnpjCpf)
-            m_cnpjCpf = leCnpjCpf();
-    }
     if (arquivo.carimba)
         arquivo.carimba(lote.idLote, nome);
+    // An amendment's operation names its batch's ZIP as well.
+    if (m_tipo.alvo == AlvoEstado::Aditivo)
+        poeNomeDoLote(m_db,
+                      m_tipo.lado(),
+                      m_tipo.alvo,
+                      {linha.chave.value(0).toString().trimmed(), linha.chave.value(1).toInt()},
+                      m_tipo.movimento,
+                      lote.zip);
 }
 
-// The archive finished in the run's folder, then moved into the batch folder under its name,
-// never over a file that took the name meanwhile.
+// The archive finished in the run's folder; it is published when its group commits.
 void Execucao::fechaLote(LoteAberto &lote)
 {
-    const QString caminho = m_pasta + lote.zip;
     lote.escrita->fecha();
     const qint64 tamanho = lote.escrita->tamanho();
     lote.escrita.reset();
-    if (QFile arquivo(m_privada + lote.zip); !arquivo.rename(caminho))
-        throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo de lote %1: %2")
-                              .arg(caminho, arquivo.errorString()));
-    m_zipsDoGrupo.append(caminho);
+    m_zipsDoGrupo.append(lote.zip);
     if (tamanho > m_opcoes.limiteZip)
         throw ErroArquivo(
             QStringLiteral("O arquivo de lote %1 tem %2 bytes, acima do limite de %3 bytes")
@@ -224,6 +339,19 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
         fechaLote(m_lotes.back());
     m_transacao->commit();
     m_transacao.reset();
+    // The batches exist now: their archives go into the batch folder under their names, never
+    // over a file that took a name meanwhile. One that will not go stays in the work folder,
+    // which the next run (or batch form) publishes from.
+    QString naoPublicado;
+    while (!m_zipsDoGrupo.isEmpty()) {
+        const QString zip = m_zipsDoGrupo.first();
+        if (QFile arquivo(m_privada + zip); !arquivo.rename(m_pasta + zip)) {
+            naoPublicado = QStringLiteral("Não foi possível criar o arquivo de lote %1: %2")
+                               .arg(m_pasta + zip, arquivo.errorString());
+            break;
+        }
+        m_zipsDoGrupo.removeFirst();
+    }
     for (const LoteAberto &lote : std::as_const(m_lotes)) {
         if (lote.arquivos.isEmpty())
             continue; // every ticked row of the party was skipped
@@ -235,13 +363,16 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
                                 lote.arquivos});
         resultado.gravados += int(lote.arquivos.size());
     }
-    m_zipsDoGrupo.clear();
     m_lotes.clear();
     m_cnpjCpf.reset();
+    if (!naoPublicado.isEmpty())
+        throw ErroArquivo(naoPublicado);
 }
 
 void Execucao::desfazGrupo()
 {
+    if (!m_transacao)
+        return;          // between groups: what is left to publish stays for the next run
     m_transacao.reset(); // rolls the group back
     for (LoteAberto &lote : m_lotes) {
         if (lote.escrita) {
@@ -250,7 +381,7 @@ void Execucao::desfazGrupo()
         }
     }
     for (const QString &zip : std::as_const(m_zipsDoGrupo))
-        QFile::remove(zip);
+        QFile::remove(m_privada + zip);
     m_zipsDoGrupo.clear();
     m_lotes.clear();
 }
@@ -268,31 +399,26 @@ QString Execucao::nomeXmlLivre(const QString &chave, QDateTime &momento)
     }
 }
 
-// A ZIP name in use (a file of the folder, a batch row's name, a batch of this run) moves its
-// stamp one second on: batches are found by their names.
+// A ZIP name in use (a file of the folder, an archive of a run's work folder, a batch row's
+// name, a batch of this run) moves its stamp one second on: batches are found by their names.
 QString Execucao::nomeZipLivre()
 {
+    QStringList trabalhos;
+    for (const QString &d : QDir(m_pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (pastaDeTrabalho(d))
+            trabalhos << m_pasta + d + QLatin1Char('/');
     QDateTime momento = agora();
     for (;;) {
         const QString nome = nomeArquivoZip(m_tipo, m_nomeParte, momento);
-        if (!m_zipsUsados.contains(nome) && !QFileInfo::exists(m_pasta + nome) && !nomeDeLote(nome))
+        const bool emTrabalho =
+            std::any_of(trabalhos.cbegin(), trabalhos.cend(), [&](const QString &t) {
+                return QFileInfo::exists(t + nome);
+            });
+        if (!m_zipsUsados.contains(nome) && !QFileInfo::exists(m_pasta + nome) && !emTrabalho &&
+            !nomeDeLoteDoLado(m_db, m_tipo.venda, nome))
             return nome;
         momento = momento.addSecs(1);
     }
-}
-
-// Any name column of the side counts: "RP" + a party beginning with R reads like "RPR".
-bool Execucao::nomeDeLote(const QString &zip) const
-{
-    QSet<QString> colunas;
-    for (const DefinicaoArquivo &d : tiposArquivo()) {
-        if (d.venda != m_tipo.venda || colunas.contains(d.colunaLote))
-            continue;
-        colunas.insert(d.colunaLote);
-        if (loteDoNome(m_db, d.tabelaLote(), d.colunaLote, zip))
-            return true;
-    }
-    return false;
 }
 
 QString Execucao::leCnpjCpf() const
@@ -306,6 +432,32 @@ QString Execucao::leCnpjCpf() const
 }
 
 } // namespace
+
+void recolheSobrasLote(QSqlDatabase db, bool venda)
+{
+    const QString pasta = pastaArquivosLote(venda);
+    const QDir dir(pasta);
+    for (const QString &nome : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!pastaDeTrabalho(nome))
+            continue;
+        const QString trabalho = pasta + nome + QLatin1Char('/');
+        QLockFile trava(trabalho + TravaTrabalho);
+        trava.setStaleLockTime(0);
+        if (!trava.tryLock(0))
+            continue; // a live run's
+        // An archive whose batch row committed is published; anything else the run wrote goes.
+        for (const QString &arq : QDir(trabalho).entryList(QDir::Files | QDir::Hidden)) {
+            if (arq == TravaTrabalho)
+                continue;
+            if (arq.endsWith(QLatin1String(".zip")) && !QFileInfo::exists(pasta + arq) &&
+                nomeDeLoteDoLado(db, venda, arq) && QFile::rename(trabalho + arq, pasta + arq))
+                continue;
+            QFile::remove(trabalho + arq);
+        }
+        trava.unlock();
+        QDir(trabalho).removeRecursively();
+    }
+}
 
 ResultadoExecucao geraLotes(QSqlDatabase db,
                             TipoArquivo tipo,

@@ -5,11 +5,13 @@
 // generator of each kind gives the content of one row; the run does the rest.
 //
 // A group is the adjacent ticked rows of one party key (unticked rows between them do not end
-// it). Its writes are one transaction, committed once its ZIP exists: a failure rolls the group
-// back, deletes what the group wrote, shows the kind's failure box and logs it, and ends the
-// run; groups already ended stay. Each ZIP takes exactly its group's files: it is written in a
-// private folder of the run as they come (no XML file is written on its own) and moved into the
-// batch folder once whole; nothing existing is overwritten.
+// it). Its writes are one transaction: a failure rolls the group back, deletes what the group
+// wrote, shows the kind's failure box and logs it, and ends the run; groups already ended stay.
+// Each ZIP takes exactly its group's files: it is written in a work folder of the run as they
+// come (no XML file is written on its own) and moved into the batch folder under its name only
+// once its group has committed, so that a ZIP in the batch folder always has its batch row;
+// nothing existing is overwritten. What a killed run leaves in its work folder is taken up by
+// recolheSobrasLote.
 
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/XmlLote.h"
@@ -48,7 +50,10 @@ struct ArquivoDoRegistro
 };
 
 // The generator's answer for a row: a file, or nothing (skipped). A skipped row with a text
-// shows it as an error box and the run goes on.
+// shows it as an error box and the run goes on. A file is checked against the registry's rules
+// (ValidacaoLote) before it goes into its ZIP: a file they refuse skips its row as well, with a
+// message naming the row and, a line each, the element, the rule and what is wrong; what the
+// generator wrote for that row is rolled back.
 struct ResultadoRegistro
 {
     std::optional<ArquivoDoRegistro> arquivo;
@@ -95,7 +100,16 @@ struct OpcoesExecucao
     std::function<void(QSqlDatabase db, const QList<LinhaExecucao> &proximas)> antecipa;
     int antecipacao = 200;
     std::function<void(QSqlDatabase db)> conclui;
+    // The generator writes nothing for a row before the row's carimba runs (it gathers its
+    // writes): a row whose file the registry's rules refuse then needs no savepoint.
+    bool escritaSoNoCarimbo = false;
 };
+
+// What killed runs of the side left in the batch folder: each work folder no live run holds is
+// emptied and removed; an archive in it whose batch row committed goes into the batch folder
+// (unless a file has its name there), anything else in it is deleted. Nothing else of the
+// folder is touched. Called at the start of a run and by the batch forms.
+void recolheSobrasLote(QSqlDatabase db, bool venda);
 
 // The run: progress on the Progresso service (the kind's caption, then one step per row),
 // skip messages, the failure box. Returns what it wrote; shows no end-of-run box.

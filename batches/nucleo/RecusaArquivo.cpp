@@ -203,7 +203,7 @@ recusaArquivoRegistro(const LadoLote &lado, Movimento movimento, const RegistroA
     QHash<QString, int> primeiraDoNumero;
     QStringList repetidos;
     for (const OperacaoArquivo &op : registro.operacoes) {
-        const QString numero = numeroOperacaoEmpresa(id, op.id);
+        const QString numero = numeroOperacaoArquivo(id, op);
         const QString nomeOperacao = nomeRecusaOperacao(lado, id.id, op.id);
         confereOperacao(r, nomeOperacao, op, movimento, numero);
         confereGastoPessoal(r, nomeOperacao, op, registro);

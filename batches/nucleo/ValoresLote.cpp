@@ -211,11 +211,12 @@ QString
 tipoVinculacaoLote(const QVariant &vinculo, const QString &cnpjCpfEmpresa, Movimento movimento)
 {
     const int v = inteiro(vinculo).value_or(0);
-    if (movimento != Movimento::Registro)
-        return v > 0 ? QString::number(v) : QString();
+    // The registry takes no link for a natural person, in any file.
     const qsizetype digitos = quantosDigitos(cnpjCpfEmpresa);
     if (digitos == 11)
         return {};
+    if (movimento != Movimento::Registro)
+        return v > 0 ? QString::number(v) : QString();
     if (v > 0)
         return QString::number(v);
     return digitos == 14 ? QStringLiteral("0") : QString();

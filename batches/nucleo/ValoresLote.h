@@ -82,7 +82,8 @@ QString paisLote(const QString &idPais);
 // TipoVinculacao of VINCULO_EMPRESA; empty: no element. Its value when greater than 0. A
 // registration file also writes "0" for a Brazilian legal entity (cnpjCpfEmpresa, the client
 // company's CNPJ_CPF, with 14 digits) without a link (null or 0), and nothing for a natural
-// person (11 digits), whatever the link. Rectification files write only a value greater than 0.
+// person (11 digits), whatever the link. Rectification files write only a value greater than 0,
+// and nothing for a natural person either.
 QString
 tipoVinculacaoLote(const QVariant &vinculo, const QString &cnpjCpfEmpresa, Movimento movimento);
 

@@ -299,6 +299,26 @@ bool poeNoLote(QSqlDatabase db,
     return GravadorEstado(db).aplica(estadoLinha(lado, alvo), chave, m) > 0;
 }
 
+bool poeNomeDoLote(QSqlDatabase db,
+                   const LadoLote &lado,
+                   AlvoEstado alvo,
+                   const ChaveEstado &chave,
+                   Movimento movimento,
+                   const QString &zip)
+{
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    if (!e.nomeLoteNaLinha)
+        return true;
+    const ColunasLote &l = colunasLote(e, movimento);
+    Consulta u(
+        db,
+        QStringLiteral("UPDATE %1 SET %2 = :zip WHERE %3").arg(e.tabela, l.nomeLote, ondeChave(e)));
+    u.bind(QStringLiteral("zip"), zip);
+    bindChave(u, e, chave);
+    u.executa();
+    return u.linhasAfetadas() > 0;
+}
+
 bool gravaNumeroDigitado(QSqlDatabase db,
                          const LadoLote &lado,
                          const QVariant &registro,

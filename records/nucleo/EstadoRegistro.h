@@ -149,6 +149,14 @@ bool poeNoLote(QSqlDatabase db,
                int idLote,
                const QString &arquivo,
                const QDateTime &momento);
+// The ZIP name of the movement's batch on a row that keeps it (an amendment's operation:
+// LOTE_ADITIVO, LOTE_ADITIVO_RETIF); nothing for the other rows. False when the row is gone.
+bool poeNomeDoLote(QSqlDatabase db,
+                   const LadoLote &lado,
+                   AlvoEstado alvo,
+                   const ChaveEstado &chave,
+                   Movimento movimento,
+                   const QString &zip);
 // The registry's number and date typed by hand for a record: both written as given, an empty
 // number or an invalid date emptying its column. No batch column is touched. False when the
 // record is gone.

@@ -1,12 +1,13 @@
 #pragma once
 
-// Our own check of batch files against what the registry accepts (its published layout 2.0):
-// the document form, each kind's element tree (order, occurrences, values and containers), the
-// value rules, the file names and the ZIP batches. Every generator test passes each file it
+// The batch files' check for the tests: the product's rules for each data file (ValidacaoLote),
+// and the ZIP batches as the registry reads them. Every generator test passes each file it
 // writes through it; an empty list of faults means the file is accepted.
 //
 //   EXPECT_TRUE(arquivoLoteAceito(bytes, nomeArquivo, contexto));
 //   EXPECT_TRUE(zipLoteAceito(pasta + zip, contexto));
+
+#include "batches/nucleo/ValidacaoLote.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,79 +17,8 @@
 
 #include <ostream>
 
-// What a fault breaks.
-enum class RegraLote {
-    MarcaBom,            // the file begins with a byte-order mark
-    Declaracao,          // no XML declaration, or not version 1.0 / encoding UTF-8
-    Utf8,                // bytes that are not UTF-8
-    MalFormado,          // not well-formed XML
-    Raiz,                // not one of the fourteen kinds, or not the kind expected
-    Namespace,           // a default namespace, or an element or namespace of its own
-    Esquema,             // xmlns:xsi or xsi:noNamespaceSchemaLocation missing or wrong
-    Atributo,            // any other attribute
-    Desconhecido,        // an element the kind does not have at that place
-    ForaDeOrdem,         // an element of the kind in the wrong place
-    Faltando,            // a required element missing
-    Excesso,             // an element repeated more often than allowed
-    Conteudo,            // text in a container, an element in a value, blanks around a value
-    Tamanho,             // a text shorter or longer than allowed (empty included)
-    Formato,             // a value not in its format (mask, digits, amount, "true")
-    Data,                // yyyy-mm-dd that is no real date
-    ForaDaFaixa,         // a number outside its allowed values
-    Repetido,            // NumeroOperacaoEmpresa repeated among the operations of a file
-    IdentificadorFiscal, // not exactly one of Nif and MotivoNaoPreenchimentoNif
-    Vinculacao,          // TipoVinculacao against the Brazilian party's kind
-    GastoPessoal,        // CnpjGastoPessoal on a record of a legal entity
-    Nome,                // a file or ZIP name beyond letters, digits and 32 characters
-    ZipIlegivel,         // not a ZIP archive, or an entry that cannot be read
-    ZipTamanho,          // a ZIP beyond 5 MB
-    ZipEntrada,          // an entry in a folder, not a data file, repeated or encrypted
-    ZipVazio,            // a ZIP without data files
-    ZipMisto,            // data files of more than one kind
-    ZipRetificacaoDupla, // one batch rectifying the same record (amendment, RP, RF) twice
-};
-
-const char *nomeRegraLote(RegraLote regra);
-
-struct FalhaLote
-{
-    QString arquivo; // the data file inside a ZIP; empty for a file checked on its own
-    QString caminho; // IncluirRAS/Operacao[2]/Valor; empty for the file as a whole
-    RegraLote regra;
-    QString descricao; // what is wrong, in words
-
-    bool operator==(const FalhaLote &o) const
-    {
-        return arquivo == o.arquivo && caminho == o.caminho && regra == o.regra;
-    }
-};
-
-// What the file alone does not tell.
-struct ContextoValidacao
-{
-    // The Brazilian party's CNPJ (14 digits: a legal entity) or CPF (11 digits: a natural
-    // person), punctuation allowed. Empty: unknown, and the rules that need it are not checked
-    // (TipoVinculacao required for a legal entity in registration files and absent for a natural
-    // person; CnpjGastoPessoal only on records of natural persons).
-    QString cnpjCpfParte;
-    // The kind the file must be (tipoArquivoLote's names); empty: any of the fourteen.
-    QString tipoEsperado;
-};
-
 // The ZIP size the registry takes at most.
 constexpr qint64 LimiteZipLote = 5 * 1024 * 1024;
-
-// The kind of a file by its root and, for the amendment roots, by NumeroRASEmpresa or
-// NumeroRVSEmpresa: "IncluirRAS", "RetificarRAS", "IncluirRVS", "RetificarRVS",
-// "IncluirAditivo RAS", "IncluirAditivo RVS", "RetificarAditivo RAS", "RetificarAditivo RVS",
-// "InclusaoPagamento", "CancelarPagamento", "RetificarPagamento", "InclusaoFatura",
-// "CancelarFatura", "RetificarFatura". Empty when it is none of them or cannot be read.
-QString tipoArquivoLote(const QByteArray &bytes);
-
-// One data file: its bytes and, when given, its name (without folder).
-QList<FalhaLote> validaArquivoLote(const QByteArray &bytes,
-                                   const QString &nomeArquivo = {},
-                                   const ContextoValidacao &contexto = {});
 
 // A batch: the ZIP's bytes and name (without folder), or the ZIP file itself. Each entry's
 // faults carry the entry's name in `arquivo`.
@@ -98,12 +28,6 @@ QList<FalhaLote> validaZipLote(const QByteArray &bytes,
 QList<FalhaLote> validaArquivoZipLote(const QString &caminho,
                                       const ContextoValidacao &contexto = {});
 
-// Names alone: a data file ("RAS0001....xml"), a batch ("RAS....zip").
-QList<FalhaLote> validaNomeArquivoLote(const QString &nome);
-QList<FalhaLote> validaNomeZipLote(const QString &nome);
-
-// One line per fault: "[arquivo] caminho: Regra - descrição".
-QString descreveFalhas(const QList<FalhaLote> &falhas);
 void PrintTo(const FalhaLote &falha, std::ostream *os);
 
 // For EXPECT_TRUE: success, or the faults as the message.

@@ -484,9 +484,11 @@ TEST(ValidadorLote, nomesDeArquivoEDeLote)
     EXPECT_EQ(validaNomeArquivoLote(QStringLiteral("RAS 0001.xml")).size(), 1);
 
     EXPECT_TRUE(validaNomeZipLote(QStringLiteral("RASACMEDOBRAS11122026031542.zip")).isEmpty());
-    // The cancellation batches' prefixes keep their underscore.
-    EXPECT_TRUE(validaNomeZipLote(QStringLiteral("RP_CACMEDOBRA11122026031542.zip")).isEmpty());
-    EXPECT_TRUE(validaNomeZipLote(QStringLiteral("RF_CABSERVI11122026031542.zip")).isEmpty());
+    // The cancellation batches too: letters and digits only.
+    EXPECT_TRUE(validaNomeZipLote(QStringLiteral("RPCANACMEDOBRA11122026031542.zip")).isEmpty());
+    EXPECT_TRUE(validaNomeZipLote(QStringLiteral("RFCANABSERVI11122026031542.zip")).isEmpty());
+    EXPECT_EQ(validaNomeZipLote(QStringLiteral("RP_CACMEDOBRA11122026031542.zip")).size(), 1);
+    EXPECT_EQ(validaNomeZipLote(QStringLiteral("RF_CABSERVI11122026031542.zip")).size(), 1);
     EXPECT_EQ(validaNomeZipLote(QStringLiteral("RASACME_BRAS11122026031542.zip")).size(), 1);
     EXPECT_EQ(validaNomeZipLote(QStringLiteral("RX_CACME11122026031542.zip")).size(), 1);
     EXPECT_EQ(validaNomeZipLote(QStringLiteral("RASACMEDOBRASIL11122026031542.zip")).size(), 1);
@@ -554,7 +556,7 @@ TEST(ValidadorLote, aceitaUmLoteDeArquivosDeUmTipo)
         SCOPED_TRACE(a.arquivo.toStdString());
         const QList<FalhaLote> falhas =
             validaZipLote(fazZip({{a.arquivo, amostraLote(a.arquivo)}}),
-                          QStringLiteral("RP_CACMEDOBRA11122026031542.zip"),
+                          QStringLiteral("RPCANACMEDOBRA11122026031542.zip"),
                           ContextoValidacao{a.cnpjCpfParte, a.tipo});
         EXPECT_TRUE(falhas.isEmpty()) << descreveFalhas(falhas).toStdString();
     }
@@ -654,7 +656,7 @@ TEST(ValidadorLote, recusaLotesForaDaRegra)
          {{"RPRET2.xml:", RegraLote::ZipRetificacaoDupla}}},
         {"maisDe5MB",
          fazZip({{QStringLiteral("RPCAN1.xml"), grande}}, true),
-         QStringLiteral("RP_CACME11122026031542.zip"),
+         QStringLiteral("RPCANACME11122026031542.zip"),
          {},
          {{"", RegraLote::ZipTamanho}}},
     };

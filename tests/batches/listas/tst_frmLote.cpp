@@ -24,6 +24,7 @@
 #include <QBrush>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -480,24 +481,30 @@ TEST_P(FormLote, teclas)
     EXPECT_FALSE(f->ultimoFiltro()->isModal());
 }
 
-// Opening the form (and F5) deletes the XML files left directly in the side's batch folder and
-// nothing else there.
-TEST_P(FormLote, abrirApagaOsXmlDaPasta)
+// Opening the form (and F5) takes up the work folders killed runs left in the side's batch folder
+// and touches nothing else there: the user's own files stay.
+TEST_P(FormLote, abrirRecolheSoAsSobrasDeGeracao)
 {
     const QString pasta = pastaArquivosLote(lado().venda);
     QDir().mkpath(pasta + "sub");
-    for (const char *n : {"velho.xml", "OUTRO.XML", "lote.zip", "nota.txt", "sub/dentro.xml"}) {
-        QFile a(pasta + QLatin1String(n));
+    QDir().mkpath(pasta + "Geracao_a1B2c3");
+    const QStringList doUsuario = {
+        "velho.xml", "OUTRO.XML", "lote.zip", "nota.txt", "sub/dentro.xml", "Geracao_x.zip"};
+    for (const QString &n : doUsuario + QStringList{"Geracao_a1B2c3/RASX11122026031542.zip"}) {
+        QFile a(pasta + n);
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     }
     auto f = abre();
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name),
-              QStringList({"lote.zip", "nota.txt"}));
+              QStringList({"Geracao_x.zip", "OUTRO.XML", "lote.zip", "nota.txt", "velho.xml"}));
     EXPECT_TRUE(QFile::exists(pasta + "sub/dentro.xml"));
+    EXPECT_FALSE(QFileInfo::exists(pasta + "Geracao_a1B2c3"));
+    QDir().mkpath(pasta + "Geracao_d4E5f6");
     QFile(pasta + "novo.xml").open(QIODevice::WriteOnly);
     AtendeFiltro atende;
     tecla(*f, Qt::Key_F5);
-    EXPECT_FALSE(QFile::exists(pasta + "novo.xml"));
+    EXPECT_TRUE(QFile::exists(pasta + "novo.xml"));
+    EXPECT_FALSE(QFileInfo::exists(pasta + "Geracao_d4E5f6"));
 }
 
 // Both menu items open the one form through the launcher, with the permission of the menu item

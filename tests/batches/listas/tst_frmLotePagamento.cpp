@@ -256,12 +256,26 @@ TEST_P(FormLotePagamentoTeste, duasEmpresasDeUmNomeSaoDoisLotes)
     EXPECT_EQ(partes,
               QStringList({"CLIENTE BR:1:R1/P1", "CLIENTE BR:1:R5/P1", "CLIENTE BR:3:R3/P1"}));
 
-    // A generator that writes an empty file per payment: the run makes one batch per group.
+    // A generator that writes a bare file the registry accepts per payment: the run makes one
+    // batch per group.
     const DefinicaoArquivo &d = definicaoArquivo(tipoArquivoPagamento(lado(), Movimento::Registro));
     f->defineGerador([&](const LadoLote &, Movimento) -> GeradorRegistro {
         return [&](QSqlDatabase, const LinhaExecucao &linha) {
+            const bool v = lado().venda;
+            DocumentoXml doc(d.raiz, d.esquema);
+            ElementoXml &raiz = *doc.raiz;
+            raiz.define(v ? "NumeroRVSEmpresa" : "NumeroRASEmpresa",
+                        linha.chave.value(0).toString());
+            raiz.define(v ? "IdFaturaEmpresa" : "IdPagamentoEmpresa",
+                        linha.chave.value(1).toString());
+            raiz.define(v ? "NumeroFatura" : "NumeroPagamento", "NF1");
+            raiz.define(v ? "DataFatura" : "DataPagamento", "2026-03-01");
+            ElementoXml &item = raiz.adiciona(v ? "ItemFatura" : "ItemPagamento");
+            item.define(v ? "IdItemFaturaEmpresa" : "IdItemPagamentoEmpresa", "1");
+            item.define("NumeroOperacaoEmpresa", "1");
+            item.define(v ? "ValorFaturado" : "ValorPago", "10");
             ResultadoRegistro r;
-            r.arquivo.emplace(DocumentoXml(d.raiz, d.esquema));
+            r.arquivo.emplace(std::move(doc));
             r.arquivo->chaveNome =
                 linha.chave.value(0).toString() + linha.chave.value(1).toString();
             return r;
@@ -364,7 +378,7 @@ TEST_P(FormLotePagamentoTeste, gerarLoteDeCancelamentoGrava)
     ASSERT_EQ(zips.size(), 2);
     for (const QString &z : zips) {
         SCOPED_TRACE(z.toStdString());
-        EXPECT_TRUE(z.startsWith(lado().siglaPagamento + "_C"));
+        EXPECT_TRUE(z.startsWith(lado().siglaPagamento + "CAN"));
         EXPECT_TRUE(zipLoteAceito(pasta.filePath(z), {}));
     }
     EXPECT_EQ(valor("SELECT COUNT(DISTINCT ID_LOTE_CANC) FROM {pag} WHERE ARQ_XML_CANC IS NOT "
@@ -582,7 +596,7 @@ TEST_P(FormLotePagamentoTeste, marcaManualUmaTransacao)
               "0");
 }
 
-// Opening the form and F5 empty the side's batch folder of its XML files and select again
+// Opening the form and F5 leave the user's files in the side's batch folder and select again
 // through the dialog; F3 opens the filter modeless; "Sai&r" closes the form.
 TEST_P(FormLotePagamentoTeste, teclasPastaESair)
 {
@@ -593,7 +607,8 @@ TEST_P(FormLotePagamentoTeste, teclasPastaESair)
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     }
     auto f = abre();
-    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList({"lote.zip"}));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name),
+              QStringList({"lote.zip", "velho.xml"}));
     QFile(pasta + "novo.xml").open(QIODevice::WriteOnly);
     marca(*f, {"R1/P1"});
     {
@@ -601,7 +616,7 @@ TEST_P(FormLotePagamentoTeste, teclasPastaESair)
         QTest::keyClick(grade(*f), Qt::Key_F5);
         EXPECT_EQ(atende.vezes, 1);
     }
-    EXPECT_FALSE(QFile::exists(pasta + "novo.xml"));
+    EXPECT_TRUE(QFile::exists(pasta + "novo.xml"));
     EXPECT_EQ(contador(*f), "0");
     EXPECT_EQ(linhas(*f).size(), 7);
     QTest::keyClick(grade(*f), Qt::Key_F3);

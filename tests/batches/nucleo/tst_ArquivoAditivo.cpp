@@ -4,6 +4,7 @@
 #include "platform/Erros.h"
 #include "tests/batches/apoio/ValidadorLote.h"
 #include "tests/batches/nucleo/ApoioArquivo.h"
+#include "tests/testsupport/Impressao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -365,6 +366,47 @@ TEST_P(ArquivoAditivo, falhaNaSegundaOperacaoNaoDeixaNadaDoGrupo)
                   QVariantList{0});
         EXPECT_EQ(consulta(QStringLiteral("SELECT COUNT(*) FROM {S}_LOTE")), QVariantList{0});
     }
+}
+
+// The four batch stamps of an operation after an amendment run and an amendment-rectification
+// run: the batch, its ZIP name (the operation page's "Lote Aditivo da Operação" and "Lote Retif.
+// Aditivo da Operação"), the file and the moment; an operation of neither run keeps none.
+TEST_P(ArquivoAditivo, quatroCarimbosDaOperacao)
+{
+    const ResultadoExecucao aditivo = gera(Movimento::Registro, {linha(1), linha(3)});
+    ASSERT_EQ(aditivo.lotes.size(), 1);
+    const ResultadoExecucao retif = gera(Movimento::Retificacao, {linha(3)});
+    ASSERT_EQ(retif.lotes.size(), 1);
+    const LoteGerado &a = aditivo.lotes.at(0);
+    const LoteGerado &r = retif.lotes.at(0);
+
+    const auto carimbos = [&](const QString &sufixo) {
+        QStringList l;
+        const QVariantList v = consulta(
+            QStringLiteral("SELECT ID_OPERACAO, ID_LOTE%1, LOTE%1, ARQ_XML%1, DH_XML%1 FROM {op} "
+                           "WHERE {chave} = 'X1' ORDER BY ID_OPERACAO")
+                .arg(sufixo));
+        for (qsizetype i = 0; i + 4 < v.size(); i += 5)
+            l << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(v.at(i).toString(),
+                          v.at(i + 1).isNull() ? QString() : v.at(i + 1).toString(),
+                          v.at(i + 2).toString().trimmed(),
+                          v.at(i + 3).toString().trimmed(),
+                          v.at(i + 4).toDateTime().toString(QStringLiteral("HH:mm:ss")));
+        return l;
+    };
+    const QString idA = QString::number(a.idLote);
+    const QString idR = QString::number(r.idLote);
+    // clang-format off
+    EXPECT_EQ(carimbos(QStringLiteral("_ADITIVO")),
+              QStringList({"1 " + idA + " " + a.zip + " " + a.arquivos.at(0) + " 09:30:01",
+                           "2    ",
+                           "3 " + idA + " " + a.zip + " " + a.arquivos.at(1) + " 09:30:04"}));
+    EXPECT_EQ(carimbos(QStringLiteral("_ADITIVO_RETIF")),
+              QStringList({"1    ",
+                           "2    ",
+                           "3 " + idR + " " + r.zip + " " + r.arquivos.at(0) + " 09:30:07"}));
+    // clang-format on
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados,

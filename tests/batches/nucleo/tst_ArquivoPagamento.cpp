@@ -260,7 +260,7 @@ TEST_P(ArquivoPagamento, registroERetificacaoDourados)
 }
 
 // The cancellation carries the payment's company code alone, also for a payment without rows
-// and without a date; its batch is named "RP_C" ("RF_C") with nine characters of the party;
+// and without a date; its batch is named "RPCAN" ("RFCAN") with nine characters of the party;
 // the two cancellations of one party share it. No history row; CANCELADO stays pending.
 TEST_P(ArquivoPagamento, cancelamento)
 {
@@ -282,8 +282,8 @@ TEST_P(ArquivoPagamento, cancelamento)
     ASSERT_EQ(r.lotes.size(), 1);
     const LoteGerado &lote = r.lotes.first();
     // Nine characters of the blank-free name, then the stamp.
-    EXPECT_TRUE(lote.zip.startsWith(texto("{P}_CCASADASMA12"))) << lote.zip.toStdString();
-    EXPECT_EQ(lote.zip.size(), 4 + 9 + 14 + 4);
+    EXPECT_TRUE(lote.zip.startsWith(texto("{P}CANCASADASMA12"))) << lote.zip.toStdString();
+    EXPECT_EQ(lote.zip.size(), 5 + 9 + 14 + 4);
     EXPECT_EQ(definicaoArquivo(lote.tipo).nTipoAcao, lado().venda ? 7 : 5);
     EXPECT_EQ(definicaoArquivo(lote.tipo).tipoLote,
               lado().venda ? TipoLote::CancRF : TipoLote::CancRP);

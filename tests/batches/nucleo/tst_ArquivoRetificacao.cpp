@@ -288,6 +288,46 @@ TEST_P(ArquivoRetificacao, gastoPessoal)
 
 // What is not written: a record missing (the first of its group: the next one opens the
 // batch), a counterparty missing, a record ticked twice (one batch rectifies a record once).
+// A record that names its operations by its own number (ID_EXTERNO, or the reference it sends)
+// and gained operations by amendment: the registered amendment's operation keeps, in the
+// record's rectification, the number its amendment file gave it (no repeated number); the one
+// whose amendment is not registered yet is left out (it travels in amendment files).
+TEST_P(ArquivoRetificacao, operacoesDeAditivo)
+{
+    aqui(QStringLiteral(
+        "INSERT INTO {op} ({chave}, ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
+        "DATA_CONCLUSAO, VALOR, ADITIVO) VALUES ('X1', 3, '333333333', '249', 4, '2026-01-07', "
+        "'2026-02-07', 300, -1)"));
+    aqui(QStringLiteral("DELETE FROM {dados}"));
+    aqui(QStringLiteral("UPDATE {op} SET ADITIVO = 1, NR_ADITIVO = '1' WHERE ID_OPERACAO = 2"));
+    const struct
+    {
+        const char *registro;
+        const char *numero;
+    } casos[] = {
+        {"UPDATE {reg} SET ID_EXTERNO = 'E1'", "E1"},
+        {"UPDATE {reg} SET ID_EXTERNO = NULL, ENV_REFCLI = -1", "026-000123"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.registro);
+        aqui(QLatin1String(c.registro));
+        const ResultadoExecucao r = gera({linha(QStringLiteral("X1"))});
+        ASSERT_TRUE(r.concluida);
+        EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+        ASSERT_EQ(r.lotes.size(), 1);
+        QStringList operacoes;
+        for (const QString &l : ultimaArvore(QStringLiteral("X1")).split('\n'))
+            if (l.startsWith(QStringLiteral("    NumeroOperacaoEmpresa=")) ||
+                l.startsWith(QStringLiteral("    CodigoNbs=")))
+                operacoes << l.trimmed();
+        EXPECT_EQ(operacoes,
+                  QStringList({QStringLiteral("NumeroOperacaoEmpresa=") + c.numero,
+                               QStringLiteral("CodigoNbs=111111111"),
+                               QStringLiteral("NumeroOperacaoEmpresa=2"),
+                               QStringLiteral("CodigoNbs=222222222")}));
+    }
+}
+
 TEST_P(ArquivoRetificacao, recusasEGrupo)
 {
     aqui(QStringLiteral("INSERT INTO {reg} ({chave}, {parte}, {contra}, ID_MOEDA) "

@@ -8,15 +8,21 @@
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <zip.h>
+
+#include <csignal>
 
 namespace {
 
@@ -102,6 +108,36 @@ void confereXml(const QByteArray &xml, const DefinicaoArquivo &tipo, const QStri
     EXPECT_EQ(r.readElementText(), registro);
 }
 
+// A file the registry's rules accept for the record (registration of either side), with the
+// given observations; party 3 is a natural person (no TipoVinculacao).
+DocumentoXml documentoAceito(const DefinicaoArquivo &d,
+                             const QString &id,
+                             const QString &observacoes,
+                             const QVariant &parte)
+{
+    const QString c = d.venda ? QStringLiteral("Adquirente") : QStringLiteral("Vendedor");
+    DocumentoXml doc(d.raiz, d.esquema);
+    ElementoXml &r = *doc.raiz;
+    r.define(d.venda ? "NumeroRVSEmpresa" : "NumeroRASEmpresa", id);
+    r.define("Nome" + c, "ACME");
+    r.define("Endereco" + c, "Main St 10");
+    r.define("CodigoPais" + c, "US");
+    r.define("IdentificadorFiscal").define("Nif", "N123");
+    if (parte.toInt() != 3)
+        r.define("TipoVinculacao", "0");
+    ElementoXml &o = r.adiciona("Operacao");
+    o.define("NumeroOperacaoEmpresa", "1");
+    o.define("CodigoNbs", "111111111");
+    o.define("CodigoPaisDestino", "US");
+    o.define("ModoPrestacao", "1");
+    o.define("DataInicio", "2026-01-05");
+    o.define("DataConclusao", "2026-02-05");
+    o.define("Valor", "100.00");
+    r.define("InfoComplementar", observacoes);
+    r.define("CodigoMoeda", "220");
+    return doc;
+}
+
 class Execucao : public TesteBanco
 {
 protected:
@@ -154,10 +190,7 @@ protected:
                 r.recusa = m_recusas.value(id);
                 return r;
             }
-            DocumentoXml doc(d.raiz, d.esquema);
-            doc.raiz->define("NumeroRASEmpresa", id);
-            doc.raiz->define("InfoComplementar", m_conteudo.value(id));
-            r.arquivo.emplace(std::move(doc));
+            r.arquivo.emplace(documentoAceito(d, id, m_conteudo.value(id), l.chaveParte));
             r.arquivo->chaveNome = id;
             r.arquivo->carimba = [db, &d, l](int idLote, const QString &arquivo) {
                 poeNoLote(
@@ -552,6 +585,238 @@ TEST_F(Execucao, geradorEmLoteAnunciadoEConcluido)
     EXPECT_EQ(carimboRAS("R5"), "||");
     EXPECT_EQ(lotes().size(), 1);
     EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList({r.lotes.at(0).zip}));
+}
+
+// A party split over several batches: no archive of the group is in the batch folder before the
+// group commits (a crash there would leave a ZIP no batch row knows); all are there after.
+TEST_F(Execucao, zipSoApareceDepoisDoCommit)
+{
+    QRandomGenerator g(39);
+    QList<LinhaExecucao> lista;
+    for (int i = 1; i <= 6; ++i) {
+        const QString id = QStringLiteral("R%1").arg(i);
+        m_conteudo.insert(id, textoAleatorio(g, 2500));
+        lista << linha(id, 1);
+    }
+    lista << linha("R7", 3);
+    QStringList vistos; // the ZIPs in the batch folder at each row and at each group's end
+    auto anota = [&] {
+        vistos << QDir(m_pastaRAS).entryList({"*.zip"}, QDir::Files, QDir::Name).join(' ');
+    };
+    OpcoesExecucao opcoes;
+    opcoes.limiteZip = 6000;
+    opcoes.conclui = [&](QSqlDatabase) {
+        anota();
+    };
+    const GeradorRegistro base = gerador(TipoArquivo::RegistroRAS);
+    const ResultadoExecucao r = geraLotes(
+        banco(),
+        TipoArquivo::RegistroRAS,
+        lista,
+        [&](QSqlDatabase db, const LinhaExecucao &l) {
+            anota();
+            return base(db, l);
+        },
+        opcoes);
+
+    ASSERT_TRUE(r.concluida) << roteiro.textos().join("\n").toStdString();
+    ASSERT_GE(r.lotes.size(), 3);
+    QStringList acme;
+    for (const LoteGerado &l : r.lotes)
+        if (l.zip.startsWith("RASACME"))
+            acme << l.zip;
+    ASSERT_GE(acme.size(), 2);
+    // Six rows and the end of ACME's group, then BETA's row and end.
+    QStringList esperado(7, QString());
+    esperado << acme.join(' ') << acme.join(' ');
+    EXPECT_EQ(vistos, esperado);
+    for (const LoteGerado &l : r.lotes)
+        EXPECT_TRUE(QFileInfo::exists(m_pastaRAS + l.zip)) << l.zip.toStdString();
+}
+
+// What a killed run left: its work folder, with an archive whose batch committed (published),
+// one whose group never committed and a half-written file (deleted). A live run's folder, the
+// user's files and a ZIP already in place are left alone.
+TEST_F(Execucao, sobrasDeExecucaoMortaSaoRecolhidas)
+{
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE) VALUES (1, 'RASACME11122026031542.zip')");
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE_RP) VALUES (2, 'RPACME11122026031542.zip')");
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE) VALUES (3, 'RASBETA11122026031542.zip')");
+    escreve("RAS/Geracao_Ab12Cd/RASACME11122026031542.zip", "PK publicado");
+    escreve("RAS/Geracao_Ab12Cd/RPACME11122026031542.zip", "PK de RP");
+    escreve("RAS/Geracao_Ab12Cd/RASACME11122026031543.zip", "PK sem lote");
+    escreve("RAS/Geracao_Ab12Cd/RASACME11122026031544.zip.tmp", "PK meio");
+    escreve("RAS/Geracao_Ab12Cd/RASBETA11122026031542.zip", "PK outro");
+    escreve("RAS/RASBETA11122026031542.zip", "PK ja no lugar");
+    escreve("RAS/Geracao_Zz99Yy/RASACME11122026031549.zip", "PK vivo");
+    escreve("RAS/Geracao_usuario/nota.txt", "x");
+    escreve("RAS/velho.xml", "<velho/>");
+    QLockFile viva(m_pastaRAS + "Geracao_Zz99Yy/geracao.lock");
+    viva.setStaleLockTime(0);
+    ASSERT_TRUE(viva.tryLock(0));
+
+    recolheSobrasLote(banco(), false);
+
+    EXPECT_EQ(conteudoPasta(m_pastaRAS),
+              QStringList({"Geracao_Zz99Yy",
+                           "Geracao_usuario",
+                           "RASACME11122026031542.zip",
+                           "RASBETA11122026031542.zip",
+                           "RPACME11122026031542.zip",
+                           "velho.xml"}));
+    EXPECT_EQ(leArquivo(m_pastaRAS + "RASACME11122026031542.zip"), "PK publicado");
+    EXPECT_EQ(leArquivo(m_pastaRAS + "RPACME11122026031542.zip"), "PK de RP");
+    EXPECT_EQ(leArquivo(m_pastaRAS + "RASBETA11122026031542.zip"), "PK ja no lugar");
+    EXPECT_EQ(leArquivo(m_pastaRAS + "Geracao_Zz99Yy/RASACME11122026031549.zip"), "PK vivo");
+    EXPECT_EQ(leArquivo(m_pastaRAS + "Geracao_usuario/nota.txt"), "x");
+}
+
+// The child of matarNoMeioDaGeracao: the run over every unbatched record of the database the
+// parent names, a small size limit so that a party spans several batches; it kills itself at the
+// row the parent names, or is killed by the parent at a random moment.
+TEST(FilhoExecucao, geraAteMorrer)
+{
+    const QString pedido = qEnvironmentVariable("PRAVENTUM_FILHO_GERACAO");
+    if (pedido.isEmpty())
+        GTEST_SKIP() << "run by matarNoMeioDaGeracao";
+    const QString banco = pedido.section(';', 0, 0);
+    const int morreEm = pedido.section(';', 1, 1).toInt();
+    TDM dm;
+    dm.sqlCon.abre(banco);
+    QSqlDatabase db = dm.sqlCon.banco();
+    QList<LinhaExecucao> linhas;
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT R.ID_RAS, R.ID_ADQUIRENTE, A.NOME, R.OBSERVACOES FROM RAS R JOIN "
+                       "ADQ_VEND A ON A.ID_ADQ_VEND = R.ID_ADQUIRENTE WHERE R.ID_LOTE IS NULL "
+                       "ORDER BY R.ID_ADQUIRENTE, R.ID_RAS"));
+    QHash<QString, QString> conteudo;
+    while (q.next()) {
+        LinhaExecucao l;
+        l.chave = {q.value(0).toString()};
+        l.chaveParte = q.value(1);
+        l.nomeParte = q.value(2).toString();
+        l.marcada = true;
+        conteudo.insert(q.value(0).toString(), q.value(3).toString());
+        linhas << l;
+    }
+    q.finish();
+    int n = 0;
+    const DefinicaoArquivo &d = definicaoArquivo(TipoArquivo::RegistroRAS);
+    const GeradorRegistro gerador = [&](QSqlDatabase db, const LinhaExecucao &l) {
+        if (++n == morreEm)
+            std::raise(SIGKILL);
+        QThread::msleep(15);
+        const QString id = l.chave.value(0).toString();
+        ResultadoRegistro r;
+        r.arquivo.emplace(documentoAceito(d, id, conteudo.value(id), l.chaveParte));
+        r.arquivo->chaveNome = id;
+        r.arquivo->carimba = [db, &d, l](int idLote, const QString &arquivo) {
+            poeNoLote(db, d.lado(), d.alvo, l.chave, d.movimento, idLote, arquivo, MomentoRegistro);
+        };
+        return r;
+    };
+    OpcoesExecucao opcoes;
+    opcoes.limiteZip = 6000;
+    std::fputs("pronto\n", stdout);
+    std::fflush(stdout);
+    const ResultadoExecucao r = geraLotes(db, TipoArquivo::RegistroRAS, linhas, gerador, opcoes);
+    EXPECT_TRUE(r.concluida);
+    dm.sqlCon.fecha();
+}
+
+// kill -9 at chosen rows and at random moments of a several-group run, one party split over
+// several batches: after each kill every ZIP in the batch folder has its batch row (a batch row
+// whose archive was not yet published has it in the killed run's work folder); after the sweep
+// and a run to the end, every batch row has its ZIP, every record is in exactly one batch, and
+// nothing half-written stays.
+TEST_F(Execucao, matarNoMeioDaGeracao)
+{
+    QRandomGenerator g(68);
+    for (int i = 1; i <= 24; ++i) {
+        const QString id = QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0'));
+        const int parte = i <= 14 ? 1 : (i <= 20 ? 3 : 2);
+        executa(QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, OBSERVACOES) VALUES "
+                               "('%1', %2, '%3')")
+                    .arg(id)
+                    .arg(parte)
+                    .arg(textoAleatorio(g, 2500)));
+    }
+    auto zipsDaPasta = [&] {
+        return QDir(m_pastaRAS).entryList({"*.zip"}, QDir::Files, QDir::Name);
+    };
+    auto zipsEmTrabalho = [&] {
+        QStringList l;
+        for (const QString &t : QDir(m_pastaRAS).entryList({"Geracao_*"}, QDir::Dirs))
+            l << QDir(m_pastaRAS + t).entryList({"*.zip"}, QDir::Files);
+        return l;
+    };
+    auto nomesDosLotes = [&] {
+        QStringList l;
+        QSqlQuery q(banco());
+        q.exec("SELECT LOTE FROM RAS_LOTE ORDER BY LOTE");
+        while (q.next())
+            l << q.value(0).toString().trimmed();
+        return l;
+    };
+    auto filho = [&](int morreEm, int espera) {
+        dm().sqlCon.fecha();
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert("PRAVENTUM_HOME", pasta());
+        amb.insert("PRAVENTUM_FILHO_GERACAO", caminhoBanco() + ";" + QString::number(morreEm));
+        p.setProcessEnvironment(amb);
+        p.setStandardErrorFile(arquivo("filho.err"));
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=FilhoExecucao.geraAteMorrer"});
+        EXPECT_TRUE(p.waitForStarted(30000));
+        while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+        }
+        if (espera >= 0) {
+            QThread::msleep(ulong(espera));
+            p.kill();
+        }
+        EXPECT_TRUE(p.waitForFinished(120000));
+        dm().sqlCon.abre(enderecoBanco());
+        return p.exitStatus() == QProcess::CrashExit || p.exitCode() != 0;
+    };
+
+    // Kills inside a group whose first batches are full, at random moments, and a run to the end.
+    const QList<QPair<int, int>> mortes = {{4, -1}, {9, -1}, {13, -1}, {0, 120}, {0, 260}, {0, 70}};
+    for (const auto &[linhaMorte, espera] : mortes) {
+        SCOPED_TRACE(QString("morte %1/%2").arg(linhaMorte).arg(espera).toStdString());
+        filho(linhaMorte, espera);
+        const QStringList lotes = nomesDosLotes();
+        for (const QString &z : zipsDaPasta())
+            EXPECT_TRUE(lotes.contains(z)) << z.toStdString() << " has no batch row";
+        const QStringList publicaveis = zipsDaPasta() + zipsEmTrabalho();
+        for (const QString &z : lotes)
+            EXPECT_TRUE(publicaveis.contains(z)) << z.toStdString() << " has no ZIP";
+    }
+    EXPECT_FALSE(filho(0, -1)); // the next run, to the end
+    EXPECT_TRUE(QDir(m_pastaRAS).entryList({"Geracao_*"}, QDir::Dirs).isEmpty());
+    EXPECT_EQ(zipsDaPasta(), nomesDosLotes());
+
+    // Every record in exactly one batch: the ZIP of its batch row holds its file, no other does.
+    QHash<QString, QStringList> ondeEsta; // XML file -> the ZIPs holding it
+    for (const QString &z : zipsDaPasta())
+        for (const EntradaZip &e : leZip(m_pastaRAS + z))
+            ondeEsta[e.nome] << z;
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec("SELECT R.ID_RAS, R.ARQ_XML, L.LOTE FROM RAS R LEFT JOIN RAS_LOTE L ON "
+                       "L.ID_LOTE = R.ID_LOTE ORDER BY R.ID_RAS"));
+    int registros = 0;
+    while (q.next()) {
+        ++registros;
+        const QString id = q.value(0).toString();
+        const QString xml = q.value(1).toString().trimmed();
+        EXPECT_EQ(ondeEsta.value(xml), QStringList({q.value(2).toString().trimmed()}))
+            << id.toStdString() << " " << xml.toStdString();
+    }
+    EXPECT_EQ(registros, 24);
+    int arquivos = 0;
+    for (const QStringList &l : std::as_const(ondeEsta))
+        arquivos += int(l.size());
+    EXPECT_EQ(arquivos, 24);
 }
 
 TEST_F(Execucao, umaGeracaoDeCadaVez)

@@ -177,14 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "A.B.C. COMERCIO",
                 "RASABCCOME11122026031542.zip"},
         CasoZip{"nomeCurto", TipoArquivo::RetificacaoRAS, " BETA ", "RARBETA11122026031542.zip"},
-        CasoZip{"cancelamentoRPMantemOSublinhado",
+        CasoZip{"cancelamentoRPSoLetrasEDigitos",
                 TipoArquivo::CancelamentoRP,
                 "MY_PARTY LTDA",
-                "RP_CMYPARTYL11122026031542.zip"},
+                "RPCANMYPARTYL11122026031542.zip"},
         CasoZip{"cancelamentoRF",
                 TipoArquivo::CancelamentoRF,
                 "VENDAS EXTERIOR SA",
-                "RF_CVENDASEXT11122026031542.zip"},
+                "RFCANVENDASEXT11122026031542.zip"},
+        CasoZip{"cancelamentoRFNomeCurto",
+                TipoArquivo::CancelamentoRF,
+                " BETA ",
+                "RFCANBETA11122026031542.zip"},
         CasoZip{"retifAditivoRVSNove",
                 TipoArquivo::RetifAditivoRVS,
                 "São João Ltda",
@@ -306,7 +310,7 @@ TEST_F(TabelaTipos, nomesExistemETiposSeDistinguem)
 
         prefixosZip.insert(d.prefixoZip);
         (d.venda ? colunasRVS : colunasRAS).insert(d.colunaLote);
-        EXPECT_EQ(d.caracteresParte, d.prefixoZip.size() == 4 ? 9 : 10);
+        EXPECT_EQ(d.caracteresParte, d.prefixoZip.size() >= 4 ? 9 : 10);
         EXPECT_TRUE(d.esquema.endsWith(".xsd"));
 
         // The side's upload kind and party.

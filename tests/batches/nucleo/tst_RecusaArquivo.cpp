@@ -136,6 +136,13 @@ const std::vector<CasoRecusa> casos{
      "{S} X1 - Operações 1 e 2: Número da Operação na Empresa 026-000123 repetido não é aceito "
      "pelo registro (um número para cada operação)"},
     {"externoNoAditivo", Adt, Inc, {"UPDATE {reg} SET ID_EXTERNO = 'E1', ENV_REFCLI = -1"}, ""},
+    // An operation added by amendment keeps its own number in the record's rectification.
+    {"externoComOperacaoDeAditivo", Reg, Ret,
+     {"UPDATE {reg} SET ID_EXTERNO = 'E1'",
+      "UPDATE {op} SET ADITIVO = 1, NR_ADITIVO = '1' WHERE ID_OPERACAO = 2"}, ""},
+    {"referenciaComOperacaoDeAditivo", Reg, Ret,
+     {"UPDATE {reg} SET ENV_REFCLI = -1", "UPDATE {op} SET ADITIVO = -1 WHERE ID_OPERACAO = 2"},
+     ""},
     {"referenciaVazia", Reg, Inc,
      {"DELETE FROM {op} WHERE ID_OPERACAO = 2",
       "UPDATE {reg} SET ENV_REFCLI = -1, REFERENCIA = NULL"},

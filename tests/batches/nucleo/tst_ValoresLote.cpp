@@ -342,11 +342,13 @@ TEST(ValoresLote, tipoDeVinculacaoPorArquivoEPessoa)
         // an unknown company: the value when there is a link
         {QVariant(0), QString(), Movimento::Registro, ""},
         {QVariant(4), QString(), Movimento::Registro, "4"},
-        // rectification: only a link
+        // rectification: only a link, and never for a natural person
         {nulo, cnpj, Movimento::Retificacao, ""},
         {QVariant(0), cnpj, Movimento::Retificacao, ""},
         {QVariant(1), cnpj, Movimento::Retificacao, "1"},
-        {QVariant(2), cpf, Movimento::Retificacao, "2"},
+        {QVariant(2), cpf, Movimento::Retificacao, ""},
+        {QVariant(2), QStringLiteral("123.456.789-01"), Movimento::Retificacao, ""},
+        {QVariant(2), QString(), Movimento::Retificacao, "2"},
         {QVariant(-1), cnpj, Movimento::Retificacao, ""},
     };
     // clang-format on
