@@ -128,10 +128,6 @@ statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QS
 
 int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g)
 {
-    if (const QString r = recusaNumeroDigitado(
-            QStringLiteral("Nº Reg. ") + lado.sigla, g.numero, DigitosNumeroRegistro);
-        !r.isEmpty())
-        throw Erro(r);
     if (const QString r = recusaProtocoloDigitado(g.protocolo); !r.isEmpty())
         throw Erro(r);
     Transacao t(db);
@@ -148,6 +144,12 @@ int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoReg
         throw Erro(lado.sigla + QLatin1Char(' ') + registro + QStringLiteral(" não encontrado!"));
     int idLote = idLoteDe(c.valor(0));
     const QString numeroAntes = texto(c.valor(1));
+    // A number typed (not the one stored) must fill its mask.
+    if (g.numero.trimmed() != numeroAntes)
+        if (const QString r = recusaNumeroDigitado(
+                QStringLiteral("Nº Reg. ") + lado.sigla, g.numero, DigitosNumeroRegistro);
+            !r.isEmpty())
+            throw Erro(r);
 
     gravaNumeroDigitado(db, lado, registro, g.numero, g.data);
     // The registry has the record as it stands only when it gives it a number (a new one, or

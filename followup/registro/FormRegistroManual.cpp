@@ -349,10 +349,13 @@ bool FormRegistroManual::salvar()
 {
     if (!m_dados)
         return false;
-    // A number that does not fill its mask, or a protocol not of the registry's shape, is
-    // refused naming the box; nothing is written.
-    const QString numeroRecusado = recusaNumeroDigitado(
-        QStringLiteral("Nº Reg. ") + m_lado.sigla, dbeNR->text(), DigitosNumeroRegistro);
+    // A number typed (not the one stored) that does not fill its mask, or a protocol not of
+    // the registry's shape, is refused naming the box; nothing is written.
+    const QString numeroRecusado =
+        numeroDigitado() == m_dados->numero
+            ? QString()
+            : recusaNumeroDigitado(
+                  QStringLiteral("Nº Reg. ") + m_lado.sigla, dbeNR->text(), DigitosNumeroRegistro);
     const QString protocoloRecusado = recusaProtocoloDigitado(dbeProtocolo->text());
     if (!numeroRecusado.isEmpty() || !protocoloRecusado.isEmpty()) {
         mensagens().aviso(numeroRecusado.isEmpty() ? protocoloRecusado : numeroRecusado);

@@ -285,8 +285,11 @@ bool TfrmRPC_Registro::salvar()
         dtDataRegistro->setFocus();
         return false;
     }
-    if (const QString r = recusaNumeroDigitado(
-            QStringLiteral("Nº de Registro do RPC"), dbeNR_RPC->text(), DigitosNumeroPagamento);
+    if (const QString r = numeroDigitado() == m_rpc->nrRpc.trimmed()
+                              ? QString()
+                              : recusaNumeroDigitado(QStringLiteral("Nº de Registro do RPC"),
+                                                     dbeNR_RPC->text(),
+                                                     DigitosNumeroPagamento);
         !r.isEmpty()) {
         mensagens().aviso(r);
         dbeNR_RPC->setFocus();

@@ -30,10 +30,12 @@ bool gravaRegistroRPC(QSqlDatabase db,
                       const QDate &data,
                       const RegistroRPC *carregado)
 {
-    if (const QString r = recusaNumeroDigitado(
-            QStringLiteral("Nº de Registro do RPC"), numero, DigitosNumeroPagamento);
-        !r.isEmpty())
-        throw Erro(r);
+    // A number typed (not the one loaded) must fill its mask.
+    if (!carregado || numero.trimmed() != carregado->nrRpc.trimmed())
+        if (const QString r = recusaNumeroDigitado(
+                QStringLiteral("Nº de Registro do RPC"), numero, DigitosNumeroPagamento);
+            !r.isEmpty())
+            throw Erro(r);
     Transacao t(db);
     Consulta u(db,
                QStringLiteral("UPDATE RPC SET NR_RPC = :nr, DATA_RPC = :data WHERE ID_RPC = :id%1")

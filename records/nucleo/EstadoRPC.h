@@ -49,7 +49,7 @@ std::optional<QString> nomeParteRPC(QSqlDatabase db, const QString &codigo);
 // form loaded it) the row is written only while its number and date are still the loaded ones.
 // One transaction, joined to the caller's. False (nothing written) when the RPC is gone or no
 // longer as loaded. Throws Erro naming the field for a number that does not fill its mask
-// (recusaNumeroDigitado), ErroBanco.
+// typed (other than the loaded one; recusaNumeroDigitado), ErroBanco.
 bool gravaRegistroRPC(QSqlDatabase db,
                       const QString &idRpc,
                       const QString &numero,
