@@ -1,5 +1,6 @@
 #include "batches/nucleo/RegistroManual.h"
 
+#include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString EmProcessamento = QStringLiteral("EP");
+const QString EmProcessamento = codigoEstadoLote(EstadoLote::EmProcessamento);
 
 QString texto(const QVariant &v)
 {

@@ -1,6 +1,7 @@
 #include "batches/nucleo/RetornoImportacao.h"
 
 #include "base/dados/LadoLote.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "db/PontoSalvamento.h"
 #include "db/Transacao.h"
@@ -237,33 +238,46 @@ ResultadoRetorno importaRetorno(QSqlDatabase db, const PedidoRetorno &pedido)
 
 QString estadoDoLote(const QStringList &estados)
 {
+    using enum EstadoLote;
     bool processando = false, sucesso = false, parcial = false, regras = false, formato = false,
          excluido = false;
     for (const QString &e : estados) {
-        if (e == QLatin1String("EP"))
+        switch (estadoLote(e)) {
+        case EmProcessamento:
             processando = true;
-        else if (e == QLatin1String("PS"))
+            break;
+        case Sucesso:
             sucesso = true;
-        else if (e == QLatin1String("PR"))
+            break;
+        case Ressalvas:
             sucesso = parcial = true;
-        else if (e == QLatin1String("FA"))
+            break;
+        case FalhaRegras:
             regras = true;
-        else if (e == QLatin1String("NR"))
+            break;
+        case FalhaFormato:
             formato = true;
-        else if (e == QLatin1String("EX"))
+            break;
+        case Excluido:
             excluido = true;
+            break;
+        case Nenhum:
+        case Outro:
+            break;
+        }
     }
+    EstadoLote lote = Nenhum;
     if (processando)
-        return QStringLiteral("EP");
-    if (sucesso)
-        return parcial || regras || formato ? QStringLiteral("PR") : QStringLiteral("PS");
-    if (regras)
-        return QStringLiteral("FA");
-    if (formato)
-        return QStringLiteral("NR");
-    if (excluido)
-        return QStringLiteral("EX");
-    return {};
+        lote = EmProcessamento;
+    else if (sucesso)
+        lote = parcial || regras || formato ? Ressalvas : Sucesso;
+    else if (regras)
+        lote = FalhaRegras;
+    else if (formato)
+        lote = FalhaFormato;
+    else if (excluido)
+        lote = Excluido;
+    return codigoEstadoLote(lote);
 }
 
 ResultadoRetorno gravaRetorno(QSqlDatabase db,
@@ -432,9 +446,9 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             }
             m.status = reg.status;
             bool cortado = false;
-            const bool concluido =
-                reg.status == QLatin1String("PS") || reg.status == QLatin1String("PR");
-            if (!concluido && reg.status != QLatin1String("EP")) {
+            const EstadoLote estadoEntrada = estadoLote(reg.status);
+            const bool concluido = loteFechado(estadoEntrada);
+            if (!concluido && estadoEntrada != EstadoLote::EmProcessamento) {
                 // An entry without error list still replaces an earlier text.
                 QString texto = textoErroLote(reg);
                 if (texto.size() > LarguraErroLote) {
@@ -443,7 +457,7 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                 }
                 m.erroLote = texto.isEmpty() ? textoNulo() : QVariant(texto);
             }
-            if (reg.status == QLatin1String("PS") && v.movimento != Movimento::Registro) {
+            if (estadoEntrada == EstadoLote::Sucesso && v.movimento != Movimento::Registro) {
                 m.concluido = v.movimento;
                 m.dataConcluido = hoje;
                 m.erroLote = textoNulo();
@@ -465,7 +479,7 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             if (!numero.isEmpty())
                 ++r.registrados;
             if (!concluido) {
-                if (reg.status == QLatin1String("EP"))
+                if (estadoEntrada == EstadoLote::EmProcessamento)
                     ++r.emProcessamento;
                 else
                     ++r.comErro;

@@ -4,6 +4,7 @@
 #include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/janelas/uAux_Processos.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "batches/nucleo/RetornoImportacao.h"
 #include "platform/Aviso.h"
@@ -317,7 +318,7 @@ void FormAcompanhamentoLote::ExcluirLoteClick()
                                      R::Nao) != R::Sim)
         return;
     // A batch the registry has received and not yet answered: its answer would find nothing.
-    if (lote->status == QLatin1String("EP") &&
+    if (loteAcompanhavel(estadoLote(lote->status)) &&
         mensagens().perguntaComIcone(
             QStringLiteral("ATENÇÃO! O lote selecionado está em processamento no Siscoserv "
                            "(status EP)\re sua resposta não poderá mais ser importada.\r"
