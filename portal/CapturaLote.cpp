@@ -1,5 +1,6 @@
 #include "portal/CapturaLote.h"
 
+#include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "db/Transacao.h"
 #include "platform/Progresso.h"
@@ -54,7 +55,7 @@ ResultadoCaptura gravaCaptura(QSqlDatabase db,
 
     const QList<LinhaDoLote> lista =
         linhasDoLote(db, v.tabelaRegistro, v.chaves, v.colunasIdLote, v.colunasArquivo, r.idLote);
-    const bool rejeitado = status.trimmed() != QLatin1String("EP");
+    const bool rejeitado = !loteAcompanhavel(estadoLote(status));
     EtapaProgresso etapa(int(lista.size()), v.tituloProgresso);
     {
         GravadorEstado gravador(db);

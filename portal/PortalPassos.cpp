@@ -137,11 +137,6 @@ QString textoErroProtocolo(const QString &mensagem)
     return textoSuporte(QStringLiteral("AO GRAVAR / RECUPERAR O PROTOCOLO DO PROCESSO"), mensagem);
 }
 
-QString linhaErroBrowser(int nTipoAcao, const QString &mensagem)
-{
-    return QStringLiteral("uBrowser (%1) - ERRO: ").arg(nTipoAcao) + mensagem.trimmed();
-}
-
 int limitePaginaSegundos()
 {
     return Ajustes::limitePaginaBrowser();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batches/nucleo/RetornoImportacao.h"
 #include "portal/EnderecoPortal.h"
 
 #include <QList>
@@ -66,12 +67,11 @@ int posicaoProgresso(qint64 progresso, qint64 maximo);
 // backslash removed.
 QString pastaXTR(const QString &arqXtr);
 
-// The error box and the ERRO_BROWSER.LOG line of a failing step.
+// The error box of a failing step; its ERRO_BROWSER.LOG line is the return import's
+// (linhaErroBrowser, LogErroBrowser).
 QString textoErroAutomacao(const QString &mensagem);
-QString linhaErroBrowser(int nTipoAcao, const QString &mensagem);
 // The error box of the protocol capture.
 QString textoErroProtocolo(const QString &mensagem);
-inline const QString LogErroBrowser = QStringLiteral("ERRO_BROWSER.LOG");
 
 // How long a requested page may take to arrive before the step is given up: BROWSER/LIMITE in
 // seconds, 120 when absent or not a positive number.

@@ -1,6 +1,7 @@
 #include "batches/nucleo/AcompanhamentoLote.h"
 
 #include "base/funcoes/Logs.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
@@ -22,8 +23,7 @@ namespace {
 using M = MembroAcompanhamento;
 using T = TipoArquivo;
 
-const QString SemStatusPS = QStringLiteral("PS");
-const QString EmProcessamento = QStringLiteral("EP");
+const QString SemStatusPS = codigoEstadoLote(EstadoLote::Sucesso);
 
 DefinicaoAcompanhamento reenvio(
     M membro, bool venda, QList<T> tipos, int nTipoAcao, const char *titulo, const char *unidade)
@@ -267,8 +267,7 @@ ConsultaLote consultaLotes(const DefinicaoAcompanhamento &membro)
             QStringLiteral(" L WHERE (L.LOTE_OK IS NULL OR L.LOTE_OK <> -1)");
     if (membro.protocolo) {
         c.sql += QStringLiteral(" AND ") + preenchida(QStringLiteral("PROTOCOLO")) +
-                 QStringLiteral(" AND L.STATUS = ?");
-        c.valores << EmProcessamento;
+                 QStringLiteral(" AND ") + sqlLoteAcompanhavel(QStringLiteral("L.STATUS"));
     } else {
         c.sql += QStringLiteral(" AND (L.STATUS IS NULL OR TRIM(L.STATUS) <> ?)");
         c.valores << SemStatusPS;

@@ -1,6 +1,7 @@
 #include "batches/nucleo/LinhaLote.h"
 
 #include "base/funcoes/Chaves.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "db/dataset/ExecutaSql.h"
 
 #include <QSqlQuery>
@@ -152,7 +153,7 @@ void gravaProtocoloLote(QSqlDatabase db,
 
 void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status)
 {
-    const bool fechado = status == QLatin1String("PS") || status == QLatin1String("PR");
+    const bool fechado = loteFechado(estadoLote(status));
     QSqlQuery q(db);
     preparaSql(q,
                QStringLiteral("UPDATE %1 SET STATUS = :status%2 WHERE ID_LOTE = :id")

@@ -38,7 +38,7 @@ void gravaProtocoloLote(QSqlDatabase db,
                         const QString &protocolo,
                         const QString &status,
                         const QDate &data);
-// The status the return file gave the batch; a closed batch (PS, PR) is marked done
+// The status the return file gave the batch; a closed batch (loteFechado) is marked done
 // (LOTE_OK -1).
 void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status);
 

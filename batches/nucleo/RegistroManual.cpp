@@ -1,14 +1,16 @@
 #include "batches/nucleo/RegistroManual.h"
 
+#include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
+#include "records/nucleo/ConferenciaDigitada.h"
 #include "records/nucleo/EstadoRegistro.h"
 
 namespace {
 
-const QString EmProcessamento = QStringLiteral("EP");
+const QString EmProcessamento = codigoEstadoLote(EstadoLote::EmProcessamento);
 
 QString texto(const QVariant &v)
 {
@@ -127,19 +129,35 @@ statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QS
 
 int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g)
 {
+    if (const QString r = recusaProtocoloDigitado(g.protocolo); !r.isEmpty())
+        throw Erro(r);
     Transacao t(db);
     const QString registro = g.registro.trimmed();
     Consulta c(db,
-               QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
-                   .arg(lado.estadoRegistro.loteRegistro.idLote, lado.registro, lado.chave));
+               QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :id")
+                   .arg(lado.estadoRegistro.loteRegistro.idLote,
+                        lado.estadoRegistro.numero,
+                        lado.registro,
+                        lado.chave));
     c.bind(QStringLiteral("id"), registro);
     c.executa();
     if (!c.proximo())
         throw Erro(lado.sigla + QLatin1Char(' ') + registro + QStringLiteral(" não encontrado!"));
     int idLote = idLoteDe(c.valor(0));
+    const QString numeroAntes = texto(c.valor(1));
+    // A number typed (not the one stored) must fill its mask.
+    if (g.numero.trimmed() != numeroAntes)
+        if (const QString r = recusaNumeroDigitado(
+                QStringLiteral("Nº Reg. ") + lado.sigla, g.numero, DigitosNumeroRegistro);
+            !r.isEmpty())
+            throw Erro(r);
 
     gravaNumeroDigitado(db, lado, registro, g.numero, g.data);
-    marcaAnexosRegistrados(db, lado, registro);
+    // The registry has the record as it stands only when it gives it a number (a new one, or
+    // another): a save of the date or the protocol alone leaves the pending changes pending.
+    const QString numero = g.numero.trimmed();
+    if (!numero.isEmpty() && numero != numeroAntes)
+        marcaAnexosRegistrados(db, lado, registro);
 
     const QString protocolo = g.protocolo.trimmed().toUpper();
     const std::optional<QString> status =

@@ -57,8 +57,11 @@ std::optional<QString>
 statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QString &numero);
 
 // One transaction: the record's number and date, every classification, DI and RE row of the
-// record marked as sent (marcaAnexosRegistrados), and the batch row. A record whose ID_LOTE
-// names an existing batch gets the protocol (an empty one empties it) and statusDoProtocolo
+// record marked as sent (marcaAnexosRegistrados) when the number is new or another than the
+// stored one (a save of the date or the protocol alone leaves them), and the batch row. A
+// typed number (other than the stored one) that does not fill its mask, or a protocol not of
+// the registry's shape, is refused (Erro naming it) before anything is written. A record whose
+// ID_LOTE names an existing batch gets the protocol (an empty one empties it) and statusDoProtocolo
 // on that row. A record with no batch, or whose ID_LOTE names a row that is gone, gets a new
 // batch row (next ID_LOTE) holding the typed protocol and statusDoProtocolo, and its ID_LOTE
 // pointed at it; with an empty protocol no batch row is written. Returns the record's batch

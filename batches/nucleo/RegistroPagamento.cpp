@@ -5,6 +5,7 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
+#include "records/nucleo/ConferenciaDigitada.h"
 #include "records/nucleo/EstadoRegistro.h"
 
 namespace {
@@ -42,6 +43,12 @@ std::optional<Pagamento> lePagamento(QSqlDatabase db,
 
 } // namespace
 
+QString campoNumeroPagamento(const LadoLote &lado, const QString &pagamento)
+{
+    return QStringLiteral("Nº Reg. ") + lado.siglaPagamento + QLatin1Char(' ') +
+           pagamento.trimmed();
+}
+
 QString protocoloDigitado(const QString &texto)
 {
     return texto.trimmed().toUpper();
@@ -68,6 +75,8 @@ ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
                                          const QString &protocolo,
                                          const QDate &hoje)
 {
+    if (const QString r = recusaProtocoloDigitado(protocolo); !r.isEmpty())
+        throw Erro(r);
     const QString p = protocoloDigitado(protocolo);
     Transacao t(db);
     const std::optional<Pagamento> pg = lePagamento(db, lado, registro, pagamento);
@@ -100,10 +109,18 @@ void gravaNumerosPagamento(QSqlDatabase db,
                            const QList<NumeroPagamento> &numeros)
 {
     Transacao t(db);
-    for (const NumeroPagamento &n : numeros)
-        if (!gravaNumeroPagamentoDigitado(
-                db, lado, {registro.trimmed(), n.pagamento.trimmed()}, n.numero, n.data))
+    for (const NumeroPagamento &n : numeros) {
+        const std::optional<Pagamento> pg = lePagamento(db, lado, registro, n.pagamento);
+        // A number typed (not the one stored) must fill its mask.
+        if (pg && n.numero.trimmed() != pg->numero)
+            if (const QString r = recusaNumeroDigitado(
+                    campoNumeroPagamento(lado, n.pagamento), n.numero, DigitosNumeroPagamento);
+                !r.isEmpty())
+                throw Erro(r);
+        if (!pg || !gravaNumeroPagamentoDigitado(
+                       db, lado, {registro.trimmed(), n.pagamento.trimmed()}, n.numero, n.data))
             throw Erro(lado.siglaPagamento + QLatin1Char(' ') + n.pagamento.trimmed() +
                        QStringLiteral(" não encontrado!"));
+    }
     t.commit();
 }

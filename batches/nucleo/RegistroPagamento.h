@@ -12,6 +12,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// The name of a payment's number in messages: "Nº Reg. RP " and the payment's reference.
+QString campoNumeroPagamento(const LadoLote &lado, const QString &pagamento);
+
 // A typed protocol as it is stored: trimmed and upper-cased, so that the protocol forms read
 // its kind.
 QString protocoloDigitado(const QString &texto);
@@ -34,7 +37,8 @@ struct ProtocoloGravado
 // batch row gets the protocol on that row; one with no batch, or whose batch row is gone, gets
 // a new batch row (next ID_LOTE, DATA_PROCESSAMENTO = hoje) and its ID_LOTE pointed at it. The
 // batch's STATUS becomes "EP" (in processing) when it has none and the payment has no number
-// yet; otherwise it stays. Throws Erro when the payment is gone.
+// yet; otherwise it stays. Throws Erro when the payment is gone or the protocol is not two
+// letters and ten digits (recusaProtocoloDigitado).
 ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
                                          const LadoLote &lado,
                                          const QString &registro,
@@ -51,7 +55,8 @@ struct NumeroPagamento
     QDate data;
 };
 // The numbers and dates of the record's payments, all in one transaction: a failure leaves
-// every row as it was. Throws Erro when one of the payments is gone.
+// every row as it was. Throws Erro when one of the payments is gone or a number typed (other
+// than the stored one) does not fill its mask (recusaNumeroDigitado, naming the payment).
 void gravaNumerosPagamento(QSqlDatabase db,
                            const LadoLote &lado,
                            const QString &registro,

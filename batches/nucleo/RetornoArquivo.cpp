@@ -26,11 +26,16 @@ bool nomeIgual(QStringView nome, const char *esperado)
 }
 
 // One pass over the bytes before the XML reader: the attributes of each tag are counted by
-// the '=' outside their quoted values, and a tag with too many refuses the file. Comments,
-// CDATA sections, processing instructions and declarations are passed over whole (a DTD is
-// refused by the reader anyway).
-void confereAtributos(const QByteArray &xml)
+// the '=' outside their quoted values, and a tag with too many refuses the file; the open
+// elements are counted too, and a file nested deeper than the registry's layout refuses the
+// file before the reader builds its stack. Comments, CDATA sections, processing instructions
+// and declarations are passed over whole (a DTD is refused by the reader anyway).
+void confereMarcas(const QByteArray &xml)
 {
+    int abertos = 0;
+    const auto linha = [&](qsizetype i) {
+        return QByteArrayView(xml).first(i).count('\n') + 1;
+    };
     const QByteArrayView v(xml);
     const qsizetype n = v.size();
     qsizetype i = 0;
@@ -51,7 +56,11 @@ void confereAtributos(const QByteArray &xml)
             pulaAte("?>");
         } else if (resto.startsWith("<!")) {
             pulaAte(">");
+        } else if (resto.startsWith("</")) {
+            --abertos;
+            pulaAte(">");
         } else {
+            const qsizetype inicio = i;
             int atributos = 0;
             char aspas = 0;
             for (++i; i < n; ++i) {
@@ -68,9 +77,16 @@ void confereAtributos(const QByteArray &xml)
                         QStringLiteral("Arquivo de retorno inválido: elemento com mais de %1 "
                                        "atributos (linha %2)")
                             .arg(AtributosMaximosRetorno)
-                            .arg(v.first(i).count('\n') + 1));
+                            .arg(linha(i)));
                 }
             }
+            // An element that is not closed in its own tag opens a level.
+            if (i < n && v[i - 1] != '/' && ++abertos > ProfundidadeMaximaRetorno)
+                throw ErroArquivo(
+                    QStringLiteral("Arquivo de retorno inválido: elementos aninhados em mais de "
+                                   "%1 níveis (linha %2)")
+                        .arg(ProfundidadeMaximaRetorno)
+                        .arg(linha(inicio)));
         }
     }
 }
@@ -332,7 +348,7 @@ QList<RegistroRetorno> leRetorno(const QByteArray &xml)
 {
     if (xml.size() > TamanhoMaximoRetorno)
         grandeDemais({});
-    confereAtributos(xml);
+    confereMarcas(xml);
     return Leitor(xml).le();
 }
 

@@ -3,8 +3,9 @@
 // The registry's return file of a batch: one entry per XML file of the batch with its registry
 // number, date and state, or its errors. Our own reader: the file comes from outside, so it
 // takes only plain elements (no DTD, no entities beyond the five predefined ones), refuses a
-// file larger than a return file can be or an element with more attributes than any of its
-// elements has, and checks every field before anything is written from it.
+// file larger than a return file can be, an element with more attributes than any of its
+// elements has or elements nested deeper than its layout, and checks every field before anything is
+// written from it.
 //
 // Layout (the registry's; element names are matched without regard to case):
 //   <RetornoLote>
@@ -66,13 +67,17 @@ constexpr qint64 TamanhoMaximoRetorno = 16 * 1024 * 1024;
 // The registry's elements carry a namespace declaration or two; an element with more
 // attributes is refused before the XML reader sees it (its checks grow with their square).
 constexpr int AtributosMaximosRetorno = 32;
+// The registry's layout is five levels deep (RetornoLote, ItemLote, ErroLote, DetalhamentoErro,
+// ItemErro), the elements passed over a few more; a file nested deeper is refused before the XML
+// reader sees it (its stack grows with every level).
+constexpr int ProfundidadeMaximaRetorno = 16;
 constexpr int LarguraNumeroRegistro = 10;  // NUMERORAS, NUMERORVS
 constexpr int LarguraNumeroPagamento = 12; // IDPAGAMENTO, NUMERORF
 constexpr int LarguraTextoRetorno = 2000;  // one error code, description or item
 
 // Reads a return file's text. Throws ErroArquivo naming the line at fault for a fault of the
-// file: too large, an element with too many attributes, a DTD or entity, malformed XML, a root
-// other than RetornoLote. Entries with faulty fields come back with their recusa set.
+// file: too large, an element with too many attributes, nested too deep, a DTD or entity, malformed
+// XML, a root other than RetornoLote. Entries with faulty fields come back with their recusa set.
 QList<RegistroRetorno> leRetorno(const QByteArray &xml);
 // The same for a file; throws ErroArquivo when it cannot be read or is too large.
 QList<RegistroRetorno> leArquivoRetorno(const QString &caminho);

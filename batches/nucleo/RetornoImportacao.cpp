@@ -1,14 +1,20 @@
 #include "batches/nucleo/RetornoImportacao.h"
 
 #include "base/dados/LadoLote.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
+#include "db/PontoSalvamento.h"
 #include "db/Transacao.h"
+#include "db/dataset/ExecutaSql.h"
 #include "platform/Ambiente.h"
+#include "platform/Aviso.h"
 #include "platform/Erros.h"
+#include "platform/Progresso.h"
 #include "records/nucleo/EstadoRegistro.h"
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -102,6 +108,57 @@ Variante variante(int nTipoAcao, TipoLote tipo)
 
 using Chave = QVariantList;
 
+// A record found by its file-name stamp, with its batch-number stamps (colunasIdLote order).
+struct LinhaArquivo
+{
+    Chave chave;
+    QVariantList lotes;
+
+    // Whether the record answers for the batch: one of its stamps names it, or the movement's
+    // own stamp (the first) is empty and no other batch claims it.
+    bool pertenceA(int idLote) const
+    {
+        for (const QVariant &l : lotes)
+            if (!l.isNull() && l.toInt() == idLote)
+                return true;
+        return lotes.isEmpty() || lotes.first().isNull();
+    }
+};
+
+// The rows of the table by the file name in colunaArquivo (the first row, in key order, of
+// each name; trailing blanks ignored as the engine ignores them), in one pass: the stamp has
+// no index. Names come from the fixed row descriptors.
+QHash<QString, LinhaArquivo> linhasPorArquivo(QSqlDatabase db,
+                                              const QString &tabela,
+                                              const QStringList &chaves,
+                                              const QString &colunaArquivo,
+                                              const QStringList &colunasIdLote)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString lista = chaves.join(QStringLiteral(", "));
+    preparaSql(q,
+               QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL ORDER BY %1")
+                   .arg(lista, colunaArquivo, colunasIdLote.join(QStringLiteral(", ")), tabela));
+    executaSql(q);
+    QHash<QString, LinhaArquivo> mapa;
+    const int n = int(chaves.size());
+    while (q.next()) {
+        QString nome = q.value(n).toString();
+        while (nome.endsWith(QLatin1Char(' ')))
+            nome.chop(1);
+        if (mapa.contains(nome))
+            continue;
+        LinhaArquivo l;
+        for (int i = 0; i < n; ++i)
+            l.chave.append(q.value(i));
+        for (int i = 0; i < colunasIdLote.size(); ++i)
+            l.lotes.append(q.value(n + 1 + i));
+        mapa.insert(nome, l);
+    }
+    return mapa;
+}
+
 std::optional<int> linhaLote(QSqlDatabase db, const Variante &v, const QString &nome, int idLote)
 {
     const QString &tabelaLote = v.lado->lote;
@@ -139,6 +196,34 @@ QString textoRecusadas(const QStringList &recusadas)
     return t;
 }
 
+// The batch row was found and no entry answers one of its records: it keeps its state.
+QString textoSemResposta(const ResultadoRetorno &r)
+{
+    constexpr int Mostradas = 20;
+    if (!r.loteEncontrado || r.loteAtualizado)
+        return {};
+    QString t = QStringLiteral("\rO arquivo não responde a nenhum registro do lote; o lote "
+                               "continua como estava.");
+    const QStringList &fora = r.semRegistroArquivos;
+    for (const QString &linha : fora.first(qMin(fora.size(), qsizetype(Mostradas))))
+        t += QStringLiteral("\r") + linha;
+    if (fora.size() > Mostradas)
+        t += QStringLiteral("\r(e mais %1)").arg(fora.size() - Mostradas);
+    return t;
+}
+
+QString textoCortados(const ResultadoRetorno &r)
+{
+    if (r.errosCortados == 0)
+        return {};
+    return QStringLiteral("\rTextos de erro cortados: %1 (terminam em \"%2\"); o retorno "
+                          "completo está em ")
+               .arg(r.errosCortados)
+               .arg(MarcaCorte.trimmed()) +
+           (r.arquivoRetorno.isEmpty() ? QStringLiteral("sua pasta de protocolos")
+                                       : r.arquivoRetorno);
+}
+
 } // namespace
 
 bool tipoImportaRetorno(int nTipoAcao)
@@ -153,33 +238,46 @@ ResultadoRetorno importaRetorno(QSqlDatabase db, const PedidoRetorno &pedido)
 
 QString estadoDoLote(const QStringList &estados)
 {
+    using enum EstadoLote;
     bool processando = false, sucesso = false, parcial = false, regras = false, formato = false,
          excluido = false;
     for (const QString &e : estados) {
-        if (e == QLatin1String("EP"))
+        switch (estadoLote(e)) {
+        case EmProcessamento:
             processando = true;
-        else if (e == QLatin1String("PS"))
+            break;
+        case Sucesso:
             sucesso = true;
-        else if (e == QLatin1String("PR"))
+            break;
+        case Ressalvas:
             sucesso = parcial = true;
-        else if (e == QLatin1String("FA"))
+            break;
+        case FalhaRegras:
             regras = true;
-        else if (e == QLatin1String("NR"))
+            break;
+        case FalhaFormato:
             formato = true;
-        else if (e == QLatin1String("EX"))
+            break;
+        case Excluido:
             excluido = true;
+            break;
+        case Nenhum:
+        case Outro:
+            break;
+        }
     }
+    EstadoLote lote = Nenhum;
     if (processando)
-        return QStringLiteral("EP");
-    if (sucesso)
-        return parcial || regras || formato ? QStringLiteral("PR") : QStringLiteral("PS");
-    if (regras)
-        return QStringLiteral("FA");
-    if (formato)
-        return QStringLiteral("NR");
-    if (excluido)
-        return QStringLiteral("EX");
-    return {};
+        lote = EmProcessamento;
+    else if (sucesso)
+        lote = parcial || regras || formato ? Ressalvas : Sucesso;
+    else if (regras)
+        lote = FalhaRegras;
+    else if (formato)
+        lote = FalhaFormato;
+    else if (excluido)
+        lote = Excluido;
+    return codigoEstadoLote(lote);
 }
 
 ResultadoRetorno gravaRetorno(QSqlDatabase db,
@@ -252,44 +350,69 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
     };
 
     Transacao t(db);
-    const QHash<QString, Chave> porArquivo =
-        linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo);
+    const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote);
+    const QHash<QString, LinhaArquivo> porArquivo =
+        linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo, v.colunasIdLote);
 
     // Which record each entry reports on. A batch whose protocol was typed in a registration
     // form has no ZIP name and its records no file-name stamp: when the name finds nothing, the
-    // batch's one remaining record is the answer to the file's one remaining entry.
+    // batch's one remaining record is the answer to the file's one remaining entry. With the
+    // batch row known, a record put in another batch is not this file's to answer.
     QList<std::optional<Chave>> alvos(total);
+    QList<bool> doLote(total, false);
     QList<int> semAlvo;
     for (int i = 0; i < total; ++i) {
-        if (!conta(i))
+        if (repetida.at(i))
             continue;
         const QString &nome = registros.at(i).nomeArquivo;
         const auto it =
             nome.size() <= LarguraArquivo ? porArquivo.constFind(nome) : porArquivo.constEnd();
-        if (it != porArquivo.constEnd())
-            alvos[i] = it.value();
-        else
-            semAlvo.append(i);
+        if (it == porArquivo.constEnd()) {
+            if (conta(i))
+                semAlvo.append(i);
+            continue;
+        }
+        if (idLote && !it->pertenceA(*idLote)) {
+            if (conta(i))
+                motivo[i] = QStringLiteral("o registro deste arquivo pertence a outro lote");
+            continue;
+        }
+        alvos[i] = it->chave;
+        doLote[i] = idLote.has_value();
     }
     if (nomeLote.isEmpty() && pedido.nID_Lote > 0 && semAlvo.size() == 1) {
-        QList<Chave> doLote;
+        QList<Chave> restantes;
         for (const LinhaDoLote &l :
              linhasDoLote(db, estado.tabela, estado.chaves, v.colunasIdLote, {}, pedido.nID_Lote))
-            doLote.append(l.chave);
-        doLote.removeIf([&](const Chave &c) {
+            restantes.append(l.chave);
+        restantes.removeIf([&](const Chave &c) {
             return std::any_of(
                 alvos.cbegin(), alvos.cend(), [&](const auto &a) { return a && *a == c; });
         });
-        if (doLote.size() == 1)
-            alvos[semAlvo.first()] = doLote.first();
+        if (restantes.size() == 1) {
+            alvos[semAlvo.first()] = restantes.first();
+            doLote[semAlvo.first()] = idLote.has_value();
+        }
     }
 
     ResultadoRetorno r;
+    r.loteEncontrado = idLote.has_value();
+    r.arquivoRetorno = pedido.sArqRetorno.trimmed();
     QStringList estados;
     {
         // One statement per combination of columns written, prepared once.
         GravadorEstado gravador(db);
         QSet<QString> listados;
+        const auto deixaDeFora =
+            [&](const RegistroRetorno &reg, const QString &porque, const QString &detalhe) {
+                const QString linha =
+                    reg.nomeArquivo.left(LarguraArquivo) + QStringLiteral(": ") + porque;
+                if (listados.contains(linha))
+                    return;
+                listados.insert(linha);
+                r.recusadas << linha;
+                r.linhasLog << linha + detalhe;
+            };
         for (int i = 0; i < total; ++i) {
             const RegistroRetorno &reg = registros.at(i);
             const std::optional<Chave> &alvo = alvos.at(i);
@@ -297,20 +420,20 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                 andamento(i + 1, total, alvo ? alvo->first().toString().trimmed() : QString());
             if (repetida.at(i))
                 continue;
-            // The registry's state of every file counts for the batch's, imported or not.
-            if (!reg.status.isEmpty())
+            // The registry's state of every file of the batch's own records counts for the
+            // batch's, imported or not.
+            if (doLote.at(i) && !reg.status.isEmpty())
                 estados << reg.status;
             if (!motivo.at(i).isEmpty()) {
-                const QString linha =
-                    reg.nomeArquivo.left(LarguraArquivo) + QStringLiteral(": ") + motivo.at(i);
-                if (!listados.contains(linha)) {
-                    listados.insert(linha);
-                    r.recusadas << linha;
-                }
+                deixaDeFora(reg, motivo.at(i), {});
                 continue;
             }
             if (!alvo) {
                 ++r.semRegistro;
+                const QString linha = reg.nomeArquivo.left(LarguraArquivo) +
+                                      QStringLiteral(": nenhum registro com este arquivo");
+                r.semRegistroArquivos << linha;
+                r.linhasLog << linha;
                 continue;
             }
             MudancaEstado m;
@@ -320,37 +443,60 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                 m.dataNumero = reg.dataGeracao;
                 if (v.limpaErroComNumero)
                     m.erroLote = textoNulo();
-                ++r.registrados;
             }
             m.status = reg.status;
-            const bool concluido =
-                reg.status == QLatin1String("PS") || reg.status == QLatin1String("PR");
-            if (!concluido) {
-                if (reg.status == QLatin1String("EP")) {
-                    ++r.emProcessamento;
-                } else {
-                    // An entry without error list still replaces an earlier text.
-                    const QString texto = textoErroLote(reg).left(LarguraErroLote);
-                    m.erroLote = texto.isEmpty() ? textoNulo() : QVariant(texto);
-                    ++r.comErro;
+            bool cortado = false;
+            const EstadoLote estadoEntrada = estadoLote(reg.status);
+            const bool concluido = loteFechado(estadoEntrada);
+            if (!concluido && estadoEntrada != EstadoLote::EmProcessamento) {
+                // An entry without error list still replaces an earlier text.
+                QString texto = textoErroLote(reg);
+                if (texto.size() > LarguraErroLote) {
+                    texto = texto.left(LarguraErroLote - MarcaCorte.size()) + MarcaCorte;
+                    cortado = true;
                 }
+                m.erroLote = texto.isEmpty() ? textoNulo() : QVariant(texto);
             }
-            if (reg.status == QLatin1String("PS") && v.movimento != Movimento::Registro) {
+            if (estadoEntrada == EstadoLote::Sucesso && v.movimento != Movimento::Registro) {
                 m.concluido = v.movimento;
                 m.dataConcluido = hoje;
                 m.erroLote = textoNulo();
             }
-            gravador.aplica(estado, *alvo, m);
+            // Each entry alone: the database refusing one (a trigger, a row another workstation
+            // holds) undoes that entry only.
+            PontoSalvamento ponto(db);
+            try {
+                gravador.aplica(estado, *alvo, m);
+            } catch (const ErroBanco &e) {
+                ponto.desfaz();
+                deixaDeFora(reg,
+                            QStringLiteral("o banco de dados recusou a gravação (detalhes em ") +
+                                LogErroBrowser + QLatin1Char(')'),
+                            QStringLiteral(" - ") + e.texto().simplified());
+                continue;
+            }
+            ponto.libera();
+            if (!numero.isEmpty())
+                ++r.registrados;
+            if (!concluido) {
+                if (estadoEntrada == EstadoLote::EmProcessamento)
+                    ++r.emProcessamento;
+                else
+                    ++r.comErro;
+            }
+            if (cortado)
+                ++r.errosCortados;
         }
     }
 
-    // The batch row takes the registry's state of the whole file. No row: the batch table
-    // stays untouched.
-    if (const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote)) {
+    // The batch row takes the registry's state of the entries that answer its records. No
+    // row: the batch table stays untouched; no entry of its records: the row stays as it was.
+    if (idLote) {
         r.estadoLote = estadoDoLote(estados);
-        if (!r.estadoLote.isEmpty())
+        if (!r.estadoLote.isEmpty()) {
             gravaStatusLote(db, v.lado->lote, *idLote, r.estadoLote);
-        r.loteAtualizado = true;
+            r.loteAtualizado = true;
+        }
     }
     t.commit();
     return r;
@@ -383,5 +529,41 @@ QString mensagemRetorno(int nTipoAcao, const ResultadoRetorno &r)
            QString::number(r.registrados) + QStringLiteral("\r") + processos +
            QStringLiteral(" com Erro: ") + QString::number(r.comErro) + QStringLiteral("\r") +
            QStringLiteral("Em Processamento: ") + QString::number(r.emProcessamento) +
-           textoRecusadas(r.recusadas);
+           textoRecusadas(r.recusadas) + textoSemResposta(r) + textoCortados(r);
+}
+
+QString linhaErroBrowser(int nTipoAcao, const QString &mensagem)
+{
+    return QStringLiteral("uBrowser (%1) - ERRO: ").arg(nTipoAcao) + mensagem.trimmed();
+}
+
+DesfechoRetorno executaRetorno(QSqlDatabase db, const PedidoRetorno &pedido)
+{
+    PedidoRetorno p = pedido;
+    p.sArqRetorno = p.sArqRetorno.trimmed();
+    DesfechoRetorno d;
+    try {
+        // The whole file is read and checked before anything is written or shown as under way.
+        const QList<RegistroRetorno> registros = leArquivoRetorno(p.sArqRetorno);
+        EtapaProgresso etapa(int(registros.size()),
+                             QStringLiteral("Consultando retorno, aguarde..."));
+        const QString titulo = tituloAndamentoRetorno(p.nTipoAcao);
+        const ResultadoRetorno r =
+            gravaRetorno(db, p, registros, [&](int posicao, int, const QString &chave) {
+                etapa.avanca(posicao, titulo + chave + QStringLiteral(", aguarde..."));
+            });
+        for (const QString &linha : r.linhasLog)
+            d.linhasLog << linhaErroBrowser(p.nTipoAcao,
+                                            QStringLiteral("entrada não importada de ") +
+                                                p.sArqRetorno + QStringLiteral(" - ") + linha);
+        d.texto = mensagemRetorno(p.nTipoAcao, r);
+        d.importou = true;
+    } catch (const Abortar &) {
+        throw;
+    } catch (const std::exception &e) {
+        const QString texto = textoErro(e);
+        d.texto = textoSuporte(QStringLiteral("NA AUTOMAÇÃO DO PROCESSO"), texto);
+        d.linhasLog = {linhaErroBrowser(p.nTipoAcao, texto) + QStringLiteral("\r") + p.sArqRetorno};
+    }
+    return d;
 }

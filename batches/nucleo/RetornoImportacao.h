@@ -2,8 +2,9 @@
 
 // Import of a batch's return file into the records and the batch row: per entry the record it
 // reports on gets its registry number and date, state and error text; the batch row gets the
-// state the registry gives a batch with the states of the file's entries (estadoDoLote). An
-// entry that cannot be stored is left out and listed with its reason; the others are imported.
+// state the registry gives a batch with the states of the entries that answer its own records
+// (estadoDoLote): a file that answers none of them leaves the batch as it was. An entry that
+// cannot be stored is left out and listed with its reason; the others are imported.
 // Widget-free: the caller shows progress and the summary.
 
 #include "batches/nucleo/RetornoArquivo.h"
@@ -32,12 +33,24 @@ struct ResultadoRetorno
     int comErro = 0;             // entries in a state other than EP, PS and PR
     int emProcessamento = 0;     // entries in EP
     int semRegistro = 0;         // entries that matched no record
+    bool loteEncontrado = false; // the batch row was found
     bool loteAtualizado = false; // the batch row was found and stamped
     QString estadoLote;          // the state given to the batch row; empty: left as it was
     // The entries left out, one line per data file: "<file>: <reason>". A file named twice
     // alike counts once and is not listed.
     QStringList recusadas;
+    // The entries that matched no record, "<file>: <reason>"; listed in the summary when the
+    // file answers none of the batch's records.
+    QStringList semRegistroArquivos;
+    // What the log keeps of each entry left out or unmatched: its line, with the database's own
+    // text where the database refused it (never shown in a box).
+    QStringList linhasLog;
+    int errosCortados = 0;  // error texts cut at the width of ERRO_LOTE (ending in MarcaCorte)
+    QString arquivoRetorno; // the return file read, where the whole answer is kept
 };
+
+// The end of an error text cut at the width of its column.
+inline const QString MarcaCorte = QStringLiteral(" [...]");
 
 // Flow kinds whose return files are imported here.
 bool tipoImportaRetorno(int nTipoAcao);
@@ -48,12 +61,16 @@ bool tipoImportaRetorno(int nTipoAcao);
 // deleted. Empty when there is no state.
 QString estadoDoLote(const QStringList &estados);
 
-// Reads the file and writes it, all in one transaction: a file refused by the reader, a batch
-// variant that does not belong to the kind or a database fault writes nothing. An entry that
+// Reads the file and writes it in one transaction, each entry under a savepoint of its own: a
+// file refused by the reader, a batch variant that does not belong to the kind or a fault of the
+// batch row writes nothing; an entry the database refuses (a trigger, a row another workstation
+// holds) is undone alone and listed, and the others and the batch state go in. An entry that
 // cannot be stored (ResultadoRetorno::recusadas) is left out whole: a fault of its fields, a
 // number that is not digits or does not fit its column, a number without date, a file named
 // twice with different numbers or states, a number given to two files (not for amendments,
-// whose entries carry their record's number). Throws Erro (ErroArquivo, ErroBanco).
+// whose entries carry their record's number), a file whose record belongs to another batch
+// (when the batch row is known). Only the entries that reach a record of the batch decide the
+// batch's state. Throws Erro (ErroArquivo, ErroBanco).
 ResultadoRetorno importaRetorno(QSqlDatabase db, const PedidoRetorno &pedido);
 // The same for entries already read. andamento, when given, is called before each entry with
 // its number (from 1), the count and the key of the record found (empty when none).
@@ -63,6 +80,26 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                               const std::function<void(int, int, const QString &)> &andamento = {});
 
 // Captions and the closing summary of the kind, as the import shows them; the summary ends
-// with the entries left out, when there are any.
+// with the entries left out, when there are any, says when the file answers none of the
+// batch's records (listing its entries) and where the whole answer is kept when an error text
+// was cut.
 QString tituloAndamentoRetorno(int nTipoAcao); // "Extraindo retorno do RAS "...
 QString mensagemRetorno(int nTipoAcao, const ResultadoRetorno &r);
+
+// The portal automation's log, and its line for a failure of a flow kind.
+inline const QString LogErroBrowser = QStringLiteral("ERRO_BROWSER.LOG");
+QString linhaErroBrowser(int nTipoAcao, const QString &mensagem);
+
+// The import as the program runs it, for the portal window and for a file the user picked: the
+// whole file is read and checked first, then written under the progress caption "Consultando
+// retorno, aguarde...". Nothing is shown: the caller shows `texto` (the summary, or the
+// automation error box's text when `importou` is false) and writes `linhasLog` to
+// ERRO_BROWSER.LOG, one line per entry left out or, on a failure, the failure with the file.
+// Abortar (the user stopped it) passes through.
+struct DesfechoRetorno
+{
+    bool importou = false;
+    QString texto;
+    QStringList linhasLog;
+};
+DesfechoRetorno executaRetorno(QSqlDatabase db, const PedidoRetorno &pedido);

@@ -4,7 +4,9 @@
 #include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/janelas/uAux_Processos.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/NomesLote.h"
+#include "batches/nucleo/RetornoImportacao.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/LogArquivo.h"
@@ -316,7 +318,7 @@ void FormAcompanhamentoLote::ExcluirLoteClick()
                                      R::Nao) != R::Sim)
         return;
     // A batch the registry has received and not yet answered: its answer would find nothing.
-    if (lote->status == QLatin1String("EP") &&
+    if (loteAcompanhavel(estadoLote(lote->status)) &&
         mensagens().perguntaComIcone(
             QStringLiteral("ATENÇÃO! O lote selecionado está em processamento no Siscoserv "
                            "(status EP)\re sua resposta não poderá mais ser importada.\r"
@@ -359,15 +361,22 @@ void FormAcompanhamentoLote::ProcurarXMLClick()
         return;
     }
     const PedidoConsulta p = pedidoConsulta(m_membro, lote.value_or(LinhaAcompanhamento{}));
+    // The import is the batch core's: no portal window is needed to read a local file.
     executaComAviso(
         QStringLiteral("SELECIONAR ARQUIVO XML DE RETORNO DO LOTE"), m_membro.unidade, [&] {
-            LancadorPortal::Lanca(
-                PedidosPortal::ImportaRetorno(p.nTipoAcao,
-                                              lote ? p.tipoLote : TipoLote::Nenhum,
-                                              p.lote,
-                                              arquivo,
-                                              true,
-                                              p.idLote));
+            const DesfechoRetorno d =
+                executaRetorno(DM().sqlCon.banco(),
+                               PedidoRetorno{.nTipoAcao = p.nTipoAcao,
+                                             .tipoLote = lote ? p.tipoLote : TipoLote::Nenhum,
+                                             .sArqRetorno = arquivo,
+                                             .sArq_Lote = p.lote,
+                                             .nID_Lote = p.idLote});
+            if (!d.importou)
+                mensagens().erro(d.texto);
+            for (const QString &linha : d.linhasLog)
+                GravaLogArquivo(LogErroBrowser, linha);
+            if (d.importou)
+                mensagens().informacao(d.texto);
         });
     reconstroiLista();
 }

@@ -8,6 +8,7 @@
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
 #include "base/pesquisa/Pesquisa_Regras.h"
+#include "db/dataset/ExecutaSql.h"
 #include "platform/Ajustes.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -276,6 +277,12 @@ void FormRegistroAditivo::carrega()
     m_carregando = true;
     copiaParaLista(m_leitura, m_sqlLeitura, lido, m_cdsOperacao);
     m_carregando = false;
+    // What each amendment held when loaded: the save writes a row only while it still does.
+    m_carregados.clear();
+    for (int l = 0; l < m_cdsOperacao.recordCount(); ++l)
+        m_carregados.insert(m_cdsOperacao.valorEm(l, coluna(QStringLiteral("ID_OPERACAO"))).toInt(),
+                            {m_cdsOperacao.valorEm(l, coluna(kNumero)).toString().trimmed(),
+                             m_cdsOperacao.valorEm(l, coluna(kData)).toDate()});
     m_modificado = false;
     apresentaLista();
 
@@ -446,15 +453,35 @@ bool FormRegistroAditivo::salvar()
     const int cOp = coluna(QStringLiteral("ID_OPERACAO"));
     const int cNr = coluna(kNumero);
     const int cData = coluna(kData);
-    for (int l = 0; l < m_cdsOperacao.recordCount(); ++l)
-        aditivos << NumeroAditivo{.operacao = m_cdsOperacao.valorEm(l, cOp).toInt(),
-                                  .numero = m_cdsOperacao.valorEm(l, cNr).toString(),
-                                  .data = m_cdsOperacao.valorEm(l, cData).toDate()};
+    for (int l = 0; l < m_cdsOperacao.recordCount(); ++l) {
+        NumeroAditivo a{.operacao = m_cdsOperacao.valorEm(l, cOp).toInt(),
+                        .numero = m_cdsOperacao.valorEm(l, cNr).toString(),
+                        .data = m_cdsOperacao.valorEm(l, cData).toDate()};
+        if (const auto it = m_carregados.constFind(a.operacao); it != m_carregados.constEnd()) {
+            a.numeroCarregado = it->first;
+            a.dataCarregada = it->second;
+        }
+        aditivos << a;
+    }
     const QString chave = m_registro->chave;
+    QList<int> naoGravadas;
     if (!executaComAviso(kGravar, m_textos.unidade, [&] {
-            gravaNumerosAditivo(bancoConectado(), m_lado, chave, aditivos);
+            naoGravadas = gravaNumerosAditivo(bancoConectado(), m_lado, chave, aditivos);
         }))
         return false;
+    if (!naoGravadas.isEmpty()) {
+        // Another user's answer is kept; what was typed stays in the list.
+        QStringList ops;
+        for (int op : std::as_const(naoGravadas))
+            ops << QString::number(op);
+        mensagens().aviso(QStringLiteral("Operação ") + ops.join(QStringLiteral(", ")) +
+                          QStringLiteral(": ") + textoAlteradoPorOutro() +
+                          QStringLiteral(". Nada foi gravado."));
+        return false;
+    }
+    // What is stored now is what the next save must find.
+    for (const NumeroAditivo &a : std::as_const(aditivos))
+        m_carregados.insert(a.operacao, {a.numero.trimmed(), a.data});
     m_modificado = false;
     MostraStatus(statusAditivosGravados(m_lado, edID->text()));
     return true;

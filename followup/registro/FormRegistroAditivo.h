@@ -14,6 +14,9 @@
 #include "db/dataset/DataSet.h"
 #include "followup/registro/RegistroAditivo_Regras.h"
 
+#include <QDate>
+#include <QHash>
+#include <QPair>
 #include <QWidget>
 
 #include <functional>
@@ -77,6 +80,8 @@ private:
     SqlDataSet m_sqlLeitura;
     ClientDataSet m_leitura;
     ClientDataSet m_cdsOperacao;
+    // Number and date of each amendment (ID_OPERACAO) as loaded.
+    QHash<int, QPair<QString, QDate>> m_carregados;
     DataSource *m_dsOperacao = nullptr;
 
     QLineEdit *edID = nullptr;

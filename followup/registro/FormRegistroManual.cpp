@@ -14,6 +14,7 @@
 #include "platform/Mensagens.h"
 #include "portal/EnderecoPortal.h"
 #include "portal/Lancador.h"
+#include "records/nucleo/ConferenciaDigitada.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
 
 #include <QCloseEvent>
@@ -352,6 +353,19 @@ bool FormRegistroManual::salvar()
 {
     if (!m_dados)
         return false;
+    // A number typed (not the one stored) that does not fill its mask, or a protocol not of
+    // the registry's shape, is refused naming the box; nothing is written.
+    const QString numeroRecusado =
+        numeroDigitado() == m_dados->numero
+            ? QString()
+            : recusaNumeroDigitado(
+                  QStringLiteral("Nº Reg. ") + m_lado.sigla, dbeNR->text(), DigitosNumeroRegistro);
+    const QString protocoloRecusado = recusaProtocoloDigitado(dbeProtocolo->text());
+    if (!numeroRecusado.isEmpty() || !protocoloRecusado.isEmpty()) {
+        mensagens().aviso(numeroRecusado.isEmpty() ? protocoloRecusado : numeroRecusado);
+        (numeroRecusado.isEmpty() ? dbeProtocolo : dbeNR)->setFocus();
+        return false;
+    }
     // Saving validates again: a number held by another record, or a record without
     // operations, stops here and nothing is written.
     if (!valida())

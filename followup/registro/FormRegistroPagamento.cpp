@@ -14,6 +14,7 @@
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 #include "portal/Lancador.h"
+#include "records/nucleo/ConferenciaDigitada.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -228,6 +229,7 @@ void FormRegistroPagamento::carrega()
     m_carregando = true;
     copiaParaLista(m_leitura, m_sqlLeitura, lido, m_cdsPagamento);
     m_carregando = false;
+    guardaNumerosCarregados();
     m_modificado = false;
     apresentaLista();
     if (!m_cdsPagamento.isEmpty()) {
@@ -316,6 +318,16 @@ void FormRegistroPagamento::pesquisaRegistro()
         dbgPagamento->setFocus();
 }
 
+void FormRegistroPagamento::guardaNumerosCarregados()
+{
+    m_numerosCarregados.clear();
+    const int cPag = coluna(m_lado.chavePagamento);
+    const int cNr = coluna(m_lado.numeroPagamento);
+    for (int l = 0; l < m_cdsPagamento.recordCount(); ++l)
+        m_numerosCarregados.insert(m_cdsPagamento.valorEm(l, cPag).toString().trimmed(),
+                                   m_cdsPagamento.valorEm(l, cNr).toString().trimmed());
+}
+
 void FormRegistroPagamento::informaProtocolo()
 {
     const QString pagamento = pagamentoAtual();
@@ -331,6 +343,11 @@ void FormRegistroPagamento::informaProtocolo()
     if (!mensagens().entrada(Mensagens::tituloPadrao(), m_textos.pedeProtocolo, protocolo) ||
         protocoloDigitado(protocolo).isEmpty())
         return;
+    // Two letters and ten digits, or nothing is written.
+    if (const QString r = recusaProtocoloDigitado(protocolo); !r.isEmpty()) {
+        mensagens().aviso(r);
+        return;
+    }
     ProtocoloGravado g;
     if (!executaComAviso(kGravarProtocolo, m_textos.unidade, [&] {
             g = gravaProtocoloPagamento(bancoConectado(), m_lado, registro, pagamento, protocolo);
@@ -382,6 +399,21 @@ bool FormRegistroPagamento::salvar()
     const int cPag = coluna(m_lado.chavePagamento);
     const int cNr = coluna(m_lado.numeroPagamento);
     const int cData = coluna(m_lado.dataRegistroPagamento);
+    // A number typed (not the one loaded) must fill its mask: refused naming the payment,
+    // nothing written, the list on that row.
+    for (int l = 0; l < m_cdsPagamento.recordCount(); ++l) {
+        const QString pagamento = m_cdsPagamento.valorEm(l, cPag).toString().trimmed();
+        const QString numero = m_cdsPagamento.valorEm(l, cNr).toString().trimmed();
+        if (numero == m_numerosCarregados.value(pagamento))
+            continue;
+        const QString r = recusaNumeroDigitado(
+            campoNumeroPagamento(m_lado, pagamento), numero, DigitosNumeroPagamento);
+        if (r.isEmpty())
+            continue;
+        mensagens().aviso(r);
+        dbgPagamento->setCurrentIndex(m_dsPagamento->index(l, cNr));
+        return false;
+    }
     // Every row is validated first; the first one refused ends the save with nothing written,
     // the list on that row and what the validation cleared shown cleared.
     for (int l = 0; l < m_cdsPagamento.recordCount(); ++l) {
@@ -412,6 +444,7 @@ bool FormRegistroPagamento::salvar()
             gravaNumerosPagamento(bancoConectado(), m_lado, chave, numeros);
         }))
         return false;
+    guardaNumerosCarregados();
     m_modificado = false;
     // The record's total as it now stands.
     std::optional<RegistroParaAditivo> r;

@@ -15,6 +15,8 @@
 #include "followup/registro/RegistroAditivo_Regras.h" // RegistroParaAditivo: the record as shown
 #include "followup/registro/RegistroPagamento_Regras.h"
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -59,6 +61,8 @@ protected:
 private:
     void montaTela();
     void trava();
+    // Keeps each payment's number as loaded (or last saved): only a number typed since is checked.
+    void guardaNumerosCarregados();
     void apresentaLista();
     void aposMover();
     void vaiParaNumero(bool editar);
@@ -75,6 +79,7 @@ private:
     SqlDataSet m_sqlLeitura;
     ClientDataSet m_leitura;
     ClientDataSet m_cdsPagamento;
+    QHash<QString, QString> m_numerosCarregados; // payment reference -> number
     DataSource *m_dsPagamento = nullptr;
 
     QLineEdit *edID = nullptr;

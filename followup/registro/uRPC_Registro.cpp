@@ -8,11 +8,13 @@
 #include "base/janelas/FechamentoForm.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
+#include "db/dataset/ExecutaSql.h"
 #include "platform/Ajustes.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Mensagens.h"
 #include "portal/Lancador.h"
+#include "records/nucleo/ConferenciaDigitada.h"
 #include "records/nucleo/EditorRegistro_Regras.h"
 #include "records/nucleo/EstadoRPC.h"
 
@@ -283,11 +285,29 @@ bool TfrmRPC_Registro::salvar()
         dtDataRegistro->setFocus();
         return false;
     }
+    if (const QString r = numeroDigitado() == m_rpc->nrRpc.trimmed()
+                              ? QString()
+                              : recusaNumeroDigitado(QStringLiteral("Nº de Registro do RPC"),
+                                                     dbeNR_RPC->text(),
+                                                     DigitosNumeroPagamento);
+        !r.isEmpty()) {
+        mensagens().aviso(r);
+        dbeNR_RPC->setFocus();
+        return false;
+    }
     const QString id = m_rpc->id;
     const QString numero = numeroDigitado();
-    if (!executaComAviso(
-            kGravar, kUnidade, [&] { gravaRegistroRPC(bancoConectado(), id, numero, *data); }))
+    bool gravou = false;
+    if (!executaComAviso(kGravar, kUnidade, [&] {
+            gravou = gravaRegistroRPC(bancoConectado(), id, numero, *data, &*m_rpc);
+        }))
         return false; // the edits stay in the boxes
+    if (!gravou) {
+        // Gone, or another user stored an answer since the load: theirs is kept.
+        mensagens().aviso(QStringLiteral("RPC ") + id.trimmed() + QStringLiteral(": ") +
+                          textoAlteradoPorOutro() + QStringLiteral(". Nada foi gravado."));
+        return false;
+    }
     m_rpc->nrRpc = numero;
     m_rpc->dataRpc = *data;
     m_modificado = false;

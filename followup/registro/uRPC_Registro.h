@@ -2,9 +2,9 @@
 
 // The RPC registration form: the registry's answer for one RPC typed by hand (its number and
 // registration date) or the RPC handed to the portal's web forms ("&Enviar RPC"). The reads are
-// the RPC editor's rules; the save is records/nucleo's gravaRegistroRPC.
+// records/nucleo's (EstadoRPC), as the RPC editor's; the save is its gravaRegistroRPC.
 
-#include "sales/rpc/RPC_Dados_Regras.h"
+#include "records/nucleo/EstadoRPC.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -478,30 +478,54 @@ void marcaAnexosRegistrados(QSqlDatabase db,
     t.commit();
 }
 
-void gravaNumerosAditivo(QSqlDatabase db,
-                         const LadoLote &lado,
-                         const QVariant &registro,
-                         const QList<NumeroAditivo> &aditivos)
+QList<int> gravaNumerosAditivo(QSqlDatabase db,
+                               const LadoLote &lado,
+                               const QVariant &registro,
+                               const QList<NumeroAditivo> &aditivos)
 {
     if (aditivos.isEmpty())
-        return; // no operation: marcaAnexosRegistrados would take every row of the record
+        return {}; // no operation: marcaAnexosRegistrados would take every row of the record
     const EstadoLinha &e = lado.estadoAditivo;
     Transacao t(db);
     QList<int> operacoes;
+    QList<int> naoGravadas;
     {
+        Consulta l(db,
+                   QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND ADITIVO = -1")
+                       .arg(e.numero, e.dataNumero, e.tabela, ondeChave(e)));
         Consulta u(db,
                    QStringLiteral("UPDATE %1 SET %2 = :nr, %3 = :data WHERE %4 AND ADITIVO = -1")
                        .arg(e.tabela, e.numero, e.dataNumero, ondeChave(e)));
         for (const NumeroAditivo &a : aditivos) {
+            bindChave(l, e, {registro, a.operacao});
+            l.executa();
+            if (!l.proximo()) {
+                naoGravadas << a.operacao;
+                continue;
+            }
+            const QString numeroAntes =
+                l.valor(0).isNull() ? QString() : l.valor(0).toString().trimmed();
+            const QDate dataAntes = l.valor(1).toDate();
+            if (a.numeroCarregado &&
+                (a.numeroCarregado->trimmed() != numeroAntes || a.dataCarregada != dataAntes)) {
+                naoGravadas << a.operacao;
+                continue;
+            }
             const QString numero = a.numero.trimmed();
             u.bind(QStringLiteral(":nr"), numero.isEmpty() ? nulo() : QVariant(numero));
             u.bind(QStringLiteral(":data"),
                    a.data.isValid() ? QVariant(a.data) : QVariant(QMetaType(QMetaType::QDate)));
             bindChave(u, e, {registro, a.operacao});
             u.executa();
-            operacoes << a.operacao;
+            // The registry has the operation as it stands once it gives it a number.
+            if (!numero.isEmpty() && numero != numeroAntes)
+                operacoes << a.operacao;
         }
     }
-    marcaAnexosRegistrados(db, lado, registro, operacoes);
+    if (!naoGravadas.isEmpty())
+        return naoGravadas; // rolled back: the guard ends without commit
+    if (!operacoes.isEmpty())
+        marcaAnexosRegistrados(db, lado, registro, operacoes);
     t.commit();
+    return {};
 }

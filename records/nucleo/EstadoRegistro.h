@@ -92,21 +92,28 @@ bool marcaRegistrado(QSqlDatabase db,
                      const QString &numero,
                      const QDate &data);
 // An amendment's registry answer typed by hand: its number and date, as typed (empty ones
-// empty the columns).
+// empty the columns), and what the form loaded of them.
 struct NumeroAditivo
 {
     int operacao = 0;
     QString numero;
     QDate data;
+    // The number and date as loaded: when given, the row is written only while it still holds
+    // them (another user's answer is kept).
+    std::optional<QString> numeroCarregado{};
+    QDate dataCarregada{};
 };
 // Writes the typed answers of a record's amendments (only rows with ADITIVO -1 are touched; no
-// batch column) and takes the classification, DI and RE rows of those operations as sent
-// (marcaAnexosRegistrados): the record's other operations keep their pending changes for a
-// rectification. One transaction, joined to the caller's. Throws ErroBanco.
-void gravaNumerosAditivo(QSqlDatabase db,
-                         const LadoLote &lado,
-                         const QVariant &registro,
-                         const QList<NumeroAditivo> &aditivos);
+// batch column) and takes the classification, DI and RE rows of the operations given a number
+// that was not there before (or another) as sent (marcaAnexosRegistrados): a save of the date
+// alone, and the record's other operations, keep their pending changes for a rectification.
+// Returns the operations that could not be written (gone, no longer an amendment, or changed
+// since they were loaded); with any, nothing at all is written. One transaction, joined to the
+// caller's. Throws ErroBanco.
+QList<int> gravaNumerosAditivo(QSqlDatabase db,
+                               const LadoLote &lado,
+                               const QVariant &registro,
+                               const QList<NumeroAditivo> &aditivos);
 // Rectified: the mark 1 with the day of momento, the rectification batch columns emptied
 // (unless esvaziaLote is false) and the row's one history row at momento. False (nothing
 // written) when the row is gone.

@@ -85,11 +85,6 @@ QString problemaValorFaturadoRPC(const QString &valorFaturado)
     return problemaValorDigitado(QStringLiteral("Valor Faturado em Dólar"), valorFaturado, 2);
 }
 
-bool rpcRegistrado(const QString &nrRpc)
-{
-    return !nrRpc.trimmed().isEmpty();
-}
-
 bool rpcCancelado(const QVariant &cancelado)
 {
     return !pagamentoVivo(cancelado); // an RPC's CANCELADO reads as an RP's
@@ -108,57 +103,6 @@ CondicaoSql filtroPesquisaRPC(bool retificacao)
     if (!retificacao)
         return {};
     return CondicaoSql{QStringLiteral("NR_RPC IS NOT NULL AND NR_RPC <> ''"), {}};
-}
-
-QStringList itensTipoEmpresaRPC()
-{
-    return {QString(),
-            QStringLiteral("Filial"),
-            QStringLiteral("Sucursal"),
-            QStringLiteral("Controlada")};
-}
-
-int indiceTipoEmpresaRPC(const QVariant &tipoEmpresa)
-{
-    if (tipoEmpresa.isNull())
-        return -1;
-    const int i = tipoEmpresa.toInt();
-    return i >= 0 && i < itensTipoEmpresaRPC().size() ? i : -1;
-}
-
-QString textoAnoApuracao(const QVariant &anoApuracao)
-{
-    if (anoApuracao.isNull() || anoApuracao.toInt() <= 0)
-        return {};
-    return QString::number(anoApuracao.toInt());
-}
-
-std::optional<RegistroRPC> leRPC(QSqlDatabase db, const QString &id)
-{
-    Consulta q(
-        db,
-        QStringLiteral("SELECT ID_RPC, ID_VENDEDOR, ID_PRESENCA, TIPO_EMPRESA, ANO_APURACAO, "
-                       "VR_TOTAL, PARTICIPACAO, NR_RPC, DATA_RPC, OBSERVACOES, CANCELADO "
-                       "FROM RPC WHERE ID_RPC = :id"));
-    q.bind(QStringLiteral("id"), id);
-    q.executa();
-    if (!q.proximo())
-        return std::nullopt;
-    RegistroRPC r;
-    r.id = q.valor(0).toString();
-    r.idVendedor = textoDe(q.valor(1));
-    r.idPresenca = textoDe(q.valor(2));
-    r.tipoEmpresa = indiceTipoEmpresaRPC(q.valor(3));
-    r.anoApuracao = textoAnoApuracao(q.valor(4));
-    if (!q.valor(5).isNull())
-        r.vrTotal = decimalDoValor(q.valor(5), 2);
-    if (!q.valor(6).isNull())
-        r.participacao = decimalDoValor(q.valor(6), 4);
-    r.nrRpc = textoDe(q.valor(7));
-    r.dataRpc = q.valor(8).toDate();
-    r.observacoes = textoDe(q.valor(9));
-    r.cancelado = q.valor(10);
-    return r;
 }
 
 QString gravaRPC(QSqlDatabase db, const RegistroRPC &r, bool novo, bool retificacao)
@@ -254,19 +198,6 @@ AlvoEnquadramento alvoEnquadramentoRPC(const QString &idRpc, int operacao)
 {
     return AlvoEnquadramento{
         .registro = idRpc, .operacao = operacao, .esquema = &esquemaEnquadramentoRPC()};
-}
-
-std::optional<QString> nomeParteRPC(QSqlDatabase db, const QString &codigo)
-{
-    const QVariant c = codigoOuNulo(codigo);
-    if (c.isNull())
-        return std::nullopt;
-    Consulta q(db, QStringLiteral("SELECT NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = :c"));
-    q.bind(QStringLiteral("c"), c);
-    q.executa();
-    if (!q.proximo())
-        return std::nullopt;
-    return textoDe(q.valor(0));
 }
 
 std::optional<QString> descricaoNBS(QSqlDatabase db, const QString &codigo)

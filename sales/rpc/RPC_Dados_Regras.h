@@ -7,6 +7,7 @@
 
 #include "db/Catalogo.h"
 #include "records/nucleo/Enquadramento_Regras.h"
+#include "records/nucleo/EstadoRPC.h"
 
 #include <QDate>
 #include <QList>
@@ -30,8 +31,6 @@ decideCargaRPC(const QString &referencia, bool retificacao, bool encontrado, con
 // The question or warning of a load; empty for the outcomes that show none.
 QString textoCargaRPC(CargaRPC c, const QString &referencia);
 
-// A registry number counts once it is not blank.
-bool rpcRegistrado(const QString &nrRpc);
 // CANCELADO -1 (cancelled here) or 1 (cancellation confirmed): not pagamentoVivo.
 bool rpcCancelado(const QVariant &cancelado);
 // The red label of both pages: "RPC CANCELADO!", "RETIFICAÇÃO" in rectification mode, or none.
@@ -40,36 +39,11 @@ QString rotuloRetificacaoRPC(bool cancelado, bool retificacao);
 // The lookup's filter: rectification mode offers registered RPCs only (a blank number is none).
 CondicaoSql filtroPesquisaRPC(bool retificacao);
 
-// The company-type combo: the item index is what TIPO_EMPRESA stores.
-QStringList itensTipoEmpresaRPC();
-// The combo index of a stored TIPO_EMPRESA: -1 (no selection) for null or outside the items.
-int indiceTipoEmpresaRPC(const QVariant &tipoEmpresa);
-// The year to select for a stored ANO_APURACAO: empty for null, zero or less.
-QString textoAnoApuracao(const QVariant &anoApuracao);
-
-struct RegistroRPC
-{
-    QString id;
-    QString idVendedor; // ADQ_VEND codes as typed; empty: null
-    QString idPresenca;
-    int tipoEmpresa = -1;
-    QString anoApuracao;                // the year combo's text; empty: null
-    std::optional<qint64> vrTotal;      // cents
-    std::optional<qint64> participacao; // at 4 places
-    QString nrRpc;
-    QDate dataRpc;
-    QString observacoes;
-    QVariant cancelado;
-};
-
 // Why the values typed on the data page keep the RPC from being saved, one line each: letters,
 // a negative total revenue, a participation below 0 or above 100 %. Empty when none does.
 QStringList validaValoresRPC(const QString &receitaTotal, const QString &participacao);
 // The same for an operation's invoiced value: letters or a negative value.
 QString problemaValorFaturadoRPC(const QString &valorFaturado);
-
-// The RPC as stored; nullopt when there is none. Throws ErroBanco.
-std::optional<RegistroRPC> leRPC(QSqlDatabase db, const QString &id);
 
 // The fields the editor writes (never NR_RPC or DATA_RPC, which only the registration writes):
 // inserted when `novo`, updated otherwise; rectification mode marks RETIFICACAO -1. Returns the
@@ -95,7 +69,5 @@ const EsquemaEnquadramento &esquemaEnquadramentoRPC();
 // The classifications of operation `operacao` of the RPC.
 AlvoEnquadramento alvoEnquadramentoRPC(const QString &idRpc, int operacao);
 
-// NOME of an ADQ_VEND code and DESCRICAO of an NBS code; nullopt when the code is empty or
-// unknown.
-std::optional<QString> nomeParteRPC(QSqlDatabase db, const QString &codigo);
+// DESCRICAO of an NBS code; nullopt when the code is empty or unknown.
 std::optional<QString> descricaoNBS(QSqlDatabase db, const QString &codigo);

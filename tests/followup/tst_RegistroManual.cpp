@@ -206,12 +206,14 @@ TEST_P(RegistroManualTeste, leituraMostraRegistroELote)
     EXPECT_FALSE(leRegistroManual(banco(), lado(), QStringLiteral("R9")));
 
     gravaRegistroManual(
-        banco(), lado(), {.registro = QStringLiteral("R1"), .protocolo = QStringLiteral("P1")});
+        banco(),
+        lado(),
+        {.registro = QStringLiteral("R1"), .protocolo = QStringLiteral("IP0000000001")});
     r = leRegistroManual(banco(), lado(), QStringLiteral("R1"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->idLote, 10);
     EXPECT_TRUE(r->loteExiste);
-    EXPECT_EQ(r->protocolo, "P1");
+    EXPECT_EQ(r->protocolo, "IP0000000001");
     EXPECT_EQ(r->status, "EP");
 
     // Both parties the same: one row shows in both boxes; a missing party shows nothing.
@@ -243,7 +245,28 @@ TEST_P(RegistroManualTeste, anexosMarcadosComoEnviados)
                            "R|1|240000000044|1|-",
                            "R|2|240000000033|-|-1"}));
 
-    gravaRegistroManual(banco(), lado(), {.registro = QStringLiteral("R1")});
+    // A registered record saved for its date or protocol only: the registry has not seen the
+    // pending changes, which stay pending for the next rectification.
+    executa("UPDATE {reg} SET {nr} = '2412345678' WHERE {chave} = 'R1'");
+    const QStringList pendentes = marcas();
+    for (const GravacaoRegistroManual &g :
+         {GravacaoRegistroManual{.registro = QStringLiteral("R1"),
+         .numero = QStringLiteral("2412345678"),
+         .data = QDate(2024, 3, 15)},
+          GravacaoRegistroManual{.registro = QStringLiteral("R1"),
+          .numero = QStringLiteral("2412345678"),
+          .protocolo = QStringLiteral("IR0000000077")},
+          GravacaoRegistroManual{.registro = QStringLiteral("R1")}}) {
+        gravaRegistroManual(banco(), lado(), g);
+        EXPECT_EQ(marcas(), pendentes);
+    }
+
+    // Another number: the registry holds the record as it stands.
+    gravaRegistroManual(banco(),
+                        lado(),
+                        {.registro = QStringLiteral("R1"),
+                         .numero = QStringLiteral("2412345679"),
+                         .data = QDate(2024, 3, 15)});
     EXPECT_EQ(marcas(),
               QStringList({"E|1|101|-|-1",
                            "E|1|102|1|-1",
@@ -269,12 +292,65 @@ TEST_P(RegistroManualTeste, falhaNaoDeixaNada)
                                      {.registro = QStringLiteral("R1"),
                                       .numero = QStringLiteral("2412345678"),
                                       .data = QDate(2024, 3, 15),
-                                      .protocolo = QStringLiteral("IR1")}),
+                                      .protocolo = QStringLiteral("IR0000000001")}),
                  ErroBanco);
     EXPECT_EQ(estado(), antes);
     // A record that is gone is refused before anything is written.
     EXPECT_THROW(gravaRegistroManual(banco(), lado(), {.registro = QStringLiteral("R9")}), Erro);
     EXPECT_EQ(estado(), antes);
+}
+
+// A typed number that does not fill its mask, or a protocol not of the registry's shape, is
+// refused naming it, and nothing is written.
+TEST_P(RegistroManualTeste, digitadosForaDoFormatoSaoRecusados)
+{
+    struct Caso
+    {
+        const char *numero;
+        const char *protocolo;
+        const char *trecho; // empty: accepted
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"2412345678",  "IR0000000001",  ""},
+        {"2412345678",  " ir0000000001 ", ""},
+        {"",            "",              ""},
+        {"12345",       "",              "Nº Reg. {S} incompleto: \"12345\" (o número tem 10 dígitos)."},
+        {"24/1234567A", "",              "Nº Reg. {S} inválido: \"24/1234567A\""},
+        {"24123456789", "",              "Nº Reg. {S} inválido: \"24123456789\" (o número tem 10"},
+        {"",            "xx",            "Protocolo inválido: \"xx\" (o protocolo tem duas letras e dez dígitos"},
+        {"",            "I10000000001",  "Protocolo inválido: \"I10000000001\""},
+        {"",            "IR00000000012", "Protocolo inválido: \"IR00000000012\""},
+        {"",            "IR000000001",   "Protocolo inválido"},
+    };
+    // clang-format on
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.numero) + " / " + c.protocolo);
+        executa("UPDATE {reg} SET {nr} = NULL, ID_LOTE = NULL WHERE {chave} = 'R1'");
+        executa("DELETE FROM {lote} WHERE ID_LOTE NOT IN (5, 9)");
+        const QString esperado =
+            QString::fromUtf8(c.trecho).replace(QStringLiteral("{S}"), lado().sigla);
+        const auto grava = [&] {
+            gravaRegistroManual(banco(),
+                                lado(),
+                                {.registro = QStringLiteral("R1"),
+                                 .numero = QString::fromUtf8(c.numero),
+                                 .data = QDate(2024, 3, 15),
+                                 .protocolo = QString::fromUtf8(c.protocolo)});
+        };
+        if (esperado.isEmpty()) {
+            EXPECT_NO_THROW(grava());
+            continue;
+        }
+        try {
+            grava();
+            ADD_FAILURE() << "accepted";
+        } catch (const Erro &e) {
+            EXPECT_TRUE(e.texto().startsWith(esperado)) << e.texto().toStdString();
+        }
+        EXPECT_EQ(linha("SELECT {nr}, ID_LOTE FROM {reg} WHERE {chave} = 'R1'"), "-|-");
+        EXPECT_EQ(contaLinhas(lado().lote), 2);
+    }
 }
 
 // "&Registrar": the registration flow, or the rectification flow with the number the form holds

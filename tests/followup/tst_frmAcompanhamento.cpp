@@ -10,15 +10,18 @@
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
 #include "base/janelas/uAux_Processos.h"
+#include "batches/nucleo/RetornoArquivo.h"
 #include "platform/Ambiente.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -416,6 +419,44 @@ TEST_F(TesteAcompanhamento, procurarXmlCancelado)
     roteiro.vistas.clear();
     f->ProcurarXMLClick();
     EXPECT_TRUE(roteiro.vistas.isEmpty());
+    f->close();
+}
+
+// "Procurar XML..." reads the picked file with the batch core: no portal module is loaded, the
+// record and the batch get the answer and the summary is shown.
+TEST_F(TesteAcompanhamento, procurarXmlImportaSemOPortal)
+{
+    const auto portalCarregado = [] {
+        QFile mapas(QStringLiteral("/proc/self/maps"));
+        return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("praventum_portal");
+    };
+    ASSERT_FALSE(portalCarregado());
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
+    RegistroRetorno ps;
+    ps.nomeArquivo = QStringLiteral("RASR1.xml");
+    ps.status = QStringLiteral("PS");
+    ps.numeroRAS = QStringLiteral("2612345670");
+    ps.dataGeracao = QDate(2026, 12, 12);
+    const QString retorno = escreve(QStringLiteral("escolhido.xml"), escreveRetorno({ps}));
+
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Protocolo"));
+    ASSERT_TRUE(f);
+    grade(*f)->selectRow(linhaDe(*f, 10));
+    roteiro.respostas << retorno;
+    f->ProcurarXMLClick();
+
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_TRUE(roteiro.vistas[1].texto.startsWith(
+        QString::fromUtf8("Consulta de Lote concluída, por favor verifique os Processos.\r"
+                          "Processos Registrados: 1\r")))
+        << roteiro.vistas[1].texto.toStdString();
+    EXPECT_FALSE(portalCarregado());
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT R.NR_RAS || '|' || L.STATUS || '|' || L.LOTE_OK "
+                                      "FROM RAS R JOIN RAS_LOTE L ON L.ID_LOTE = R.ID_LOTE "
+                                      "WHERE R.ID_RAS = 'R1'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("2612345670|PS|-1"));
     f->close();
 }
 

@@ -422,12 +422,12 @@ TEST_F(FormRPCRegistro, fechaPerguntando)
 
     f = abre();
     carrega(f, QStringLiteral("R1"));
-    digita(f, "dbeNR_RPC", QStringLiteral("42"));
+    digita(f, "dbeNR_RPC", QStringLiteral("421234567890"));
     roteiro.respostas << QVariant::fromValue(R::Sim);
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
-    EXPECT_EQ(numeroEData("R1"), QStringList{"42|-"});
+    EXPECT_EQ(numeroEData("R1"), QStringList{"421234567890|-"});
 }
 
 // The write, without a window: number and date as given (blank number and invalid date empty
@@ -446,9 +446,9 @@ TEST_F(FormRPCRegistro, gravaRegistroRPCSemJanela)
     // clang-format off
     const QList<Caso> casos = {
         {"R1",   " 123456789012 ", d,       true,  "123456789012|2026-01-02", "123456789012|2025-03-04"},
-        {" R2 ", "1",              QDate(), true,  "123456789012|2026-01-02", "1|-"},
-        {"R1",   "  ",             d,       true,  "-|2026-01-02",            "1|-"},
-        {"R9",   "1",              d,       false, "-|2026-01-02",            "1|-"},
+        {" R2 ", "100000000001",   QDate(), true,  "123456789012|2026-01-02", "100000000001|-"},
+        {"R1",   "  ",             d,       true,  "-|2026-01-02",            "100000000001|-"},
+        {"R9",   "100000000001",   d,       false, "-|2026-01-02",            "100000000001|-"},
     };
     // clang-format on
     for (const Caso &c : casos) {
@@ -458,6 +458,58 @@ TEST_F(FormRPCRegistro, gravaRegistroRPCSemJanela)
         EXPECT_EQ(numeroEData("R2"), QStringList{c.r2});
     }
     EXPECT_EQ(contaLinhas(QStringLiteral("RPC")), 3);
+}
+
+// A number that does not fill the mask is refused naming the field, in the form and below it;
+// nothing is written.
+TEST_F(FormRPCRegistro, numeroIncompletoERecusado)
+{
+    TfrmRPC_Registro *f = abre();
+    carrega(f, QStringLiteral("R1"));
+    digita(f, "dbeNR_RPC", QStringLiteral("12345"));
+    QTest::mouseClick(botao(f, "btnSalvar"), Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QString::fromUtf8("Nº de Registro do RPC incompleto: \"12/345\" (o número tem 12 "
+                                "dígitos)."));
+    EXPECT_EQ(numeroEData("R1"), QStringList{"-|-"});
+    EXPECT_TRUE(status.isEmpty());
+
+    for (const char *numero : {"12345", "12/34567890123", "12A456789012"}) {
+        SCOPED_TRACE(numero);
+        EXPECT_THROW(gravaRegistroRPC(banco(), QStringLiteral("R1"), QLatin1String(numero), {}),
+                     Erro);
+    }
+    EXPECT_EQ(numeroEData("R1"), QStringList{"-|-"});
+}
+
+// The RPC deleted, or its number stored by another user, after the load: the save says so and
+// writes nothing; "gravado com êxito!" does not appear.
+TEST_F(FormRPCRegistro, salvarRpcQueMudouNaoGrava)
+{
+    for (const char *mudanca : {"UPDATE RPC SET NR_RPC = '555555555555' WHERE ID_RPC = 'R1'",
+                                "DELETE FROM RPC WHERE ID_RPC = 'R1'"}) {
+        SCOPED_TRACE(mudanca);
+        roteiro.vistas.clear();
+        status.clear();
+        TfrmRPC_Registro *f = abre();
+        carrega(f, QStringLiteral("R1"));
+        digita(f, "dbeNR_RPC", QStringLiteral("987654321098"));
+        executa(QLatin1String(mudanca));
+        QTest::mouseClick(botao(f, "btnSalvar"), Qt::LeftButton);
+        ASSERT_EQ(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+        EXPECT_EQ(roteiro.vistas[0].texto,
+                  QString::fromUtf8("RPC R1: Registro não encontrado ou alterado por outro "
+                                    "usuário. Nada foi gravado."));
+        EXPECT_TRUE(status.isEmpty()) << status.join(u'|').toStdString();
+        EXPECT_TRUE(f->modificado());
+        roteiro.respostas << QVariant::fromValue(R::Nao);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(contaLinhas(QStringLiteral("RPC"), QStringLiteral("NR_RPC = '987654321098'")), 0);
 }
 
 // PRAVENTUM_CAPTURA=<prefix>: the loaded window saved as a PNG to look at.

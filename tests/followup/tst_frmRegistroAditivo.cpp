@@ -424,6 +424,61 @@ TEST_P(RegistroAditivo, salvarGravaNumerosEMarcaSoAsOperacoesDeAditivo)
     EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
 }
 
+// An amendment already numbered, saved with a new date only: the registry has not seen its
+// pending changes, which stay pending; a new number takes them as sent.
+TEST_P(RegistroAditivo, salvarSoADataDeixaOsFilhosPendentes)
+{
+    executa(QStringLiteral("UPDATE %1 SET NR_ADITIVO = '2' WHERE %2 = 'R1' AND ID_OPERACAO = 2")
+                .arg(l().operacao, l().chave));
+    const QStringList pendentes = filhos();
+    FormRegistroAditivo *f = carregado();
+    ASSERT_TRUE(f);
+    QAbstractItemModel *m = grade(f)->model();
+    ASSERT_TRUE(m->setData(celula(f, 0, "DATA_ADITIVO"), "05/03/2024"));
+    EXPECT_TRUE(f->salvar());
+    EXPECT_EQ(numeros(), QStringList({"1=/", "2=2/05/03/2024", "3=001/", "4=/"}));
+    EXPECT_EQ(filhos(), pendentes);
+
+    ASSERT_TRUE(m->setData(celula(f, 0, "NR_ADITIVO"), "7"));
+    EXPECT_TRUE(f->salvar());
+    EXPECT_EQ(numeros(), QStringList({"1=/", "2=7/05/03/2024", "3=001/", "4=/"}));
+    EXPECT_NE(filhos(), pendentes);
+    EXPECT_TRUE(filhos().contains(QStringLiteral("ENQ:2:E2=1/-1")));
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+}
+
+// An amendment changed or deleted by another user since the load: the save says so, writes
+// nothing (not even the other rows) and keeps what was typed.
+TEST_P(RegistroAditivo, salvarOperacaoMudadaPorOutroNaoGrava)
+{
+    for (const QString &mudanca :
+         {QStringLiteral("UPDATE %1 SET NR_ADITIVO = '9' WHERE %2 = 'R1' AND ID_OPERACAO = 3"),
+          QStringLiteral("DELETE FROM %1 WHERE %2 = 'R1' AND ID_OPERACAO = 3")}) {
+        SCOPED_TRACE(mudanca.toStdString());
+        roteiro.vistas.clear();
+        status.clear();
+        FormRegistroAditivo *f = carregado();
+        ASSERT_TRUE(f);
+        executa(mudanca.arg(l().operacao, l().chave));
+        const QStringList numerosAntes = numeros();
+        const QStringList filhosAntes = filhos();
+        ASSERT_TRUE(grade(f)->model()->setData(celula(f, 0, "NR_ADITIVO"), "2"));
+        EXPECT_FALSE(f->salvar());
+        EXPECT_EQ(numeros(), numerosAntes);
+        EXPECT_EQ(filhos(), filhosAntes);
+        ASSERT_EQ(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+        EXPECT_EQ(roteiro.vistas[0].texto,
+                  QString::fromUtf8("Operação 3: Registro não encontrado ou alterado por outro "
+                                    "usuário. Nada foi gravado."));
+        EXPECT_TRUE(status.isEmpty());
+        EXPECT_TRUE(f->modificado());
+        roteiro.respostas << QVariant::fromValue(R::Nao);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A failure anywhere in the save leaves the database as it was, shows the error and keeps what
 // was typed; closing then asks, and "Cancelar" keeps the form open.
 TEST_P(RegistroAditivo, falhaNaGravacaoNaoDeixaNada)

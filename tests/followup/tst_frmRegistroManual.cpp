@@ -242,7 +242,7 @@ TEST_P(FormRegistro, validacaoNaoGrava)
     FormRegistroManual *f = abre();
     carrega(f, QStringLiteral("R1"));
     const QStringList antes = estado();
-    w(f, "dbeProtocolo")->setText(QStringLiteral("IR1"));
+    w(f, "dbeProtocolo")->setText(QStringLiteral("IR0000000001"));
     nr(f)->setText(QStringLiteral("2400000002"));
     w(f, "dtDataRegistro")->setText(QStringLiteral("05/03/2024"));
     QTest::mouseClick(w<QPushButton>(f, "btnSalvar"), Qt::LeftButton);
@@ -283,7 +283,11 @@ TEST_P(FormRegistro, salvaOuNaoDeixaNada)
     executa("CREATE EXCEPTION E_FALHA_TESTE 'falha provocada'");
     executa("CREATE TRIGGER T_FALHA_TESTE FOR {lote} BEFORE INSERT AS "
             "BEGIN EXCEPTION E_FALHA_TESTE; END");
-    QTest::keyClicks(w(f, "dbeProtocolo"), "ir7");
+    QTest::keyClicks(w(f, "dbeProtocolo"), "ir0000000007");
+    nr(f)->setFocus();
+    nr(f)->setCursorPosition(0);
+    QTest::keyClicks(nr(f), "2412345670");
+    QTest::keyClicks(w(f, "dtDataRegistro"), "05032024");
     QTest::mouseClick(w<QPushButton>(f, "btnSalvar"), Qt::LeftButton);
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
@@ -299,13 +303,57 @@ TEST_P(FormRegistro, salvaOuNaoDeixaNada)
     EXPECT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(linhas("SELECT ID_LOTE FROM {reg} WHERE {chave} = 'R1'"), QStringList{"10"});
     EXPECT_EQ(linhas("SELECT PROTOCOLO, STATUS FROM {lote} WHERE ID_LOTE = 10"),
-              QStringList{"IR7|EP"});
+              QStringList{"IR0000000007|-"});
     EXPECT_EQ(linhas("SELECT EXCLUSAO, ENVIADO FROM {enq}"), QStringList{"1|-1"});
     EXPECT_EQ(status.value(status.size() - 1), "Registro do " + s() + " R1 gravado com êxito!");
     EXPECT_FALSE(f->modificado());
     ASSERT_TRUE(f->registro());
     EXPECT_EQ(f->registro()->idLote, 10);
-    EXPECT_EQ(w(f, "dbeProtocolo")->text(), "IR7");
+    EXPECT_EQ(w(f, "dbeProtocolo")->text(), "IR0000000007");
+}
+
+// What the boxes hold is checked before anything is written: a number that does not fill the
+// mask and a protocol not of two letters and ten digits are refused naming the box.
+TEST_P(FormRegistro, digitadosForaDoFormatoSaoRecusados)
+{
+    struct Caso
+    {
+        const char *numero;
+        const char *protocolo;
+        const char *aviso; // empty: saved
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"12345",      "",             "Nº Reg. {S} incompleto: \"12/345\" (o número tem 10 dígitos)."},
+        {"",           "xx",           "Protocolo inválido: \"xx\" (o protocolo tem duas letras e dez dígitos, como IR2025000123)."},
+        {"",           "IRIR00000000", "Protocolo inválido: \"IRIR00000000\" (o protocolo tem duas letras e dez dígitos, como IR2025000123)."},
+        {"2412345678", "ir0000000001", ""},
+    };
+    // clang-format on
+    FormRegistroManual *f = abre();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.numero) + " / " + c.protocolo);
+        roteiro.vistas.clear();
+        carrega(f, QStringLiteral("R1"));
+        const QStringList antes = estado();
+        w(f, "dbeProtocolo")->setText(QString::fromUtf8(c.protocolo));
+        nr(f)->setFocus();
+        nr(f)->setCursorPosition(0);
+        QTest::keyClicks(nr(f), QString::fromUtf8(c.numero));
+        w(f, "dtDataRegistro")->setText(QStringLiteral("05/03/2024"));
+        QTest::mouseClick(w<QPushButton>(f, "btnSalvar"), Qt::LeftButton);
+        if (!*c.aviso) {
+            EXPECT_TRUE(roteiro.vistas.isEmpty());
+            EXPECT_EQ(linhas("SELECT {nr} FROM {reg} WHERE {chave} = 'R1'"),
+                      QStringList{QString::fromUtf8(c.numero)});
+            continue;
+        }
+        ASSERT_EQ(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+        EXPECT_EQ(roteiro.vistas[0].texto,
+                  QString::fromUtf8(c.aviso).replace(QStringLiteral("{S}"), s()));
+        EXPECT_EQ(estado(), antes);
+    }
 }
 
 // Closing with unsaved changes asks: Cancel keeps the form, No drops the changes.

@@ -317,10 +317,10 @@ const char *const kPagamentosAntes = "P1=//-|P2=240000000002//5|P3=//99|P4=//7";
 
 // clang-format off
 const CasoProtocolo kCasosProtocolo[] = {
-    {"SemLoteNemNumero", "R1", 0, QStringLiteral(" ab-1 "), "5:P-5:-:-|7:-:-:-|8:AB-1:EP:hoje", "P1=//8|P2=240000000002//5|P3=//99|P4=//7"},
-    {"LotePerdido",      "R1", 2, QStringLiteral("X-3"),    "5:P-5:-:-|7:-:-:-|8:X-3:EP:hoje",  "P1=//-|P2=240000000002//5|P3=//8|P4=//7"},
-    {"ComNumero",        "R1", 1, QStringLiteral("y-2"),    "5:Y-2:-:-|7:-:-:-",                kPagamentosAntes},
-    {"LoteSemStatus",    "R1", 3, QStringLiteral("z-4"),    "5:P-5:-:-|7:Z-4:EP:-",             kPagamentosAntes},
+    {"SemLoteNemNumero", "R1", 0, QStringLiteral(" ab0000000001 "), "5:P-5:-:-|7:-:-:-|8:AB0000000001:EP:hoje", "P1=//8|P2=240000000002//5|P3=//99|P4=//7"},
+    {"LotePerdido",      "R1", 2, QStringLiteral("XP0000000003"), "5:P-5:-:-|7:-:-:-|8:XP0000000003:EP:hoje",  "P1=//-|P2=240000000002//5|P3=//8|P4=//7"},
+    {"ComNumero",        "R1", 1, QStringLiteral("yp0000000002"), "5:YP0000000002:-:-|7:-:-:-",                kPagamentosAntes},
+    {"LoteSemStatus",    "R1", 3, QStringLiteral("zp0000000004"), "5:P-5:-:-|7:ZP0000000004:EP:-",             kPagamentosAntes},
     {"RespostaVazia",    "R1", 0, QStringLiteral("   "),    kLotesAntes,                        kPagamentosAntes},
     {"Cancelada",        "R1", 0, QVariant(),               kLotesAntes,                        kPagamentosAntes},
     {"ListaVazia",       "R2", -1, QVariant(),              kLotesAntes,                        kPagamentosAntes},
@@ -367,6 +367,63 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                              return std::string(std::get<0>(i.param).nome) + "_" +
                                     std::get<1>(i.param).nome;
                          });
+
+// A protocol that is not two letters and ten digits is refused naming it; nothing is written.
+TEST_P(RegistroPagamento, protocoloForaDoFormatoERecusado)
+{
+    for (const char *protocolo : {"xx", "AB-000000001", "A10000000001", "AB00000000012"}) {
+        SCOPED_TRACE(protocolo);
+        roteiro.vistas.clear();
+        FormRegistroPagamento *f = carregado();
+        ASSERT_TRUE(f);
+        grade(f)->setFocus();
+        grade(f)->setCurrentIndex(celula(f, 0, "DOCUMENTO"));
+        roteiro.respostas << QString::fromLatin1(protocolo);
+        QTest::keyClick(grade(f), Qt::Key_Insert);
+        ASSERT_EQ(roteiro.vistas.size(), 2);
+        EXPECT_EQ(roteiro.vistas[1].tipo, "aviso");
+        EXPECT_TRUE(roteiro.vistas[1].texto.startsWith(QStringLiteral("Protocolo inválido: \"") +
+                                                       QLatin1String(protocolo) + '"'))
+            << roteiro.vistas[1].texto.toStdString();
+        EXPECT_EQ(lotes().join('|'), QLatin1String(kLotesAntes));
+        EXPECT_EQ(pagamentosGravados().join('|'), QLatin1String(kPagamentosAntes));
+        EXPECT_THROW(gravaProtocoloPagamento(banco(), l(), "R1", "P1", QLatin1String(protocolo)),
+                     Erro);
+    }
+}
+
+// A number typed that does not fill the mask is refused naming the payment, in the list and
+// below it; nothing is written. A stored number the registry gave shorter is kept as it is.
+TEST_P(RegistroPagamento, numeroIncompletoERecusado)
+{
+    executa(sql(QStringLiteral("UPDATE {pag} SET {nr} = '42' WHERE {chave} = 'R1' AND {cpag} = "
+                               "'P4'")));
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    digita(f, 0, "24/0000000011", "01/02/2024");
+    digita(f, 2, "24/12345", "03/02/2024");
+    EXPECT_FALSE(f->salvar());
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("Nº Reg. %1 P3 incompleto: \"2412345\" (o número tem 12 dígitos).")
+                  .arg(l().siglaPagamento));
+    EXPECT_EQ(grade(f)->currentIndex().row(), 2);
+    const QString antes = kPagamentosAntes;
+    EXPECT_EQ(pagamentosGravados().join('|'),
+              QString(antes).replace(QStringLiteral("P4=//7"), QStringLiteral("P4=42//7")));
+    EXPECT_TRUE(status.isEmpty());
+
+    for (const char *numero : {"2412345", "2412345678901", "24123456789A"}) {
+        SCOPED_TRACE(numero);
+        EXPECT_THROW(gravaNumerosPagamento(
+                         banco(), l(), "R1", {{"P1", QLatin1String(numero), QDate(2024, 2, 1)}}),
+                     Erro);
+    }
+    // The stored short number goes back as it is.
+    gravaNumerosPagamento(banco(), l(), "R1", {{"P4", "42", QDate(2024, 2, 4)}});
+    EXPECT_EQ(pagamentosGravados().value(3), "P4=42/04/02/2024/7");
+}
 
 // Three rows typed where the second's number is held by another record's payment: the save
 // stops there, that number is cleared on screen with the warning, and nothing is written, not

@@ -301,7 +301,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "linha 3"},
         CasoRecusa{"grandeDemais",
                    entrada(valido) + QByteArray(TamanhoMaximoRetorno, ' '),
-                   "grande demais"}),
+                   "grande demais"},
+        CasoRecusa{"aninhadoUmNivelAlem",
+                   "<RetornoLote><ItemLote>" + valido +
+                       QByteArray("<x>").repeated(ProfundidadeMaximaRetorno - 1) +
+                       QByteArray("</x>").repeated(ProfundidadeMaximaRetorno - 1) +
+                       "</ItemLote></RetornoLote>",
+                   "aninhados em mais de"},
+        // Millions of levels within the size cap: refused at the first level too many, before
+        // the XML reader stacks them.
+        CasoRecusa{"milhoesDeNiveis",
+                   "<RetornoLote>\n<ItemLote>" + QByteArray("<x a='>'>").repeated(1'300'000),
+                   "níveis (linha 2)"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 // What looks like an attribute but is not one is not counted: '=' in values, comments, CDATA
@@ -320,6 +331,16 @@ TEST(RetornoArquivo, contaSoOsAtributosDeVerdade)
     const QList<RegistroRetorno> r = leRetorno(xml);
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].nomeArquivo, QStringLiteral("a") + QString(100, QLatin1Char('=')));
+}
+
+// As deep as the limit, in an element passed over, and closed tags that open nothing.
+TEST(RetornoArquivo, aceitaAProfundidadeDoLimite)
+{
+    const QByteArray xml = "<RetornoLote><ItemLote>" + valido +
+                           QByteArray("<x><y/>").repeated(ProfundidadeMaximaRetorno - 2) +
+                           QByteArray("</x>").repeated(ProfundidadeMaximaRetorno - 2) +
+                           "</ItemLote><ItemLote>" + valido + "</ItemLote></RetornoLote>";
+    EXPECT_EQ(leRetorno(xml).size(), 2);
 }
 
 TEST(RetornoArquivo, arquivoGrandeDemaisNemELido)

@@ -883,6 +883,193 @@ INSTANTIATE_TEST_SUITE_P(
                                  ""}),
     [](const auto &i) { return std::string(i.param.nome); });
 
+// ---------------------------------------------------------------------------------------------
+// A return file decides only the state of the batch whose records it answers; an entry the
+// database refuses is undone alone.
+
+struct CasoRespostaDoLote
+{
+    const char *nome;
+    int tipo;
+    QStringList preparo;       // statements run first
+    QStringList entradas;      // "file state number"
+    const char *arqLote;       // the batch's ZIP name as the form passes it
+    int idLote;                // the batch row's key as the form passes it
+    const char *numeros;       // the numbers of the kind's rows, "|" between, key order
+    const char *lote;          // "STATUS|LOTE_OK" of the batch row asked for
+    QStringList trechosResumo; // parts of the summary
+    const char *trechoLog;     // part of the log lines
+};
+
+class RespostaDoLote : public Retorno, public testing::WithParamInterface<CasoRespostaDoLote>
+{
+};
+
+TEST_P(RespostaDoLote, soOsRegistrosDoLoteDecidem)
+{
+    const CasoRespostaDoLote &c = GetParam();
+    for (const QString &sql : c.preparo)
+        executa(sql);
+    QList<RegistroRetorno> entradas;
+    for (const QString &e : c.entradas) {
+        RegistroRetorno reg = entrada(e.section(u' ', 0, 0), e.section(u' ', 1, 1));
+        (c.tipo == 6 ? reg.idPagamento : reg.numeroRAS) = e.section(u' ', 2, 2);
+        entradas << reg;
+    }
+
+    const ResultadoRetorno r = gravaRetorno(
+        banco(), pedido(c.tipo, TipoLote::Nenhum, QLatin1String(c.arqLote), c.idLote), entradas);
+
+    const QString sqlNumeros =
+        c.tipo == 6 ? QStringLiteral("SELECT LIST(COALESCE(NR_RP, ''), '|') FROM "
+                                     "(SELECT NR_RP FROM RAS_RP ORDER BY ID_RAS, ID_RP)")
+                    : QStringLiteral("SELECT LIST(COALESCE(NR_RAS, ''), '|') FROM "
+                                     "(SELECT NR_RAS FROM RAS ORDER BY ID_RAS)");
+    EXPECT_EQ(texto(sqlNumeros), QLatin1String(c.numeros));
+    EXPECT_EQ(texto(QStringLiteral(
+                  "SELECT COALESCE(STATUS, '') || '|' || COALESCE(CAST(LOTE_OK AS VARCHAR(5)), '') "
+                  "FROM RAS_LOTE WHERE ID_LOTE = 7")),
+              QLatin1String(c.lote));
+    const QString resumo = mensagemRetorno(c.tipo, r);
+    for (const QString &trecho : c.trechosResumo)
+        EXPECT_TRUE(resumo.contains(trecho)) << resumo.toStdString() << "\n"
+                                             << trecho.toStdString();
+    EXPECT_TRUE(r.linhasLog.join(u'\n').contains(QString::fromUtf8(c.trechoLog)))
+        << r.linhasLog.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    RespostaDoLote,
+    testing::Values(
+        // The file of batch 8 picked on batch 7: batch 7 keeps its state and its record, and the
+        // record of batch 8 is not answered through batch 7.
+        CasoRespostaDoLote{
+            "arquivoDeOutroLote",
+            1,
+            {QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, STATUS) VALUES (7, 'RASA.zip', "
+                            "'EP')"),
+             QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, STATUS) VALUES (8, 'RASB.zip', "
+                            "'EP')"),
+             QStringLiteral("UPDATE RAS SET ID_LOTE = 7, ARQ_XML = 'RASR1.xml' WHERE ID_RAS = "
+                            "'R1'"),
+             QStringLiteral("UPDATE RAS SET ID_LOTE = 8, ARQ_XML = 'RASR2.xml' WHERE ID_RAS = "
+                            "'R2'")},
+            {"RASR2.xml PS 1400000012", "RASX.xml PS 1400000013"},
+            "RASA.zip",
+            7,
+            "|",
+            "EP|",
+            {QString::fromUtf8("O arquivo não responde a nenhum registro do lote; o lote "
+                               "continua como estava.\rRASX.xml: nenhum registro com este "
+                               "arquivo"),
+             QStringLiteral("Entradas não importadas: 1\rRASR2.xml: o registro deste arquivo "
+                            "pertence a outro lote")},
+            "RASX.xml"},
+        // A protocol typed for two payments: the portal's file names match neither, and the
+        // batch is not closed unanswered.
+        CasoRespostaDoLote{
+            "loteDigitadoSemResposta",
+            6,
+            {QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (7, "
+                            "'IP0000000001', 'EP')"),
+             QStringLiteral("INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R2', 'P2')"),
+             QStringLiteral("UPDATE RAS_RP SET ID_LOTE = 7")},
+            {"PORTAL1.xml PS 42", "PORTAL2.xml FA"},
+            "",
+            7,
+            "|",
+            "EP|",
+            {QStringLiteral("Pagamentos Registrados: 0"),
+             QString::fromUtf8("O arquivo não responde a nenhum registro do lote; o lote "
+                               "continua como estava.\rPORTAL1.xml: nenhum registro com este "
+                               "arquivo\rPORTAL2.xml: nenhum registro com este arquivo")},
+            "PORTAL2.xml"},
+        // The database refuses one entry: the other one and the batch state go in.
+        CasoRespostaDoLote{
+            "entradaRecusadaPeloBanco",
+            1,
+            {QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, STATUS) VALUES (7, 'RASA.zip', "
+                            "'EP')"),
+             QStringLiteral("UPDATE RAS SET ID_LOTE = 7, ARQ_XML = 'RAS' || ID_RAS || '.xml'"),
+             QStringLiteral("CREATE EXCEPTION RETORNO_RECUSADO 'recusa provocada'"),
+             QStringLiteral("CREATE TRIGGER RETORNO_RECUSA FOR RAS BEFORE UPDATE AS BEGIN IF "
+                            "(NEW.ID_RAS = 'R2' AND NEW.NR_RAS IS NOT NULL) THEN EXCEPTION "
+                            "RETORNO_RECUSADO; END")},
+            {"RASR1.xml PS 1400000012", "RASR2.xml PS 1400000013"},
+            "RASA.zip",
+            0,
+            "1400000012|",
+            "PS|-1",
+            {QStringLiteral("Processos Registrados: 1"),
+             QString::fromUtf8("Entradas não importadas: 1\rRASR2.xml: o banco de dados recusou "
+                               "a gravação (detalhes em ERRO_BROWSER.LOG)")},
+            "recusa provocada"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+// An error text longer than its column ends in a visible mark, and the summary says where the
+// whole answer is.
+TEST_F(Retorno, erroCortadoTemMarcaEOResumoApontaORetorno)
+{
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RAS' || ID_RAS || '.xml'"));
+    RegistroRetorno longo = entrada(QStringLiteral("RASR1.xml"), QStringLiteral("FA"));
+    for (int i = 0; i < 3; ++i)
+        longo.erros << ErroRetorno{QString::number(i), {}, QString(LarguraTextoRetorno, u'x')};
+    RegistroRetorno curto = entrada(QStringLiteral("RASR2.xml"), QStringLiteral("FA"));
+    curto.erros << ErroRetorno{QStringLiteral("1"), {}, QString(1000, u'y')};
+    const QString caminho =
+        escreve(QStringLiteral("Protocolo_RAS/ret.xml"), escreveRetorno({longo, curto}));
+
+    const ResultadoRetorno r = importaRetorno(banco(), pedido(1, TipoLote::Nenhum, {}, 0, caminho));
+
+    const QString cortado = texto(QStringLiteral("SELECT ERRO_LOTE FROM RAS WHERE ID_RAS = 'R1'"));
+    EXPECT_EQ(cortado.size(), 2000);
+    EXPECT_TRUE(cortado.endsWith(QStringLiteral("xxx [...]"))) << cortado.right(20).toStdString();
+    EXPECT_FALSE(texto(QStringLiteral("SELECT ERRO_LOTE FROM RAS WHERE ID_RAS = 'R2'"))
+                     .endsWith(QStringLiteral("[...]")));
+    EXPECT_EQ(r.errosCortados, 1);
+    EXPECT_TRUE(mensagemRetorno(1, r).endsWith(
+        QString::fromUtf8("\rTextos de erro cortados: 1 (terminam em \"[...]\"); o retorno "
+                          "completo está em ") +
+        caminho));
+}
+
+// The import as the program runs it: an ERRO_BROWSER.LOG line for each entry left out, named
+// with its data file, its reason and the return file, whether a summary is shown or not; a
+// file refused whole gives the automation error and one line.
+TEST_F(Retorno, execucaoDaUmaLinhaDeLogPorEntradaDeixadaDeFora)
+{
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RAS' || ID_RAS || '.xml'"));
+    const QByteArray xml = "<RetornoLote><ItemLote><NomeArquivoXML>RASR1.xml</NomeArquivoXML>"
+                           "<DataGeracaoProtocolo>2015-02-30</DataGeracaoProtocolo>"
+                           "<Status>PS</Status></ItemLote>"
+                           "<ItemLote><NomeArquivoXML>RASR2.xml</NomeArquivoXML>"
+                           "<Status>OK</Status></ItemLote>"
+                           "<ItemLote><NomeArquivoXML>RASR3.xml</NomeArquivoXML>"
+                           "<Status>EP</Status></ItemLote></RetornoLote>";
+    const QString caminho = escreve(QStringLiteral("Protocolo_RAS/ret.xml"), xml);
+
+    const DesfechoRetorno d = executaRetorno(banco(), pedido(1, TipoLote::Nenhum, {}, 0, caminho));
+
+    ASSERT_TRUE(d.importou);
+    ASSERT_EQ(d.linhasLog.size(), 3) << d.linhasLog.join(u'\n').toStdString();
+    const QString prefixo = QStringLiteral("uBrowser (1) - ERRO: entrada não importada de ") +
+                            caminho + QStringLiteral(" - ");
+    EXPECT_TRUE(d.linhasLog[0].startsWith(prefixo + QStringLiteral("RASR1.xml: "
+                                                                   "DATAGERACAOPROTOCOLO")));
+    EXPECT_TRUE(d.linhasLog[1].startsWith(prefixo + QStringLiteral("RASR2.xml: STATUS "
+                                                                   "desconhecido")));
+    EXPECT_TRUE(d.linhasLog[2].startsWith(prefixo + QStringLiteral("RASR3.xml: nenhum")));
+    EXPECT_TRUE(d.texto.startsWith(QStringLiteral("Consulta de Lote concluída")));
+
+    const DesfechoRetorno falha = executaRetorno(
+        banco(), pedido(1, TipoLote::Nenhum, {}, 0, arquivo(QStringLiteral("naoha.xml"))));
+    EXPECT_FALSE(falha.importou);
+    EXPECT_TRUE(falha.texto.startsWith(QStringLiteral("OCORREU UM ERRO NA AUTOMAÇÃO DO PROCESSO")));
+    ASSERT_EQ(falha.linhasLog.size(), 1);
+    EXPECT_TRUE(falha.linhasLog[0].startsWith(QStringLiteral("uBrowser (1) - ERRO: ")));
+}
+
 TEST(MensagemRetorno, listaAsEntradasDeixadasDeFora)
 {
     ResultadoRetorno r;

@@ -1,0 +1,40 @@
+#pragma once
+
+// The state the registry gives a batch (STATUS of RAS_LOTE and RVS_LOTE, and of the rows a
+// return file answers), one named rule per meaning. Each rule is a predicate over the state as
+// read and the SQL condition it stands for, over a column named in the caller's code (with its
+// alias); the table test runs both on the same rows, so the two cannot drift. States are read
+// trimmed and without regard to case, as the engine may hand them back padded.
+
+#include <QString>
+
+enum class EstadoLote {
+    Nenhum,          // empty: not sent yet
+    EmProcessamento, // EP: received, not yet answered
+    Sucesso,         // PS: processed, every file registered
+    Ressalvas,       // PR: processed, some files failed
+    FalhaRegras,     // FA: every file failed, some on the business rules
+    FalhaFormato,    // NR: every file failed the format check
+    Excluido,        // EX: every file deleted
+    Outro,           // a text that is none of the codes
+};
+
+// The state of a STATUS text.
+EstadoLote estadoLote(const QString &status);
+// Its code as stored ("EP", "PS", ...); empty for Nenhum and Outro.
+QString codigoEstadoLote(EstadoLote e);
+
+// Closed: the registry processed the batch (PS, PR). Its row is marked done (LOTE_OK -1) and
+// is never taken for an orphan.
+bool loteFechado(EstadoLote e);
+QString sqlLoteFechado(const QString &coluna);
+
+// Retains its records: in the registry's hands or processed (EP, PS, PR). A record of it stays
+// out of a new batch unless its own file failed (FA, NR, EX).
+bool loteRetemRegistros(EstadoLote e);
+QString sqlLoteRetemRegistros(const QString &coluna);
+
+// Followable: sent and waiting for the registry's answer (EP). The protocol query lists it,
+// and deleting it loses the answer.
+bool loteAcompanhavel(EstadoLote e);
+QString sqlLoteAcompanhavel(const QString &coluna);
