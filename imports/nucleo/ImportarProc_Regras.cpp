@@ -5,16 +5,12 @@
 #include "imports/nucleo/CelulasPlanilha.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
-#include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
 #include "platform/planilha/PastaTrabalho.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/GravacaoImportacao.h"
 #include "records/nucleo/GravacaoRegistro.h"
-
-#include <QFileInfo>
 
 #include <array>
 #include <optional>
@@ -273,28 +269,29 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         if (operacaoExiste(m_db, lado, id, operacao)) {
             int &r = resposta(lado);
             if (r != 2) {
-                r = mensagens().mensagem(Mensagens::tituloPadrao(),
-                                         lado.sigla + QLatin1Char(' ') + id +
-                                             QStringLiteral(" - Operação ") +
-                                             QString::number(operacao) +
-                                             QStringLiteral(" já cadastrada, deseja sobrescrever?"),
-                                         {QStringLiteral("&Sim"),
-                                          QStringLiteral("&Não"),
-                                          QStringLiteral("Sim p/ &todos")});
+                // Asked with nothing of the row written yet and the kept rows committed.
+                PerguntaImportacao sobrescrever;
+                sobrescrever.tipo = PerguntaImportacao::Tipo::Botoes;
+                sobrescrever.texto = lado.sigla + QLatin1Char(' ') + id +
+                                     QStringLiteral(" - Operação ") + QString::number(operacao) +
+                                     QStringLiteral(" já cadastrada, deseja sobrescrever?");
+                sobrescrever.botoes = {QStringLiteral("&Sim"),
+                                       QStringLiteral("&Não"),
+                                       QStringLiteral("Sim p/ &todos")};
+                r = m_exec.pergunta(sobrescrever);
                 if (r == 1 || r == 3)
                     throw RecusaUnidade(
                         {lado.sigla + QStringLiteral(" / Operação já cadastrada.")});
+                PerguntaImportacao excluirProcesso;
+                excluirProcesso.tipo = PerguntaImportacao::Tipo::SimNao;
+                excluirProcesso.iconeAviso = true;
+                excluirProcesso.texto = QStringLiteral("Excluir a Operação 1 do ") + lado.sigla +
+                                        QLatin1Char(' ') + id +
+                                        QStringLiteral(" acarretará na exclusão do processo!\r"
+                                                       "Deseja continuar?");
                 if (operacao != 1) {
                     recusaSeErro([&] { excluiOperacao(m_db, lado, id, operacao); });
-                } else if (mensagens().pergunta(
-                               QStringLiteral("Excluir a Operação 1 do ") + lado.sigla +
-                                   QLatin1Char(' ') + id +
-                                   QStringLiteral(" acarretará na exclusão do processo!\r"
-                                                  "Deseja continuar?"),
-                               Mensagens::Resposta::Nao,
-                               Mensagens::tituloPadrao(),
-                               false,
-                               Mensagens::Icone::Aviso) == Mensagens::Resposta::Sim) {
+                } else if (m_exec.pergunta(excluirProcesso) == 1) {
                     recusaSeErro([&] { excluiRegistro(m_db, lado, id); });
                     novo = true;
                 }
@@ -534,7 +531,9 @@ ResultadoImportarProc importaProcessos(QSqlDatabase db,
         return r;
     }
 
-    ExecucaoImportacao exec(db, {QStringLiteral("ImportarProcessos")});
+    ExecucaoImportacao::Opcoes opcoes{QStringLiteral("ImportarProcessos")};
+    opcoes.interlocutor = op.interlocutor;
+    ExecucaoImportacao exec(db, opcoes);
     if (!exec.iniciada()) {
         r.fim = ResultadoImportarProc::Fim::JaEmExecucao;
         return r;
@@ -589,34 +588,4 @@ QString textoConclusaoImportarProc(const ResultadoImportarProc &r, const QString
                QStringLiteral("\rfoi importada!") + contagem;
     return QStringLiteral("Processos da Planilha ") + sPlanilha +
            QStringLiteral("\rrecebidos com êxito!") + contagem;
-}
-
-ResultadoImportarProc
-ImportarProcessos(QSqlDatabase db, const QString &sPlanilha, const OpcoesImportarProc &op)
-{
-    ResultadoImportarProc r;
-    const bool ok = executaComAviso(QStringLiteral("IMPORTAR A PLANILHA DE PROCESSOS ") +
-                                        QFileInfo(sPlanilha).fileName(),
-                                    QStringLiteral("uImportarProc"),
-                                    [&] {
-                                        const PastaTrabalho pasta(sPlanilha);
-                                        r = importaProcessos(db, pasta, sPlanilha, op);
-                                    });
-    if (!ok) {
-        r = ResultadoImportarProc{};
-        r.fim = ResultadoImportarProc::Fim::Erro;
-    } else if (r.fim == ResultadoImportarProc::Fim::SemLinhasOuColunas) {
-        mensagens().erro(QStringLiteral("Planilha não contém linhas e/ou colunas!"));
-    } else if (r.fim == ResultadoImportarProc::Fim::Importada) {
-        if (!r.slErros.isEmpty())
-            mensagens().aviso(textoLinhasNaoImportadas(r));
-        if (!r.avisos.isEmpty())
-            mensagens().informacao(textoCamposIgnorados(r));
-        if (r.importadas == 0)
-            mensagens().aviso(textoConclusaoImportarProc(r, sPlanilha));
-        else
-            mensagens().informacao(textoConclusaoImportarProc(r, sPlanilha));
-    }
-    mostraStatus(QStringLiteral("Dravo Informática LTDA EPP"));
-    return r;
 }

@@ -7,9 +7,7 @@
 #include "db/dataset/DataSet.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
-#include "platform/Aviso.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
 #include "platform/dbase/TabelaDbf.h"
 #include "records/nucleo/Duplicacao.h"
 #include "records/nucleo/GravacaoImportacao.h"
@@ -23,7 +21,10 @@
 
 namespace {
 
-const QString textoEmpresa = QStringLiteral("Dravo Informática LTDA EPP");
+PerguntaImportacao aviso(const QString &texto)
+{
+    return {PerguntaImportacao::Tipo::Aviso, texto};
+}
 
 void mostraStatus(const QString &texto)
 {
@@ -130,14 +131,18 @@ std::optional<ParteLida> leParte(QSqlDatabase db, const QString &codigo)
 
 // The QXIMPT row of the party typed on the form (by its CNPJ / CPF); -1 after the warning
 // "Cliente ... não cadastrado no QUILOM!".
-int importadorDoCliente(QSqlDatabase db, TabelasQuilom &t, const QString &cliente)
+int importadorDoCliente(QSqlDatabase db,
+                        TabelasQuilom &t,
+                        const QString &cliente,
+                        const Interlocutor &interlocutor)
 {
     const std::optional<ParteLida> parte = leParte(db, cliente);
     const QString cnpj = parte ? parte->cnpjCpf : QString();
     const int reg = cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
     if (reg < 0)
-        mensagens().aviso(QStringLiteral("Cliente ") + (parte ? parte->nome : QString()) +
-                          QStringLiteral("\rnão cadastrado no QUILOM!"));
+        pergunta(interlocutor,
+                 aviso(QStringLiteral("Cliente ") + (parte ? parte->nome : QString()) +
+                       QStringLiteral("\rnão cadastrado no QUILOM!")));
     return reg;
 }
 
@@ -227,22 +232,14 @@ opcoesComExclusoes(const QString &nome, const QString &origem, QStringList &troc
             }};
 }
 
-// "<Processo X | CE X> já cadastrado, sobrescrever?" (warning icon, No by default).
-bool sobrescreve(const QString &registro)
+// "<Processo X | CE X> já cadastrado, sobrescrever?" (warning icon, No by default), put with
+// the units kept so far committed.
+bool sobrescreve(ExecucaoImportacao &exec, const QString &registro)
 {
-    return mensagens().pergunta(registro + QStringLiteral(" já cadastrado, sobrescrever?"),
-                                Mensagens::Resposta::Nao,
-                                Mensagens::tituloPadrao(),
-                                false,
-                                Mensagens::Icone::Aviso) == Mensagens::Resposta::Sim;
-}
-
-// The reason a unit was undone, as the error box shows it.
-[[noreturn]] void encerraComRecusa(const ExecucaoImportacao &exec)
-{
-    const QStringList motivos =
-        exec.recusas().isEmpty() ? QStringList{} : exec.recusas().last().motivos;
-    throw Erro(motivos.join(QLatin1Char('\r')));
+    PerguntaImportacao p{PerguntaImportacao::Tipo::SimNao,
+                         registro + QStringLiteral(" já cadastrado, sobrescrever?")};
+    p.iconeAviso = true;
+    return exec.pergunta(p) == 1;
 }
 
 } // namespace
@@ -289,7 +286,7 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
 {
     const ConfigQuilom cfg = leConfigQuilom(db);
     if (cfg.pasta.isEmpty()) {
-        mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
+        pergunta(p.interlocutor, aviso(QStringLiteral("Caminho do QUILOM não encontrado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
@@ -298,7 +295,9 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
         QString mostrada = cfg.pasta;
         if (!mostrada.endsWith(QLatin1Char('\\')) && !mostrada.endsWith(QLatin1Char('/')))
             mostrada += QLatin1Char('\\');
-        mensagens().erro(QStringLiteral("QUILOM.EXE não encontrado em ") + mostrada);
+        pergunta(p.interlocutor,
+                 {PerguntaImportacao::Tipo::Erro,
+                  QStringLiteral("QUILOM.EXE não encontrado em ") + mostrada});
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
@@ -313,7 +312,7 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
         QString importador;
         const bool porCliente = !p.cliente.trimmed().isEmpty();
         if (porCliente) {
-            const int reg = importadorDoCliente(db, t, p.cliente);
+            const int reg = importadorDoCliente(db, t, p.cliente, p.interlocutor);
             if (reg < 0) {
                 r.fim = ResultadoQUILOM::Fim::Encerrada;
                 return;
@@ -340,17 +339,22 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
             selecao << t.texto(QXPROC, reg, QStringLiteral("REGISTRO"));
         }
     } else {
-        mensagens().aviso(
-            QStringLiteral("Por favor informe o processo ou o período a ser importado!"));
+        pergunta(
+            p.interlocutor,
+            aviso(QStringLiteral("Por favor informe o processo ou o período a ser importado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
     r.selecionados = int(selecao.size());
 
     QStringList trocados;
-    ExecucaoImportacao exec(
-        db,
-        opcoesComExclusoes(QStringLiteral("ImportarQUILOM"), QStringLiteral("QUILOM"), trocados));
+    ExecucaoImportacao::Opcoes opcoes =
+        opcoesComExclusoes(QStringLiteral("ImportarQUILOM"), QStringLiteral("QUILOM"), trocados);
+    opcoes.interlocutor = p.interlocutor;
+    opcoes.rotulo = [&selecao](int i) {
+        return QStringLiteral("Processo ") + selecao.value(i - 1);
+    };
+    ExecucaoImportacao exec(db, opcoes);
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
         return;
@@ -365,8 +369,8 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
                 continue;
             const int reg = t.localiza(QXPROC, {QStringLiteral("REGISTRO")}, {ref});
             if (reg < 0) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" não encontrado no QUILOM!"));
+                exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
+                                    QStringLiteral(" não encontrado no QUILOM!")));
                 continue;
             }
             mostraStatus(QStringLiteral("Importando Processo ") + ref +
@@ -376,14 +380,14 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
             };
             const QString nrDi = RetiraPontuacao(campo("NR_DI")).trimmed();
             if (nrDi.isEmpty() && cfg.nrDi) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" não registrado!"));
+                exec.pergunta(
+                    aviso(QStringLiteral("Processo ") + ref + QStringLiteral(" não registrado!")));
                 continue;
             }
             const double collect = t.numero(QXPROC, reg, QStringLiteral("COLLECT"));
             if (collect == 0) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" não possui frete Collect!"));
+                exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
+                                    QStringLiteral(" não possui frete Collect!")));
                 continue;
             }
             if (collect < 0)
@@ -409,9 +413,10 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
             }
             const double taxa = t.numero(QXPROC, reg, QStringLiteral("TAXA_FRT"));
             if (temDespesa && taxa == 0) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
-                                                 "despesas!\rO processo não foi importado."));
+                exec.pergunta(
+                    aviso(QStringLiteral("Processo ") + ref +
+                          QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
+                                         "despesas!\rO processo não foi importado.")));
                 continue;
             }
 
@@ -425,17 +430,17 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
                         ? -1
                         : t.localiza(QXIMPT, {QStringLiteral("CODIGO")}, {codImportador});
                 if (regImportador < 0) {
-                    mensagens().aviso(
-                        QStringLiteral("Importador ") + codImportador +
-                        QStringLiteral(" do Processo ") + ref +
-                        QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
-                                       "importado."));
+                    exec.pergunta(
+                        aviso(QStringLiteral("Importador ") + codImportador +
+                              QStringLiteral(" do Processo ") + ref +
+                              QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
+                                             "importado.")));
                     continue;
                 }
             }
 
             const bool existe = registroExiste(db, ladoRAS(), ref);
-            if (existe && !sobrescreve(QStringLiteral("Processo ") + ref))
+            if (existe && !sobrescreve(exec, QStringLiteral("Processo ") + ref))
                 continue;
 
             // The rows read before the unit: the unit only writes.
@@ -501,8 +506,7 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
             });
             if (!mantido) {
                 // The processes kept before it stay.
-                exec.conclui();
-                encerraComRecusa(exec);
+                exec.encerraComRecusa();
             }
 
             ++r.importados;
@@ -510,10 +514,12 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
             if (!casa.isEmpty() && !casaImportada(r.casas, casa))
                 r.casas << casa;
         }
-    } catch (...) {
-        // What was kept before the failure stays.
+    } catch (const Abortar &) {
         exec.conclui();
         throw;
+    } catch (const std::exception &e) {
+        // What was kept before the failure stays.
+        exec.encerraComErro(e);
     }
     exec.conclui();
     return;
@@ -524,47 +530,6 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
 {
     ResultadoQUILOM r;
     executaQUILOM(db, p, r);
-    return r;
-}
-
-ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
-{
-    ResultadoQUILOM r;
-    const bool ok = executaComAviso(QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"),
-                                    QStringLiteral("uQUILOM"),
-                                    [&] { executaQUILOM(db, p, r); });
-    if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
-        if (!ok)
-            mostraStatus(textoEmpresa);
-        return r;
-    }
-    const QString registro = p.registro.trimmed().toUpper();
-    if (r.importados > 0 && !registro.isEmpty()) {
-        mensagens().informacao(QStringLiteral("Processo ") + registro +
-                               QStringLiteral(" importado com êxito!"));
-    } else {
-        // The cargo entries of the same period, when the cargo module is installed.
-        if (registro.isEmpty()) {
-            bool fretiva = false;
-            executaComAviso(
-                QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"), QStringLiteral("uQUILOM"), [&] {
-                    fretiva = !arquivoQuilom(pastaLocalQuilom(leConfigQuilom(db).pasta), FVCARG)
-                                   .isEmpty();
-                });
-            if (fretiva &&
-                mensagens().pergunta(QStringLiteral("Deseja importar os dados do Fretiva?"),
-                                     Mensagens::Resposta::Sim,
-                                     Mensagens::tituloPadrao(),
-                                     false,
-                                     Mensagens::Icone::Pergunta) == Mensagens::Resposta::Sim)
-                ImportarFretiva(db, PedidoFretiva{p.inicio, p.fim, p.cliente, r.casas});
-        }
-        if (r.importados > 0)
-            mensagens().informacao(QStringLiteral("Processo(s) importado(s) com êxito!"));
-        else
-            mensagens().informacao(QStringLiteral("Nenhum processo foi importado!"));
-    }
-    mostraStatus(textoEmpresa);
     return r;
 }
 
@@ -621,12 +586,13 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
 {
     const ConfigQuilom cfg = leConfigQuilom(db);
     if (cfg.pasta.isEmpty()) {
-        mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
+        pergunta(p.interlocutor, aviso(QStringLiteral("Caminho do QUILOM não encontrado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
     if (!p.inicio.isValid() || !p.fim.isValid()) {
-        mensagens().aviso(QStringLiteral("Por favor informe o período a ser importado!"));
+        pergunta(p.interlocutor,
+                 aviso(QStringLiteral("Por favor informe o período a ser importado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
@@ -634,7 +600,7 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
     const bool porCliente = !p.cliente.trimmed().isEmpty();
     QString consignatario;
     if (porCliente) {
-        const int reg = importadorDoCliente(db, t, p.cliente);
+        const int reg = importadorDoCliente(db, t, p.cliente, p.interlocutor);
         if (reg < 0) {
             r.fim = ResultadoQUILOM::Fim::Encerrada;
             return;
@@ -665,9 +631,13 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
     r.selecionados = int(selecao.size());
 
     QStringList trocados;
-    ExecucaoImportacao exec(
-        db,
-        opcoesComExclusoes(QStringLiteral("ImportarFretiva"), QStringLiteral("Fretiva"), trocados));
+    ExecucaoImportacao::Opcoes opcoes =
+        opcoesComExclusoes(QStringLiteral("ImportarFretiva"), QStringLiteral("Fretiva"), trocados);
+    opcoes.interlocutor = p.interlocutor;
+    opcoes.rotulo = [&selecao](int i) {
+        return QStringLiteral("CE ") + selecao.value(i - 1);
+    };
+    ExecucaoImportacao exec(db, opcoes);
     if (!exec.iniciada()) {
         r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
         return;
@@ -681,8 +651,8 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
             const QString ce = selecao.at(i);
             const int reg = t.localiza(FVCARG, {QStringLiteral("CE_NUMERO")}, {ce});
             if (reg < 0) {
-                mensagens().aviso(QStringLiteral("CE ") + ce +
-                                  QStringLiteral(" não encontrado no Fretiva!"));
+                exec.pergunta(aviso(QStringLiteral("CE ") + ce +
+                                    QStringLiteral(" não encontrado no Fretiva!")));
                 continue;
             }
             mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
@@ -694,8 +664,8 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
             if (campo("FRT_TIPO").toUpper() != QLatin1String("C") ||
                 casaImportada(p.casas, campo("HOUSE"))) {
                 if (frete == 0)
-                    mensagens().aviso(QStringLiteral("CE ") + ce +
-                                      QStringLiteral(" não possui valor de frete!"));
+                    exec.pergunta(aviso(QStringLiteral("CE ") + ce +
+                                        QStringLiteral(" não possui valor de frete!")));
                 continue;
             }
             exec.avanca(
@@ -710,16 +680,16 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
                 regImportador =
                     cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
                 if (regImportador < 0) {
-                    mensagens().aviso(QStringLiteral("Consignatário ") + cnpj +
-                                      QStringLiteral(" do CE ") + ce +
-                                      QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
-                                                     "importado."));
+                    exec.pergunta(aviso(QStringLiteral("Consignatário ") + cnpj +
+                                        QStringLiteral(" do CE ") + ce +
+                                        QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
+                                                       "importado.")));
                     continue;
                 }
             }
 
             const bool existe = registroExiste(db, ladoRAS(), ce);
-            if (existe && !sobrescreve(QStringLiteral("CE ") + ce))
+            if (existe && !sobrescreve(exec, QStringLiteral("CE ") + ce))
                 continue;
 
             CabecalhoImportado cab;
@@ -771,12 +741,12 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
                     const std::optional<double> taxaCarga = taxas.taxa(m, dia);
                     const std::optional<double> taxaFrete = taxas.taxa(moedaFrete, dia);
                     if (!taxaCarga || !taxaFrete) {
-                        mensagens().aviso(
-                            QStringLiteral("Taxa de câmbio da moeda ") +
-                            (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
-                            dia.toString(QStringLiteral("dd/MM/yyyy")) +
-                            QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") + ce +
-                            QStringLiteral(" nessa moeda não foi considerado."));
+                        exec.pergunta(
+                            aviso(QStringLiteral("Taxa de câmbio da moeda ") +
+                                  (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
+                                  dia.toString(QStringLiteral("dd/MM/yyyy")) +
+                                  QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") + ce +
+                                  QStringLiteral(" nessa moeda não foi considerado.")));
                         continue;
                     }
                     thc += v * *taxaCarga / *taxaFrete;
@@ -804,16 +774,17 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
             });
             if (!mantido) {
                 // The entries kept before it stay.
-                exec.conclui();
-                encerraComRecusa(exec);
+                exec.encerraComRecusa();
             }
 
             ++r.importados;
         }
-    } catch (...) {
-        // What was kept before the failure stays.
+    } catch (const Abortar &) {
         exec.conclui();
         throw;
+    } catch (const std::exception &e) {
+        // What was kept before the failure stays.
+        exec.encerraComErro(e);
     }
     exec.conclui();
     return;
@@ -824,24 +795,5 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
 {
     ResultadoFretiva r;
     executaFretiva(db, p, r);
-    return r;
-}
-
-ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p)
-{
-    ResultadoFretiva r;
-    const bool ok = executaComAviso(QStringLiteral("IMPORTAR O CE DO FRETIVA"),
-                                    QStringLiteral("uQUILOM"),
-                                    [&] { executaFretiva(db, p, r); });
-    if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
-        if (!ok)
-            mostraStatus(textoEmpresa);
-        return r;
-    }
-    if (r.importados > 0)
-        mensagens().informacao(QStringLiteral("CE(s) importado(s) com êxito!"));
-    else
-        mensagens().informacao(QStringLiteral("Nenhum CE foi importado!"));
-    mostraStatus(textoEmpresa);
     return r;
 }

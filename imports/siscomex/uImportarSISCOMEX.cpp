@@ -7,8 +7,8 @@
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
 #include "base/servicos/Taxas.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "imports/nucleo/ConsultaSiscomex.h"
-#include "imports/nucleo/ImportarSISCOMEX_Regras.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 
