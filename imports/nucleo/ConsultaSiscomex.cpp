@@ -1,5 +1,7 @@
 #include "imports/nucleo/ConsultaSiscomex.h"
 
+#include "imports/nucleo/ExecucaoImportacao.h"
+
 #include "base/funcoes/Calendario.h"
 #include "base/funcoes/Certificado.h"
 #include "db/dataset/DataSet.h"
@@ -7,7 +9,6 @@
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/LogArquivo.h"
-#include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
 #include "platform/Progresso.h"
 
@@ -407,25 +408,37 @@ QByteArray SessaoSiscomex::Dados::requisicao(const QByteArray &metodo,
     return resposta->readAll();
 }
 
+namespace {
+
+void pergunta(const Interlocutor &interlocutor, PerguntaImportacao::Tipo tipo, const QString &texto)
+{
+    ::pergunta(interlocutor, {tipo, texto});
+}
+
+} // namespace
+
 std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
-                                                         const PedidoSiscomex &pedido)
+                                                         const PedidoSiscomex &pedido,
+                                                         const Interlocutor &interlocutor)
 {
     const QString recusa = validaPedidoSiscomex(pedido);
     if (!recusa.isEmpty()) {
-        mensagens().aviso(recusa);
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, recusa);
         return std::nullopt;
     }
     QUrl base;
     try {
         base = enderecoSiscomex();
     } catch (const Erro &e) {
-        mensagens().aviso(e.texto());
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, e.texto());
         return std::nullopt;
     }
 
-    const auto falha = [](const QString &erro) {
+    const auto falha = [&interlocutor](const QString &erro) {
         progresso().fimAguarde();
-        mensagens().erro(textoSuporte(QStringLiteral("AO IMPORTAR O CERTIFICADO DIGITAL"), erro));
+        pergunta(interlocutor,
+                 PerguntaImportacao::Tipo::Erro,
+                 textoSuporte(QStringLiteral("AO IMPORTAR O CERTIFICADO DIGITAL"), erro));
         GravaLogArquivo(QStringLiteral("ERRO.LOG"),
                         QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro.trimmed());
     };
@@ -439,7 +452,7 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
     try {
         escolhido = SelecionaCertificado();
     } catch (const ErroArquivo &) {
-        mensagens().aviso(leituraCertificado);
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, leituraCertificado);
         return std::nullopt;
     }
     if (!escolhido) {
@@ -450,7 +463,7 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
     try {
         credencial = leCredencialSiscomex(escolhido->arquivo(), escolhido->senha());
     } catch (const ErroCertificadoSiscomex &) {
-        mensagens().aviso(leituraCertificado);
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, leituraCertificado);
         return std::nullopt;
     }
 
@@ -503,9 +516,11 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
             GravaLogArquivo(QStringLiteral("ERRO.LOG"),
                             QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro);
             progresso().fimAguarde(); // no box under the wait display
-            mensagens().aviso(QStringLiteral("Não foi possível obter as DIs do dia %1; as DIs dos "
-                                             "dias anteriores serão importadas.\rERRO: %2")
-                                  .arg(DataTexto(dia), erro));
+            pergunta(interlocutor,
+                     PerguntaImportacao::Tipo::Aviso,
+                     QStringLiteral("Não foi possível obter as DIs do dia %1; as DIs dos "
+                                    "dias anteriores serão importadas.\rERRO: %2")
+                         .arg(DataTexto(dia), erro));
             break;
         }
     }

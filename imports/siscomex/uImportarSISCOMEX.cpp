@@ -256,7 +256,8 @@ std::optional<QStringList> TfrmImportarSISCOMEX::GetXMLProc()
     pedido.dataInicial = dataDaCaixa(dtData_Inicial);
     pedido.dataFinal = dataDaCaixa(dtData_Final);
     pedido.idCliente = edID_Cliente->text();
-    const std::optional<DownloadSiscomex> r = baixaDeclaracoesSiscomex(bancoConectado(), pedido);
+    const std::optional<DownloadSiscomex> r =
+        baixaDeclaracoesSiscomex(bancoConectado(), pedido, interlocutorDaJanela());
     RestauraPainelStatus();
     m_diaNaoBaixado = r ? r->diaFalho : QDate();
     if (!r)

@@ -2,6 +2,7 @@
 // identifiers cut from the query answer and the file names (without a service), then whole runs
 // against the fake service over HTTPS with the user's certificate.
 #include "base/dados/uDM.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "imports/nucleo/ConsultaSiscomex.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
@@ -19,6 +20,16 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The download with its warnings in the script's boxes.
+std::optional<DownloadSiscomex> baixaNaJanela(QSqlDatabase db, const PedidoSiscomex &pedido)
+{
+    return baixaDeclaracoesSiscomex(db, pedido, interlocutorDaJanela());
+}
+
+} // namespace
 
 namespace {
 
@@ -182,7 +193,7 @@ protected:
 TEST_F(DownloadSiscomex_, umaDiPeloNumero)
 {
     servico->declaracaoPorNumero("2612345678", declaracaoTeste("2612345678"));
-    const auto r = baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}});
+    const auto r = baixaNaJanela(banco(), {"2612345678", {}, {}, {}});
     ASSERT_TRUE(r.has_value()) << roteiro.textos().join('|').toStdString();
     EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/2612345678.xml")});
     EXPECT_FALSE(r->diaFalho.isValid());
@@ -217,7 +228,7 @@ TEST_F(DownloadSiscomex_, periodoDeTresDiasComUmDiaVazio)
     servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
     servico->declaracaoDoDia("01/12/2026", "261234567900002", declaracaoTeste("2612345679"));
     servico->declaracaoDoDia("03/12/2026", "261234568000003", declaracaoTeste("2612345680"));
-    const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d3, {}});
+    const auto r = baixaNaJanela(banco(), {{}, d1, d3, {}});
     ASSERT_TRUE(r.has_value()) << roteiro.textos().join('|').toStdString();
     EXPECT_EQ(
         r->arquivos,
@@ -266,7 +277,7 @@ TEST_F(DownloadSiscomex_, periodoDeUmCliente)
                           Caso{"9", "9_01122026.xml", {}},
                           Caso{"99", "GERAL_01122026.xml", {}}}) {
         const int antes = servico->requisicoes().size();
-        const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d1, c.cliente});
+        const auto r = baixaNaJanela(banco(), {{}, d1, d1, c.cliente});
         ASSERT_TRUE(r.has_value()) << c.cliente.toStdString();
         EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/" + c.arquivo)});
         const auto req = servico->requisicoes();
@@ -280,7 +291,7 @@ TEST_F(DownloadSiscomex_, falhaNoSegundoDiaGuardaOPrimeiro)
     servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
     servico->declaracaoDoDia("03/12/2026", "261234568000003", declaracaoTeste("2612345680"));
     servico->falhaNoDia("02/12/2026");
-    const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d3, {}});
+    const auto r = baixaNaJanela(banco(), {{}, d1, d3, {}});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/GERAL_01122026.xml")});
     EXPECT_EQ(r->diaFalho, d1.addDays(1));
@@ -341,7 +352,7 @@ TEST_F(DownloadSiscomex_, falhaAntesDoPrimeiroArquivoNaoDevolveNada)
         servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
         c.prepara(*servico);
         roteiro.vistas.clear();
-        const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d1, {}});
+        const auto r = baixaNaJanela(banco(), {{}, d1, d1, {}});
         EXPECT_FALSE(r.has_value());
         ASSERT_EQ(roteiro.vistas.size(), 1);
         EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
@@ -365,7 +376,7 @@ TEST_F(DownloadSiscomex_, certificadoIlegivelFalhaAntesDeQualquerRequisicao)
         SCOPED_TRACE(c.arquivo.toStdString());
         escolha = c;
         roteiro.vistas.clear();
-        EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+        EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
         ASSERT_EQ(roteiro.vistas.size(), 1);
         EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
         EXPECT_EQ(roteiro.vistas[0].texto, avisoCertificado);
@@ -378,7 +389,7 @@ TEST_F(DownloadSiscomex_, semEscolhaOuSemEnderecoNaoHaRequisicao)
 {
     // A certificate choice cancelled: the error path with its reason.
     escolha.reset();
-    EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+    EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
     EXPECT_TRUE(roteiro.vistas[0].texto.endsWith("Nenhum Certificado Digital foi selecionado."));
@@ -386,13 +397,13 @@ TEST_F(DownloadSiscomex_, semEscolhaOuSemEnderecoNaoHaRequisicao)
     for (const char *base : {"", "http://127.0.0.1:1", "https://usuario:senha@127.0.0.1"}) {
         Ajustes::grava("SERVICOS", "SISCOMEX", base);
         roteiro.vistas.clear();
-        EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+        EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
         ASSERT_EQ(roteiro.vistas.size(), 1) << base;
         EXPECT_TRUE(roteiro.vistas[0].texto.contains("SERVICOS, chave SISCOMEX")) << base;
     }
     // Nor a request that fails its checks.
     roteiro.vistas.clear();
-    EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {{}, d1, {}, {}}).has_value());
+    EXPECT_FALSE(baixaNaJanela(banco(), {{}, d1, {}, {}}).has_value());
     EXPECT_EQ(roteiro.textos(),
               QStringList{"Por favor informe o Número da DI ou o período a ser importado."});
     EXPECT_EQ(escolhas, 1);
@@ -422,7 +433,7 @@ TEST_F(DownloadSiscomex_, servicoRecusaSemCertificadoDoCliente)
     delete resposta;
 
     escolha = CertificadoEscolhido{certificados().pfxOutraAutoridade, certificados().senhaUsuario};
-    EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+    EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
     EXPECT_TRUE(servico->requisicoes().isEmpty());
