@@ -1,10 +1,10 @@
 #include "imports/nucleo/ConsultaSiscomex.h"
 
-#include "imports/nucleo/ExecucaoImportacao.h"
-
 #include "base/funcoes/Calendario.h"
 #include "base/funcoes/Certificado.h"
 #include "db/dataset/DataSet.h"
+#include "imports/nucleo/DeclaracaoXml.h"
+#include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -86,6 +86,8 @@ int portaDe(const QUrl &url)
 // it is resolved, and a DTD has no business in the answer).
 void confereListaDeclaracoes(const QByteArray &xml)
 {
+    // Refused at once, before the reader spends its time on it, and before anything is saved.
+    confereAtributosXmlDi(xml);
     QXmlStreamReader r(xml);
     bool raiz = false;
     while (!r.atEnd()) {

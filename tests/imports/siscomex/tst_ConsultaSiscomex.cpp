@@ -335,6 +335,16 @@ TEST_F(DownloadSiscomex_, falhaAntesDoPrimeiroArquivoNaoDevolveNada)
                                 "</ListaDeclaracoes>");
          },
          "DOCTYPE"},
+        // About 1 MB of attributes: refused at once, nothing saved.
+        {"atributosDemais",
+         [](SiscomexFalso &s) {
+             QString atributos;
+             for (int i = 0; i < 80000; ++i)
+                 atributos += QStringLiteral(" a%1='x'").arg(i);
+             s.respostaDownload(
+                 ("<ListaDeclaracoes><declaracao" + atributos + "/></ListaDeclaracoes>").toUtf8());
+         },
+         "mais de 32 atributos (linha 1)"},
         {"outroHost",
          [](SiscomexFalso &s) { s.redirecionaInicio("https://localhost.invalid/roubo"); },
          "redirecionou"},
