@@ -473,57 +473,87 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
     std::optional<QPair<QString, QString>> importador;
     std::optional<qint64> idParte;
     const bool periodo = ehPeriodo(pedido);
-    for (const QDate &dia : passosSiscomex(pedido)) {
-        progresso().aguarde(
-            periodo ? QStringLiteral("Importando arquivo XML de DIs do dia ") + DataTexto(dia)
-                    : QStringLiteral("Importando arquivo XML da DI ") + pedido.numeroDI.trimmed());
-        painel(QStringLiteral("Consultando Processo(s), aguarde..."));
+    // The passes on the bar, with its "Cancelar": the run stops after the request under way and
+    // keeps the files already saved.
+    struct Cancelado
+    {
+    };
+    const QList<QDate> passos = passosSiscomex(pedido);
+    EtapaProgresso etapa(int(passos.size()), QStringLiteral("Baixando DIs do SISCOMEX WEB..."));
+    progresso().ofereceCancelamento();
+    const auto confereCancelamento = [] {
         progresso().atende();
-        try {
-            if (periodo && !pedido.idCliente.trimmed().isEmpty() && !idParte) {
-                if (const std::optional<Parte> parte = leParte(db, pedido.idCliente)) {
-                    idParte = parte->id;
-                    importador = campoImportador(parte->cnpjCpf);
+        if (progresso().cancelado())
+            throw Cancelado{};
+    };
+    int passo = 0;
+    try {
+        for (const QDate &dia : passos) {
+            etapa.avanca(++passo,
+                         periodo ? QStringLiteral("Baixando as DIs do dia ") + DataTexto(dia)
+                                 : QStringLiteral("Baixando a DI ") + pedido.numeroDI.trimmed());
+            confereCancelamento();
+            progresso().aguarde(
+                periodo
+                    ? QStringLiteral("Importando arquivo XML de DIs do dia ") + DataTexto(dia)
+                    : QStringLiteral("Importando arquivo XML da DI ") + pedido.numeroDI.trimmed());
+            painel(QStringLiteral("Consultando Processo(s), aguarde..."));
+            progresso().atende();
+            try {
+                if (periodo && !pedido.idCliente.trimmed().isEmpty() && !idParte) {
+                    if (const std::optional<Parte> parte = leParte(db, pedido.idCliente)) {
+                        idParte = parte->id;
+                        importador = campoImportador(parte->cnpjCpf);
+                    }
                 }
+                SessaoSiscomex sessao(base, credencial);
+                sessao.get(caminhoInicio);
+                confereCancelamento();
+                sessao.get(caminhoMenu);
+                confereCancelamento();
+                const QByteArray consulta =
+                    sessao.post(caminhoConsulta, corpoConsultaDI(pedido, dia, importador));
+                confereCancelamento();
+                QStringList ids;
+                if (periodo) {
+                    ids = identificadoresDI(consulta);
+                    if (ids.isEmpty())
+                        continue; // nothing registered that day: no download, no file
+                }
+                const QByteArray xml = sessao.post(caminhoXml, corpoConsultaXml(pedido, ids));
+                confereListaDeclaracoes(xml);
+                const QString pasta = pastaXmlDI();
+                if (!QDir().mkpath(pasta))
+                    throw ErroArquivo(QStringLiteral("Não foi possível criar a pasta %1")
+                                          .arg(QDir::toNativeSeparators(pasta)));
+                const QString arquivo = pasta + '/' + nomeArquivoSiscomex(pedido, dia, idParte);
+                gravaArquivo(arquivo, xml);
+                r.arquivos << arquivo;
+            } catch (const std::exception &e) {
+                const QString erro = textoErro(e).trimmed();
+                if (r.arquivos.isEmpty()) {
+                    falha(erro);
+                    return std::nullopt;
+                }
+                // What was saved before stays importable; the user learns which day is missing.
+                r.diaFalho = dia;
+                r.erro = erro;
+                GravaLogArquivo(QStringLiteral("ERRO.LOG"),
+                                QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro);
+                progresso().fimAguarde(); // no box under the wait display
+                pergunta(interlocutor,
+                         PerguntaImportacao::Tipo::Aviso,
+                         QStringLiteral("Não foi possível obter as DIs do dia %1; as DIs dos "
+                                        "dias anteriores serão importadas.\rERRO: %2")
+                             .arg(DataTexto(dia), erro));
+                break;
             }
-            SessaoSiscomex sessao(base, credencial);
-            sessao.get(caminhoInicio);
-            sessao.get(caminhoMenu);
-            const QByteArray consulta =
-                sessao.post(caminhoConsulta, corpoConsultaDI(pedido, dia, importador));
-            QStringList ids;
-            if (periodo) {
-                ids = identificadoresDI(consulta);
-                if (ids.isEmpty())
-                    continue; // nothing registered that day: no download, no file
-            }
-            const QByteArray xml = sessao.post(caminhoXml, corpoConsultaXml(pedido, ids));
-            confereListaDeclaracoes(xml);
-            const QString pasta = pastaXmlDI();
-            if (!QDir().mkpath(pasta))
-                throw ErroArquivo(QStringLiteral("Não foi possível criar a pasta %1")
-                                      .arg(QDir::toNativeSeparators(pasta)));
-            const QString arquivo = pasta + '/' + nomeArquivoSiscomex(pedido, dia, idParte);
-            gravaArquivo(arquivo, xml);
-            r.arquivos << arquivo;
-        } catch (const std::exception &e) {
-            const QString erro = textoErro(e).trimmed();
-            if (r.arquivos.isEmpty()) {
-                falha(erro);
-                return std::nullopt;
-            }
-            // What was saved before stays importable; the user learns which day is missing.
-            r.diaFalho = dia;
-            r.erro = erro;
-            GravaLogArquivo(QStringLiteral("ERRO.LOG"),
-                            QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro);
-            progresso().fimAguarde(); // no box under the wait display
-            pergunta(interlocutor,
-                     PerguntaImportacao::Tipo::Aviso,
-                     QStringLiteral("Não foi possível obter as DIs do dia %1; as DIs dos "
-                                    "dias anteriores serão importadas.\rERRO: %2")
-                         .arg(DataTexto(dia), erro));
-            break;
+        }
+    } catch (const Cancelado &) {
+        r.cancelado = true;
+        if (r.arquivos.isEmpty()) {
+            progresso().fimAguarde();
+            return std::nullopt;
         }
     }
     return r;

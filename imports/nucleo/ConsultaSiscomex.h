@@ -118,9 +118,10 @@ private:
 // The result of a download run.
 struct DownloadSiscomex
 {
-    QStringList arquivos; // full paths of the files saved, in pass order
-    QDate diaFalho;       // the day whose pass failed after files were saved (invalid: none)
-    QString erro;         // that pass's error
+    QStringList arquivos;   // full paths of the files saved, in pass order
+    QDate diaFalho;         // the day whose pass failed after files were saved (invalid: none)
+    QString erro;           // that pass's error
+    bool cancelado = false; // the user stopped the run ("Cancelar" of the bar) after some files
 };
 
 // GetXMLProc: validates, lets the user choose the certificate once (through the Ambiente) and

@@ -145,6 +145,22 @@ template<class F> void recusaSeErro(F &&f)
     }
 }
 
+// What a process row says, once read and checked.
+struct LinhaProcesso
+{
+    QString id;
+    int operacao = 1;
+    QString numero; // the registry number, punctuation taken off
+    QDate inicio, conclusao;
+    qint64 valor = 0;
+    bool aditivo = false;
+    std::optional<int> nrAditivo;
+    std::optional<int> vinculo, motivoNif, modoColuna;
+    QDateTime inclusao;
+    QDate dataPagto;
+    bool retificacao = false;
+};
+
 class Importacao
 {
 public:
@@ -164,6 +180,15 @@ public:
     void linhaPagamento(const LadoLote &lado, int linha);
 
 private:
+    LinhaProcesso leProcesso(const LadoLote &lado, const Celulas &c, const EstadoProc &estado);
+    bool substitui(const LadoLote &lado, const LinhaProcesso &l, bool existe);
+    void gravaCabecalho(const LadoLote &lado,
+                        const Celulas &c,
+                        const LinhaProcesso &l,
+                        bool existe,
+                        EstadoProc &estado);
+    void gravaOperacao(const LadoLote &lado, int linha, const Celulas &c, const LinhaProcesso &l);
+
     // The user's answers to the overwrite question (RAS, RVS): -1 never asked, 0 "&Sim",
     // 1 "&Não", 2 "Sim p/ &todos", 3 closed. They stay whatever becomes of the row.
     int &resposta(const LadoLote &lado) { return m_respostas[lado.venda ? 1 : 0]; }
@@ -176,9 +201,11 @@ private:
     std::array<int, 2> m_respostas{-1, -1};
 };
 
-void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &estado)
+// A process row's cells, read and checked: every check runs before anything is asked or
+// written.
+LinhaProcesso
+Importacao::leProcesso(const LadoLote &lado, const Celulas &c, const EstadoProc &estado)
 {
-    const Celulas c(m_pasta, linha, colunasProcesso);
     Conversoes conv(c);
     QStringList motivos;
 
@@ -259,10 +286,30 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
                        QString::number(operacao) + QLatin1Char('.');
     if (!motivos.isEmpty())
         throw RecusaUnidade(motivos);
+    return {id,
+            operacao,
+            numero,
+            inicio,
+            conclusao,
+            valor,
+            aditivo,
+            nrAditivo,
+            vinculo,
+            motivoNif,
+            modoColuna,
+            inclusao,
+            dataPagto,
+            c.eh(31, sim)};
+}
 
-    // An operation already registered: asked once per operation until "Sim p/ &todos".
-    const bool retificacao = c.eh(31, sim);
-    const bool existe = registroImportado(m_db, lado, id);
+// The row names an operation already registered: asked once per operation until "Sim p/ &todos";
+// the operation (or the whole process) is deleted when the user says so. True when the row then
+// writes a new process.
+bool Importacao::substitui(const LadoLote &lado, const LinhaProcesso &l, bool existe)
+{
+    const QString &id = l.id;
+    const int operacao = l.operacao;
+    const bool retificacao = l.retificacao;
     bool novo = true;
     if (existe && !retificacao) {
         novo = false;
@@ -304,9 +351,28 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
             }
         }
     }
+    return novo;
+}
 
-    // Header and parties.
-    if (novo) {
+// The parties (the ones of the row before searched no more) and the header.
+void Importacao::gravaCabecalho(
+    const LadoLote &lado, const Celulas &c, const LinhaProcesso &l, bool existe, EstadoProc &estado)
+{
+    const auto &[id,
+                 operacao,
+                 numero,
+                 inicio,
+                 conclusao,
+                 valor,
+                 aditivo,
+                 nrAditivo,
+                 vinculo,
+                 motivoNif,
+                 modoColuna,
+                 inclusao,
+                 dataPagto,
+                 retificacao] = l;
+    {
         const QChar sep(0x1f);
         int nacional = c.vazia(4) ? 0 : parteExistente(m_db, c[4]);
         if (nacional == 0) {
@@ -355,10 +421,30 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         cab.inclusao = inclusao;
         gravaCabecalhoImportado(m_db, lado, cab, existe && retificacao);
         estado.sUltimaChave = id;
-    } else {
-        acrescentaObservacoes(m_db, lado, id, c[24]);
     }
+}
 
+// The operation, its automatic payment, its linked DI / RE numbers and classifications, and the
+// process's totals.
+void Importacao::gravaOperacao(const LadoLote &lado,
+                               int linha,
+                               const Celulas &c,
+                               const LinhaProcesso &l)
+{
+    const auto &[id,
+                 operacao,
+                 numero,
+                 inicio,
+                 conclusao,
+                 valor,
+                 aditivo,
+                 nrAditivo,
+                 vinculo,
+                 motivoNif,
+                 modoColuna,
+                 inclusao,
+                 dataPagto,
+                 retificacao] = l;
     // The operation: from the service register when it holds the service, else from the row.
     OperacaoImportada o;
     o.numero = operacao;
@@ -429,6 +515,18 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     }
 
     gravaTotaisImportados(m_db, lado, id);
+}
+
+void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &estado)
+{
+    const Celulas c(m_pasta, linha, colunasProcesso);
+    const LinhaProcesso l = leProcesso(lado, c, estado);
+    const bool existe = registroImportado(m_db, lado, l.id);
+    if (substitui(lado, l, existe))
+        gravaCabecalho(lado, c, l, existe, estado);
+    else
+        acrescentaObservacoes(m_db, lado, l.id, c[24]);
+    gravaOperacao(lado, linha, c, l);
 }
 
 void Importacao::linhaPagamento(const LadoLote &lado, int linha)

@@ -257,6 +257,42 @@ TEST_F(DownloadSiscomex_, periodoDeTresDiasComUmDiaVazio)
     EXPECT_TRUE(dia1.contains("2612345678") && dia1.contains("2612345679"));
 }
 
+// "Cancelar" on the bar: the run stops before the next request, the days saved stay; pressed
+// before anything was saved, nothing is returned and nothing is shown.
+TEST_F(DownloadSiscomex_, cancelarParaEntreRequisicoes)
+{
+    servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
+    servico->declaracaoDoDia("03/12/2026", "261234568000003", declaracaoTeste("2612345680"));
+    for (const int cancelaNoPasso : {2, 1}) {
+        SCOPED_TRACE(cancelaNoPasso);
+        andamento.cancelar = false;
+        andamento.aoPasso = [&](const ProgressoRoteiro::Passo &p) {
+            if (p.tipo == "avanca" && p.posicao == cancelaNoPasso)
+                andamento.cancelar = true;
+        };
+        const int antes = int(servico->requisicoes().size());
+        roteiro.vistas.clear();
+        const auto r = baixaNaJanela(banco(), {{}, d1, d3, {}});
+        EXPECT_TRUE(andamento.cancelamentoOferecido);
+        EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('|').toStdString();
+        QStringList dias;
+        for (const auto &q : servico->requisicoes().mid(antes))
+            if (q.caminho.endsWith("ConsultarDI.do"))
+                dias << q.campos.value("inicioConsulta").value(0);
+        if (cancelaNoPasso == 2) {
+            ASSERT_TRUE(r.has_value());
+            EXPECT_TRUE(r->cancelado);
+            EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/GERAL_01122026.xml")});
+            EXPECT_EQ(dias, QStringList{"01/12/2026"});
+        } else {
+            EXPECT_FALSE(r.has_value());
+            EXPECT_EQ(dias, QStringList());
+            EXPECT_EQ(andamento.textoAguarde(), QString());
+        }
+        EXPECT_FALSE(andamento.barraAberta());
+    }
+}
+
 TEST_F(DownloadSiscomex_, periodoDeUmCliente)
 {
     // A party with a CNPJ restricts the query; one whose number is blank or of another length
