@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kLinhas = 20000;
 constexpr int kLinhasPorCommit = 2000;
+constexpr int kRodadas = 3; // import and raw insert, alternating
 
 QString processo(int i)
 {
@@ -135,28 +136,36 @@ int main(int argc, char **argv)
     const PastaTrabalho planilha(csv);
     const qint64 leitura = t.nsecsElapsed();
 
-    t.restart();
-    const ResultadoImportarProc r = importaProcessos(db, planilha, csv, {});
-    const qint64 importacao = t.nsecsElapsed();
-    if (r.importadas != kLinhas || contaTabela(db, QStringLiteral("RAS_OPERACAO")) != kLinhas) {
-        std::printf("importação: %d linhas importadas, %d recusadas (%s)\n",
-                    r.importadas,
-                    r.recusadas,
-                    qPrintable(r.slErros.value(0)));
-        return 1;
-    }
-    limpa(db);
+    // The import and the raw insert alternate, each run on an emptied database, so that both
+    // see the same state of the machine and of the file; the times are the rounds' averages.
+    qint64 importacao = 0;
+    qint64 bruto = 0;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        t.restart();
+        const ResultadoImportarProc r = importaProcessos(db, planilha, csv, {});
+        importacao += t.nsecsElapsed();
+        if (r.importadas != kLinhas || contaTabela(db, QStringLiteral("RAS_OPERACAO")) != kLinhas) {
+            std::printf("importação: %d linhas importadas, %d recusadas (%s)\n",
+                        r.importadas,
+                        r.recusadas,
+                        qPrintable(r.slErros.value(0)));
+            return 1;
+        }
+        limpa(db);
 
-    t.restart();
-    {
-        Transacao tr(db);
-        InsercaoBruta bruta(db);
-        for (int i = 0; i < kLinhas; ++i)
-            bruta.linha(i);
-        tr.commit();
+        t.restart();
+        {
+            Transacao tr(db);
+            InsercaoBruta bruta(db);
+            for (int i = 0; i < kLinhas; ++i)
+                bruta.linha(i);
+            tr.commit();
+        }
+        bruto += t.nsecsElapsed();
+        limpa(db);
     }
-    const qint64 bruto = t.nsecsElapsed();
-    limpa(db);
+    importacao /= kRodadas;
+    bruto /= kRodadas;
 
     // One commit per row, on a part of the rows (each commit reaches the disk), scaled.
     t.restart();
@@ -173,6 +182,7 @@ int main(int argc, char **argv)
     mostra("importação (importaProcessos)", importacao);
     mostra("INSERT bruto, uma transação", bruto);
     mostra("INSERT bruto, um commit por linha (*)", porLinha);
+    std::printf("(médias de %d rodadas alternadas)\n", kRodadas);
     std::printf("importação / INSERT bruto numa transação: %.2f\n",
                 double(importacao) / double(bruto));
     std::printf("um commit por linha / importação: %.2f\n", double(porLinha) / double(importacao));

@@ -26,6 +26,7 @@ namespace {
 constexpr int kProcessos = 5000;
 constexpr int kImportadores = 50;
 constexpr int kPorCommit = 500;
+constexpr int kRodadas = 3; // import and raw insert, alternating
 
 QString processo(int i)
 {
@@ -289,27 +290,36 @@ int main(int argc, char **argv)
     PedidoQUILOM pedido;
     pedido.inicio = QDate(2024, 1, 1);
     pedido.fim = QDate(2024, 1, 31);
+    // The import and the raw insert alternate, each run on an emptied database, so that both
+    // see the same state of the machine and of the file; the times are the rounds' averages.
     QElapsedTimer t;
-    t.start();
-    const ResultadoQUILOM r = importaQUILOM(db, pedido);
-    const qint64 importacao = t.nsecsElapsed();
-    if (r.importados != kProcessos ||
-        contaTabela(db, QStringLiteral("RAS_OPERACAO_DI")) != kProcessos) {
-        std::printf("importação: %d de %d processos importados\n", r.importados, r.selecionados);
-        return 1;
-    }
-    limpa(db);
+    qint64 importacao = 0;
+    qint64 bruto = 0;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        t.start();
+        const ResultadoQUILOM r = importaQUILOM(db, pedido);
+        importacao += t.nsecsElapsed();
+        if (r.importados != kProcessos ||
+            contaTabela(db, QStringLiteral("RAS_OPERACAO_DI")) != kProcessos) {
+            std::printf(
+                "importação: %d de %d processos importados\n", r.importados, r.selecionados);
+            return 1;
+        }
+        limpa(db);
 
-    t.restart();
-    {
-        Transacao tr(db);
-        InsercaoBruta bruta(db);
-        for (int i = 0; i < kProcessos; ++i)
-            bruta.processo(i);
-        tr.commit();
+        t.restart();
+        {
+            Transacao tr(db);
+            InsercaoBruta bruta(db);
+            for (int i = 0; i < kProcessos; ++i)
+                bruta.processo(i);
+            tr.commit();
+        }
+        bruto += t.nsecsElapsed();
+        limpa(db);
     }
-    const qint64 bruto = t.nsecsElapsed();
-    limpa(db);
+    importacao /= kRodadas;
+    bruto /= kRodadas;
 
     // One commit per process, on a part of them (each commit reaches the disk), scaled.
     t.restart();
@@ -327,6 +337,7 @@ int main(int argc, char **argv)
     mostra("importação (importaQUILOM)", importacao);
     mostra("INSERT bruto, uma transação", bruto);
     mostra("INSERT bruto, um commit por processo (*)", porProcesso);
+    std::printf("(médias de %d rodadas alternadas)\n", kRodadas);
     std::printf("importação / INSERT bruto numa transação: %.2f\n",
                 double(importacao) / double(bruto));
     std::printf("importação / um commit por processo: %.2f\n",

@@ -27,6 +27,12 @@ public:
 
     // Lets the program handle pending input and paint in the middle of long work.
     virtual void atende() = 0;
+
+    // Work that can stop between two of its steps offers a "&Cancelar" on the open bar; once
+    // pressed, cancelado() answers true until the next inicia(). Without a window nothing is
+    // offered and nothing is cancelled.
+    virtual void ofereceCancelamento() {}
+    virtual bool cancelado() const { return false; }
 };
 
 Progresso &progresso();

@@ -52,7 +52,7 @@
 #include "followup/registro/uRVS_Aditivo_Registro.h"
 #include "followup/registro/uRVS_RF_Registro.h"
 #include "followup/registro/uRVS_Registro.h"
-#include "imports/nucleo/ImportarPartesQuilom.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "imports/planilha/uImportarProc.h"
 #include "imports/planilha/uMarvoll.h"
 #include "imports/quilom/uQUILOM.h"

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TfrmProgresso *frmProgresso = nullptr;
@@ -27,9 +28,17 @@ TfrmProgresso::TfrmProgresso(QWidget *parent)
     pbProgresso = new QProgressBar(this);
     pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
     pbProgresso->setTextVisible(false);
+    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->hide();
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        cancelado = true;
+        btnCancelar->setEnabled(false);
+    });
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(2, 2, 2, 2);
     l->addWidget(pbProgresso);
+    l->addWidget(btnCancelar, 0, Qt::AlignRight);
     resize(420, 40);
     frmProgresso = this;
 }
@@ -100,6 +109,20 @@ QString PercentualProgresso(int posicao, int maximo)
 void ProgressoJanela::inicia(int total, const QString &texto)
 {
     MostraProgresso(0, total, texto);
+    frmProgresso->cancelado = false;
+    frmProgresso->btnCancelar->hide();
+    frmProgresso->btnCancelar->setEnabled(true);
+}
+
+void ProgressoJanela::ofereceCancelamento()
+{
+    if (frmProgresso)
+        frmProgresso->btnCancelar->show();
+}
+
+bool ProgressoJanela::cancelado() const
+{
+    return frmProgresso && frmProgresso->cancelado;
 }
 
 void ProgressoJanela::avanca(int posicao, int total, const QString &texto)

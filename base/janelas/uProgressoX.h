@@ -11,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TfrmProgresso : public QWidget
 {
@@ -20,6 +21,8 @@ public:
     ~TfrmProgresso() override;
 
     QProgressBar *pbProgresso;
+    QPushButton *btnCancelar; // shown only for work that can stop (ofereceCancelamento)
+    bool cancelado = false;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -60,4 +63,6 @@ public:
     void fimAguarde() override;
     QString textoAguarde() const override;
     void atende() override;
+    void ofereceCancelamento() override;
+    bool cancelado() const override;
 };

@@ -3,11 +3,12 @@
 #include "base/funcoes/Calendario.h"
 #include "base/funcoes/Certificado.h"
 #include "db/dataset/DataSet.h"
+#include "imports/nucleo/DeclaracaoXml.h"
+#include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/LogArquivo.h"
-#include "platform/Mensagens.h"
 #include "platform/PastaPrograma.h"
 #include "platform/Progresso.h"
 
@@ -82,6 +83,8 @@ int portaDe(const QUrl &url)
 // it is resolved, and a DTD has no business in the answer).
 void confereListaDeclaracoes(const QByteArray &xml)
 {
+    // Refused at once, before the reader spends its time on it, and before anything is saved.
+    confereAtributosXmlDi(xml);
     QXmlStreamReader r(xml);
     bool raiz = false;
     while (!r.atEnd()) {
@@ -404,25 +407,37 @@ QByteArray SessaoSiscomex::Dados::requisicao(const QByteArray &metodo,
     return resposta->readAll();
 }
 
+namespace {
+
+void pergunta(const Interlocutor &interlocutor, PerguntaImportacao::Tipo tipo, const QString &texto)
+{
+    ::pergunta(interlocutor, {tipo, texto});
+}
+
+} // namespace
+
 std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
-                                                         const PedidoSiscomex &pedido)
+                                                         const PedidoSiscomex &pedido,
+                                                         const Interlocutor &interlocutor)
 {
     const QString recusa = validaPedidoSiscomex(pedido);
     if (!recusa.isEmpty()) {
-        mensagens().aviso(recusa);
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, recusa);
         return std::nullopt;
     }
     QUrl base;
     try {
         base = enderecoSiscomex();
     } catch (const Erro &e) {
-        mensagens().aviso(e.texto());
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, e.texto());
         return std::nullopt;
     }
 
-    const auto falha = [](const QString &erro) {
+    const auto falha = [&interlocutor](const QString &erro) {
         progresso().fimAguarde();
-        mensagens().erro(textoSuporte(QStringLiteral("AO IMPORTAR O CERTIFICADO DIGITAL"), erro));
+        pergunta(interlocutor,
+                 PerguntaImportacao::Tipo::Erro,
+                 textoSuporte(QStringLiteral("AO IMPORTAR O CERTIFICADO DIGITAL"), erro));
         GravaLogArquivo(QStringLiteral("ERRO.LOG"),
                         QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro.trimmed());
     };
@@ -436,7 +451,7 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
     try {
         escolhido = SelecionaCertificado();
     } catch (const ErroArquivo &) {
-        mensagens().aviso(leituraCertificado);
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, leituraCertificado);
         return std::nullopt;
     }
     if (!escolhido) {
@@ -447,7 +462,7 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
     try {
         credencial = leCredencialSiscomex(escolhido->arquivo(), escolhido->senha());
     } catch (const ErroCertificadoSiscomex &) {
-        mensagens().aviso(leituraCertificado);
+        pergunta(interlocutor, PerguntaImportacao::Tipo::Aviso, leituraCertificado);
         return std::nullopt;
     }
 
@@ -455,55 +470,87 @@ std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
     std::optional<QPair<QString, QString>> importador;
     std::optional<qint64> idParte;
     const bool periodo = ehPeriodo(pedido);
-    for (const QDate &dia : passosSiscomex(pedido)) {
-        progresso().aguarde(
-            periodo ? QStringLiteral("Importando arquivo XML de DIs do dia ") + DataTexto(dia)
-                    : QStringLiteral("Importando arquivo XML da DI ") + pedido.numeroDI.trimmed());
-        painel(QStringLiteral("Consultando Processo(s), aguarde..."));
+    // The passes on the bar, with its "Cancelar": the run stops after the request under way and
+    // keeps the files already saved.
+    struct Cancelado
+    {
+    };
+    const QList<QDate> passos = passosSiscomex(pedido);
+    EtapaProgresso etapa(int(passos.size()), QStringLiteral("Baixando DIs do SISCOMEX WEB..."));
+    progresso().ofereceCancelamento();
+    const auto confereCancelamento = [] {
         progresso().atende();
-        try {
-            if (periodo && !pedido.idCliente.trimmed().isEmpty() && !idParte) {
-                if (const std::optional<Parte> parte = leParte(db, pedido.idCliente)) {
-                    idParte = parte->id;
-                    importador = campoImportador(parte->cnpjCpf);
+        if (progresso().cancelado())
+            throw Cancelado{};
+    };
+    int passo = 0;
+    try {
+        for (const QDate &dia : passos) {
+            etapa.avanca(++passo,
+                         periodo ? QStringLiteral("Baixando as DIs do dia ") + DataTexto(dia)
+                                 : QStringLiteral("Baixando a DI ") + pedido.numeroDI.trimmed());
+            confereCancelamento();
+            progresso().aguarde(
+                periodo
+                    ? QStringLiteral("Importando arquivo XML de DIs do dia ") + DataTexto(dia)
+                    : QStringLiteral("Importando arquivo XML da DI ") + pedido.numeroDI.trimmed());
+            painel(QStringLiteral("Consultando Processo(s), aguarde..."));
+            progresso().atende();
+            try {
+                if (periodo && !pedido.idCliente.trimmed().isEmpty() && !idParte) {
+                    if (const std::optional<Parte> parte = leParte(db, pedido.idCliente)) {
+                        idParte = parte->id;
+                        importador = campoImportador(parte->cnpjCpf);
+                    }
                 }
+                SessaoSiscomex sessao(base, credencial);
+                sessao.get(caminhoInicio);
+                confereCancelamento();
+                sessao.get(caminhoMenu);
+                confereCancelamento();
+                const QByteArray consulta =
+                    sessao.post(caminhoConsulta, corpoConsultaDI(pedido, dia, importador));
+                confereCancelamento();
+                QStringList ids;
+                if (periodo) {
+                    ids = identificadoresDI(consulta);
+                    if (ids.isEmpty())
+                        continue; // nothing registered that day: no download, no file
+                }
+                const QByteArray xml = sessao.post(caminhoXml, corpoConsultaXml(pedido, ids));
+                confereListaDeclaracoes(xml);
+                const QString pasta = pastaXmlDI();
+                if (!QDir().mkpath(pasta))
+                    throw ErroArquivo(QStringLiteral("Não foi possível criar a pasta %1")
+                                          .arg(QDir::toNativeSeparators(pasta)));
+                const QString arquivo = pasta + '/' + nomeArquivoSiscomex(pedido, dia, idParte);
+                gravaArquivo(arquivo, xml);
+                r.arquivos << arquivo;
+            } catch (const std::exception &e) {
+                const QString erro = textoErro(e).trimmed();
+                if (r.arquivos.isEmpty()) {
+                    falha(erro);
+                    return std::nullopt;
+                }
+                // What was saved before stays importable; the user learns which day is missing.
+                r.diaFalho = dia;
+                r.erro = erro;
+                GravaLogArquivo(QStringLiteral("ERRO.LOG"),
+                                QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro);
+                progresso().fimAguarde(); // no box under the wait display
+                pergunta(interlocutor,
+                         PerguntaImportacao::Tipo::Aviso,
+                         QStringLiteral("Não foi possível obter as DIs do dia %1; as DIs dos "
+                                        "dias anteriores serão importadas.\rERRO: %2")
+                             .arg(DataTexto(dia), erro));
+                break;
             }
-            SessaoSiscomex sessao(base, credencial);
-            sessao.get(caminhoInicio);
-            sessao.get(caminhoMenu);
-            const QByteArray consulta =
-                sessao.post(caminhoConsulta, corpoConsultaDI(pedido, dia, importador));
-            QStringList ids;
-            if (periodo) {
-                ids = identificadoresDI(consulta);
-                if (ids.isEmpty())
-                    continue; // nothing registered that day: no download, no file
-            }
-            const QByteArray xml = sessao.post(caminhoXml, corpoConsultaXml(pedido, ids));
-            confereListaDeclaracoes(xml);
-            const QString pasta = pastaXmlDI();
-            if (!QDir().mkpath(pasta))
-                throw ErroArquivo(QStringLiteral("Não foi possível criar a pasta %1")
-                                      .arg(QDir::toNativeSeparators(pasta)));
-            const QString arquivo = pasta + '/' + nomeArquivoSiscomex(pedido, dia, idParte);
-            gravaArquivo(arquivo, xml);
-            r.arquivos << arquivo;
-        } catch (const std::exception &e) {
-            const QString erro = textoErro(e).trimmed();
-            if (r.arquivos.isEmpty()) {
-                falha(erro);
-                return std::nullopt;
-            }
-            // What was saved before stays importable; the user learns which day is missing.
-            r.diaFalho = dia;
-            r.erro = erro;
-            GravaLogArquivo(QStringLiteral("ERRO.LOG"),
-                            QStringLiteral("uImportarSISCOMEX - ERRO: ") + erro);
-            progresso().fimAguarde(); // no box under the wait display
-            mensagens().aviso(QStringLiteral("Não foi possível obter as DIs do dia %1; as DIs dos "
-                                             "dias anteriores serão importadas.\rERRO: %2")
-                                  .arg(DataTexto(dia), erro));
-            break;
+        }
+    } catch (const Cancelado &) {
+        r.cancelado = true;
+        if (r.arquivos.isEmpty()) {
+            progresso().fimAguarde();
+            return std::nullopt;
         }
     }
     return r;

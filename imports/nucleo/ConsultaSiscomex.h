@@ -3,9 +3,10 @@
 // The download of import declarations (DI) from the Siscomex import web service with the user's
 // certificate: the checks of what was asked, the passes (one per day of a period, or one for a
 // DI number), the request bodies, the identifiers cut from the query answer, the files of
-// XML_DI, and the HTTPS session of one pass. No windows: messages and the please-wait text go
-// through the services of the Ambiente.
+// XML_DI, and the HTTPS session of one pass. No windows: warnings go to the caller's callback,
+// the please-wait text through the services of the Ambiente.
 
+#include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Erros.h"
 
 #include <QByteArray>
@@ -117,16 +118,18 @@ private:
 // The result of a download run.
 struct DownloadSiscomex
 {
-    QStringList arquivos; // full paths of the files saved, in pass order
-    QDate diaFalho;       // the day whose pass failed after files were saved (invalid: none)
-    QString erro;         // that pass's error
+    QStringList arquivos;   // full paths of the files saved, in pass order
+    QDate diaFalho;         // the day whose pass failed after files were saved (invalid: none)
+    QString erro;           // that pass's error
+    bool cancelado = false; // the user stopped the run ("Cancelar" of the bar) after some files
 };
 
 // GetXMLProc: validates, lets the user choose the certificate once (through the Ambiente) and
-// opens it in memory, then runs the passes, saving each answer into XML_DI. Shows every warning
-// itself. Returns none when nothing may be imported: a refused request, an unreadable
-// certificate, a failure before the first file. A pass that fails after files were saved ends
-// the run with those files and the warning naming its day. A day whose query answer holds no
-// identifier is passed over (no download, no file).
+// opens it in memory, then runs the passes, saving each answer into XML_DI. Its warnings go to
+// `interlocutor` (the form's boxes). Returns none when nothing may be imported: a refused request,
+// an unreadable certificate, a failure before the first file. A pass that fails after files were
+// saved ends the run with those files and the warning naming its day. A day whose query answer
+// holds no identifier is passed over (no download, no file).
 std::optional<DownloadSiscomex> baixaDeclaracoesSiscomex(QSqlDatabase db,
-                                                         const PedidoSiscomex &pedido);
+                                                         const PedidoSiscomex &pedido,
+                                                         const Interlocutor &interlocutor);

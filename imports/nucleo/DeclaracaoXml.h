@@ -89,9 +89,18 @@ struct OpcoesLeituraDi
     bool acrescimos = false;
 };
 
+// The Siscomex elements carry no attributes but a namespace declaration or two: an element with
+// more than this many is refused before any XML reader sees it (the reader's checks grow with
+// their square: 80,000 of them cost it half a minute).
+constexpr int AtributosMaximosXmlDi = 32;
+// One pass over the bytes: throws ErroArquivo naming the line of the first element with more
+// than AtributosMaximosXmlDi attributes. Comments, CDATA sections, processing instructions and
+// declarations are passed over whole.
+void confereAtributosXmlDi(const QByteArray &xml);
+
 // Reads the file's declarations. Throws ErroArquivo when the file as a whole cannot be read:
-// larger than TamanhoMaximoXmlDi, not well-formed, a DOCTYPE, an entity that is not predefined,
-// a document element other than ListaDeclaracoes.
+// larger than TamanhoMaximoXmlDi, an element with too many attributes, not well-formed, a DOCTYPE,
+// an entity that is not predefined, a document element other than ListaDeclaracoes.
 QList<DeclaracaoLida> leDeclaracoes(const QByteArray &xml, const OpcoesLeituraDi &opcoes = {});
 
 // The value forms, for those who check one value: yyyymmdd (an invalid QDate otherwise) and

@@ -7,10 +7,8 @@
 #include "imports/nucleo/CelulasPlanilha.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
-#include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
 #include "platform/planilha/PastaTrabalho.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/Duplicacao.h"
@@ -311,6 +309,8 @@ importaMarvoll(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesMarvoll 
 {
     ResultadoMarvoll r;
     const int primeira = op.linhaInicial;
+    // The range typed ends at the sheet's last row at the latest: beyond it there is nothing.
+    const int ultima = std::min(op.linhaFinal, pasta.linhas());
     const auto celula = [&](int linha, int coluna) {
         return aparado(pasta.texto(linha, coluna));
     };
@@ -337,7 +337,7 @@ importaMarvoll(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesMarvoll 
     // New records need the party chosen on the form: without it nothing is written.
     const int parteNacional = parteExistente(db, op.idAdqVend);
     if (parteNacional == 0) {
-        for (int linha = primeira; linha <= op.linhaFinal; ++linha) {
+        for (int linha = primeira; linha <= ultima; ++linha) {
             const Tipo t = tipoDaLinha(celula(linha, 1));
             if ((t == Tipo::Aquisicao || t == Tipo::Venda) && celula(linha, 3).isEmpty()) {
                 r.fim = ResultadoMarvoll::Fim::SemParte;
@@ -351,16 +351,16 @@ importaMarvoll(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesMarvoll 
         r.fim = ResultadoMarvoll::Fim::JaEmExecucao;
         return r;
     }
-    exec.inicia(std::max(op.linhaFinal, primeira), QStringLiteral("Recebendo Processos..."));
+    exec.inicia(std::max(ultima, primeira), QStringLiteral("Recebendo Processos..."));
 
     Importacao imp(db, pasta, op, exec, parteNacional);
     EstadoMarvoll estado;
     QHash<int, QString> processos; // column 2 of each row run, for the list
-    for (int linha = primeira; linha <= op.linhaFinal; ++linha) {
+    for (int linha = primeira; linha <= ultima; ++linha) {
         exec.avanca(linha,
                     QStringLiteral("Recebendo linha %1 - %2%")
                         .arg(linha)
-                        .arg(qint64(linha) * 100 / op.linhaFinal));
+                        .arg(qint64(linha) * 100 / ultima));
         const Tipo tipo = tipoDaLinha(celula(linha, 1));
         if (tipo == Tipo::Nenhum)
             continue;
@@ -420,39 +420,6 @@ QString textoConclusaoMarvoll(const ResultadoMarvoll &r, const QString &sPlanilh
                    .arg(r.linhaParada);
     return QStringLiteral("Processos da Planilha ") + sPlanilha +
            QStringLiteral("\rrecebidos com êxito!");
-}
-
-ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const OpcoesMarvoll &op)
-{
-    ResultadoMarvoll r;
-    const bool ok = executaComAviso(QStringLiteral("IMPORTAR A PLANILHA DE PROCESSOS ") +
-                                        QFileInfo(sPlanilha).fileName(),
-                                    QStringLiteral("uMarvoll"),
-                                    [&] {
-                                        const PastaTrabalho pasta(sPlanilha);
-                                        r = importaMarvoll(db, pasta, op);
-                                    });
-    using Fim = ResultadoMarvoll::Fim;
-    if (!ok) {
-        r = ResultadoMarvoll{};
-        r.fim = Fim::Erro;
-    } else if (r.fim == Fim::SemLinhasOuColunas) {
-        mensagens().erro(QStringLiteral("Planilha não contém linhas e/ou colunas!"));
-    } else if (r.fim == Fim::SemParte) {
-        mensagens().aviso(QStringLiteral("Por favor informe o Adquirente / Vendedor!"));
-    } else if (r.fim == Fim::Importada || r.fim == Fim::Interrompida) {
-        if (!r.naoImportados.isEmpty())
-            mensagens().aviso(textoNaoImportadosMarvoll(r));
-        if (!r.avisos.isEmpty())
-            mensagens().informacao(QStringLiteral("Os campos abaixo foram ignorados:\r\r") +
-                                   r.avisos.join(QStringLiteral(", \r")));
-        if (r.fim == Fim::Interrompida)
-            mensagens().aviso(textoConclusaoMarvoll(r, sPlanilha));
-        else
-            mensagens().informacao(textoConclusaoMarvoll(r, sPlanilha));
-    }
-    mostraStatus(QStringLiteral("Dravo Informática LTDA EPP"));
-    return r;
 }
 
 QString nomeParteMarvoll(QSqlDatabase db, const QString &codigo)

@@ -2,8 +2,8 @@
 
 // The Marvoll customer workbook: a fixed layout whose rows are operations of acquisition (RAS)
 // and sale (RVS) records, payments (RP) and invoicings (RF) of their operations, in a range of
-// sheet rows the user chooses. Widget-free: every message goes through the message service, the
-// progress through the Progresso service.
+// sheet rows the user chooses. Widget-free: the outcome comes back for the form to show
+// (imports/janelas), the progress goes through the Progresso service.
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -46,11 +46,6 @@ struct ResultadoMarvoll
 // on (what was committed before stays). Shows nothing.
 ResultadoMarvoll
 importaMarvoll(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesMarvoll &op);
-
-// ImpProcMarvoll of the form: opens the workbook at sPlanilha (the path as typed), runs
-// importaMarvoll and shows the closing messages; a failure is shown as "OCORREU UM ERRO AO
-// IMPORTAR A PLANILHA DE PROCESSOS <file name>..." and logged under uMarvoll.
-ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const OpcoesMarvoll &op);
 
 // The texts the closing messages are made of (the wrapper shows them).
 QString textoNaoImportadosMarvoll(const ResultadoMarvoll &r);

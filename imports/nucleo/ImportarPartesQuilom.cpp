@@ -1,6 +1,5 @@
 #include "imports/nucleo/ImportarPartesQuilom.h"
 
-#include "base/dados/uDM.h"
 #include "base/funcoes/FuncoesSistema.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Aviso.h"
@@ -252,8 +251,9 @@ void percorre(QSqlDatabase db,
             continue;
         ++r.falhas;
         const QString erro = execucao.recusas().last().motivos.join(QLatin1Char(' ')).trimmed();
-        mensagens().erro(textoSuporte(c.erro + p.nome + QStringLiteral(" DO QUILOM"), erro));
         GravaLogArquivo(QStringLiteral("ERRO.LOG"), QStringLiteral("uPrincipal - ERRO: ") + erro);
+        execucao.pergunta({PerguntaImportacao::Tipo::Erro,
+                           textoSuporte(c.erro + p.nome + QStringLiteral(" DO QUILOM"), erro)});
     }
     execucao.conclui();
     r.importadas = execucao.importadas();
@@ -261,29 +261,30 @@ void percorre(QSqlDatabase db,
 
 } // namespace
 
-ResultadoPartesQuilom
-importaPartesQuilom(QSqlDatabase db, PartesQuilom tipo, const QString &caminhoQuilom)
+ResultadoPartesQuilom importaPartesQuilom(QSqlDatabase db,
+                                          PartesQuilom tipo,
+                                          const QString &caminhoQuilom,
+                                          const Interlocutor &interlocutor)
 {
     const Comando &c = comando(tipo);
     ResultadoPartesQuilom r;
     // A second click while the command runs does nothing, not even the question.
-    std::optional<ExecucaoImportacao> execucao(
-        std::in_place, db, ExecucaoImportacao::Opcoes{c.unica});
+    ExecucaoImportacao::Opcoes opcoes{c.unica};
+    opcoes.interlocutor = interlocutor;
+    std::optional<ExecucaoImportacao> execucao(std::in_place, db, opcoes);
     if (!execucao->iniciada()) {
         r.fim = ResultadoPartesQuilom::Fim::JaEmExecucao;
         return r;
     }
-    if (mensagens().pergunta(c.pergunta,
-                             Mensagens::Resposta::Sim,
-                             Mensagens::tituloPadrao(),
-                             false,
-                             Mensagens::Icone::Nenhum) != Mensagens::Resposta::Sim) {
+    PerguntaImportacao inicio{PerguntaImportacao::Tipo::SimNao, c.pergunta, {}, true};
+    inicio.semIcone = true;
+    if (pergunta(interlocutor, inicio) != 1) {
         r.fim = ResultadoPartesQuilom::Fim::Desistiu;
         return r;
     }
     const QString caminho = caminhoQuilom.trimmed();
     if (caminho.isEmpty()) {
-        mensagens().aviso(c.semPasta);
+        pergunta(interlocutor, {PerguntaImportacao::Tipo::Aviso, c.semPasta});
         r.fim = ResultadoPartesQuilom::Fim::SemPasta;
         return r;
     }
@@ -300,44 +301,26 @@ importaPartesQuilom(QSqlDatabase db, PartesQuilom tipo, const QString &caminhoQu
         execucao.reset();
     }
     if (falha) {
-        executaComAviso(QStringLiteral("IMPORTAR ") + c.tabela + QStringLiteral(" DO QUILOM"),
-                        QStringLiteral("uPrincipal"),
-                        [&] { std::rethrow_exception(falha); });
+        try {
+            std::rethrow_exception(falha);
+        } catch (const Abortar &) {
+        } catch (const std::exception &e) {
+            const QString erro = textoErro(e).trimmed();
+            GravaLogArquivo(QStringLiteral("ERRO.LOG"),
+                            QStringLiteral("uPrincipal - ERRO: ") + erro);
+            pergunta(interlocutor,
+                     {PerguntaImportacao::Tipo::Erro,
+                      textoSuporte(QStringLiteral("AO IMPORTAR ") + c.tabela +
+                                       QStringLiteral(" DO QUILOM"),
+                                   erro)});
+        }
         r.fim = ResultadoPartesQuilom::Fim::Erro;
         return r;
     }
     if (r.importadas > 0)
-        mensagens().informacao(QString::number(r.importadas) + c.final);
+        pergunta(interlocutor,
+                 {PerguntaImportacao::Tipo::Informacao, QString::number(r.importadas) + c.final});
     else
-        mensagens().aviso(c.nenhum);
+        pergunta(interlocutor, {PerguntaImportacao::Tipo::Aviso, c.nenhum});
     return r;
-}
-
-namespace {
-
-void importaDoMenu(PartesQuilom tipo)
-{
-    QString caminho;
-    if (!executaComAviso(QStringLiteral("LER A CONFIGURAÇÃO"), QStringLiteral("uPrincipal"), [&] {
-            caminho = DM().config(QStringLiteral("CAMINHO_QUILOM")).toString();
-        }))
-        return;
-    importaPartesQuilom(DM().sqlCon.banco(), tipo, caminho);
-}
-
-} // namespace
-
-void ImportarAgentes()
-{
-    importaDoMenu(PartesQuilom::Agentes);
-}
-
-void ImportarClientes()
-{
-    importaDoMenu(PartesQuilom::Clientes);
-}
-
-void ImportarExportadores()
-{
-    importaDoMenu(PartesQuilom::Exportadores);
 }

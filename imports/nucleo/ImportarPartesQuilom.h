@@ -2,8 +2,10 @@
 
 // The three main-window commands that copy the sibling product's registers into the party
 // register (ADQ_VEND): its agents (QXAGNT.DBF), its clients, the importers (QXIMPT.DBF), and its
-// foreign exporters (QXEXPT.DBF). One run over a table of the three; widget-free: questions,
-// messages and progress go through their services.
+// foreign exporters (QXEXPT.DBF). One run over a table of the three; widget-free: questions and
+// messages go to the caller's callback, progress through its service.
+
+#include "imports/nucleo/ExecucaoImportacao.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -33,10 +35,9 @@ struct ResultadoPartesQuilom
 //   a party found is updated (and counted), otherwise one is inserted.
 // - A row whose save fails shows "OCORREU UM ERRO AO IMPORTAR O AGENTE <name> DO QUILOM"...,
 //   is written to ERRO.LOG under uPrincipal, and the run goes on.
-ResultadoPartesQuilom
-importaPartesQuilom(QSqlDatabase db, PartesQuilom tipo, const QString &caminhoQuilom);
-
-// The menu commands: importaPartesQuilom on the program connection with CONFIG.CAMINHO_QUILOM.
-void ImportarAgentes();
-void ImportarClientes();
-void ImportarExportadores();
+// The question, the messages and the error boxes go to `interlocutor` (none: the question is
+// answered "Não"); a failed row's box is put with the rows kept so far committed.
+ResultadoPartesQuilom importaPartesQuilom(QSqlDatabase db,
+                                          PartesQuilom tipo,
+                                          const QString &caminhoQuilom,
+                                          const Interlocutor &interlocutor);

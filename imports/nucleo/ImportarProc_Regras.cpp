@@ -5,16 +5,12 @@
 #include "imports/nucleo/CelulasPlanilha.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
-#include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
 #include "platform/planilha/PastaTrabalho.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/GravacaoImportacao.h"
 #include "records/nucleo/GravacaoRegistro.h"
-
-#include <QFileInfo>
 
 #include <array>
 #include <optional>
@@ -149,6 +145,22 @@ template<class F> void recusaSeErro(F &&f)
     }
 }
 
+// What a process row says, once read and checked.
+struct LinhaProcesso
+{
+    QString id;
+    int operacao = 1;
+    QString numero; // the registry number, punctuation taken off
+    QDate inicio, conclusao;
+    qint64 valor = 0;
+    bool aditivo = false;
+    std::optional<int> nrAditivo;
+    std::optional<int> vinculo, motivoNif, modoColuna;
+    QDateTime inclusao;
+    QDate dataPagto;
+    bool retificacao = false;
+};
+
 class Importacao
 {
 public:
@@ -168,6 +180,15 @@ public:
     void linhaPagamento(const LadoLote &lado, int linha);
 
 private:
+    LinhaProcesso leProcesso(const LadoLote &lado, const Celulas &c, const EstadoProc &estado);
+    bool substitui(const LadoLote &lado, const LinhaProcesso &l, bool existe);
+    void gravaCabecalho(const LadoLote &lado,
+                        const Celulas &c,
+                        const LinhaProcesso &l,
+                        bool existe,
+                        EstadoProc &estado);
+    void gravaOperacao(const LadoLote &lado, int linha, const Celulas &c, const LinhaProcesso &l);
+
     // The user's answers to the overwrite question (RAS, RVS): -1 never asked, 0 "&Sim",
     // 1 "&Não", 2 "Sim p/ &todos", 3 closed. They stay whatever becomes of the row.
     int &resposta(const LadoLote &lado) { return m_respostas[lado.venda ? 1 : 0]; }
@@ -180,9 +201,11 @@ private:
     std::array<int, 2> m_respostas{-1, -1};
 };
 
-void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &estado)
+// A process row's cells, read and checked: every check runs before anything is asked or
+// written.
+LinhaProcesso
+Importacao::leProcesso(const LadoLote &lado, const Celulas &c, const EstadoProc &estado)
 {
-    const Celulas c(m_pasta, linha, colunasProcesso);
     Conversoes conv(c);
     QStringList motivos;
 
@@ -263,38 +286,59 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
                        QString::number(operacao) + QLatin1Char('.');
     if (!motivos.isEmpty())
         throw RecusaUnidade(motivos);
+    return {id,
+            operacao,
+            numero,
+            inicio,
+            conclusao,
+            valor,
+            aditivo,
+            nrAditivo,
+            vinculo,
+            motivoNif,
+            modoColuna,
+            inclusao,
+            dataPagto,
+            c.eh(31, sim)};
+}
 
-    // An operation already registered: asked once per operation until "Sim p/ &todos".
-    const bool retificacao = c.eh(31, sim);
-    const bool existe = registroImportado(m_db, lado, id);
+// The row names an operation already registered: asked once per operation until "Sim p/ &todos";
+// the operation (or the whole process) is deleted when the user says so. True when the row then
+// writes a new process.
+bool Importacao::substitui(const LadoLote &lado, const LinhaProcesso &l, bool existe)
+{
+    const QString &id = l.id;
+    const int operacao = l.operacao;
+    const bool retificacao = l.retificacao;
     bool novo = true;
     if (existe && !retificacao) {
         novo = false;
         if (operacaoExiste(m_db, lado, id, operacao)) {
             int &r = resposta(lado);
             if (r != 2) {
-                r = mensagens().mensagem(Mensagens::tituloPadrao(),
-                                         lado.sigla + QLatin1Char(' ') + id +
-                                             QStringLiteral(" - Operação ") +
-                                             QString::number(operacao) +
-                                             QStringLiteral(" já cadastrada, deseja sobrescrever?"),
-                                         {QStringLiteral("&Sim"),
-                                          QStringLiteral("&Não"),
-                                          QStringLiteral("Sim p/ &todos")});
+                // Asked with nothing of the row written yet and the kept rows committed.
+                PerguntaImportacao sobrescrever;
+                sobrescrever.tipo = PerguntaImportacao::Tipo::Botoes;
+                sobrescrever.texto = lado.sigla + QLatin1Char(' ') + id +
+                                     QStringLiteral(" - Operação ") + QString::number(operacao) +
+                                     QStringLiteral(" já cadastrada, deseja sobrescrever?");
+                sobrescrever.botoes = {QStringLiteral("&Sim"),
+                                       QStringLiteral("&Não"),
+                                       QStringLiteral("Sim p/ &todos")};
+                r = m_exec.pergunta(sobrescrever);
                 if (r == 1 || r == 3)
                     throw RecusaUnidade(
                         {lado.sigla + QStringLiteral(" / Operação já cadastrada.")});
+                PerguntaImportacao excluirProcesso;
+                excluirProcesso.tipo = PerguntaImportacao::Tipo::SimNao;
+                excluirProcesso.iconeAviso = true;
+                excluirProcesso.texto = QStringLiteral("Excluir a Operação 1 do ") + lado.sigla +
+                                        QLatin1Char(' ') + id +
+                                        QStringLiteral(" acarretará na exclusão do processo!\r"
+                                                       "Deseja continuar?");
                 if (operacao != 1) {
                     recusaSeErro([&] { excluiOperacao(m_db, lado, id, operacao); });
-                } else if (mensagens().pergunta(
-                               QStringLiteral("Excluir a Operação 1 do ") + lado.sigla +
-                                   QLatin1Char(' ') + id +
-                                   QStringLiteral(" acarretará na exclusão do processo!\r"
-                                                  "Deseja continuar?"),
-                               Mensagens::Resposta::Nao,
-                               Mensagens::tituloPadrao(),
-                               false,
-                               Mensagens::Icone::Aviso) == Mensagens::Resposta::Sim) {
+                } else if (m_exec.pergunta(excluirProcesso) == 1) {
                     recusaSeErro([&] { excluiRegistro(m_db, lado, id); });
                     novo = true;
                 }
@@ -307,9 +351,28 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
             }
         }
     }
+    return novo;
+}
 
-    // Header and parties.
-    if (novo) {
+// The parties (the ones of the row before searched no more) and the header.
+void Importacao::gravaCabecalho(
+    const LadoLote &lado, const Celulas &c, const LinhaProcesso &l, bool existe, EstadoProc &estado)
+{
+    const auto &[id,
+                 operacao,
+                 numero,
+                 inicio,
+                 conclusao,
+                 valor,
+                 aditivo,
+                 nrAditivo,
+                 vinculo,
+                 motivoNif,
+                 modoColuna,
+                 inclusao,
+                 dataPagto,
+                 retificacao] = l;
+    {
         const QChar sep(0x1f);
         int nacional = c.vazia(4) ? 0 : parteExistente(m_db, c[4]);
         if (nacional == 0) {
@@ -358,10 +421,30 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
         cab.inclusao = inclusao;
         gravaCabecalhoImportado(m_db, lado, cab, existe && retificacao);
         estado.sUltimaChave = id;
-    } else {
-        acrescentaObservacoes(m_db, lado, id, c[24]);
     }
+}
 
+// The operation, its automatic payment, its linked DI / RE numbers and classifications, and the
+// process's totals.
+void Importacao::gravaOperacao(const LadoLote &lado,
+                               int linha,
+                               const Celulas &c,
+                               const LinhaProcesso &l)
+{
+    const auto &[id,
+                 operacao,
+                 numero,
+                 inicio,
+                 conclusao,
+                 valor,
+                 aditivo,
+                 nrAditivo,
+                 vinculo,
+                 motivoNif,
+                 modoColuna,
+                 inclusao,
+                 dataPagto,
+                 retificacao] = l;
     // The operation: from the service register when it holds the service, else from the row.
     OperacaoImportada o;
     o.numero = operacao;
@@ -432,6 +515,18 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     }
 
     gravaTotaisImportados(m_db, lado, id);
+}
+
+void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &estado)
+{
+    const Celulas c(m_pasta, linha, colunasProcesso);
+    const LinhaProcesso l = leProcesso(lado, c, estado);
+    const bool existe = registroImportado(m_db, lado, l.id);
+    if (substitui(lado, l, existe))
+        gravaCabecalho(lado, c, l, existe, estado);
+    else
+        acrescentaObservacoes(m_db, lado, l.id, c[24]);
+    gravaOperacao(lado, linha, c, l);
 }
 
 void Importacao::linhaPagamento(const LadoLote &lado, int linha)
@@ -534,7 +629,9 @@ ResultadoImportarProc importaProcessos(QSqlDatabase db,
         return r;
     }
 
-    ExecucaoImportacao exec(db, {QStringLiteral("ImportarProcessos")});
+    ExecucaoImportacao::Opcoes opcoes{QStringLiteral("ImportarProcessos")};
+    opcoes.interlocutor = op.interlocutor;
+    ExecucaoImportacao exec(db, opcoes);
     if (!exec.iniciada()) {
         r.fim = ResultadoImportarProc::Fim::JaEmExecucao;
         return r;
@@ -589,34 +686,4 @@ QString textoConclusaoImportarProc(const ResultadoImportarProc &r, const QString
                QStringLiteral("\rfoi importada!") + contagem;
     return QStringLiteral("Processos da Planilha ") + sPlanilha +
            QStringLiteral("\rrecebidos com êxito!") + contagem;
-}
-
-ResultadoImportarProc
-ImportarProcessos(QSqlDatabase db, const QString &sPlanilha, const OpcoesImportarProc &op)
-{
-    ResultadoImportarProc r;
-    const bool ok = executaComAviso(QStringLiteral("IMPORTAR A PLANILHA DE PROCESSOS ") +
-                                        QFileInfo(sPlanilha).fileName(),
-                                    QStringLiteral("uImportarProc"),
-                                    [&] {
-                                        const PastaTrabalho pasta(sPlanilha);
-                                        r = importaProcessos(db, pasta, sPlanilha, op);
-                                    });
-    if (!ok) {
-        r = ResultadoImportarProc{};
-        r.fim = ResultadoImportarProc::Fim::Erro;
-    } else if (r.fim == ResultadoImportarProc::Fim::SemLinhasOuColunas) {
-        mensagens().erro(QStringLiteral("Planilha não contém linhas e/ou colunas!"));
-    } else if (r.fim == ResultadoImportarProc::Fim::Importada) {
-        if (!r.slErros.isEmpty())
-            mensagens().aviso(textoLinhasNaoImportadas(r));
-        if (!r.avisos.isEmpty())
-            mensagens().informacao(textoCamposIgnorados(r));
-        if (r.importadas == 0)
-            mensagens().aviso(textoConclusaoImportarProc(r, sPlanilha));
-        else
-            mensagens().informacao(textoConclusaoImportarProc(r, sPlanilha));
-    }
-    mostraStatus(QStringLiteral("Dravo Informática LTDA EPP"));
-    return r;
 }

@@ -4,6 +4,8 @@
 // and invoicing (RF) rows, mixed in one sheet. Widget-free: every question and message goes
 // through the message service, the progress through the Progresso service.
 
+#include "imports/nucleo/ExecucaoImportacao.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,8 +15,9 @@ class PastaTrabalho;
 
 struct OpcoesImportarProc
 {
-    bool autoPagto = false; // " Gerar RP / RF Automaticamente": one RP (RF) per process row
-    QDate hoje;             // the date of the automatic keys; empty: today
+    bool autoPagto = false;      // " Gerar RP / RF Automaticamente": one RP (RF) per process row
+    QDate hoje;                  // the date of the automatic keys; empty: today
+    Interlocutor interlocutor{}; // the overwrite questions; none: every one answered "&Não"
 };
 
 struct ResultadoImportarProc
@@ -23,7 +26,7 @@ struct ResultadoImportarProc
         Importada,          // the rows were run (some may have been refused)
         SemLinhasOuColunas, // "Planilha não contém linhas e/ou colunas!"
         JaEmExecucao,       // the same import is running: nothing was done
-        Erro                // the wrapper showed the error (importaProcessos never returns it)
+        Erro // ImportarProcessos showed the error (importaProcessos never returns it)
     };
     Fim fim = Fim::Importada;
     int linhas = 0;      // the rows counted, the header row included
@@ -35,17 +38,12 @@ struct ResultadoImportarProc
 
 // Runs the import of the open workbook's active sheet. Each data row is one unit: a refused
 // row leaves nothing, the run goes on. Throws Erro/ErroBanco when the run cannot go on (what
-// was committed before stays). Shows nothing but the overwrite questions.
+// was committed before stays). Shows nothing: the overwrite questions go to op.interlocutor, each
+// put with the rows kept so far committed.
 ResultadoImportarProc importaProcessos(QSqlDatabase db,
                                        const PastaTrabalho &pasta,
                                        const QString &sPlanilha,
                                        const OpcoesImportarProc &op);
-
-// ImportarProcessos of the form: opens the workbook at sPlanilha (the path as typed), runs
-// importaProcessos and shows the closing messages; a failure is shown as "OCORREU UM ERRO AO
-// IMPORTAR A PLANILHA DE PROCESSOS <file name>..." and logged under uImportarProc.
-ResultadoImportarProc
-ImportarProcessos(QSqlDatabase db, const QString &sPlanilha, const OpcoesImportarProc &op);
 
 // The texts the closing messages are made of (the wrapper shows them).
 QString textoLinhasNaoImportadas(const ResultadoImportarProc &r);

@@ -6,9 +6,7 @@
 #include "imports/nucleo/DeclaracaoXml.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
-#include "platform/Aviso.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 #include "records/nucleo/GravacaoImportacao.h"
 #include "records/nucleo/GravacaoRegistro.h"
@@ -18,12 +16,9 @@
 #include <QHash>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
-
-const QString textoPadraoStatus = QStringLiteral("Dravo Informática LTDA EPP");
 
 // The incoterms of each group, matched by exact code.
 const QStringList &grupoFOB()
@@ -297,9 +292,15 @@ ResultadoImportarSISCOMEX
 importaDeclaracoes(QSqlDatabase db, const QStringList &arquivos, const OpcoesImportarSISCOMEX &op)
 {
     ResultadoImportarSISCOMEX r;
-    // One commit at the end: the replaced records' EXCLUSAO.LOG lines follow it.
-    ExecucaoImportacao exec(db,
-                            {QStringLiteral("ImportarSISCOMEX"), std::numeric_limits<int>::max()});
+    // Each declaration commits as it goes in: a run that stops keeps every one before it, and a
+    // replaced record's EXCLUSAO.LOG line follows its commit.
+    QHash<int, QString> numeros; // unit -> "DI <n>", as IMPORTACAO.LOG and a stop name it
+    ExecucaoImportacao::Opcoes opcoes{QStringLiteral("ImportarSISCOMEX"), 1};
+    opcoes.interlocutor = op.interlocutor;
+    opcoes.rotulo = [&numeros](int posicao) {
+        return numeros.value(posicao);
+    };
+    ExecucaoImportacao exec(db, opcoes);
     if (!exec.iniciada()) {
         r.jaEmExecucao = true;
         return r;
@@ -343,8 +344,9 @@ importaDeclaracoes(QSqlDatabase db, const QStringList &arquivos, const OpcoesImp
                 ++r.ignorados;
                 if (!op.nrDI.trimmed().isEmpty()) {
                     progresso().fimAguarde();
-                    mensagens().aviso(QStringLiteral("Processo ") + op.nrDI.trimmed() +
-                                      QStringLiteral(" não localizado no SISCOMEX!"));
+                    exec.pergunta({PerguntaImportacao::Tipo::Aviso,
+                                   QStringLiteral("Processo ") + op.nrDI.trimmed() +
+                                       QStringLiteral(" não localizado no SISCOMEX!")});
                 }
                 continue;
             case DeclaracaoLida::Situacao::Invalida:
@@ -366,26 +368,29 @@ importaDeclaracoes(QSqlDatabase db, const QStringList &arquivos, const OpcoesImp
 
             // An existing record is replaced only when the user says so.
             const bool existe = registroImportado(db, ladoRAS(), d.numeroDI);
-            if (existe &&
-                mensagens().pergunta(QStringLiteral("Processo ") + d.numeroDI +
-                                         QStringLiteral(" já cadastrado, sobrescrever?"),
-                                     Mensagens::Resposta::Nao,
-                                     Mensagens::tituloPadrao(),
-                                     false,
-                                     Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim) {
+            PerguntaImportacao sobrescrever{PerguntaImportacao::Tipo::SimNao,
+                                            QStringLiteral("Processo ") + d.numeroDI +
+                                                QStringLiteral(" já cadastrado, sobrescrever?")};
+            sobrescrever.iconeAviso = true;
+            if (existe && exec.pergunta(sobrescrever) != 1) {
                 ++r.ignorados;
                 continue;
             }
             rotulos.insert(posicao, linhaFalha(a.caminho, d.numeroDI, {}));
+            numeros.insert(posicao, QStringLiteral("DI ") + d.numeroDI);
+            const qsizetype trocadosAntes = estado.trocados.size();
             exec.unidade<EstadoSiscomex>(
                 posicao, estado, [&](EstadoSiscomex &e) { imp.declaracao(d, existe, e); });
+            // Committed with its unit: the line of the record it replaced follows.
+            for (qsizetype i = trocadosAntes; i < estado.trocados.size(); ++i)
+                GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
+                                QStringLiteral("Exclusão de RAS para nova importação do "
+                                               "SISCOMEX: ") +
+                                    estado.trocados.at(i));
         }
     }
     exec.conclui();
 
-    for (const QString &id : std::as_const(estado.trocados))
-        GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
-                        QStringLiteral("Exclusão de RAS para nova importação do SISCOMEX: ") + id);
     r.importados = exec.importadas();
     r.falhas += exec.recusadas();
     for (const UnidadeRecusada &u : exec.recusas())
@@ -415,55 +420,4 @@ QString textoConclusaoSISCOMEX(const ResultadoImportarSISCOMEX &r, const QDate &
         return QStringLiteral("Processo(s) importado(s) com êxito!") + contagem;
     return QStringLiteral("Alguns processos do SISCOMEX WEB não foram importados por falha.") +
            contagem;
-}
-
-ResultadoImportarSISCOMEX
-ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImportarSISCOMEX &op)
-{
-    const QString acao = QStringLiteral("AO IMPORTAR O(S) PROCESSO(S) DO SISCOMEX WEB");
-    const QString unidade = QStringLiteral("uImportarSISCOMEX");
-    ResultadoImportarSISCOMEX r;
-    const bool ok = executaComAviso(acao.mid(3), unidade, [&] {
-        try {
-            r = importaDeclaracoes(db, arquivos, op);
-        } catch (...) {
-            progresso().fimAguarde();
-            throw;
-        }
-    });
-    if (!ok) {
-        r = ResultadoImportarSISCOMEX{};
-        r.interrompida = true;
-    } else if (!r.jaEmExecucao) {
-        progresso().fimAguarde();
-        if (!r.erros.isEmpty()) {
-            for (const QString &linha : std::as_const(r.erros))
-                GravaLogArquivo(QStringLiteral("ERRO.LOG"),
-                                unidade + QStringLiteral(" - ERRO: ") + linha);
-            // The box shows the first ones; ERRO.LOG has them all.
-            constexpr int mostradas = 20;
-            QStringList linhas = r.erros.mid(0, mostradas);
-            if (r.erros.size() > mostradas)
-                linhas << QStringLiteral("... e mais %1 (ver ERRO.LOG)")
-                              .arg(r.erros.size() - mostradas);
-            mensagens().erro(textoSuporte(acao, linhas.join(QLatin1Char('\r'))));
-        }
-        if (r.falhas == 0 && !op.diaNaoBaixado.isValid())
-            mensagens().informacao(textoConclusaoSISCOMEX(r));
-        else
-            mensagens().aviso(textoConclusaoSISCOMEX(r, op.diaNaoBaixado));
-        if (!r.numerosRejeitados.isEmpty() &&
-            mensagens().perguntaComIcone(
-                QStringLiteral("Alguns processos não foram importados por não possuírem frete "
-                               "Collect.\rGostaria de visualizar os números dos processos "
-                               "rejeitados?"),
-                Mensagens::Icone::Informacao) == Mensagens::Resposta::Sim)
-            mensagens().informacao(textoRejeitados(r.numerosRejeitados));
-        if (!r.vendedoresVerificar.isEmpty())
-            mensagens().aviso(
-                QStringLiteral("ATENÇÃO! Por favor verifique o cadastro dos vendedores abaixo:\r") +
-                r.vendedoresVerificar);
-    }
-    mostraStatus(textoPadraoStatus);
-    return r;
 }

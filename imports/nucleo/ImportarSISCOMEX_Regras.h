@@ -3,13 +3,15 @@
 // The import of the DI XML files one download run saved: every declaration with a freight
 // collect becomes a RAS keyed by its DI number, with one operation carrying the freight (plus,
 // when asked, the capatazia converted into the freight currency), the DI linked to it, and the
-// importer and the vendors found or created in ADQ_VEND. Widget-free: questions and messages go
-// through the message service, progress through the Progresso service.
+// importer and the vendors found or created in ADQ_VEND. Widget-free: questions go to the
+// caller's callback, progress through the Progresso service.
 //
 // The files are one run of ExecucaoImportacao, each declaration one unit: a declaration that
 // fails (a malformed element, a new importer without its name, a capatazia that cannot be
 // converted, a database refusal) leaves nothing and the next one goes on. A file that cannot be
 // read at all counts as one failure.
+
+#include "imports/nucleo/ExecucaoImportacao.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -45,6 +47,8 @@ struct OpcoesImportarSISCOMEX
     // The day of the period whose download failed after earlier days were saved (invalid: none):
     // the run is then no success, whatever the saved files give.
     QDate diaNaoBaixado{};
+    // The overwrite questions and the warning of a typed DI number the service did not find.
+    Interlocutor interlocutor{};
 };
 
 struct ResultadoImportarSISCOMEX
@@ -60,17 +64,12 @@ struct ResultadoImportarSISCOMEX
     QStringList erros{};           // one line per failure: "<file> - DI <n>: message"
 };
 
-// The import of the files (full paths), in order. Throws Erro/ErroBanco when the run cannot go
-// on (what was committed stays). Asks only the overwrite question; shows the warning of a typed
-// DI number the service did not find.
+// The import of the files (full paths), in order, each declaration committed as it goes in.
+// Throws ImportacaoInterrompida when the run cannot go on (the declarations before it stay).
+// Puts only the overwrite question and the warning of a typed DI number the service did not find
+// to op.interlocutor.
 ResultadoImportarSISCOMEX
 importaDeclaracoes(QSqlDatabase db, const QStringList &arquivos, const OpcoesImportarSISCOMEX &op);
-
-// importaDeclaracoes and the closing messages: the failures (shown in one box and written to
-// ERRO.LOG under uImportarSISCOMEX), the end message with the counts (the success text only
-// when nothing failed), the rejected numbers on request and the vendors to check.
-ResultadoImportarSISCOMEX
-ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImportarSISCOMEX &op);
 
 // The texts the closing messages are made of.
 // Rejected numbers separated by ", ", four per line ("\r" between lines).

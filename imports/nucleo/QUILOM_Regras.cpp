@@ -7,9 +7,7 @@
 #include "db/dataset/DataSet.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
-#include "platform/Aviso.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
 #include "platform/dbase/TabelaDbf.h"
 #include "records/nucleo/Duplicacao.h"
 #include "records/nucleo/GravacaoImportacao.h"
@@ -23,7 +21,10 @@
 
 namespace {
 
-const QString textoEmpresa = QStringLiteral("Dravo Informática LTDA EPP");
+PerguntaImportacao aviso(const QString &texto)
+{
+    return {PerguntaImportacao::Tipo::Aviso, texto};
+}
 
 void mostraStatus(const QString &texto)
 {
@@ -130,14 +131,18 @@ std::optional<ParteLida> leParte(QSqlDatabase db, const QString &codigo)
 
 // The QXIMPT row of the party typed on the form (by its CNPJ / CPF); -1 after the warning
 // "Cliente ... não cadastrado no QUILOM!".
-int importadorDoCliente(QSqlDatabase db, TabelasQuilom &t, const QString &cliente)
+int importadorDoCliente(QSqlDatabase db,
+                        TabelasQuilom &t,
+                        const QString &cliente,
+                        const Interlocutor &interlocutor)
 {
     const std::optional<ParteLida> parte = leParte(db, cliente);
     const QString cnpj = parte ? parte->cnpjCpf : QString();
     const int reg = cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
     if (reg < 0)
-        mensagens().aviso(QStringLiteral("Cliente ") + (parte ? parte->nome : QString()) +
-                          QStringLiteral("\rnão cadastrado no QUILOM!"));
+        pergunta(interlocutor,
+                 aviso(QStringLiteral("Cliente ") + (parte ? parte->nome : QString()) +
+                       QStringLiteral("\rnão cadastrado no QUILOM!")));
     return reg;
 }
 
@@ -227,22 +232,14 @@ opcoesComExclusoes(const QString &nome, const QString &origem, QStringList &troc
             }};
 }
 
-// "<Processo X | CE X> já cadastrado, sobrescrever?" (warning icon, No by default).
-bool sobrescreve(const QString &registro)
+// "<Processo X | CE X> já cadastrado, sobrescrever?" (warning icon, No by default), put with
+// the units kept so far committed.
+bool sobrescreve(ExecucaoImportacao &exec, const QString &registro)
 {
-    return mensagens().pergunta(registro + QStringLiteral(" já cadastrado, sobrescrever?"),
-                                Mensagens::Resposta::Nao,
-                                Mensagens::tituloPadrao(),
-                                false,
-                                Mensagens::Icone::Aviso) == Mensagens::Resposta::Sim;
-}
-
-// The reason a unit was undone, as the error box shows it.
-[[noreturn]] void encerraComRecusa(const ExecucaoImportacao &exec)
-{
-    const QStringList motivos =
-        exec.recusas().isEmpty() ? QStringList{} : exec.recusas().last().motivos;
-    throw Erro(motivos.join(QLatin1Char('\r')));
+    PerguntaImportacao p{PerguntaImportacao::Tipo::SimNao,
+                         registro + QStringLiteral(" já cadastrado, sobrescrever?")};
+    p.iconeAviso = true;
+    return exec.pergunta(p) == 1;
 }
 
 } // namespace
@@ -284,12 +281,235 @@ QString pastaLocalQuilom(const QString &configurada)
 }
 
 namespace {
+
+// What one record of the sibling product becomes, read before its unit: the unit only writes.
+struct RegistroQuilom
+{
+    QString id;          // the RAS key: the process reference or the cargo entry's number
+    bool existe = false; // it replaces a record already there (the user said so)
+    int parte = 0;       // the importer's party; 0: made of the QXIMPT row regImportador
+    int regImportador = -1;
+    CabecalhoImportado cab;
+    OperacaoImportada op;
+    QString nrDi; // the DI linked to operation 1; empty: none
+    QString casa; // the process's house bill, for the cargo entries to pass over
+};
+
+// One source of the run: the processes of QXPROC or the cargo entries of FVCARG.
+struct OrigemQuilom
+{
+    QString execucao; // the ExecucaoUnica name
+    QString nome;     // "QUILOM" or "Fretiva", in the LOG and EXCLUSAO.LOG texts
+    QString rotulo;   // "Processo " or "CE ": a unit's name in IMPORTACAO.LOG and at a stop
+    QString titulo;   // the bar's caption
+    // Reads the selected key at that position (1-based) of the total; nullopt: passed over, its
+    // warning put (with the units kept so far committed).
+    std::function<std::optional<RegistroQuilom>(
+        int posicao, int total, const QString &chave, ExecucaoImportacao &exec)>
+        le;
+};
+
+// The run of a selection, each record one unit committed in blocks of 1,000: the deletion of
+// the record it replaces, its rows and LOG rows go together, the EXCLUSAO.LOG line after the
+// commit. A unit refused or a failure ends the run with what was kept before it committed
+// (ImportacaoInterrompida). False when the same import is already running.
+bool executaSelecao(QSqlDatabase db,
+                    TabelasQuilom &t,
+                    const QStringList &selecao,
+                    const OrigemQuilom &o,
+                    const Interlocutor &interlocutor,
+                    const std::function<void(const RegistroQuilom &)> &mantido)
+{
+    QStringList trocados;
+    ExecucaoImportacao::Opcoes opcoes = opcoesComExclusoes(o.execucao, o.nome, trocados);
+    opcoes.interlocutor = interlocutor;
+    opcoes.rotulo = [&](int i) {
+        return o.rotulo + selecao.value(i - 1);
+    };
+    ExecucaoImportacao exec(db, opcoes);
+    if (!exec.iniciada())
+        return false;
+    const int total = int(selecao.size());
+    exec.inicia(total, o.titulo);
+    try {
+        for (int i = 0; i < total; ++i) {
+            std::optional<RegistroQuilom> lido = o.le(i + 1, total, selecao.at(i), exec);
+            if (!lido)
+                continue;
+            RegistroQuilom &r = *lido;
+            if (!exec.unidade(i + 1, [&] {
+                    const int idParte =
+                        r.parte != 0 ? r.parte : parteDaLinha(db, t, r.regImportador);
+                    if (r.existe)
+                        excluiSubstituido(
+                            db, r.id, QStringLiteral("Exclusão para nova importação do ") + o.nome);
+                    r.cab.parteNacional = idParte;
+                    gravaCabecalhoImportado(db, ladoRAS(), r.cab, false);
+                    gravaOperacaoImportada(db, ladoRAS(), r.id, r.op);
+                    if (!r.nrDi.isEmpty())
+                        vinculaNumeroImportado(db, ladoRAS(), r.id, 1, TipoVinc::DI, r.nrDi, false);
+                    gravaTotaisImportados(db, ladoRAS(), r.id);
+                    gravaLogTabela(
+                        QStringLiteral("RAS"), r.id, QStringLiteral("Inclusão de RAS (QUILOM)"));
+                    // Last: a unit that got this far is kept, and its line follows its commit.
+                    if (r.existe)
+                        trocados << r.id;
+                }))
+                exec.encerraComRecusa(); // the records kept before it stay
+            mantido(r);
+        }
+    } catch (const Abortar &) {
+        exec.conclui();
+        throw;
+    } catch (const std::exception &e) {
+        // What was kept before the failure stays.
+        exec.encerraComErro(e);
+    }
+    exec.conclui();
+    return true;
+}
+
+// A process of QXPROC: its expenses, importer, documents and freight.
+std::optional<RegistroQuilom> leProcesso(QSqlDatabase db,
+                                         TabelasQuilom &t,
+                                         const ConfigQuilom &cfg,
+                                         int posicao,
+                                         int total,
+                                         const QString &ref,
+                                         ExecucaoImportacao &exec)
+{
+    if (ref.isEmpty())
+        return std::nullopt;
+    const int reg = t.localiza(QXPROC, {QStringLiteral("REGISTRO")}, {ref});
+    if (reg < 0) {
+        exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
+                            QStringLiteral(" não encontrado no QUILOM!")));
+        return std::nullopt;
+    }
+    mostraStatus(QStringLiteral("Importando Processo ") + ref + QStringLiteral(", aguarde..."));
+    const auto campo = [&](const char *nome) {
+        return t.texto(QXPROC, reg, QLatin1String(nome));
+    };
+    const QString nrDi = RetiraPontuacao(campo("NR_DI")).trimmed();
+    if (nrDi.isEmpty() && cfg.nrDi) {
+        exec.pergunta(
+            aviso(QStringLiteral("Processo ") + ref + QStringLiteral(" não registrado!")));
+        return std::nullopt;
+    }
+    const double collect = t.numero(QXPROC, reg, QStringLiteral("COLLECT"));
+    if (collect == 0) {
+        exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
+                            QStringLiteral(" não possui frete Collect!")));
+        return std::nullopt;
+    }
+    if (collect < 0)
+        return std::nullopt;
+    exec.avanca(posicao,
+                QStringLiteral("Recebendo Processo %1 (%2/%3)").arg(ref).arg(posicao).arg(total));
+
+    // The expenses counted, in reais, turned into the freight currency.
+    double despesas = 0;
+    bool temDespesa = false;
+    if (!cfg.codDesp.isEmpty()) {
+        TabelaDbf &expn = t.tabela(QXEXPN);
+        const int codDesp = expn.campoObrigatorio(QStringLiteral("COD_DESP"));
+        const int vrReal = expn.campoObrigatorio(QStringLiteral("VR_REAL"));
+        for (const int e : t.ordem(QXEXPN, {QStringLiteral("REGISTRO")}).corrida(ref))
+            if (listaContem(cfg.codDesp, expn.texto(e, codDesp))) {
+                temDespesa = true;
+                despesas += expn.numero(e, vrReal).value_or(0.0);
+            }
+    }
+    const double taxa = t.numero(QXPROC, reg, QStringLiteral("TAXA_FRT"));
+    if (temDespesa && taxa == 0) {
+        exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
+                            QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
+                                           "despesas!\rO processo não foi importado.")));
+        return std::nullopt;
+    }
+
+    // The importer: the party already linked to its code, else the QXIMPT row's.
+    const QString codImportador = campo("IMPORTADOR");
+    int parte = parteImportadaPor(db, ChaveParte::IdQuilom, codImportador);
+    int regImportador = -1;
+    if (parte == 0) {
+        regImportador = codImportador.isEmpty()
+                            ? -1
+                            : t.localiza(QXIMPT, {QStringLiteral("CODIGO")}, {codImportador});
+        if (regImportador < 0) {
+            exec.pergunta(aviso(QStringLiteral("Importador ") + codImportador +
+                                QStringLiteral(" do Processo ") + ref +
+                                QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
+                                               "importado.")));
+            return std::nullopt;
+        }
+    }
+
+    const bool existe = registroExiste(db, ladoRAS(), ref);
+    if (existe && !sobrescreve(exec, QStringLiteral("Processo ") + ref))
+        return std::nullopt;
+
+    // The rows read before the unit: the unit only writes.
+    CabecalhoImportado cab;
+    cab.id = ref;
+    cab.referencia = campo("REFERENCIA");
+    QString documento;
+    {
+        TabelaDbf &docs = t.tabela(QXDOCS);
+        const int tipo = docs.campoObrigatorio(QStringLiteral("TIPO"));
+        const int numero = docs.campoObrigatorio(QStringLiteral("NUMERO"));
+        for (const int d : t.ordem(QXDOCS, {QStringLiteral("REGISTRO")}).corrida(ref))
+            if (listaContem(cfg.codDocto, docs.texto(d, tipo))) {
+                if (!documento.trimmed().isEmpty())
+                    documento += QStringLiteral(" / ");
+                documento += docs.texto(d, numero).trimmed();
+            }
+    }
+    cab.documento = documento;
+    cab.moeda = campo("MOEDA_FRT");
+    QString obs;
+    if (!campo("NUMERO").isEmpty())
+        obs += QStringLiteral("MASTER: ") + campo("NUMERO").toUpper() + QStringLiteral("\r\n");
+    if (!campo("HOUSE").isEmpty())
+        obs += QStringLiteral("HOUSE: ") + campo("HOUSE").toUpper() + QStringLiteral("\r\n");
+    if (t.existe(QXADTN)) {
+        const int adtn = t.localiza(QXADTN, {QStringLiteral("REGISTRO")}, {ref});
+        if (adtn >= 0)
+            obs += QStringLiteral("INCOTERM: ") + t.texto(QXADTN, adtn, QStringLiteral("INCOTERM"));
+    }
+    cab.observacoes = obs;
+
+    OperacaoImportada op;
+    op.numero = 1;
+    op.nbs = campo("VIA_TRANSP") == QLatin1String("01") ? cfg.nbs : cfg.nbsOutros;
+    op.pais = campo("PAIS_PROC");
+    op.inicio = t.data(QXPROC, reg, QStringLiteral("EMISSAO"));
+    op.conclusao = t.data(QXPROC, reg, QStringLiteral("CHEGADA"));
+    op.valor = centavos(collect + (temDespesa ? despesas / taxa : 0.0));
+    op.modo = cfg.modo;
+
+    RegistroQuilom r;
+    r.id = ref;
+    r.existe = existe;
+    r.parte = parte;
+    r.regImportador = regImportador;
+    r.cab = cab;
+    r.op = op;
+    if (cfg.diVinc)
+        r.nrDi = nrDi;
+    r.casa = campo("HOUSE");
+    return r;
+}
+
+} // namespace
+
+namespace {
 // The run, filling r as it goes: a run that ends on an error still tells what it imported.
 void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
 {
     const ConfigQuilom cfg = leConfigQuilom(db);
     if (cfg.pasta.isEmpty()) {
-        mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
+        pergunta(p.interlocutor, aviso(QStringLiteral("Caminho do QUILOM não encontrado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
@@ -298,7 +518,9 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
         QString mostrada = cfg.pasta;
         if (!mostrada.endsWith(QLatin1Char('\\')) && !mostrada.endsWith(QLatin1Char('/')))
             mostrada += QLatin1Char('\\');
-        mensagens().erro(QStringLiteral("QUILOM.EXE não encontrado em ") + mostrada);
+        pergunta(p.interlocutor,
+                 {PerguntaImportacao::Tipo::Erro,
+                  QStringLiteral("QUILOM.EXE não encontrado em ") + mostrada});
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
@@ -313,7 +535,7 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
         QString importador;
         const bool porCliente = !p.cliente.trimmed().isEmpty();
         if (porCliente) {
-            const int reg = importadorDoCliente(db, t, p.cliente);
+            const int reg = importadorDoCliente(db, t, p.cliente, p.interlocutor);
             if (reg < 0) {
                 r.fim = ResultadoQUILOM::Fim::Encerrada;
                 return;
@@ -340,183 +562,28 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
             selecao << t.texto(QXPROC, reg, QStringLiteral("REGISTRO"));
         }
     } else {
-        mensagens().aviso(
-            QStringLiteral("Por favor informe o processo ou o período a ser importado!"));
+        pergunta(
+            p.interlocutor,
+            aviso(QStringLiteral("Por favor informe o processo ou o período a ser importado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
     r.selecionados = int(selecao.size());
 
-    QStringList trocados;
-    ExecucaoImportacao exec(
-        db,
-        opcoesComExclusoes(QStringLiteral("ImportarQUILOM"), QStringLiteral("QUILOM"), trocados));
-    if (!exec.iniciada()) {
-        r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
-        return;
-    }
-    exec.inicia(int(selecao.size()),
-                QStringLiteral("Iniciando Importação de Processos do QUILOM, aguarde..."));
-
-    try {
-        for (int i = 0; i < selecao.size(); ++i) {
-            const QString ref = selecao.at(i);
-            if (ref.isEmpty())
-                continue;
-            const int reg = t.localiza(QXPROC, {QStringLiteral("REGISTRO")}, {ref});
-            if (reg < 0) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" não encontrado no QUILOM!"));
-                continue;
-            }
-            mostraStatus(QStringLiteral("Importando Processo ") + ref +
-                         QStringLiteral(", aguarde..."));
-            const auto campo = [&](const char *nome) {
-                return t.texto(QXPROC, reg, QLatin1String(nome));
-            };
-            const QString nrDi = RetiraPontuacao(campo("NR_DI")).trimmed();
-            if (nrDi.isEmpty() && cfg.nrDi) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" não registrado!"));
-                continue;
-            }
-            const double collect = t.numero(QXPROC, reg, QStringLiteral("COLLECT"));
-            if (collect == 0) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" não possui frete Collect!"));
-                continue;
-            }
-            if (collect < 0)
-                continue;
-            exec.avanca(i + 1,
-                        QStringLiteral("Recebendo Processo %1 (%2/%3)")
-                            .arg(ref)
-                            .arg(i + 1)
-                            .arg(selecao.size()));
-
-            // The expenses counted, in reais, turned into the freight currency.
-            double despesas = 0;
-            bool temDespesa = false;
-            if (!cfg.codDesp.isEmpty()) {
-                TabelaDbf &expn = t.tabela(QXEXPN);
-                const int codDesp = expn.campoObrigatorio(QStringLiteral("COD_DESP"));
-                const int vrReal = expn.campoObrigatorio(QStringLiteral("VR_REAL"));
-                for (const int e : t.ordem(QXEXPN, {QStringLiteral("REGISTRO")}).corrida(ref))
-                    if (listaContem(cfg.codDesp, expn.texto(e, codDesp))) {
-                        temDespesa = true;
-                        despesas += expn.numero(e, vrReal).value_or(0.0);
-                    }
-            }
-            const double taxa = t.numero(QXPROC, reg, QStringLiteral("TAXA_FRT"));
-            if (temDespesa && taxa == 0) {
-                mensagens().aviso(QStringLiteral("Processo ") + ref +
-                                  QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
-                                                 "despesas!\rO processo não foi importado."));
-                continue;
-            }
-
-            // The importer: the party already linked to its code, else the QXIMPT row's.
-            const QString codImportador = campo("IMPORTADOR");
-            int parte = parteImportadaPor(db, ChaveParte::IdQuilom, codImportador);
-            int regImportador = -1;
-            if (parte == 0) {
-                regImportador =
-                    codImportador.isEmpty()
-                        ? -1
-                        : t.localiza(QXIMPT, {QStringLiteral("CODIGO")}, {codImportador});
-                if (regImportador < 0) {
-                    mensagens().aviso(
-                        QStringLiteral("Importador ") + codImportador +
-                        QStringLiteral(" do Processo ") + ref +
-                        QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
-                                       "importado."));
-                    continue;
-                }
-            }
-
-            const bool existe = registroExiste(db, ladoRAS(), ref);
-            if (existe && !sobrescreve(QStringLiteral("Processo ") + ref))
-                continue;
-
-            // The rows read before the unit: the unit only writes.
-            CabecalhoImportado cab;
-            cab.id = ref;
-            cab.referencia = campo("REFERENCIA");
-            QString documento;
-            {
-                TabelaDbf &docs = t.tabela(QXDOCS);
-                const int tipo = docs.campoObrigatorio(QStringLiteral("TIPO"));
-                const int numero = docs.campoObrigatorio(QStringLiteral("NUMERO"));
-                for (const int d : t.ordem(QXDOCS, {QStringLiteral("REGISTRO")}).corrida(ref))
-                    if (listaContem(cfg.codDocto, docs.texto(d, tipo))) {
-                        if (!documento.trimmed().isEmpty())
-                            documento += QStringLiteral(" / ");
-                        documento += docs.texto(d, numero).trimmed();
-                    }
-            }
-            cab.documento = documento;
-            cab.moeda = campo("MOEDA_FRT");
-            QString obs;
-            if (!campo("NUMERO").isEmpty())
-                obs +=
-                    QStringLiteral("MASTER: ") + campo("NUMERO").toUpper() + QStringLiteral("\r\n");
-            if (!campo("HOUSE").isEmpty())
-                obs +=
-                    QStringLiteral("HOUSE: ") + campo("HOUSE").toUpper() + QStringLiteral("\r\n");
-            if (t.existe(QXADTN)) {
-                const int adtn = t.localiza(QXADTN, {QStringLiteral("REGISTRO")}, {ref});
-                if (adtn >= 0)
-                    obs += QStringLiteral("INCOTERM: ") +
-                           t.texto(QXADTN, adtn, QStringLiteral("INCOTERM"));
-            }
-            cab.observacoes = obs;
-
-            OperacaoImportada op;
-            op.numero = 1;
-            op.nbs = campo("VIA_TRANSP") == QLatin1String("01") ? cfg.nbs : cfg.nbsOutros;
-            op.pais = campo("PAIS_PROC");
-            op.inicio = t.data(QXPROC, reg, QStringLiteral("EMISSAO"));
-            op.conclusao = t.data(QXPROC, reg, QStringLiteral("CHEGADA"));
-            op.valor = centavos(collect + (temDespesa ? despesas / taxa : 0.0));
-            op.modo = cfg.modo;
-
-            const bool mantido = exec.unidade(i + 1, [&] {
-                int idParte = parte;
-                if (idParte == 0)
-                    idParte = parteDaLinha(db, t, regImportador);
-                if (existe)
-                    excluiSubstituido(
-                        db, ref, QStringLiteral("Exclusão para nova importação do QUILOM"));
-                cab.parteNacional = idParte;
-                gravaCabecalhoImportado(db, ladoRAS(), cab, false);
-                gravaOperacaoImportada(db, ladoRAS(), ref, op);
-                if (cfg.diVinc && !nrDi.isEmpty())
-                    vinculaNumeroImportado(db, ladoRAS(), ref, 1, TipoVinc::DI, nrDi, false);
-                gravaTotaisImportados(db, ladoRAS(), ref);
-                gravaLogTabela(
-                    QStringLiteral("RAS"), ref, QStringLiteral("Inclusão de RAS (QUILOM)"));
-                // Last: a unit that got this far is kept, and its line follows its commit.
-                if (existe)
-                    trocados << ref;
-            });
-            if (!mantido) {
-                // The processes kept before it stay.
-                exec.conclui();
-                encerraComRecusa(exec);
-            }
-
+    const OrigemQuilom origem{
+        QStringLiteral("ImportarQUILOM"),
+        QStringLiteral("QUILOM"),
+        QStringLiteral("Processo "),
+        QStringLiteral("Iniciando Importação de Processos do QUILOM, aguarde..."),
+        [&](int posicao, int total, const QString &ref, ExecucaoImportacao &exec) {
+            return leProcesso(db, t, cfg, posicao, total, ref, exec);
+        }};
+    if (!executaSelecao(db, t, selecao, origem, p.interlocutor, [&](const RegistroQuilom &reg) {
             ++r.importados;
-            const QString casa = campo("HOUSE");
-            if (!casa.isEmpty() && !casaImportada(r.casas, casa))
-                r.casas << casa;
-        }
-    } catch (...) {
-        // What was kept before the failure stays.
-        exec.conclui();
-        throw;
-    }
-    exec.conclui();
-    return;
+            if (!reg.casa.isEmpty() && !casaImportada(r.casas, reg.casa))
+                r.casas << reg.casa;
+        }))
+        r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
 }
 } // namespace
 
@@ -524,47 +591,6 @@ ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
 {
     ResultadoQUILOM r;
     executaQUILOM(db, p, r);
-    return r;
-}
-
-ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
-{
-    ResultadoQUILOM r;
-    const bool ok = executaComAviso(QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"),
-                                    QStringLiteral("uQUILOM"),
-                                    [&] { executaQUILOM(db, p, r); });
-    if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
-        if (!ok)
-            mostraStatus(textoEmpresa);
-        return r;
-    }
-    const QString registro = p.registro.trimmed().toUpper();
-    if (r.importados > 0 && !registro.isEmpty()) {
-        mensagens().informacao(QStringLiteral("Processo ") + registro +
-                               QStringLiteral(" importado com êxito!"));
-    } else {
-        // The cargo entries of the same period, when the cargo module is installed.
-        if (registro.isEmpty()) {
-            bool fretiva = false;
-            executaComAviso(
-                QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"), QStringLiteral("uQUILOM"), [&] {
-                    fretiva = !arquivoQuilom(pastaLocalQuilom(leConfigQuilom(db).pasta), FVCARG)
-                                   .isEmpty();
-                });
-            if (fretiva &&
-                mensagens().pergunta(QStringLiteral("Deseja importar os dados do Fretiva?"),
-                                     Mensagens::Resposta::Sim,
-                                     Mensagens::tituloPadrao(),
-                                     false,
-                                     Mensagens::Icone::Pergunta) == Mensagens::Resposta::Sim)
-                ImportarFretiva(db, PedidoFretiva{p.inicio, p.fim, p.cliente, r.casas});
-        }
-        if (r.importados > 0)
-            mensagens().informacao(QStringLiteral("Processo(s) importado(s) com êxito!"));
-        else
-            mensagens().informacao(QStringLiteral("Nenhum processo foi importado!"));
-    }
-    mostraStatus(textoEmpresa);
     return r;
 }
 
@@ -616,17 +642,143 @@ private:
 } // namespace
 
 namespace {
+
+// A cargo entry of FVCARG: its consignee, manifest, country and THC.
+std::optional<RegistroQuilom> leCarga(QSqlDatabase db,
+                                      TabelasQuilom &t,
+                                      const ConfigQuilom &cfg,
+                                      TaxasQuilom &taxas,
+                                      const QStringList &casas,
+                                      int posicao,
+                                      int total,
+                                      const QString &ce,
+                                      ExecucaoImportacao &exec)
+{
+    const int reg = t.localiza(FVCARG, {QStringLiteral("CE_NUMERO")}, {ce});
+    if (reg < 0) {
+        exec.pergunta(
+            aviso(QStringLiteral("CE ") + ce + QStringLiteral(" não encontrado no Fretiva!")));
+        return std::nullopt;
+    }
+    mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
+    const auto campo = [&](const char *nome) {
+        return t.texto(FVCARG, reg, QLatin1String(nome));
+    };
+    const double frete = t.numero(FVCARG, reg, QStringLiteral("FRT_TOTAL"));
+    // Only a house bill that is filled is compared with those of the processes.
+    if (campo("FRT_TIPO").toUpper() != QLatin1String("C") || casaImportada(casas, campo("HOUSE"))) {
+        if (frete == 0)
+            exec.pergunta(
+                aviso(QStringLiteral("CE ") + ce + QStringLiteral(" não possui valor de frete!")));
+        return std::nullopt;
+    }
+    exec.avanca(posicao, QStringLiteral("Recebendo CE %1 (%2/%3)").arg(ce).arg(posicao).arg(total));
+
+    // The consignee: the party of its CNPJ / CPF, else the QXIMPT row's.
+    const QString cnpj = campo("CNPJCONSIG");
+    const int parte = parteImportadaPor(db, ChaveParte::CnpjCpf, cnpj);
+    int regImportador = -1;
+    if (parte == 0) {
+        regImportador =
+            cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
+        if (regImportador < 0) {
+            exec.pergunta(aviso(QStringLiteral("Consignatário ") + cnpj +
+                                QStringLiteral(" do CE ") + ce +
+                                QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
+                                               "importado.")));
+            return std::nullopt;
+        }
+    }
+
+    const bool existe = registroExiste(db, ladoRAS(), ce);
+    if (existe && !sobrescreve(exec, QStringLiteral("CE ") + ce))
+        return std::nullopt;
+
+    CabecalhoImportado cab;
+    cab.id = ce;
+    cab.documento = campo("DOC_NUMERO");
+    cab.moeda = campo("FRT_MOEDA");
+
+    OperacaoImportada op;
+    op.numero = 1;
+    op.nbs = cfg.nbsOutros;
+    op.inicio = t.data(FVCARG, reg, QStringLiteral("CE_EMISSAO"));
+    const QString manifesto = campo("MANIFESTO");
+    if (!manifesto.isEmpty() && t.existe(FVMANF)) {
+        const int m = t.localiza(FVMANF, {QStringLiteral("MANIFESTO")}, {manifesto});
+        if (m >= 0)
+            op.conclusao = t.data(FVMANF, m, QStringLiteral("OPERACAO"));
+    }
+    const QString paisProc = campo("PAIS_PROC");
+    if (!paisProc.isEmpty() && t.existe(QXMAPA)) {
+        const int m = t.localiza(
+            QXMAPA,
+            {QStringLiteral("IMPORTADOR"), QStringLiteral("TABELA"), QStringLiteral("CODAUXIL")},
+            {QStringLiteral("FRETIV"), QStringLiteral("Pais"), paisProc});
+        if (m >= 0)
+            op.pais = t.texto(QXMAPA, m, QStringLiteral("CODDRAVO"));
+    }
+
+    // THC: in the freight currency as it is; in another one through the rates of the day
+    // the operation ends (else the day it starts). A charge without its rates is left out.
+    double thc = 0;
+    if (t.existe(FVCUST)) {
+        TabelaDbf &cust = t.tabela(FVCUST);
+        const int tipo = cust.campoObrigatorio(QStringLiteral("TIPO_DESP"));
+        const int moeda = cust.campoObrigatorio(QStringLiteral("MOEDA"));
+        const int valor = cust.campoObrigatorio(QStringLiteral("VALOR"));
+        const QString moedaFrete = cab.moeda.trimmed();
+        const QDate dia = op.conclusao.isValid() ? op.conclusao : op.inicio;
+        for (const int c : t.ordem(FVCUST, {QStringLiteral("CE_NUMERO")}).corrida(ce)) {
+            if (cust.texto(c, tipo).trimmed() != QLatin1String("THC"))
+                continue;
+            const double v = cust.numero(c, valor).value_or(0.0);
+            const QString m = cust.texto(c, moeda).trimmed();
+            if (mesmoTexto(m, moedaFrete)) {
+                thc += v;
+                continue;
+            }
+            const std::optional<double> taxaCarga = taxas.taxa(m, dia);
+            const std::optional<double> taxaFrete = taxas.taxa(moedaFrete, dia);
+            if (!taxaCarga || !taxaFrete) {
+                exec.pergunta(aviso(QStringLiteral("Taxa de câmbio da moeda ") +
+                                    (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
+                                    dia.toString(QStringLiteral("dd/MM/yyyy")) +
+                                    QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") +
+                                    ce + QStringLiteral(" nessa moeda não foi considerado.")));
+                continue;
+            }
+            thc += v * *taxaCarga / *taxaFrete;
+        }
+    }
+    op.valor = centavos(frete + thc);
+    op.modo = cfg.modo;
+
+    RegistroQuilom r;
+    r.id = ce;
+    r.existe = existe;
+    r.parte = parte;
+    r.regImportador = regImportador;
+    r.cab = cab;
+    r.op = op;
+    return r;
+}
+
+} // namespace
+
+namespace {
 // The run, filling r as it goes: a run that ends on an error still tells what it imported.
 void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r)
 {
     const ConfigQuilom cfg = leConfigQuilom(db);
     if (cfg.pasta.isEmpty()) {
-        mensagens().aviso(QStringLiteral("Caminho do QUILOM não encontrado!"));
+        pergunta(p.interlocutor, aviso(QStringLiteral("Caminho do QUILOM não encontrado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
     if (!p.inicio.isValid() || !p.fim.isValid()) {
-        mensagens().aviso(QStringLiteral("Por favor informe o período a ser importado!"));
+        pergunta(p.interlocutor,
+                 aviso(QStringLiteral("Por favor informe o período a ser importado!")));
         r.fim = ResultadoQUILOM::Fim::Encerrada;
         return;
     }
@@ -634,7 +786,7 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
     const bool porCliente = !p.cliente.trimmed().isEmpty();
     QString consignatario;
     if (porCliente) {
-        const int reg = importadorDoCliente(db, t, p.cliente);
+        const int reg = importadorDoCliente(db, t, p.cliente, p.interlocutor);
         if (reg < 0) {
             r.fim = ResultadoQUILOM::Fim::Encerrada;
             return;
@@ -664,159 +816,19 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
     }
     r.selecionados = int(selecao.size());
 
-    QStringList trocados;
-    ExecucaoImportacao exec(
-        db,
-        opcoesComExclusoes(QStringLiteral("ImportarFretiva"), QStringLiteral("Fretiva"), trocados));
-    if (!exec.iniciada()) {
-        r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
-        return;
-    }
-    exec.inicia(int(selecao.size()),
-                QStringLiteral("Iniciando Importação de Processos do Fretiva, aguarde..."));
     TaxasQuilom taxas(t);
-
-    try {
-        for (int i = 0; i < selecao.size(); ++i) {
-            const QString ce = selecao.at(i);
-            const int reg = t.localiza(FVCARG, {QStringLiteral("CE_NUMERO")}, {ce});
-            if (reg < 0) {
-                mensagens().aviso(QStringLiteral("CE ") + ce +
-                                  QStringLiteral(" não encontrado no Fretiva!"));
-                continue;
-            }
-            mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
-            const auto campo = [&](const char *nome) {
-                return t.texto(FVCARG, reg, QLatin1String(nome));
-            };
-            const double frete = t.numero(FVCARG, reg, QStringLiteral("FRT_TOTAL"));
-            // Only a house bill that is filled is compared with those of the processes.
-            if (campo("FRT_TIPO").toUpper() != QLatin1String("C") ||
-                casaImportada(p.casas, campo("HOUSE"))) {
-                if (frete == 0)
-                    mensagens().aviso(QStringLiteral("CE ") + ce +
-                                      QStringLiteral(" não possui valor de frete!"));
-                continue;
-            }
-            exec.avanca(
-                i + 1,
-                QStringLiteral("Recebendo CE %1 (%2/%3)").arg(ce).arg(i + 1).arg(selecao.size()));
-
-            // The consignee: the party of its CNPJ / CPF, else the QXIMPT row's.
-            const QString cnpj = campo("CNPJCONSIG");
-            const int parte = parteImportadaPor(db, ChaveParte::CnpjCpf, cnpj);
-            int regImportador = -1;
-            if (parte == 0) {
-                regImportador =
-                    cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
-                if (regImportador < 0) {
-                    mensagens().aviso(QStringLiteral("Consignatário ") + cnpj +
-                                      QStringLiteral(" do CE ") + ce +
-                                      QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
-                                                     "importado."));
-                    continue;
-                }
-            }
-
-            const bool existe = registroExiste(db, ladoRAS(), ce);
-            if (existe && !sobrescreve(QStringLiteral("CE ") + ce))
-                continue;
-
-            CabecalhoImportado cab;
-            cab.id = ce;
-            cab.documento = campo("DOC_NUMERO");
-            cab.moeda = campo("FRT_MOEDA");
-
-            OperacaoImportada op;
-            op.numero = 1;
-            op.nbs = cfg.nbsOutros;
-            op.inicio = t.data(FVCARG, reg, QStringLiteral("CE_EMISSAO"));
-            const QString manifesto = campo("MANIFESTO");
-            if (!manifesto.isEmpty() && t.existe(FVMANF)) {
-                const int m = t.localiza(FVMANF, {QStringLiteral("MANIFESTO")}, {manifesto});
-                if (m >= 0)
-                    op.conclusao = t.data(FVMANF, m, QStringLiteral("OPERACAO"));
-            }
-            const QString paisProc = campo("PAIS_PROC");
-            if (!paisProc.isEmpty() && t.existe(QXMAPA)) {
-                const int m =
-                    t.localiza(QXMAPA,
-                               {QStringLiteral("IMPORTADOR"),
-                                QStringLiteral("TABELA"),
-                                QStringLiteral("CODAUXIL")},
-                               {QStringLiteral("FRETIV"), QStringLiteral("Pais"), paisProc});
-                if (m >= 0)
-                    op.pais = t.texto(QXMAPA, m, QStringLiteral("CODDRAVO"));
-            }
-
-            // THC: in the freight currency as it is; in another one through the rates of the day
-            // the operation ends (else the day it starts). A charge without its rates is left out.
-            double thc = 0;
-            if (t.existe(FVCUST)) {
-                TabelaDbf &cust = t.tabela(FVCUST);
-                const int tipo = cust.campoObrigatorio(QStringLiteral("TIPO_DESP"));
-                const int moeda = cust.campoObrigatorio(QStringLiteral("MOEDA"));
-                const int valor = cust.campoObrigatorio(QStringLiteral("VALOR"));
-                const QString moedaFrete = cab.moeda.trimmed();
-                const QDate dia = op.conclusao.isValid() ? op.conclusao : op.inicio;
-                for (const int c : t.ordem(FVCUST, {QStringLiteral("CE_NUMERO")}).corrida(ce)) {
-                    if (cust.texto(c, tipo).trimmed() != QLatin1String("THC"))
-                        continue;
-                    const double v = cust.numero(c, valor).value_or(0.0);
-                    const QString m = cust.texto(c, moeda).trimmed();
-                    if (mesmoTexto(m, moedaFrete)) {
-                        thc += v;
-                        continue;
-                    }
-                    const std::optional<double> taxaCarga = taxas.taxa(m, dia);
-                    const std::optional<double> taxaFrete = taxas.taxa(moedaFrete, dia);
-                    if (!taxaCarga || !taxaFrete) {
-                        mensagens().aviso(
-                            QStringLiteral("Taxa de câmbio da moeda ") +
-                            (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
-                            dia.toString(QStringLiteral("dd/MM/yyyy")) +
-                            QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") + ce +
-                            QStringLiteral(" nessa moeda não foi considerado."));
-                        continue;
-                    }
-                    thc += v * *taxaCarga / *taxaFrete;
-                }
-            }
-            op.valor = centavos(frete + thc);
-            op.modo = cfg.modo;
-
-            const bool mantido = exec.unidade(i + 1, [&] {
-                int idParte = parte;
-                if (idParte == 0)
-                    idParte = parteDaLinha(db, t, regImportador);
-                if (existe)
-                    excluiSubstituido(
-                        db, ce, QStringLiteral("Exclusão para nova importação do Fretiva"));
-                cab.parteNacional = idParte;
-                gravaCabecalhoImportado(db, ladoRAS(), cab, false);
-                gravaOperacaoImportada(db, ladoRAS(), ce, op);
-                gravaTotaisImportados(db, ladoRAS(), ce);
-                gravaLogTabela(
-                    QStringLiteral("RAS"), ce, QStringLiteral("Inclusão de RAS (QUILOM)"));
-                // Last: a unit that got this far is kept, and its line follows its commit.
-                if (existe)
-                    trocados << ce;
-            });
-            if (!mantido) {
-                // The entries kept before it stay.
-                exec.conclui();
-                encerraComRecusa(exec);
-            }
-
+    const OrigemQuilom origem{
+        QStringLiteral("ImportarFretiva"),
+        QStringLiteral("Fretiva"),
+        QStringLiteral("CE "),
+        QStringLiteral("Iniciando Importação de Processos do Fretiva, aguarde..."),
+        [&](int posicao, int total, const QString &ce, ExecucaoImportacao &exec) {
+            return leCarga(db, t, cfg, taxas, p.casas, posicao, total, ce, exec);
+        }};
+    if (!executaSelecao(db, t, selecao, origem, p.interlocutor, [&](const RegistroQuilom &) {
             ++r.importados;
-        }
-    } catch (...) {
-        // What was kept before the failure stays.
-        exec.conclui();
-        throw;
-    }
-    exec.conclui();
-    return;
+        }))
+        r.fim = ResultadoQUILOM::Fim::JaEmExecucao;
 }
 } // namespace
 
@@ -824,24 +836,5 @@ ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p)
 {
     ResultadoFretiva r;
     executaFretiva(db, p, r);
-    return r;
-}
-
-ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p)
-{
-    ResultadoFretiva r;
-    const bool ok = executaComAviso(QStringLiteral("IMPORTAR O CE DO FRETIVA"),
-                                    QStringLiteral("uQUILOM"),
-                                    [&] { executaFretiva(db, p, r); });
-    if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
-        if (!ok)
-            mostraStatus(textoEmpresa);
-        return r;
-    }
-    if (r.importados > 0)
-        mensagens().informacao(QStringLiteral("CE(s) importado(s) com êxito!"));
-    else
-        mensagens().informacao(QStringLiteral("Nenhum CE foi importado!"));
-    mostraStatus(textoEmpresa);
     return r;
 }

@@ -2,13 +2,15 @@
 
 // The imports from the sibling product QUILOM's tables: its import processes (QXPROC) and the
 // cargo entries of its cargo module Fretiva (FVCARG), each one an acquisition record (RAS) with
-// one operation carrying the freight collect. Widget-free: every question, warning and progress
-// step goes through the message and progress services.
+// one operation carrying the freight collect. Widget-free: every question and warning goes to the
+// caller's callback, the progress through its service.
 //
 // Each process (cargo entry) is one unit of the import run, committed in blocks: the deletion of
 // a record it replaces, its rows and its LOG rows commit together, and the EXCLUSAO.LOG line is
 // written only once that commit is done. A failure inside a unit leaves the former record as it
 // was and ends the run with the error shown; the units kept before it are committed and stay.
+
+#include "imports/nucleo/ExecucaoImportacao.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -36,10 +38,11 @@ QString pastaLocalQuilom(const QString &configurada);
 
 struct PedidoQUILOM
 {
-    QString registro;   // one process reference (any case); blank: the period
-    QDate inicio, fim;  // the period (both needed when no reference is given)
-    int filtroData = 0; // 0: QXPROC.DATA ("Cálculo da DI"), 1: DATA_DI ("Registro da DI")
-    QString cliente;    // the party key typed; blank: every importer
+    QString registro;            // one process reference (any case); blank: the period
+    QDate inicio, fim;           // the period (both needed when no reference is given)
+    int filtroData = 0;          // 0: QXPROC.DATA ("Cálculo da DI"), 1: DATA_DI ("Registro da DI")
+    QString cliente;             // the party key typed; blank: every importer
+    Interlocutor interlocutor{}; // warnings and the overwrite questions
 };
 
 struct ResultadoQUILOM
@@ -55,21 +58,17 @@ struct ResultadoQUILOM
     QStringList casas; // trimmed, non-blank HOUSE of each process imported, without repeats
 };
 
-// The run of the selection (shows its warnings and questions, not the closing messages). Throws
-// Erro/ErroBanco/ErroArquivo when the run cannot go on; what was committed before stays.
+// The run of the selection: its warnings and questions go to p.interlocutor, each put with the
+// processes kept so far committed; the closing messages are the caller's. Throws
+// ImportacaoInterrompida when the run cannot go on; what was kept before stays.
 ResultadoQUILOM importaQUILOM(QSqlDatabase db, const PedidoQUILOM &p);
-
-// The form's ImportarQUILOM: importaQUILOM, a failure shown as "OCORREU UM ERRO AO IMPORTAR O
-// PROCESSO DO QUILOM..." and logged under uQUILOM, the closing messages, and, after a period run
-// when the folder holds FVCARG.DBF and the user agrees, the cargo-entry import of the same period
-// with the houses just imported.
-ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p);
 
 struct PedidoFretiva
 {
     QDate inicio, fim;
     QString cliente;   // the party key typed; blank: every consignee
     QStringList casas; // the houses of the process run: an entry with one of them is passed over
+    Interlocutor interlocutor{}; // warnings and the overwrite questions
 };
 
 struct ResultadoFretiva
@@ -80,6 +79,3 @@ struct ResultadoFretiva
 };
 
 ResultadoFretiva importaFretiva(QSqlDatabase db, const PedidoFretiva &p);
-// ImportarFretiva: importaFretiva with its failure box ("... AO IMPORTAR O CE DO FRETIVA") and
-// its closing message.
-ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p);

@@ -3,7 +3,7 @@
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
-#include "imports/nucleo/ImportarProc_Regras.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "platform/Mensagens.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
-#include "imports/nucleo/ImpProcMarvoll_Regras.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "platform/Ajustes.h"
 #include "platform/Mensagens.h"
 #include "records/codigos/CodigosRegistro.h"

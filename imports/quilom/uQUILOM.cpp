@@ -6,7 +6,7 @@
 #include "base/filtro/FiltrarSelecao_Regras.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
-#include "imports/nucleo/QUILOM_Regras.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "platform/Mensagens.h"
 
 #include <QButtonGroup>

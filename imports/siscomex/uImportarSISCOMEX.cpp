@@ -7,8 +7,8 @@
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
 #include "base/servicos/Taxas.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "imports/nucleo/ConsultaSiscomex.h"
-#include "imports/nucleo/ImportarSISCOMEX_Regras.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 
@@ -256,7 +256,8 @@ std::optional<QStringList> TfrmImportarSISCOMEX::GetXMLProc()
     pedido.dataInicial = dataDaCaixa(dtData_Inicial);
     pedido.dataFinal = dataDaCaixa(dtData_Final);
     pedido.idCliente = edID_Cliente->text();
-    const std::optional<DownloadSiscomex> r = baixaDeclaracoesSiscomex(bancoConectado(), pedido);
+    const std::optional<DownloadSiscomex> r =
+        baixaDeclaracoesSiscomex(bancoConectado(), pedido, interlocutorDaJanela());
     RestauraPainelStatus();
     m_diaNaoBaixado = r ? r->diaFalho : QDate();
     if (!r)

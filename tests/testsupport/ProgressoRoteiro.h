@@ -25,6 +25,8 @@ public:
     int atendimentos = 0; // calls of atende()
     // Called after each recorded step: a test acts here as a user would while the run goes on.
     std::function<void(const Passo &)> aoPasso;
+    bool cancelamentoOferecido = false; // ofereceCancelamento() was called
+    bool cancelar = false;              // the user pressed "&Cancelar" (cancelado() answers it)
 
     bool barraAberta() const { return m_barra; }
     // The passos of one kind, as "posicao/total texto".
@@ -37,6 +39,8 @@ public:
     void fimAguarde() override;
     QString textoAguarde() const override { return m_aguarde; }
     void atende() override { ++atendimentos; }
+    void ofereceCancelamento() override { cancelamentoOferecido = true; }
+    bool cancelado() const override { return cancelar; }
 
 private:
     void registra(const Passo &p);

@@ -309,6 +309,27 @@ TEST(Progresso, janelaAcompanhaOLaco)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Work that can stop offers "&Cancelar" on the bar; the press holds until the next run starts.
+TEST(Progresso, cancelarOferecidoEGuardadoAteOProximoInicio)
+{
+    ProgressoJanela janela;
+    janela.inicia(3, QStringLiteral("Baixando"));
+    ASSERT_NE(frmProgresso, nullptr);
+    EXPECT_FALSE(frmProgresso->btnCancelar->isVisible());
+    EXPECT_FALSE(janela.cancelado());
+    janela.ofereceCancelamento();
+    EXPECT_TRUE(frmProgresso->btnCancelar->isVisible());
+    frmProgresso->btnCancelar->click();
+    EXPECT_TRUE(janela.cancelado());
+    EXPECT_FALSE(frmProgresso->btnCancelar->isEnabled());
+    janela.inicia(2, QStringLiteral("Outra"));
+    EXPECT_FALSE(janela.cancelado());
+    EXPECT_FALSE(frmProgresso->btnCancelar->isVisible());
+    janela.termina();
+    EXPECT_FALSE(janela.cancelado());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(Progresso, maximoZeroNaoDivide)
 {
     QLabel lbPerc;

@@ -1,12 +1,18 @@
 // The import run over a real database: each unit writes a row of T_ITEM under its sheet row
 // number and ends one way or another; the rows left, the counts and the refusals are checked.
 #include "base/dados/uDM.h"
+#include "db/Banco.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "records/nucleo/GravacaoRegistro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <csignal>
 
 namespace {
 
@@ -19,7 +25,7 @@ enum class Unidade {
     FalhaCommit,  // kept, but its row makes the commit of its block fail
 };
 
-enum class Fim { Conclui, ErroBanco, Erro };
+enum class Fim { Conclui, Interrompida };
 
 struct CasoExecucao
 {
@@ -29,7 +35,8 @@ struct CasoExecucao
     Fim fim;
     QList<int> linhas; // T_ITEM rows left
     int importadas;
-    QList<int> recusadas; // sheet rows listed as refused
+    QList<int> recusadas;    // sheet rows listed as refused
+    const char *motivo = ""; // the start of the stop's text, in the program's words
 };
 
 class ExecucaoImportacaoTeste : public TesteBanco
@@ -150,11 +157,22 @@ TEST_P(ExecucaoImportacaoCasos, unidades)
                 mantidas << linha;
         }
         exec.conclui();
-    } catch (const ErroBanco &) {
-        fim = Fim::ErroBanco;
-    } catch (const Erro &e) {
-        EXPECT_EQ(e.texto(), "falha geral");
-        fim = Fim::Erro;
+    } catch (const ImportacaoInterrompida &e) {
+        fim = Fim::Interrompida;
+        // What stayed and the last unit that went in, the engine's words left out of it.
+        EXPECT_EQ(e.mantidas(), c.importadas);
+        const QString ultima =
+            c.linhas.isEmpty() ? QString() : QStringLiteral("linha %1").arg(c.linhas.last());
+        EXPECT_EQ(e.ultima(), ultima);
+        EXPECT_TRUE(e.motivo().startsWith(QString::fromUtf8(c.motivo))) << e.texto().toStdString();
+        EXPECT_TRUE(c.linhas.isEmpty()
+                        ? e.texto().endsWith("nada foi mantido.")
+                        : e.texto().endsWith(QStringLiteral("%1 importado(s) e mantido(s), "
+                                                            "o último gravado: %2.")
+                                                 .arg(c.importadas)
+                                                 .arg(ultima)))
+            << e.texto().toStdString();
+        EXPECT_FALSE(e.texto().contains("E_TESTE_CONFIRMA")) << e.texto().toStdString();
     }
     EXPECT_EQ(fim, c.fim);
     EXPECT_EQ(exec.importadas(), c.importadas);
@@ -170,7 +188,7 @@ TEST_P(ExecucaoImportacaoCasos, unidades)
     EXPECT_EQ(exec.recusadas(), c.recusadas.size());
     // The run's state holds what the kept units did, never what a refused one did.
     EXPECT_EQ(estado, mantidas);
-    if (c.fim == Fim::ErroBanco || c.fim == Fim::Erro) {
+    if (c.fim == Fim::Interrompida) {
         // The bar is closed before the caller shows the error, and the run stays ended.
         EXPECT_FALSE(andamento.barraAberta());
         EXPECT_THROW(exec.unidade(99, [] {}), Erro);
@@ -189,13 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoExecucao{"umaPorConfirmacao", 1, {U::Mantida, U::Recusada, U::Mantida},
                      Fim::Conclui, {1, 3}, 2, {2}},
         CasoExecucao{"erroGeralMantemBlocosConfirmados", 2, {U::Mantida, U::Mantida, U::Mantida, U::ErroGeral, U::Mantida},
-                     Fim::Erro, {1, 2}, 2, {}},
+                     Fim::Interrompida, {1, 2}, 2, {}, "falha geral"},
         CasoExecucao{"conexaoPerdida", 2, {U::Mantida, U::Mantida, U::Mantida, U::PerdeConexao, U::Mantida},
-                     Fim::ErroBanco, {1, 2}, 2, {}},
+                     Fim::Interrompida, {1, 2}, 2, {}, "A conexão com o banco de dados foi perdida."},
         CasoExecucao{"commitRecusado", 2, {U::Mantida, U::Mantida, U::Mantida, U::FalhaCommit, U::Mantida},
-                     Fim::ErroBanco, {1, 2}, 2, {}},
+                     Fim::Interrompida, {1, 2}, 2, {}, "A confirmação do bloco foi recusada."},
         CasoExecucao{"commitFinalRecusado", 10, {U::Mantida, U::Recusada, U::FalhaCommit},
-                     Fim::ErroBanco, {}, 0, {2}}),
+                     Fim::Interrompida, {}, 0, {2}, "A confirmação do bloco foi recusada."}),
     [](const auto &i) { return i.param.nome; });
 // clang-format on
 
@@ -283,4 +301,114 @@ TEST_F(ExecucaoImportacaoTeste, segundaExecucaoRecusada)
     EXPECT_EQ(ids(), QList<int>{2});
     ExecucaoImportacao depois(banco(), {QStringLiteral("ImportarTeste"), 1000});
     EXPECT_TRUE(depois.iniciada());
+}
+
+// A question asked inside a unit: the unit's writes are undone, the kept units committed before
+// the question is put (another connection sees them), and the unit runs again with the answer.
+TEST_F(ExecucaoImportacaoTeste, perguntaSemTransacaoAberta)
+{
+    QList<QList<int>> vistosAoPerguntar;
+    int execucoes = 0;
+    ExecucaoImportacao::Opcoes opcoes{QStringLiteral("ImportarTeste"), 1000};
+    opcoes.interlocutor = [&](const PerguntaImportacao &p) {
+        EXPECT_EQ(p.texto, "sobrescrever?");
+        vistosAoPerguntar << ids();
+        return 1;
+    };
+    ExecucaoImportacao exec(banco(), opcoes);
+    exec.unidade(1, [&] { insere(1); });
+    exec.unidade(2, [&] { insere(2); });
+    int resposta = -1;
+    EXPECT_TRUE(exec.unidade(3, [&] {
+        ++execucoes;
+        insere(3);
+        resposta =
+            exec.pergunta({PerguntaImportacao::Tipo::SimNao, QStringLiteral("sobrescrever?")});
+    }));
+    // Outside a unit: the same, without running anything again.
+    exec.unidade(4, [&] { insere(4); });
+    EXPECT_EQ(exec.pergunta({PerguntaImportacao::Tipo::SimNao, QStringLiteral("sobrescrever?")}),
+              1);
+    exec.conclui();
+
+    EXPECT_EQ(resposta, 1);
+    EXPECT_EQ(execucoes, 2);
+    EXPECT_EQ(vistosAoPerguntar, (QList<QList<int>>{{1, 2}, {1, 2, 3, 4}}));
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(exec.importadas(), 4);
+}
+
+// A unit the database refuses is listed in the program's words; the engine's text is in ERRO.LOG.
+TEST_F(ExecucaoImportacaoTeste, recusaDoBancoComTextoDoPrograma)
+{
+    ExecucaoImportacao exec(banco(), {QStringLiteral("ImportarTeste"), 1000});
+    exec.unidade(1, [&] { insere(1); });
+    EXPECT_FALSE(exec.unidade(2, [&] {
+        QSqlQuery q(banco());
+        if (!q.exec("INSERT INTO T_ITEM (ID) VALUES (1)"))
+            throw ErroBanco(q.lastError().text());
+    }));
+    exec.conclui();
+    ASSERT_EQ(exec.recusas().size(), 1);
+    EXPECT_EQ(exec.recusas()[0].motivos,
+              QStringList{"Gravação recusada pelo banco de dados: registro já cadastrado (chave "
+                          "repetida)"});
+    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(texto.contains("ImportarTeste - linha 2 - ERRO: ")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("PRIMARY or UNIQUE KEY", Qt::CaseInsensitive))
+        << texto.toStdString();
+}
+
+namespace {
+constexpr const char *variavelFilho = "PRAVENTUM_TESTE_FILHO_BANCO";
+}
+
+// The child of morteNoMeioDeixaORastro: a run of 3 units per commit that dies at its unit 8.
+TEST(ExecucaoImportacaoFilho, importaEMorre)
+{
+    const QString caminho = qEnvironmentVariable(variavelFilho);
+    if (caminho.isEmpty())
+        GTEST_SKIP() << "run by morteNoMeioDeixaORastro only";
+    ParametrosBanco p;
+    p.database = caminho;
+    QSqlDatabase db = abreConexao(QStringLiteral("filho"), p);
+    ExecucaoImportacao exec(db, {QStringLiteral("ImportarTeste"), 3});
+    for (int linha = 1; linha <= 10; ++linha)
+        exec.unidade(linha, [&] {
+            if (linha == 8)
+                ::raise(SIGKILL);
+            QSqlQuery q(db);
+            q.prepare("INSERT INTO T_ITEM (ID) VALUES (:id)");
+            q.bindValue(":id", linha);
+            if (!q.exec())
+                throw ErroBanco(q.lastError().text());
+        });
+}
+
+// Killed halfway, a run leaves its committed blocks and IMPORTACAO.LOG names the last row of the
+// last one.
+TEST_F(ExecucaoImportacaoTeste, morteNoMeioDeixaORastro)
+{
+    dm().sqlCon.fecha(); // the child opens the file alone
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variavelFilho), caminhoBanco());
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ExecucaoImportacaoFilho.importaEMorre")});
+    ASSERT_TRUE(filho.waitForFinished(120000));
+    EXPECT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.readAll().toStdString();
+    dm().sqlCon.abre(enderecoBanco());
+
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    QFile log(arquivo(QStringLiteral("IMPORTACAO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList linhas =
+        QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(linhas.last().startsWith(
+        "ImportarTeste - bloco confirmado: 3 unidade(s), 6 no total; a última: linha 6 | "))
+        << linhas.last().toStdString();
 }

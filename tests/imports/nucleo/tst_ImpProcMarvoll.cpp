@@ -1,7 +1,7 @@
 // The Marvoll customer workbook: a fixture workbook written per case, imported over a range of
 // rows, and the records, operations, links, parties and payments it leaves.
 #include "base/dados/uDM.h"
-#include "imports/nucleo/ImpProcMarvoll_Regras.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "platform/Progresso.h"
 #include "platform/planilha/PastaTrabalho.h"
 #include "platform/planilha/Planilha.h"
@@ -527,6 +527,15 @@ TEST_F(ImportaMarvoll, intervaloDeLinhas)
         << passos.first().toStdString();
     EXPECT_TRUE(passos.last().startsWith(QStringLiteral("5/5 Recebendo linha 5 - 100%")));
     EXPECT_FALSE(andamento.barraAberta());
+
+    // A last row far below the sheet's stops at the sheet's last row.
+    andamento.passos.clear();
+    op.linhaFinal = 9999999;
+    EXPECT_EQ(ImpProcMarvoll(banco(), caminho, op).fim, ResultadoMarvoll::Fim::Importada);
+    const QStringList ate = andamento.resumo(QStringLiteral("avanca"));
+    ASSERT_EQ(ate.size(), 3);
+    EXPECT_TRUE(ate.last().startsWith(QStringLiteral("5/5 Recebendo linha 5 - 100%")))
+        << ate.last().toStdString();
 }
 
 // A workbook that cannot be opened: the error shown with the file's name and logged under the

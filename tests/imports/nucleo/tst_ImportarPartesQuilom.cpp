@@ -4,7 +4,7 @@
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "base/dados/uDM.h"
-#include "imports/nucleo/ImportarPartesQuilom.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "tests/platform/dbase/DbfTeste.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
@@ -106,7 +106,8 @@ protected:
     ResultadoPartesQuilom roda(PartesQuilom tipo, const QString &pasta = {})
     {
         roteiro.respostas << QVariant::fromValue(R::Sim);
-        return importaPartesQuilom(banco(), tipo, pasta.isNull() ? caminho() : pasta);
+        return importaPartesQuilom(
+            banco(), tipo, pasta.isNull() ? caminho() : pasta, interlocutorDaJanela());
     }
 
     QString m_quilom;
@@ -362,7 +363,8 @@ TEST_F(PartesQuilomTeste, terminaCedo)
         agentes.close();
         roteiro.vistas.clear();
         roteiro.respostas << QVariant::fromValue(c.resposta);
-        const ResultadoPartesQuilom r = importaPartesQuilom(banco(), c.tipo, c.pasta);
+        const ResultadoPartesQuilom r =
+            importaPartesQuilom(banco(), c.tipo, c.pasta, interlocutorDaJanela());
         EXPECT_EQ(r.fim, c.fim);
         EXPECT_EQ(roteiro.textos().mid(1), c.textos);
         EXPECT_EQ(contaLinhas("ADQ_VEND"), 0);
@@ -381,7 +383,9 @@ TEST_F(PartesQuilomTeste, umaCorridaDeCadaVez)
     std::optional<Fim> segunda;
     andamento.aoPasso = [&](const ProgressoRoteiro::Passo &p) {
         if (p.tipo == "avanca" && !segunda)
-            segunda = importaPartesQuilom(banco(), PartesQuilom::Agentes, caminho()).fim;
+            segunda = importaPartesQuilom(
+                          banco(), PartesQuilom::Agentes, caminho(), interlocutorDaJanela())
+                          .fim;
     };
     EXPECT_EQ(roda(PartesQuilom::Agentes).importadas, 2);
     EXPECT_EQ(segunda, Fim::JaEmExecucao);

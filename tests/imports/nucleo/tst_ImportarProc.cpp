@@ -1,5 +1,6 @@
 #include "base/dados/uDM.h"
-#include "imports/nucleo/ImportarProc_Regras.h"
+#include "db/Banco.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "platform/Progresso.h"
 #include "platform/planilha/PastaTrabalho.h"
 #include "platform/planilha/Planilha.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <tuple>
 #include <utility>
 
@@ -442,6 +445,8 @@ protected:
         return caminho;
     }
 
+    Interlocutor interlocutor; // none: the message boxes of the script
+
     ResultadoImportarProc importa(const QList<QStringList> &linhas,
                                   Formato formato = Formato::Xlsx,
                                   bool autoPagto = false)
@@ -454,6 +459,7 @@ protected:
         OpcoesImportarProc op;
         op.autoPagto = autoPagto;
         op.hoje = QDate(2024, 5, 10);
+        op.interlocutor = interlocutor ? interlocutor : interlocutorDaJanela();
         ResultadoImportarProc r;
         try {
             r = importaProcessos(banco(), pasta, caminho, op);
@@ -559,13 +565,54 @@ TEST_F(ImportarProc, falhaNoMeioDaLinhaDesfazSoALinha)
     EXPECT_EQ(r.recusadas, 2);
     ASSERT_EQ(r.slErros.size(), 2);
     EXPECT_TRUE(r.slErros.at(0).startsWith(QStringLiteral("3 - ")));
-    EXPECT_TRUE(r.slErros.at(0).contains(QStringLiteral("falha provocada")));
+    EXPECT_TRUE(r.slErros.at(0).contains(QStringLiteral("falha provocada")))
+        << r.slErros.at(0).toStdString();
     EXPECT_TRUE(r.slErros.at(1).startsWith(QStringLiteral("5 - ")));
     EXPECT_EQ(linhasBanco("SELECT ID_RAS FROM RAS ORDER BY 1"), "W;X;Z");
     EXPECT_EQ(linhasBanco(opRAS), "W:1:1000;W:2:2000;W:3:3300;X:1:123456;Z:1:123456");
     EXPECT_EQ(linhasBanco("SELECT ID_RAS, NR_DI FROM RAS_OPERACAO_DI"), "W:1111111111");
     EXPECT_EQ(linhasBanco("SELECT COUNT(*) FROM ADQ_VEND"), "2");
     EXPECT_EQ(perguntasVistas().size(), 1);
+}
+
+// The overwrite question is put with the rows before it committed: another workstation that
+// writes one of them while the question waits is not held up, and sees it.
+TEST_F(ImportarProc, perguntaNaoSeguraOsRegistrosImportados)
+{
+    executa(registro("RAS", "W"));
+    executa(operacao("RAS", "W", 1, 10));
+    const QString caminho = caminhoBanco();
+    std::future<int> outra;
+    std::future_status status = std::future_status::deferred;
+    interlocutor = [&](const PerguntaImportacao &p) {
+        EXPECT_EQ(p.texto, "RAS W - Operação 1 já cadastrada, deseja sobrescrever?");
+        outra = std::async(std::launch::async, [caminho] {
+            int alteradas = -1;
+            {
+                ParametrosBanco par;
+                par.database = caminho;
+                QSqlDatabase db = abreConexao(QStringLiteral("outraEstacao"), par);
+                db.transaction();
+                QSqlQuery q(db);
+                if (q.exec("UPDATE RAS SET REFERENCIA = 'OUTRA' WHERE ID_RAS = 'X'"))
+                    alteradas = q.numRowsAffected();
+                if (!db.commit())
+                    alteradas = -2;
+            }
+            fechaConexao(QStringLiteral("outraEstacao"));
+            return alteradas;
+        });
+        status = outra.wait_for(std::chrono::seconds(20));
+        return 1; // "&Não"
+    };
+
+    const ResultadoImportarProc r = importa({ras("X"), ras("Y"), ras("W")});
+
+    EXPECT_EQ(status, std::future_status::ready) << "the other workstation waited";
+    ASSERT_TRUE(outra.valid());
+    EXPECT_EQ(outra.get(), 1);
+    EXPECT_EQ(r.importadas, 2);
+    EXPECT_EQ(linhasBanco("SELECT ID_RAS, REFERENCIA FROM RAS WHERE ID_RAS = 'X'"), "X:OUTRA");
 }
 
 // The sheet's extent: its key column chosen by row 2, its end at the first blank kind or key.

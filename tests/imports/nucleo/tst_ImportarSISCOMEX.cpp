@@ -1,6 +1,6 @@
 #include "base/dados/uDM.h"
 #include "base/servicos/Taxas.h"
-#include "imports/nucleo/ImportarSISCOMEX_Regras.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "platform/Progresso.h"
 #include "tests/imports/nucleo/DeclaracaoTeste.h"
 #include "tests/testsupport/Impressao.h"
@@ -467,8 +467,11 @@ protected:
     ResultadoImportarSISCOMEX importa(const QList<QString> &declaracoes,
                                       const OpcoesImportarSISCOMEX &op = opcoes())
     {
+        OpcoesImportarSISCOMEX o = op;
+        if (!o.interlocutor)
+            o.interlocutor = interlocutorDaJanela();
         return importaDeclaracoes(
-            banco(), {arquivoDi(QStringLiteral("GERAL_01032024.xml"), declaracoes)}, op);
+            banco(), {arquivoDi(QStringLiteral("GERAL_01032024.xml"), declaracoes)}, o);
     }
 
     // The rows of a query, columns joined by ":", rows by ";"; null as empty.
@@ -561,6 +564,37 @@ TEST_F(ImportacaoSiscomex, falhaNoMeioDaDeclaracaoDesfazSoADeclaracao)
     EXPECT_EQ(r.vendedoresVerificar, "Código: 2 / Nome: CARRIER LINE / País: 249\r");
     EXPECT_EQ(linhasBanco(qLog), "RAS:2400000012:Inclusão de RAS (SISCOMEX)");
     EXPECT_FALSE(logArquivo("EXCLUSAO.LOG").contains("2400000011"));
+}
+
+// Each declaration commits as it goes in: a run that stops on its third keeps the first two, and
+// the box says so, the engine's text only in ERRO.LOG.
+TEST_F(ImportacaoSiscomex, paradaNaTerceiraMantemAsDuasPrimeiras)
+{
+    executa("CREATE EXCEPTION FALHA_TESTE 'falha provocada'");
+    executa("CREATE TRIGGER TG_TESTE_CONFIRMA ON TRANSACTION COMMIT AS BEGIN "
+            "IF (EXISTS (SELECT 1 FROM RAS WHERE ID_RAS = '2400000003')) THEN "
+            "EXCEPTION FALHA_TESTE; END");
+
+    const ResultadoImportarSISCOMEX r =
+        ImportarSISCOMEX(banco(),
+                         {arquivoDi(QStringLiteral("GERAL.xml"),
+                                    {declaracao({{"numeroDI", numero(1)}}),
+                                     declaracao({{"numeroDI", numero(2)}}),
+                                     declaracao({{"numeroDI", numero(3)}}),
+                                     declaracao({{"numeroDI", numero(4)}})})},
+                         opcoes());
+
+    EXPECT_TRUE(r.interrompida);
+    EXPECT_EQ(r.importados, 2);
+    EXPECT_EQ(linhasBanco("SELECT ID_RAS FROM RAS ORDER BY 1"), "2400000001;2400000002");
+    const QStringList erros = roteiro.textos();
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.at(0).contains("A importação parou: 2 importado(s) e mantido(s), o último "
+                                     "gravado: DI 2400000002."))
+        << erros.at(0).toStdString();
+    EXPECT_FALSE(erros.at(0).contains("FALHA_TESTE")) << erros.at(0).toStdString();
+    EXPECT_TRUE(logArquivo("ERRO.LOG").contains("FALHA_TESTE"));
+    EXPECT_TRUE(logArquivo("IMPORTACAO.LOG").contains("a última: DI 2400000002"));
 }
 
 // The replaced record's deletion goes to EXCLUSAO.LOG once the run is committed.

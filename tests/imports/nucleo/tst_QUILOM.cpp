@@ -1,5 +1,5 @@
 #include "base/dados/uDM.h"
-#include "imports/nucleo/QUILOM_Regras.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "tests/platform/dbase/DbfTeste.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 

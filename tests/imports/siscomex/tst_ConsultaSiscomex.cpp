@@ -2,6 +2,7 @@
 // identifiers cut from the query answer and the file names (without a service), then whole runs
 // against the fake service over HTTPS with the user's certificate.
 #include "base/dados/uDM.h"
+#include "imports/janelas/ImportacaoNaJanela.h"
 #include "imports/nucleo/ConsultaSiscomex.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
@@ -19,6 +20,16 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The download with its warnings in the script's boxes.
+std::optional<DownloadSiscomex> baixaNaJanela(QSqlDatabase db, const PedidoSiscomex &pedido)
+{
+    return baixaDeclaracoesSiscomex(db, pedido, interlocutorDaJanela());
+}
+
+} // namespace
 
 namespace {
 
@@ -182,7 +193,7 @@ protected:
 TEST_F(DownloadSiscomex_, umaDiPeloNumero)
 {
     servico->declaracaoPorNumero("2612345678", declaracaoTeste("2612345678"));
-    const auto r = baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}});
+    const auto r = baixaNaJanela(banco(), {"2612345678", {}, {}, {}});
     ASSERT_TRUE(r.has_value()) << roteiro.textos().join('|').toStdString();
     EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/2612345678.xml")});
     EXPECT_FALSE(r->diaFalho.isValid());
@@ -217,7 +228,7 @@ TEST_F(DownloadSiscomex_, periodoDeTresDiasComUmDiaVazio)
     servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
     servico->declaracaoDoDia("01/12/2026", "261234567900002", declaracaoTeste("2612345679"));
     servico->declaracaoDoDia("03/12/2026", "261234568000003", declaracaoTeste("2612345680"));
-    const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d3, {}});
+    const auto r = baixaNaJanela(banco(), {{}, d1, d3, {}});
     ASSERT_TRUE(r.has_value()) << roteiro.textos().join('|').toStdString();
     EXPECT_EQ(
         r->arquivos,
@@ -246,6 +257,42 @@ TEST_F(DownloadSiscomex_, periodoDeTresDiasComUmDiaVazio)
     EXPECT_TRUE(dia1.contains("2612345678") && dia1.contains("2612345679"));
 }
 
+// "Cancelar" on the bar: the run stops before the next request, the days saved stay; pressed
+// before anything was saved, nothing is returned and nothing is shown.
+TEST_F(DownloadSiscomex_, cancelarParaEntreRequisicoes)
+{
+    servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
+    servico->declaracaoDoDia("03/12/2026", "261234568000003", declaracaoTeste("2612345680"));
+    for (const int cancelaNoPasso : {2, 1}) {
+        SCOPED_TRACE(cancelaNoPasso);
+        andamento.cancelar = false;
+        andamento.aoPasso = [&](const ProgressoRoteiro::Passo &p) {
+            if (p.tipo == "avanca" && p.posicao == cancelaNoPasso)
+                andamento.cancelar = true;
+        };
+        const int antes = int(servico->requisicoes().size());
+        roteiro.vistas.clear();
+        const auto r = baixaNaJanela(banco(), {{}, d1, d3, {}});
+        EXPECT_TRUE(andamento.cancelamentoOferecido);
+        EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('|').toStdString();
+        QStringList dias;
+        for (const auto &q : servico->requisicoes().mid(antes))
+            if (q.caminho.endsWith("ConsultarDI.do"))
+                dias << q.campos.value("inicioConsulta").value(0);
+        if (cancelaNoPasso == 2) {
+            ASSERT_TRUE(r.has_value());
+            EXPECT_TRUE(r->cancelado);
+            EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/GERAL_01122026.xml")});
+            EXPECT_EQ(dias, QStringList{"01/12/2026"});
+        } else {
+            EXPECT_FALSE(r.has_value());
+            EXPECT_EQ(dias, QStringList());
+            EXPECT_EQ(andamento.textoAguarde(), QString());
+        }
+        EXPECT_FALSE(andamento.barraAberta());
+    }
+}
+
 TEST_F(DownloadSiscomex_, periodoDeUmCliente)
 {
     // A party with a CNPJ restricts the query; one whose number is blank or of another length
@@ -266,7 +313,7 @@ TEST_F(DownloadSiscomex_, periodoDeUmCliente)
                           Caso{"9", "9_01122026.xml", {}},
                           Caso{"99", "GERAL_01122026.xml", {}}}) {
         const int antes = servico->requisicoes().size();
-        const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d1, c.cliente});
+        const auto r = baixaNaJanela(banco(), {{}, d1, d1, c.cliente});
         ASSERT_TRUE(r.has_value()) << c.cliente.toStdString();
         EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/" + c.arquivo)});
         const auto req = servico->requisicoes();
@@ -280,7 +327,7 @@ TEST_F(DownloadSiscomex_, falhaNoSegundoDiaGuardaOPrimeiro)
     servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
     servico->declaracaoDoDia("03/12/2026", "261234568000003", declaracaoTeste("2612345680"));
     servico->falhaNoDia("02/12/2026");
-    const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d3, {}});
+    const auto r = baixaNaJanela(banco(), {{}, d1, d3, {}});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->arquivos, QStringList{arquivo("XML_DI/GERAL_01122026.xml")});
     EXPECT_EQ(r->diaFalho, d1.addDays(1));
@@ -324,6 +371,16 @@ TEST_F(DownloadSiscomex_, falhaAntesDoPrimeiroArquivoNaoDevolveNada)
                                 "</ListaDeclaracoes>");
          },
          "DOCTYPE"},
+        // About 1 MB of attributes: refused at once, nothing saved.
+        {"atributosDemais",
+         [](SiscomexFalso &s) {
+             QString atributos;
+             for (int i = 0; i < 80000; ++i)
+                 atributos += QStringLiteral(" a%1='x'").arg(i);
+             s.respostaDownload(
+                 ("<ListaDeclaracoes><declaracao" + atributos + "/></ListaDeclaracoes>").toUtf8());
+         },
+         "mais de 32 atributos (linha 1)"},
         {"outroHost",
          [](SiscomexFalso &s) { s.redirecionaInicio("https://localhost.invalid/roubo"); },
          "redirecionou"},
@@ -341,7 +398,7 @@ TEST_F(DownloadSiscomex_, falhaAntesDoPrimeiroArquivoNaoDevolveNada)
         servico->declaracaoDoDia("01/12/2026", "261234567800001", declaracaoTeste("2612345678"));
         c.prepara(*servico);
         roteiro.vistas.clear();
-        const auto r = baixaDeclaracoesSiscomex(banco(), {{}, d1, d1, {}});
+        const auto r = baixaNaJanela(banco(), {{}, d1, d1, {}});
         EXPECT_FALSE(r.has_value());
         ASSERT_EQ(roteiro.vistas.size(), 1);
         EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
@@ -365,7 +422,7 @@ TEST_F(DownloadSiscomex_, certificadoIlegivelFalhaAntesDeQualquerRequisicao)
         SCOPED_TRACE(c.arquivo.toStdString());
         escolha = c;
         roteiro.vistas.clear();
-        EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+        EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
         ASSERT_EQ(roteiro.vistas.size(), 1);
         EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
         EXPECT_EQ(roteiro.vistas[0].texto, avisoCertificado);
@@ -378,7 +435,7 @@ TEST_F(DownloadSiscomex_, semEscolhaOuSemEnderecoNaoHaRequisicao)
 {
     // A certificate choice cancelled: the error path with its reason.
     escolha.reset();
-    EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+    EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
     EXPECT_TRUE(roteiro.vistas[0].texto.endsWith("Nenhum Certificado Digital foi selecionado."));
@@ -386,13 +443,13 @@ TEST_F(DownloadSiscomex_, semEscolhaOuSemEnderecoNaoHaRequisicao)
     for (const char *base : {"", "http://127.0.0.1:1", "https://usuario:senha@127.0.0.1"}) {
         Ajustes::grava("SERVICOS", "SISCOMEX", base);
         roteiro.vistas.clear();
-        EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+        EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
         ASSERT_EQ(roteiro.vistas.size(), 1) << base;
         EXPECT_TRUE(roteiro.vistas[0].texto.contains("SERVICOS, chave SISCOMEX")) << base;
     }
     // Nor a request that fails its checks.
     roteiro.vistas.clear();
-    EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {{}, d1, {}, {}}).has_value());
+    EXPECT_FALSE(baixaNaJanela(banco(), {{}, d1, {}, {}}).has_value());
     EXPECT_EQ(roteiro.textos(),
               QStringList{"Por favor informe o Número da DI ou o período a ser importado."});
     EXPECT_EQ(escolhas, 1);
@@ -422,7 +479,7 @@ TEST_F(DownloadSiscomex_, servicoRecusaSemCertificadoDoCliente)
     delete resposta;
 
     escolha = CertificadoEscolhido{certificados().pfxOutraAutoridade, certificados().senhaUsuario};
-    EXPECT_FALSE(baixaDeclaracoesSiscomex(banco(), {"2612345678", {}, {}, {}}).has_value());
+    EXPECT_FALSE(baixaNaJanela(banco(), {"2612345678", {}, {}, {}}).has_value());
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
     EXPECT_TRUE(servico->requisicoes().isEmpty());
