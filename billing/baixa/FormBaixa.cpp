@@ -477,8 +477,17 @@ void FormBaixa::apagaNumeros()
         // Released before the lists are loaded again.
         TravaExecucao trava(this);
         executaComAviso(m_perfil.acaoErroAplicar, m_perfil.unidade, [&] {
-            feito = apagaNumerosNF(bancoConectado(), m_perfil, *c, m_registros, m_pagamentos)
-                        .confirmado;
+            const ResultadoApagar r = apagaNumerosNF(
+                bancoConectado(), m_perfil, *c, m_registros, m_pagamentos, [](const QString &t) {
+                    return mensagens().pergunta(t,
+                                                Mensagens::Resposta::Nao,
+                                                Mensagens::tituloPadrao(),
+                                                false,
+                                                Mensagens::Icone::Aviso) ==
+                           Mensagens::Resposta::Sim;
+                });
+            feito = r.confirmado;
+            avisaAlterados(r.alterados);
         });
     }
     if (feito) {
@@ -507,28 +516,42 @@ bool FormBaixa::aplica()
         m_registros.post();
         m_pagamentos.post();
         ok = executaComAviso(m_perfil.acaoErroAplicar, m_perfil.unidade, [&] {
-            const ResultadoBaixa r =
-                aplicaBaixa(bancoConectado(),
-                            m_perfil,
-                            *c,
-                            m_registros,
-                            m_pagamentos,
-                            [this, c](const QString &numero) -> std::optional<qint64> {
-                                const auto n = dialogoNF(*c, numero);
-                                if (!n)
-                                    return std::nullopt;
-                                m_nrNFAtual = n->second;
-                                return n->first;
-                            });
+            const ResultadoBaixa r = aplicaBaixa(
+                bancoConectado(),
+                m_perfil,
+                *c,
+                m_registros,
+                m_pagamentos,
+                [](const QString &t) {
+                    return mensagens().pergunta(t) == Mensagens::Resposta::Sim;
+                },
+                [this, c](const QString &numero) -> std::optional<qint64> {
+                    const auto n = dialogoNF(*c, numero);
+                    if (!n)
+                        return std::nullopt;
+                    m_nrNFAtual = n->second;
+                    return n->first;
+                });
             if (!r.naoBaixados.isEmpty())
                 mensagens().aviso(QStringLiteral("Processos não baixados:\r") +
                                   r.naoBaixados.join(QStringLiteral("\r")));
+            avisaAlterados(r.alterados);
         });
     }
     if (ok)
         m_alterado = false;
     carrega();
     return ok;
+}
+
+void FormBaixa::avisaAlterados(const QStringList &linhas)
+{
+    if (linhas.isEmpty())
+        return;
+    QStringList texto;
+    for (const QString &l : linhas)
+        texto << textoAlteradoPorOutroUsuario(l);
+    mensagens().aviso(texto.join(QStringLiteral("\r")));
 }
 
 void FormBaixa::pesquisa(QTableView *grade)

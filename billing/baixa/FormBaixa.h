@@ -62,6 +62,8 @@ public:
     void insereNumero();
     void apagaNumeros();
     bool aplica();
+    // The rows another user changed since the load, each "... - alterado por outro usuário".
+    void avisaAlterados(const QStringList &linhas);
     // F2 in a grid.
     void pesquisa(QTableView *grade);
     // F3 in a grid.

@@ -4,6 +4,7 @@
 #include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Regras.h"
+#include "platform/Mensagens.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,7 +22,17 @@ TfrmBaixa_Auxiliar::TfrmBaixa_Auxiliar(QVariant cliente, const QString &numero, 
     , btnSalvar(BotaoTexto(this, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar")))
     , btnExcluir(BotaoTexto(this, QStringLiteral("btnExcluir"), QStringLiteral("&Excluir")))
     , btnSair(BotaoTexto(this, QStringLiteral("btnSair"), QStringLiteral("Sai&r")))
-    , m_controle(bancoConectado(), std::move(cliente))
+    , m_controle(
+          bancoConectado(),
+          std::move(cliente),
+          {[](const QString &t) { return mensagens().pergunta(t) == Mensagens::Resposta::Sim; },
+           [](const QString &t) {
+               return mensagens().perguntaComIcone(t, Mensagens::Icone::Aviso) ==
+                      Mensagens::Resposta::Sim;
+           },
+           [](const QString &t) {
+               mensagens().aviso(t);
+           }})
     , m_numeroInicial(numero.trimmed())
 {
     setObjectName(QStringLiteral("frmBaixa_Auxiliar"));

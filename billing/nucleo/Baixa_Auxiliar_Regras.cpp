@@ -8,7 +8,6 @@
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
-#include "platform/Mensagens.h"
 
 #include <utility>
 
@@ -59,9 +58,12 @@ QStringList vinculosDaNF(QSqlDatabase db, qint64 idNF)
     return tipos;
 }
 
-ControleNotaFiscal::ControleNotaFiscal(QSqlDatabase db, QVariant cliente)
+ControleNotaFiscal::ControleNotaFiscal(QSqlDatabase db,
+                                       QVariant cliente,
+                                       ConversaNotaFiscal conversa)
     : m_db(std::move(db))
     , m_cliente(std::move(cliente))
+    , m_conversa(std::move(conversa))
 {
 }
 
@@ -120,9 +122,8 @@ EstadoNotaFiscal ControleNotaFiscal::localiza(const QString &numero)
         return m_estado;
     }
     limpa();
-    if (mensagens().pergunta(QStringLiteral("NF ") + nr +
-                             QStringLiteral(" não encontrada!\rDeseja incluir?")) !=
-        Mensagens::Resposta::Sim)
+    if (!m_conversa.pergunta(QStringLiteral("NF ") + nr +
+                             QStringLiteral(" não encontrada!\rDeseja incluir?")))
         return m_estado;
     m_estado = EstadoNotaFiscal::Nova;
     m_chave = GeraCod(m_db, QStringLiteral("NF"), QStringLiteral("ID_NF"));
@@ -158,7 +159,7 @@ void ControleNotaFiscal::defineData(const QDate &data)
 bool ControleNotaFiscal::salva()
 {
     if (m_estado == EstadoNotaFiscal::Vazia || m_chave <= 0 || m_numero.isEmpty()) {
-        mensagens().aviso(QStringLiteral("Informe o número da NF"));
+        m_conversa.aviso(QStringLiteral("Informe o número da NF"));
         return false;
     }
     const bool nova = m_estado == EstadoNotaFiscal::Nova;
@@ -234,12 +235,11 @@ bool ControleNotaFiscal::exclui()
         }))
         return false;
     if (!tipos.isEmpty()) {
-        mensagens().aviso(textoRecusa(nr, tipos));
+        m_conversa.aviso(textoRecusa(nr, tipos));
         return false;
     }
-    if (mensagens().perguntaComIcone(QStringLiteral("Excluir a Nota Fiscal ") + nr +
-                                         QStringLiteral("\rConfirma Exclusão?"),
-                                     Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+    if (!m_conversa.confirmaExclusao(QStringLiteral("Excluir a Nota Fiscal ") + nr +
+                                     QStringLiteral("\rConfirma Exclusão?")))
         return false;
     if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), unidade, [&] {
             Transacao t(m_db);

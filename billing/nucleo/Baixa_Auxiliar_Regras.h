@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 enum class EstadoNotaFiscal {
     Vazia,  // nothing on screen
     Nova,   // a new invoice with its key drawn, not stored yet
@@ -18,12 +20,20 @@ enum class EstadoNotaFiscal {
 // order; empty when none does. Throws ErroBanco.
 QStringList vinculosDaNF(QSqlDatabase db, qint64 idNF);
 
+// What the controller asks and tells; the dialog shows it.
+struct ConversaNotaFiscal
+{
+    std::function<bool(const QString &texto)> pergunta;         // Yes/No question: true for Yes
+    std::function<bool(const QString &texto)> confirmaExclusao; // warning icon: true for Yes
+    std::function<void(const QString &texto)> aviso;
+};
+
 class ControleNotaFiscal
 {
 public:
     // `cliente`: the caller's client (ADQ_VEND key); a null value for none. Lookups see only
     // that client's invoices and a save gives the invoice to it.
-    ControleNotaFiscal(QSqlDatabase db, QVariant cliente);
+    ControleNotaFiscal(QSqlDatabase db, QVariant cliente, ConversaNotaFiscal conversa);
 
     EstadoNotaFiscal estado() const { return m_estado; }
     QVariant cliente() const { return m_cliente; }
@@ -64,6 +74,7 @@ private:
 
     QSqlDatabase m_db;
     QVariant m_cliente;
+    ConversaNotaFiscal m_conversa;
     EstadoNotaFiscal m_estado = EstadoNotaFiscal::Vazia;
     qint64 m_chave = 0;
     QString m_numero;

@@ -4,7 +4,6 @@
 #include "billing/nucleo/OperacoesNF.h"
 #include "billing/nucleo/ValorNF.h"
 #include "db/Transacao.h"
-#include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 #include "records/nucleo/VinculoNF.h"
 
@@ -327,11 +326,71 @@ void numeroEmTodas(const QString &numero, ClientDataSet &registros, ClientDataSe
     }
 }
 
+QString perguntaNFNaoCadastrada(const QString &numero)
+{
+    return QStringLiteral("Nota Fiscal ") + numero +
+           QStringLiteral(" não cadastrada, deseja incluir agora?");
+}
+
+QString perguntaApagarNumeros()
+{
+    return QStringLiteral("Deseja realmente excluir o número de NF destes processos?");
+}
+
+QString textoAlteradoPorOutroUsuario(const QString &linha)
+{
+    return linha + QStringLiteral(" - alterado por outro usuário");
+}
+
+namespace {
+
+// One listed row: its link to write, and how the form names it.
+struct LinhaBaixa
+{
+    VinculoNF vinculo;
+    QString nome; // "RAS X", "RP Y"
+};
+
+QList<LinhaBaixa>
+linhasDasListas(const LadoLote &l, const ClientDataSet &registros, const ClientDataSet &pagamentos)
+{
+    QList<LinhaBaixa> linhas;
+    const int iChave = registros.indiceCampo(l.chave);
+    const int iLido = registros.indiceCampo(QStringLiteral("ID_NF"));
+    for (int i = 0; i < registros.recordCount(); ++i) {
+        const QString chave = textoDe(registros.valorEm(i, iChave));
+        linhas << LinhaBaixa{VinculoNF{chave, {}, {}, registros.valorEm(i, iLido)},
+                             l.sigla + QLatin1Char(' ') + chave};
+    }
+    const int jChave = pagamentos.indiceCampo(l.chave);
+    const int jPagto = pagamentos.indiceCampo(l.chavePagamento);
+    const int jNumero = pagamentos.indiceCampo(l.numeroPagamento);
+    const int jLido = pagamentos.indiceCampo(QStringLiteral("ID_NF"));
+    for (int i = 0; i < pagamentos.recordCount(); ++i)
+        linhas << LinhaBaixa{VinculoNF{textoDe(pagamentos.valorEm(i, jChave)),
+                                       textoDe(pagamentos.valorEm(i, jPagto)),
+                                       {},
+                                       pagamentos.valorEm(i, jLido)},
+                             l.siglaPagamento + QLatin1Char(' ') +
+                                 textoDe(pagamentos.valorEm(i, jNumero))};
+    return linhas;
+}
+
+void acrescenta(QList<qint64> &nfs, const QVariant &v)
+{
+    const QVariant nf = nfDaLinha(v);
+    if (!nf.isNull() && !nfs.contains(nf.toLongLong()))
+        nfs << nf.toLongLong();
+}
+
+} // namespace
+
 ResultadoBaixa aplicaBaixa(QSqlDatabase db,
                            const PerfilBaixa &perfil,
                            qint64 cliente,
                            const ClientDataSet &registros,
                            const ClientDataSet &pagamentos,
+                           const PerguntaBaixa &incluir,
                            const DialogoNFBaixa &dialogo)
 {
     const LadoLote &l = *perfil.lado;
@@ -339,7 +398,8 @@ ResultadoBaixa aplicaBaixa(QSqlDatabase db,
     QHash<QString, qint64> resolvidas; // number -> invoice, within this run
     QSet<QString> recusadas;           // numbers the user chose not to create
 
-    // Phase 1: every row's invoice, with the questions and the dialog, before anything is written.
+    // Phase 1: every row's invoice, with the questions and the dialog, before anything is
+    // written (no question waits while the transaction is open).
     auto resolve = [&](const QString &numero) -> std::optional<QVariant> {
         if (numero.isEmpty())
             return QVariant();
@@ -348,9 +408,7 @@ ResultadoBaixa aplicaBaixa(QSqlDatabase db,
         if (recusadas.contains(numero))
             return std::nullopt;
         std::optional<qint64> nf = nfDoCliente(db, numero, cliente);
-        if (!nf && mensagens().pergunta(QStringLiteral("Nota Fiscal ") + numero +
-                                        QStringLiteral(" não cadastrada, deseja incluir agora?")) ==
-                       Mensagens::Resposta::Sim)
+        if (!nf && incluir(perguntaNFNaoCadastrada(numero)))
             nf = dialogo(numero);
         if (!nf || *nf <= 0) {
             recusadas.insert(numero);
@@ -360,64 +418,59 @@ ResultadoBaixa aplicaBaixa(QSqlDatabase db,
         return QVariant(*nf);
     };
 
-    QList<VinculoNF> vinculos;
-    const int iChave = registros.indiceCampo(l.chave);
+    QList<LinhaBaixa> linhas = linhasDasListas(l, registros, pagamentos);
+    QList<LinhaBaixa> aGravar;
     const int iNF = registros.indiceCampo(QStringLiteral("NF"));
+    const int jNF = pagamentos.indiceCampo(QStringLiteral("NF"));
+    const int nRegistros = registros.recordCount();
     {
-        EtapaProgresso etapa(registros.recordCount(), perfil.aplicaRegistros);
-        for (int i = 0; i < registros.recordCount(); ++i) {
-            const QString chave = textoDe(registros.valorEm(i, iChave));
-            etapa.avanca(i + 1, QStringLiteral("Atualizando processo ") + chave);
-            const QString numero = textoDe(registros.valorEm(i, iNF));
-            if (const std::optional<QVariant> nf = resolve(numero))
-                vinculos << VinculoNF{chave, {}, *nf};
-            else
-                r.naoBaixados << l.sigla + QLatin1Char(' ') + chave;
+        EtapaProgresso etapa(nRegistros, perfil.aplicaRegistros);
+        for (int i = 0; i < nRegistros; ++i) {
+            LinhaBaixa &b = linhas[i];
+            etapa.avanca(i + 1, QStringLiteral("Atualizando processo ") + b.vinculo.registro);
+            if (const std::optional<QVariant> nf = resolve(textoDe(registros.valorEm(i, iNF)))) {
+                b.vinculo.nf = *nf;
+                aGravar << b;
+            } else {
+                r.naoBaixados << b.nome;
+            }
         }
     }
-    const qsizetype nRegistros = vinculos.size();
-    const int jChave = pagamentos.indiceCampo(l.chave);
-    const int jPagto = pagamentos.indiceCampo(l.chavePagamento);
-    const int jNumero = pagamentos.indiceCampo(l.numeroPagamento);
-    const int jNF = pagamentos.indiceCampo(QStringLiteral("NF"));
     {
         EtapaProgresso etapa(pagamentos.recordCount(), perfil.aplicaPagtos);
         for (int i = 0; i < pagamentos.recordCount(); ++i) {
-            const QString chave = textoDe(pagamentos.valorEm(i, jChave));
-            etapa.avanca(i + 1, perfil.passoAplicaPagto + chave);
-            const QString numero = textoDe(pagamentos.valorEm(i, jNF));
-            const QString pagto = textoDe(pagamentos.valorEm(i, jPagto));
-            if (const std::optional<QVariant> nf = resolve(numero))
-                vinculos << VinculoNF{chave, pagto, *nf};
-            else
-                r.naoBaixados << l.siglaPagamento + QLatin1Char(' ') +
-                                     textoDe(pagamentos.valorEm(i, jNumero));
+            LinhaBaixa &b = linhas[nRegistros + i];
+            etapa.avanca(i + 1, perfil.passoAplicaPagto + b.vinculo.registro);
+            if (const std::optional<QVariant> nf = resolve(textoDe(pagamentos.valorEm(i, jNF)))) {
+                b.vinculo.nf = *nf;
+                aGravar << b;
+            } else {
+                r.naoBaixados << b.nome;
+            }
         }
     }
 
-    // Phase 2: all links at once.
-    QList<VinculoGravado> gravados;
-    {
-        Transacao t(db);
-        gravados = gravaVinculosNF(db, l, vinculos.mid(0, nRegistros));
-        gravados << gravaVinculosNF(db, l, vinculos.mid(nRegistros));
-        t.commit();
-    }
-
-    // Phase 3: the value of every invoice set or removed.
+    // Phase 2: the links and the values of the invoices they touch, all at once.
+    QList<VinculoNF> vinculos;
+    for (const LinhaBaixa &b : aGravar)
+        vinculos << b.vinculo;
+    Transacao t(db);
+    const QList<VinculoGravado> gravados = gravaVinculosNF(db, l, vinculos);
     QList<qint64> afetadas;
     for (int i = 0; i < gravados.size(); ++i) {
-        if (!gravados[i].existe)
+        if (gravados[i].alterado)
+            r.alterados << aGravar[i].nome;
+        if (!gravados[i].gravado())
             continue;
         ++r.gravados;
-        for (const QVariant &v : {nfDaLinha(gravados[i].anterior), nfDaLinha(vinculos[i].nf)})
-            if (!v.isNull() && !afetadas.contains(v.toLongLong()))
-                afetadas << v.toLongLong();
+        acrescenta(afetadas, gravados[i].anterior);
+        acrescenta(afetadas, vinculos[i].nf);
     }
     std::sort(afetadas.begin(), afetadas.end());
     for (qint64 nf : afetadas)
-        if (CalcVrNF(db, nf))
-            r.recalculadas << nf;
+        consolidaNF(db, nf);
+    t.commit();
+    r.recalculadas = afetadas;
     return r;
 }
 
@@ -425,16 +478,12 @@ ResultadoApagar apagaNumerosNF(QSqlDatabase db,
                                const PerfilBaixa &perfil,
                                qint64 cliente,
                                const ClientDataSet &registros,
-                               const ClientDataSet &pagamentos)
+                               const ClientDataSet &pagamentos,
+                               const PerguntaBaixa &confirma)
 {
     const LadoLote &l = *perfil.lado;
     ResultadoApagar r;
-    if (mensagens().pergunta(
-            QStringLiteral("Deseja realmente excluir o número de NF destes processos?"),
-            Mensagens::Resposta::Nao,
-            Mensagens::tituloPadrao(),
-            false,
-            Mensagens::Icone::Aviso) != Mensagens::Resposta::Sim)
+    if (!confirma(perguntaApagarNumeros()))
         return r;
     r.confirmado = true;
     const QString numero =
@@ -442,29 +491,24 @@ ResultadoApagar apagaNumerosNF(QSqlDatabase db,
             ? QString()
             : textoDe(registros.valorEm(0, registros.indiceCampo(QStringLiteral("NF"))));
 
+    const QList<LinhaBaixa> linhas = linhasDasListas(l, registros, pagamentos);
     QList<VinculoNF> vinculos;
-    const int iChave = registros.indiceCampo(l.chave);
-    for (int i = 0; i < registros.recordCount(); ++i)
-        vinculos << VinculoNF{textoDe(registros.valorEm(i, iChave)), {}, {}};
-    const int jChave = pagamentos.indiceCampo(l.chave);
-    const int jPagto = pagamentos.indiceCampo(l.chavePagamento);
-    for (int i = 0; i < pagamentos.recordCount(); ++i)
-        vinculos << VinculoNF{
-            textoDe(pagamentos.valorEm(i, jChave)), textoDe(pagamentos.valorEm(i, jPagto)), {}};
+    for (const LinhaBaixa &b : linhas)
+        vinculos << b.vinculo;
 
     QList<qint64> antigas;
-    std::optional<qint64> alvo;
     {
         Transacao t(db);
         const QList<VinculoGravado> gravados = gravaVinculosNF(db, l, vinculos);
-        for (const VinculoGravado &g : gravados) {
-            if (!g.existe)
+        for (int i = 0; i < gravados.size(); ++i) {
+            if (gravados[i].alterado)
+                r.alterados << linhas[i].nome;
+            if (!gravados[i].gravado())
                 continue;
             ++r.desvinculados;
-            const QVariant v = nfDaLinha(g.anterior);
-            if (!v.isNull() && !antigas.contains(v.toLongLong()))
-                antigas << v.toLongLong();
+            acrescenta(antigas, gravados[i].anterior);
         }
+        std::optional<qint64> alvo;
         if (!numero.isEmpty())
             alvo = nfDoCliente(db, numero, cliente);
         if (alvo) {
@@ -473,16 +517,16 @@ ResultadoApagar apagaNumerosNF(QSqlDatabase db,
             else
                 r.nfAindaEmUso = true;
         }
+        std::sort(antigas.begin(), antigas.end());
+        for (qint64 nf : antigas) {
+            if (alvo && nf == *alvo && !r.nfAindaEmUso)
+                continue;
+            consolidaNF(db, nf);
+            r.recalculadas << nf;
+        }
         t.commit();
     }
     if (!r.numeroExcluido.isEmpty())
         registraExclusaoNF(r.numeroExcluido);
-    std::sort(antigas.begin(), antigas.end());
-    for (qint64 nf : antigas) {
-        if (alvo && nf == *alvo && !r.nfAindaEmUso)
-            continue;
-        if (CalcVrNF(db, nf))
-            r.recalculadas << nf;
-    }
     return r;
 }

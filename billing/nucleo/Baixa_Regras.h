@@ -88,44 +88,59 @@ void numeroEmTodas(const QString &numero, ClientDataSet &registros, ClientDataSe
 // The invoice data dialog for a number that the client has no invoice of: the invoice it
 // hands back (key), none when the user created nothing.
 using DialogoNFBaixa = std::function<std::optional<qint64>(const QString &numero)>;
+// A question put to the user (the form shows it): true for Yes.
+using PerguntaBaixa = std::function<bool(const QString &texto)>;
+
+// The question asked for a number the client has no invoice of.
+QString perguntaNFNaoCadastrada(const QString &numero);
+// The question asked before "Apagar Números de NF" (warning icon, No preselected).
+QString perguntaApagarNumeros();
+// How a row left as another user saved it is named in the list the form shows.
+QString textoAlteradoPorOutroUsuario(const QString &linha);
 
 struct ResultadoBaixa
 {
     int gravados = 0;           // rows whose link was written
     QStringList naoBaixados;    // "RAS X", "RP Y": missing invoice not created, link kept
+    QStringList alterados;      // "RAS X", "RP Y": changed by another user since the load, kept
     QList<qint64> recalculadas; // invoices whose value was recomputed, old and new
 };
 
-// Applies the lists in three phases. 1: every row's invoice is resolved: an empty number
-// unlinks, a number of the client's invoices links to it, a number not found asks "Nota Fiscal
-// <n> não cadastrada, deseja incluir agora?" and opens the dialog on Yes; a row whose invoice
-// is not created keeps its link and is reported (a number declined once is not asked again).
-// 2: all links written in one transaction (records/nucleo). 3: every invoice that was set or
-// removed, old and new, recomputed (CalcVrNF). Progress with counts. Throws from phases 1 and
-// 2 with no link changed.
+// Applies the lists in two phases. 1: every row's invoice is resolved: an empty number
+// unlinks, a number of the client's invoices links to it, a number not found is put to
+// `incluir` (perguntaNFNaoCadastrada) and the dialog opens on Yes; a row whose invoice is not
+// created keeps its link and is reported (a number declined once is not asked again). 2: in
+// one transaction, every row whose link is still the one loaded (the list's ID_NF) gets its
+// new link, the others are left as another user saved them and reported, and every invoice
+// that was set or removed, old and new, gets its value recomputed (consolidaNF). Progress with
+// counts. Throws with no link and no value changed.
 ResultadoBaixa aplicaBaixa(QSqlDatabase db,
                            const PerfilBaixa &perfil,
                            qint64 cliente,
                            const ClientDataSet &registros,
                            const ClientDataSet &pagamentos,
+                           const PerguntaBaixa &incluir,
                            const DialogoNFBaixa &dialogo);
 
 struct ResultadoApagar
 {
     bool confirmado = false;
     int desvinculados = 0;
+    QStringList alterados;      // rows changed by another user since the load: kept
     QString numeroExcluido;     // the invoice deleted; empty when none
     bool nfAindaEmUso = false;  // the first row's invoice is still used by other rows: kept
     QList<qint64> recalculadas; // invoices still there whose rows were unlinked
 };
 
-// "Apagar Números de NF": asks "Deseja realmente excluir o número de NF destes processos?"
-// (No preselected); on Yes unlinks every listed row in one transaction and deletes the invoice
-// whose number stood on the first record row (this client's) when no row uses it any more,
-// with the LOG row and EXCLUSAO.LOG line of the invoice dialog; then recomputes the other
-// invoices the rows pointed to. The caller reloads the lists. Throws with nothing changed.
+// "Apagar Números de NF": asks `confirma` (perguntaApagarNumeros); on Yes, in one transaction,
+// unlinks every listed row that still holds the link it was loaded with (the others are kept
+// and reported), deletes the invoice whose number stood on the first record row (this
+// client's) when no row uses it any more, and recomputes the other invoices the rows pointed
+// to; after the commit the LOG row and EXCLUSAO.LOG line of the invoice dialog. The caller
+// reloads the lists. Throws with nothing changed.
 ResultadoApagar apagaNumerosNF(QSqlDatabase db,
                                const PerfilBaixa &perfil,
                                qint64 cliente,
                                const ClientDataSet &registros,
-                               const ClientDataSet &pagamentos);
+                               const ClientDataSet &pagamentos,
+                               const PerguntaBaixa &confirma);

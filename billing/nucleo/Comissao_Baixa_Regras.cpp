@@ -58,6 +58,7 @@ carregaPagamentosNF(QSqlDatabase db, const FiltroPagamentosNF &f, const QDate &h
         l.data = c.valor(4).toDate();
         l.valor = c.valor(5);
         l.valorPago = c.valor(6);
+        l.valorPagoLido = l.valorPago;
         linhas << l;
     }
     return linhas;
@@ -87,11 +88,27 @@ bool saldoZerado(const LinhaPagamentoNF &linha)
     return centavos(linha.valor) - centavos(linha.valorPago) <= 0;
 }
 
-int aplicaPagamentosNF(QSqlDatabase db, const QList<LinhaPagamentoNF> &linhas)
+ResultadoPagamentosNF aplicaPagamentosNF(QSqlDatabase db, QList<LinhaPagamentoNF> &linhas)
 {
+    ResultadoPagamentosNF r;
     QList<ValorPagoNF> valores;
     for (const LinhaPagamentoNF &l : linhas)
         if (l.alterada)
-            valores << ValorPagoNF{l.idNF, l.valorPago};
-    return valores.isEmpty() ? 0 : gravaValoresPagos(db, valores);
+            valores << ValorPagoNF{l.idNF, l.valorPago, l.valorPagoLido};
+    if (valores.isEmpty())
+        return r;
+    const ValoresPagosGravados g = gravaValoresPagos(db, valores);
+    r.gravados = int(g.gravadas.size());
+    for (LinhaPagamentoNF &l : linhas) {
+        if (!l.alterada)
+            continue;
+        if (g.gravadas.contains(l.idNF)) {
+            l.valorPagoLido = l.valorPago;
+            l.alterada = false;
+        } else if (g.alteradas.contains(l.idNF)) {
+            r.alteradas << QStringLiteral("NF ") + l.numero +
+                               QStringLiteral(" - alterado por outro usuário");
+        }
+    }
+    return r;
 }

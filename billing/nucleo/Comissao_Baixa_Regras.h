@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -30,8 +31,9 @@ struct LinhaPagamentoNF
     QVariant cliente;
     QString nomeCliente;
     QDate data;
-    QVariant valor;     // NF.VALOR
-    QVariant valorPago; // as on screen; null: none
+    QVariant valor;         // NF.VALOR
+    QVariant valorPago;     // as on screen; null: none
+    QVariant valorPagoLido; // as read from the database: the amount another user may change
     bool alterada = false;
 };
 
@@ -48,5 +50,13 @@ std::optional<QVariant> valorPagoDigitado(const QString &texto);
 // VALOR - VALOR_PAGO <= 0 (a null amount received counts as 0): drawn in red.
 bool saldoZerado(const LinhaPagamentoNF &linha);
 
-// Writes the amounts of the changed rows in one transaction; returns how many were written.
-int aplicaPagamentosNF(QSqlDatabase db, const QList<LinhaPagamentoNF> &linhas);
+struct ResultadoPagamentosNF
+{
+    int gravados = 0;
+    QStringList alteradas; // "NF <número> - alterado por outro usuário": kept as saved there
+};
+
+// Writes the amounts of the changed rows in one transaction, each only while the invoice still
+// holds the amount it was read with; the rows written count as read again (no longer
+// changed). Throws ErroBanco with nothing written.
+ResultadoPagamentosNF aplicaPagamentosNF(QSqlDatabase db, QList<LinhaPagamentoNF> &linhas);

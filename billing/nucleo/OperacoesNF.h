@@ -21,8 +21,16 @@ struct ValorPagoNF
 {
     qint64 idNF = 0;
     QVariant valorPago; // the amount received; null: none recorded
+    QVariant lido;      // the amount the invoice held when the user's list was read
 };
 
-// Records the amounts received, all or none (one transaction). Returns how many invoices
-// existed and were written. Throws ErroBanco.
-int gravaValoresPagos(QSqlDatabase db, const QList<ValorPagoNF> &valores);
+struct ValoresPagosGravados
+{
+    QList<qint64> gravadas;  // written
+    QList<qint64> alteradas; // another user changed the amount since the read: kept as it is
+};
+
+// Records the amounts received, all or none (one transaction): an invoice is written only
+// while its amount is still the one read (or already the new one); an invoice that no longer
+// exists is in neither list. Throws ErroBanco.
+ValoresPagosGravados gravaValoresPagos(QSqlDatabase db, const QList<ValorPagoNF> &valores);

@@ -88,8 +88,13 @@ void extraiRegistros(QSqlDatabase db,
         progresso.avanca(i + 1);
         const QVariantList &r = registros[i];
         const QString chave = texto(r[0]);
-        for (const QVariantList &op :
-             linhasDe(db, s.sqlOperacoes, QStringLiteral("id"), chave, 1)) {
+        QList<QVariantList> operacoes =
+            linhasDe(db, s.sqlOperacoes, QStringLiteral("id"), chave, 1);
+        // A record without operations is charged on the invoice all the same: one line with
+        // no operation number, so that the month's total is the sum of its invoices.
+        if (operacoes.isEmpty())
+            operacoes << QVariantList{QVariant()};
+        for (const QVariantList &op : operacoes) {
             const std::optional<ClienteTaxa> c = clientes.cliente(r[2]);
             if (!c)
                 continue;

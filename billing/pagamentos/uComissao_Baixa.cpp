@@ -285,11 +285,20 @@ bool TfrmComissao_Baixa::aplica()
     if (QWidget *editor = dbgComissao->indexWidget(dbgComissao->currentIndex()))
         editor->clearFocus();
     dbgComissao->setCurrentCell(dbgComissao->currentRow(), Numero);
+    ResultadoPagamentosNF r;
     const bool ok = executaComAviso(QStringLiteral("ATUALIZAR AS NFs"), unidade, [&] {
-        aplicaPagamentosNF(bancoConectado(), m_linhas);
+        r = aplicaPagamentosNF(bancoConectado(), m_linhas);
     });
     if (!ok)
         return false;
+    if (!r.alteradas.isEmpty()) {
+        // Another user's amounts stay as they were saved; the list shows them again.
+        mensagens().aviso(r.alteradas.join(QStringLiteral("\r")));
+        for (LinhaPagamentoNF &l : m_linhas)
+            l.alterada = false;
+        carrega();
+        return false;
+    }
     for (LinhaPagamentoNF &l : m_linhas)
         l.alterada = false;
     mensagens().informacao(QStringLiteral("NF´s atualizadas com êxito!"));

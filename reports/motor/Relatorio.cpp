@@ -336,6 +336,70 @@ public:
         planeja();
     }
 
+    // Refuses, before any band is built, a layout whose data bands would print more rows than
+    // the band limit allows, from the row counts of the sources alone: a detail band linked to
+    // its parent band's source prints at most its source's rows per run of the parent; one not
+    // linked prints all its rows for every row of its parent; one linked to another band's
+    // source at most its largest group of rows per run. An upper bound, so a report that
+    // passes may still reach the limit while its bands are built (confereLimite).
+    void confereTamanho() const
+    {
+        const double limite = double(m_limiteBandas);
+        // runs: how many times the band's run starts in all.
+        std::function<double(const BandaLayout &, double, const BandaLayout *)> linhas =
+            [&](const BandaLayout &d, double corridas, const BandaLayout *pai) -> double {
+            const int i = m_indiceFonte.value(d.fonte.toUpper(), -1);
+            double porCorrida = 0;
+            if (i >= 0) {
+                const FonteRun &f = m_fontes[size_t(i)];
+                const double n = double(f.f->dados.linhas.size());
+                if (f.mestre < 0) {
+                    porCorrida = n;
+                } else {
+                    const int fontePai = pai ? m_indiceFonte.value(pai->fonte.toUpper(), -1) : -1;
+                    if (pai && fontePai == f.mestre) {
+                        // Each row of the parent's run picks its own rows: at most all of them
+                        // per run of the parent, spread over its rows.
+                        const double corridasPai = std::max(1.0, m_corridas.value(pai));
+                        const double soma = std::min(corridasPai * n, corridas * n);
+                        m_corridas.insert(&d, corridas);
+                        double abaixo = 0;
+                        for (const auto &det : d.detalhes) {
+                            abaixo += linhas(*det, soma, &d);
+                            if (soma + abaixo > limite)
+                                break;
+                        }
+                        return soma + abaixo;
+                    }
+                    int maior = 0;
+                    for (const QVector<int> &g : f.porChave)
+                        maior = std::max(maior, int(g.size()));
+                    porCorrida = maior;
+                }
+            }
+            m_corridas.insert(&d, corridas);
+            const double total = corridas * std::max(porCorrida, d.imprimeSeVazio ? 1.0 : 0.0);
+            if (total > limite)
+                return total;
+            double abaixo = 0;
+            for (const auto &det : d.detalhes) {
+                abaixo += linhas(*det, total, &d);
+                if (total + abaixo > limite)
+                    break;
+            }
+            return total + abaixo;
+        };
+        double total = 0;
+        for (const auto &d : m_l.dados())
+            total += linhas(*d, 1, nullptr);
+        if (total >= limite)
+            throw Erro(QStringLiteral("Layout \"%1\": o relatório passa de %2 bandas impressas "
+                                      "(até %3 linhas de dados)")
+                           .arg(m_l.arquivo())
+                           .arg(m_limiteBandas)
+                           .arg(total, 0, 'f', 0));
+    }
+
     // Walks the data: the bands to print, in order, with their rows and sums.
     void percorre()
     {
@@ -708,6 +772,8 @@ private:
     bool m_converteNulos;
     QDateTime m_agora;
     int m_limiteBandas;
+    // How many runs each data band starts (confereTamanho).
+    mutable QHash<const BandaLayout *, double> m_corridas;
     Estado m_estado;
     std::vector<Emissao> m_emissoes;
     std::vector<Plano> m_planos;
@@ -823,8 +889,18 @@ BandaPronta Motor::renderiza(const Emissao &e,
             it.cor = o.cor;
             it.alinhamento = o.alinhamento;
             it.alturaLinha = Medidas::alturaLinha(o.fonte);
-            it.linhas = Medidas::linhas(
-                texto, o.fonte, o.caixa.width() - 2 * Medidas::folgaHorizontal, o.quebra);
+            // One text holds at most what a page can show; the rest is cut with a mark, so
+            // that no text costs more than a page's worth of layout.
+            const PaginaLayout &pg = m_l.pagina();
+            const QSizeF tamanho = pg.tamanhoEfetivo();
+            const qsizetype maximo =
+                Medidas::caracteresPorPagina(o.fonte,
+                                             tamanho.width() - pg.margemEsquerda - pg.margemDireita,
+                                             tamanho.height() - pg.margemTopo - pg.margemBase);
+            it.linhas = Medidas::linhas(Medidas::corta(texto, maximo),
+                                        o.fonte,
+                                        o.caixa.width() - 2 * Medidas::folgaHorizontal,
+                                        o.quebra);
             if (o.estica) {
                 const double precisa =
                     it.linhas.size() * it.alturaLinha + 2 * Medidas::folgaVertical;
@@ -1146,6 +1222,7 @@ PaginasPreparadas Relatorio::prepara() const
             m_converteNulos,
             m_agora.isValid() ? m_agora : agora(),
             m_limiteBandas);
+    m.confereTamanho();
     m.percorre();
     PaginasPreparadas p = m.pagina(0);
     if (m.usaTotalPaginas()) {

@@ -267,29 +267,37 @@ void FormPlanilhaPeriodo::gera()
     {
         const TravaExecucao trava(this);
         const QSqlDatabase db = bancoConectado();
-        executaComAviso(QStringLiteral("ABRIR A PASTA"), m_perfil.unidade, [&] {
-            const QString caminho = geraPlanilhaPeriodo(db, m_perfil, f);
-            if (caminho.isEmpty()) {
-                mensagens().aviso(TextoNenhumProcessoPlanilha);
-                return;
-            }
-            const QFileInfo arquivo(caminho);
-            const int resposta =
-                mensagens().mensagem(Mensagens::tituloPadrao(),
-                                     QStringLiteral("Arquivo ") + arquivo.fileName() +
-                                         QStringLiteral("\r gerado com êxito!"),
-                                     {QStringLiteral("&OK"),
-                                      QStringLiteral("&Abrir Pasta"),
-                                      QStringLiteral("A&brir Arquivo")});
-            QString alvo;
-            if (resposta == 1)
-                alvo = arquivo.absolutePath();
-            else if (resposta == 2)
-                alvo = arquivo.absoluteFilePath();
-            if (!alvo.isEmpty() && !abreUrl(QUrl::fromLocalFile(alvo)))
-                throw Erro(QStringLiteral("Não foi possível abrir %1")
-                               .arg(QDir::toNativeSeparators(alvo)));
-        });
+        // Each step says what failed: the selection, the save, the opening of the folder.
+        std::optional<PlanilhaPeriodo> planilha;
+        QString caminho;
+        if (executaComAviso(TextoFalhaSelecaoPlanilha,
+                            m_perfil.unidade,
+                            [&] { planilha = montaPlanilhaPeriodo(db, m_perfil, f); }) &&
+            !planilha)
+            mensagens().aviso(TextoNenhumProcessoPlanilha);
+        if (planilha)
+            executaComAviso(TextoFalhaGravacaoPlanilha, m_perfil.unidade, [&] {
+                caminho = gravaPlanilhaPeriodo(m_perfil, f, *planilha);
+            });
+        if (!caminho.isEmpty())
+            executaComAviso(QStringLiteral("ABRIR A PASTA"), m_perfil.unidade, [&] {
+                const QFileInfo arquivo(caminho);
+                const int resposta =
+                    mensagens().mensagem(Mensagens::tituloPadrao(),
+                                         QStringLiteral("Arquivo ") + arquivo.fileName() +
+                                             QStringLiteral("\r gerado com êxito!"),
+                                         {QStringLiteral("&OK"),
+                                          QStringLiteral("&Abrir Pasta"),
+                                          QStringLiteral("A&brir Arquivo")});
+                QString alvo;
+                if (resposta == 1)
+                    alvo = arquivo.absolutePath();
+                else if (resposta == 2)
+                    alvo = arquivo.absoluteFilePath();
+                if (!alvo.isEmpty() && !abreUrl(QUrl::fromLocalFile(alvo)))
+                    throw Erro(QStringLiteral("Não foi possível abrir %1")
+                                   .arg(QDir::toNativeSeparators(alvo)));
+            });
     }
     m_emExecucao = false;
 }

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -82,10 +83,9 @@ QString cnpjCpf(const QVariant &pessoa, const QVariant &documento)
            d.mid(12, 2);
 }
 
-// Notes keep their lone line feeds; only the CR LF pairs become one blank.
 QString umaLinha(const QVariant &v)
 {
-    return texto(v).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
+    return emUmaLinha(texto(v));
 }
 
 QString percentual(int posicao, int total)
@@ -611,6 +611,13 @@ void montaPagamentos(QSqlDatabase db,
 
 } // namespace
 
+QString emUmaLinha(const QString &nota)
+{
+    static const QRegularExpression quebra(
+        QStringLiteral(R"(\r\n|[\n\r\x{0B}\x{0C}\x{85}\x{2028}\x{2029}])"));
+    return QString(nota).replace(quebra, QStringLiteral(" ")).trimmed();
+}
+
 const PerfilPlanilha &perfilPlanilhaRAS()
 {
     static const PerfilPlanilha p{
@@ -931,16 +938,23 @@ void escrevePlanilhaPeriodo(EscritorPlanilha &e,
     e.abaInicial(0);
 }
 
+QString gravaPlanilhaPeriodo(const PerfilPlanilha &perfil,
+                             const FiltrosPlanilha &f,
+                             const PlanilhaPeriodo &planilha)
+{
+    const QString caminho =
+        QDir(pastaPrograma())
+            .filePath(QStringLiteral("Planilha/") + nomeArquivoPlanilha(perfil, f));
+    EscritorPlanilha escritor(caminho);
+    escrevePlanilhaPeriodo(escritor, perfil, planilha);
+    escritor.grava();
+    return caminho;
+}
+
 QString geraPlanilhaPeriodo(QSqlDatabase db, const PerfilPlanilha &perfil, const FiltrosPlanilha &f)
 {
     const std::optional<PlanilhaPeriodo> p = montaPlanilhaPeriodo(db, perfil, f);
     if (!p)
         return {};
-    const QString caminho =
-        QDir(pastaPrograma())
-            .filePath(QStringLiteral("Planilha/") + nomeArquivoPlanilha(perfil, f));
-    EscritorPlanilha escritor(caminho);
-    escrevePlanilhaPeriodo(escritor, perfil, *p);
-    escritor.grava();
-    return caminho;
+    return gravaPlanilhaPeriodo(perfil, f, *p);
 }

@@ -48,6 +48,14 @@ struct FiltrosPlanilha
 
 inline const QString TextoNenhumProcessoPlanilha =
     QStringLiteral("Nenhum processo atende aos parâmetros selecionados!");
+// A note on one line of its cell: every kind of line break (CR LF, a lone LF or CR, vertical
+// tab, form feed, NEL, the Unicode line and paragraph separators) becomes one blank; trimmed.
+QString emUmaLinha(const QString &nota);
+
+// What a failed run says failed, after "OCORREU UM ERRO AO ": the selection and its cells, the
+// save of the file ("ABRIR A PASTA" stays for the opening of the folder or the file).
+inline const QString TextoFalhaSelecaoPlanilha = QStringLiteral("SELECIONAR OS PROCESSOS");
+inline const QString TextoFalhaGravacaoPlanilha = QStringLiteral("GRAVAR A PLANILHA");
 
 // The three checks of "&Gerar", in order, with the printed reports' texts (the client is the
 // party code). The order of the two dates is not checked here.
@@ -106,6 +114,12 @@ montaPlanilhaPeriodo(QSqlDatabase db, const PerfilPlanilha &perfil, const Filtro
 void escrevePlanilhaPeriodo(EscritorPlanilha &escritor,
                             const PerfilPlanilha &perfil,
                             const PlanilhaPeriodo &planilha);
+
+// The file written into Planilha/ of the program folder (the folder created, an older file of
+// that name replaced); its path. Throws on any failure, leaving no file.
+QString gravaPlanilhaPeriodo(const PerfilPlanilha &perfil,
+                             const FiltrosPlanilha &f,
+                             const PlanilhaPeriodo &planilha);
 
 // The whole run: selection, cells, the file written into Planilha/ of the program folder (the
 // folder created, an older file of that name replaced). The file's path, or empty when nothing

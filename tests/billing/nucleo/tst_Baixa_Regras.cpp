@@ -3,6 +3,7 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QFile>
+#include <QSqlError>
 
 #include <gtest/gtest.h>
 
@@ -131,11 +132,43 @@ protected:
     }
     ResultadoBaixa aplica(const DialogoNFBaixa &dialogo = {})
     {
+        return aplicaComo(banco(), regs, pags, dialogo);
+    }
+    // The apply of one user: on a connection and with lists of their own.
+    ResultadoBaixa aplicaComo(QSqlDatabase db,
+                              const ClientDataSet &r,
+                              const ClientDataSet &p,
+                              const DialogoNFBaixa &dialogo = {})
+    {
         return aplicaBaixa(
-            banco(), perfil(), 1, regs, pags, dialogo ? dialogo : [](const QString &) {
+            db, perfil(), 1, r, p, pergunta, dialogo ? dialogo : [](const QString &) {
                 ADD_FAILURE() << "dialog not expected";
                 return std::optional<qint64>();
             });
+    }
+    ResultadoApagar apaga(QSqlDatabase db, const ClientDataSet &r, const ClientDataSet &p)
+    {
+        return apagaNumerosNF(db, perfil(), 1, r, p, pergunta);
+    }
+    // The questions go to the scripted message box, as the form shows them.
+    const PerguntaBaixa pergunta = [](const QString &texto) {
+        return mensagens().pergunta(texto) == R::Sim;
+    };
+
+    // Another workstation: a connection of its own to the same database.
+    QSqlDatabase outroUsuario()
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(banco(), QStringLiteral("outroUsuario"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        return db;
+    }
+    void TearDown() override
+    {
+        if (QSqlDatabase::contains(QStringLiteral("outroUsuario"))) {
+            QSqlDatabase::database(QStringLiteral("outroUsuario"), false).close();
+            QSqlDatabase::removeDatabase(QStringLiteral("outroUsuario"));
+        }
+        TesteBanco::TearDown();
     }
 
     ClientDataSet regs, pags;
@@ -257,6 +290,97 @@ TEST_P(BaixaLado, falhaNoMeioNaoMudaNenhumVinculo)
     EXPECT_EQ(valorNF(11), 999.0);
 }
 
+// A failure while the invoices' values are recomputed: neither the links nor the values move.
+TEST_P(BaixaLado, falhaNoRecalculoNaoMudaVinculosNemValor)
+{
+    executa(QStringLiteral("CREATE EXCEPTION FALHA_TESTE 'falha injetada'"));
+    executa(QStringLiteral("CREATE TRIGGER FALHA_VALOR FOR NF BEFORE UPDATE AS BEGIN IF "
+                           "(NEW.ID_NF = 10) THEN EXCEPTION FALHA_TESTE; END"));
+    carrega(true);
+    poeNF(regs, lado().chave, QStringLiteral("A1"), "N11");
+    poeNF(regs, lado().chave, QStringLiteral("A2"), "N11"); // leaves invoice 10
+    EXPECT_ANY_THROW(aplica());
+    EXPECT_TRUE(nfRegistro("A1").isNull());
+    EXPECT_EQ(nfRegistro("A2").toInt(), 10);
+    EXPECT_EQ(valorNF(10), 999.0);
+    EXPECT_EQ(valorNF(11), 999.0);
+
+    // The same for "Apagar Números de NF", which recomputes invoice 10 after unlinking A2.
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    EXPECT_ANY_THROW(apaga(banco(), regs, pags));
+    EXPECT_EQ(nfRegistro("A2").toInt(), 10);
+    EXPECT_EQ(nfPagamento("P4").toInt(), 10);
+    EXPECT_EQ(valorNF(10), 999.0);
+}
+
+// Two users load the same month; each settles A1 and P1 on an invoice of their own. Whoever
+// applies second finds those rows changed: they stay as the first saved them and are listed,
+// and the untouched row (A6) is no conflict. Both orders.
+TEST_P(BaixaLado, aplicarNaoDesfazOutroUsuario)
+{
+    const LadoLote &l = lado();
+    QSqlDatabase outro = outroUsuario();
+    for (const bool euPrimeiro : {true, false}) {
+        SCOPED_TRACE(euPrimeiro ? "eu primeiro" : "outro primeiro");
+        executa(QStringLiteral("UPDATE %1 SET ID_NF = NULL WHERE %2 IN ('A1', 'A6')")
+                    .arg(l.registro, l.chave));
+        executa(QStringLiteral("UPDATE %1 SET ID_NF = NULL WHERE %2 = 'P1'")
+                    .arg(l.pagamento, l.chavePagamento));
+        executa(QStringLiteral("UPDATE NF SET VALOR = 999"));
+        ClientDataSet regs2, pags2;
+        carrega(false);
+        carregaBaixa(outro, perfil(), {1, 2025, 8, false}, regs2, pags2);
+        poeNF(regs, l.chave, QStringLiteral("A1"), "N11");
+        poeNF(pags, l.chavePagamento, QStringLiteral("P1"), "N11");
+        poeNF(regs2, l.chave, QStringLiteral("A1"), "N10");
+        poeNF(pags2, l.chavePagamento, QStringLiteral("P1"), "N10");
+
+        const ResultadoBaixa primeiro = euPrimeiro ? aplica() : aplicaComo(outro, regs2, pags2);
+        const ResultadoBaixa segundo = euPrimeiro ? aplicaComo(outro, regs2, pags2) : aplica();
+        EXPECT_TRUE(primeiro.alterados.isEmpty());
+        EXPECT_EQ(segundo.alterados,
+                  QStringList(
+                      {l.sigla + QStringLiteral(" A1"), l.siglaPagamento + QStringLiteral(" 11")}));
+        EXPECT_EQ(segundo.gravados, 1); // A6, empty on both lists
+        const int venceu = euPrimeiro ? 11 : 10;
+        EXPECT_EQ(nfRegistro("A1").toInt(), venceu);
+        EXPECT_EQ(nfPagamento("P1").toInt(), venceu);
+        // The winner's invoice is worth its rows (A2, A7 and P4 are on 10 already); the
+        // loser's is not touched.
+        EXPECT_EQ(valorNF(venceu), euPrimeiro ? 130.0 : 230.0 + 130.0);
+        EXPECT_EQ(valorNF(euPrimeiro ? 10 : 11), 999.0);
+        EXPECT_EQ(textoAlteradoPorOutroUsuario(segundo.alterados[0]),
+                  l.sigla + QStringLiteral(" A1 - alterado por outro usuário"));
+    }
+}
+
+// "Apagar Números de NF" from a list loaded before another user moved A2 to invoice 11: A2
+// keeps invoice 11 and is listed; and an apply from a list loaded before another user's
+// "Apagar" does not bring the removed links back.
+TEST_P(BaixaLado, apagarNaoDesfazOutroUsuario)
+{
+    const LadoLote &l = lado();
+    QSqlDatabase outro = outroUsuario();
+    ClientDataSet regs2, pags2;
+    carrega(true);
+    carregaBaixa(outro, perfil(), {1, 2025, 8, true}, regs2, pags2);
+    poeNF(regs2, l.chave, QStringLiteral("A2"), "N11");
+    ASSERT_TRUE(aplicaComo(outro, regs2, pags2).alterados.isEmpty());
+    ASSERT_EQ(nfRegistro("A2").toInt(), 11);
+
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    const ResultadoApagar r = apaga(banco(), regs, pags);
+    EXPECT_EQ(r.alterados, QStringList({l.sigla + QStringLiteral(" A2")}));
+    EXPECT_EQ(nfRegistro("A2").toInt(), 11);
+    EXPECT_TRUE(nfPagamento("P4").isNull());
+    EXPECT_EQ(valorNF(11), 100.0);
+
+    // The other order: the other user, still on the list of before, applies it again.
+    const ResultadoBaixa r2 = aplicaComo(outro, regs2, pags2);
+    EXPECT_TRUE(r2.alterados.contains(l.siglaPagamento + QStringLiteral(" 14")));
+    EXPECT_TRUE(nfPagamento("P4").isNull());
+}
+
 // "Apagar Números de NF" on the invoiced list: the first row's invoice "N10" goes only when
 // no row uses it any more.
 TEST_P(BaixaLado, apagarComNotaAindaUsadaEmOutroMes)
@@ -266,7 +390,7 @@ TEST_P(BaixaLado, apagarComNotaAindaUsadaEmOutroMes)
     // The first row carries the number: the list as the user sees it after typing.
     numeroEmTodas(QStringLiteral("N10"), regs, pags);
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
-    const ResultadoApagar r = apagaNumerosNF(banco(), perfil(), 1, regs, pags);
+    const ResultadoApagar r = apaga(banco(), regs, pags);
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].texto,
               QStringLiteral("Deseja realmente excluir o número de NF destes processos?"));
@@ -285,7 +409,7 @@ TEST_P(BaixaLado, apagarComNotaAindaUsadaEmOutroMes)
     executa(QStringLiteral("UPDATE %1 SET ID_NF = 10 WHERE %2 = 'A2'")
                 .arg(lado().registro, lado().chave));
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
-    const ResultadoApagar r2 = apagaNumerosNF(banco(), perfil(), 1, regs, pags);
+    const ResultadoApagar r2 = apaga(banco(), regs, pags);
     EXPECT_EQ(r2.numeroExcluido, QStringLiteral("N10"));
     EXPECT_EQ(contaLinhas(QStringLiteral("NF"), QStringLiteral("ID_NF = 10")), 0);
     EXPECT_EQ(contaLinhas(QStringLiteral("NF"), QStringLiteral("ID_NF = 12")), 1);
@@ -302,7 +426,7 @@ TEST_P(BaixaLado, apagarRecusadoNaoMudaNada)
 {
     carrega(true);
     roteiro.respostas = {QVariant::fromValue(R::Nao)};
-    EXPECT_FALSE(apagaNumerosNF(banco(), perfil(), 1, regs, pags).confirmado);
+    EXPECT_FALSE(apaga(banco(), regs, pags).confirmado);
     EXPECT_EQ(nfRegistro("A2").toInt(), 10);
 }
 

@@ -3,6 +3,8 @@
 #include "db/dataset/DataSet.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include <QSqlDatabase>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,7 +112,7 @@ TEST_F(PagamentosNF, aplicarGravaTudoOuNada)
     linhas[0].alterada = true;
     linhas[2].valorPago = QVariant();
     linhas[2].alterada = true;
-    EXPECT_EQ(aplicaPagamentosNF(banco(), linhas), 2);
+    EXPECT_EQ(aplicaPagamentosNF(banco(), linhas).gravados, 2);
     auto pago = [this](int nf) {
         Consulta c(banco(), QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = :nf"));
         c.bind(QStringLiteral("nf"), nf);
@@ -125,10 +127,52 @@ TEST_F(PagamentosNF, aplicarGravaTudoOuNada)
     executa(QStringLiteral("CREATE TRIGGER FALHA_NF FOR NF BEFORE UPDATE AS BEGIN IF (NEW.ID_NF "
                            "= 5) THEN EXCEPTION FALHA_TESTE; END"));
     linhas[0].valorPago = 1.0;
+    linhas[0].alterada = true;
     linhas[3].valorPago = 1.0;
     linhas[3].alterada = true;
     EXPECT_ANY_THROW(aplicaPagamentosNF(banco(), linhas));
     EXPECT_EQ(pago(1).toDouble(), 1000.5);
+}
+
+// Two users record the amount received on invoice 3 (50, 20 paid) from lists loaded before
+// either saved: the second finds it changed, keeps the first's amount and is told. Both
+// orders.
+TEST_F(PagamentosNF, valorPagoNaoDesfazOutroUsuario)
+{
+    QSqlDatabase outro = QSqlDatabase::cloneDatabase(banco(), QStringLiteral("outroUsuario"));
+    ASSERT_TRUE(outro.open());
+    const FiltroPagamentosNF f{QStringLiteral("2"), {}, {}, true};
+    const QDate hoje(2024, 12, 31);
+    for (const bool euPrimeiro : {true, false}) {
+        SCOPED_TRACE(euPrimeiro ? "eu primeiro" : "outro primeiro");
+        executa(QStringLiteral("UPDATE NF SET VALOR_PAGO = 20 WHERE ID_NF = 3"));
+        QList<LinhaPagamentoNF> meu = carregaPagamentosNF(banco(), f, hoje);
+        QList<LinhaPagamentoNF> dele = carregaPagamentosNF(outro, f, hoje);
+        ASSERT_EQ(meu.size(), 2);
+        ASSERT_EQ(meu[0].idNF, 3);
+        meu[0].valorPago = *valorPagoDigitado(QStringLiteral("600,00"));
+        meu[0].alterada = true;
+        dele[0].valorPago = *valorPagoDigitado(QStringLiteral("400,00"));
+        dele[0].alterada = true;
+        // The second user also records invoice 5, which nobody else touched.
+        dele[1].valorPago = *valorPagoDigitado(QStringLiteral("10,00"));
+        dele[1].alterada = true;
+
+        const ResultadoPagamentosNF primeiro =
+            euPrimeiro ? aplicaPagamentosNF(banco(), meu) : aplicaPagamentosNF(outro, dele);
+        const ResultadoPagamentosNF segundo =
+            euPrimeiro ? aplicaPagamentosNF(outro, dele) : aplicaPagamentosNF(banco(), meu);
+        EXPECT_TRUE(primeiro.alteradas.isEmpty());
+        EXPECT_EQ(segundo.alteradas, QStringList({"NF C - alterado por outro usuário"}));
+        Consulta c(banco(), QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = 3"));
+        EXPECT_EQ(c.escalar().toDouble(), euPrimeiro ? 600.0 : 400.0);
+        Consulta c5(banco(), QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = 5"));
+        EXPECT_EQ(c5.escalar().toDouble(), 10.0);
+        executa(QStringLiteral("UPDATE NF SET VALOR_PAGO = 0 WHERE ID_NF = 5"));
+    }
+    outro.close();
+    outro = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("outroUsuario"));
 }
 
 } // namespace

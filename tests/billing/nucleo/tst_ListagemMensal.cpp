@@ -43,6 +43,29 @@ TEST_F(MesCobrado, notasFechamentoEComissaoSomamOMesmo)
     EXPECT_EQ(c->classificacoes, 2);
 }
 
+// A record stamped on an invoice without any operation is charged in the invoice's value, so
+// the commission workbook lists it too, with its charge, and the month still adds up.
+TEST_F(MesCobrado, registroSemOperacoesTemSuaLinha)
+{
+    preencheMes();
+    executa(QStringLiteral("INSERT INTO RAS (ID_RAS, NR_RAS, DATA_REGISTRO_RAS, ID_ADQUIRENTE, "
+                           "ID_NF) VALUES ('A3', '2400000009', '2024-03-11', 1, 1)"));
+    const qint64 notas = somaDasNotas();
+    EXPECT_EQ(notas, 64000 + 5000);
+    const QList<LinhaTaxa> linhas =
+        extraiComissao(banco(), notasDoMes(banco(), janelaDoMes(2024, 3)));
+    int doA3 = 0;
+    for (const LinhaTaxa &l : linhas)
+        if (l.nrProc == QLatin1String("2400000009")) {
+            ++doA3;
+            EXPECT_TRUE(l.idOperacao.isNull());
+        }
+    EXPECT_EQ(doA3, 1);
+    const std::optional<ResultadoComissao> c = montaComissao(linhas, ParametrosComissao{}, 2024, 3);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->totalMes, notas);
+}
+
 TEST(ListagemMensal, pontuacaoENumeroDeRegistro)
 {
     const struct

@@ -1,11 +1,13 @@
 // Prepared pages of small layouts: nesting, groups, stretching, keep-together, page numbers,
 // and the messages of layouts that cannot be used.
 #include "db/dataset/DataSet.h"
+#include "reports/motor/Medidas.h"
 #include "reports/motor/Relatorio.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTextLayout>
 
 namespace {
 
@@ -318,6 +320,108 @@ TEST(Limites, detalhesSemLigacaoQueMultiplicamAsLinhasSaoRecusados)
     EXPECT_THROW(r.prepara(), Erro);
     r.setLimiteBandas(100);
     EXPECT_EQ(r.prepara().quantas(), 1);
+}
+
+// 2,000 rows under each of 2,000 rows: four million bands. Refused from the row counts alone,
+// before a band is built, the message saying how many rows the layout would print; the same
+// detail linked to its master prints its own rows once and passes.
+TEST(Limites, explosaoDeLinhasRecusadaAntesDasBandas)
+{
+    QList<QVector<QVariant>> mil;
+    for (int i = 0; i < 2000; ++i)
+        mil << QVector<QVariant>{i};
+    const QString semLigacao = QStringLiteral(
+        R"({"bandas":[{"tipo":"dados","fonte":"M","altura":1,"detalhes":[{"fonte":"D","altura":1}]}]})");
+    Relatorio r(layoutDe(semLigacao));
+    r.vincula("M", linhas({"N"}, mil));
+    r.vincula("D", linhas({"N"}, mil));
+    try {
+        r.prepara();
+        ADD_FAILURE() << "not refused";
+    } catch (const Erro &e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("(até 4002000 linhas de dados)")))
+            << e.texto().toStdString();
+    }
+
+    Relatorio ligado(layoutDe(semLigacao));
+    ligado.vincula("M", linhas({"N"}, mil));
+    ligado.vincula("D", linhas({"N"}, mil));
+    ligado.ligaDetalhe("D", "M", {"N"}, {"N"});
+    ligado.setLimiteBandas(4001);
+    EXPECT_NO_THROW(ligado.prepara());
+}
+
+// The lines of one paragraph as a layout of the whole paragraph breaks them.
+QStringList quebraInteira(const QString &p, const QFont &fonte, double largura)
+{
+    QImage d(8, 8, QImage::Format_ARGB32);
+    d.setDotsPerMeterX(qRound(720 / 0.0254));
+    d.setDotsPerMeterY(qRound(720 / 0.0254));
+    QTextLayout tl(p, fonte, &d);
+    QTextOption op;
+    op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    tl.setTextOption(op);
+    tl.beginLayout();
+    QStringList r;
+    for (QTextLine l = tl.createLine(); l.isValid(); l = tl.createLine()) {
+        l.setLineWidth(largura / (25.4 / 720));
+        QString linha = p.mid(l.textStart(), l.textLength());
+        while (linha.endsWith(QLatin1Char(' ')))
+            linha.chop(1);
+        r << linha;
+    }
+    tl.endLayout();
+    return r;
+}
+
+// Wrapping a paragraph piece by piece breaks it where a layout of the whole would: words,
+// runs of blanks, words longer than a line, and texts many windows long.
+TEST(Quebra, igualAoLayoutInteiro)
+{
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setPointSizeF(8);
+    QString palavras;
+    for (int i = 0; i < 400; ++i)
+        palavras += QStringLiteral("palavra%1 ").arg(i * 37 % 1000) +
+                    (i % 9 == 0 ? QStringLiteral("   ") : QString());
+    const QString longa = QString(3000, QLatin1Char('x'));
+    for (const QString &t : {palavras,
+                             longa,
+                             QStringLiteral("curta ") + longa + QStringLiteral(" fim"),
+                             palavras + longa + palavras}) {
+        for (double largura : {20.0, 57.5, 180.0})
+            EXPECT_EQ(Medidas::linhas(t, fonte, largura, true), quebraInteira(t, fonte, largura))
+                << t.size() << " chars at " << largura << " mm";
+    }
+}
+
+// A text holding more than a page can show is cut there with a mark; the stretched object of
+// a 320,000-character word then runs over the pages it needs, the last line ending in the mark.
+TEST(Quebra, textoAlemDaPaginaCortadoComMarca)
+{
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setPointSizeF(8);
+    const qsizetype pagina = Medidas::caracteresPorPagina(fonte, 80, 40);
+    EXPECT_GT(pagina, 200);
+    EXPECT_LT(pagina, 10000);
+    const QString longa = QString(320000, QLatin1Char('y'));
+    EXPECT_EQ(Medidas::corta(longa, pagina),
+              QString(pagina, QLatin1Char('y')) + Medidas::marcaCorte);
+    EXPECT_EQ(Medidas::corta(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+
+    Relatorio r(layoutDe(
+        QStringLiteral(R"({%1,"bandas":[{"tipo":"dados","fonte":"V","altura":5,"estica":true,)"
+                       R"("objetos":[{"tipo":"texto","nome":"t","largura":60,"altura":5,)"
+                       R"("quebra":true,"estica":true,"texto":"[<V.T>]"}]}]})")
+            .arg(paginaPequena)));
+    r.vincula("V", linhas({"T"}, {{longa}}));
+    const PaginasPreparadas pp = r.prepara();
+    QString lido;
+    for (const PaginaPreparada &pg : pp.paginas)
+        for (const ItemPreparado *it : pg.itensDe("t"))
+            lido += it->linhas.join(QString());
+    EXPECT_TRUE(lido.endsWith(Medidas::marcaCorte.trimmed())) << lido.right(20).toStdString();
+    EXPECT_LT(lido.size(), 20000);
 }
 
 struct CasoNulo

@@ -135,7 +135,7 @@ protected:
         executa(QStringLiteral("INSERT INTO %1 (%2, REFERENCIA, %3, %4, ID_MOEDA, %5, %6, "
                                "OBSERVACOES, RETIFICACAO, INCLUSAO, ALTERACAO, VR_TOTAL) VALUES "
                                "('A1', 'CLI-1', 1, 3, '220', '1234567890', '2014-03-10', "
-                               "'linha um' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'linha dois', "
+                               "'linha um' || ASCII_CHAR(10) || 'linha dois', "
                                "-1, '2014-02-01', '2014-03-11', 3300)")
                     .arg(l.registro,
                          l.chave,
@@ -495,5 +495,30 @@ INSTANTIATE_TEST_SUITE_P(Lados,
                          PlanilhaPeriodoLado,
                          testing::Values(false, true),
                          [](const auto &i) { return i.param ? "RVS" : "RAS"; });
+
+// Notes typed in the program keep a bare line feed; imported ones may carry any other break.
+TEST(EmUmaLinha, todaQuebraViraUmEspaco)
+{
+    const struct
+    {
+        const char *nome;
+        QString nota;
+    } casos[] = {
+        {"crlf", QStringLiteral("um\r\ndois")},
+        {"lf", QStringLiteral("um\ndois")},
+        {"cr", QStringLiteral("um\rdois")},
+        {"tabVertical", QStringLiteral("um\vdois")},
+        {"avanco", QStringLiteral("um\fdois")},
+        {"nel", QStringLiteral("um") + QChar(0x85) + QStringLiteral("dois")},
+        {"separadorLinha", QStringLiteral("um") + QChar(0x2028) + QStringLiteral("dois")},
+        {"separadorParagrafo", QStringLiteral("um") + QChar(0x2029) + QStringLiteral("dois")},
+        {"bordas", QStringLiteral("\n um\ndois \r\n")},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(emUmaLinha(c.nota), QStringLiteral("um dois")) << c.nome;
+    // Two breaks are two blanks: each break is one.
+    EXPECT_EQ(emUmaLinha(QStringLiteral("um\n\ndois")), QStringLiteral("um  dois"));
+    EXPECT_EQ(emUmaLinha(QStringLiteral("um\r\n\ndois")), QStringLiteral("um  dois"));
+}
 
 } // namespace

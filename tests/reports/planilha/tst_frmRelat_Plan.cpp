@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -173,8 +174,9 @@ TEST_P(FormPlanilha, geraComGerarDesligadoEAbreOArquivo)
     EXPECT_EQ(abertos.last(), QFileInfo(arquivoGerado()).absolutePath());
 }
 
-// A failure while the workbook is built, and one while the file is opened: the one guarded
-// message and its ERRO.LOG line; no file from the failed build and the bar closed.
+// A failure while the workbook is built, one while it is saved and one while the file is
+// opened: each message says which step failed, with its ERRO.LOG line; no file from the
+// failed build or save, and the bar closed.
 TEST_P(FormPlanilha, falhasMostradasERegistradas)
 {
     FormPlanilhaPeriodo *f = abre();
@@ -188,8 +190,8 @@ TEST_P(FormPlanilha, falhasMostradasERegistradas)
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
     EXPECT_EQ(roteiro.vistas[0].texto,
-              QStringLiteral("OCORREU UM ERRO AO ABRIR A PASTA\rPor favor entre em contato com o "
-                             "suporte técnico\rERRO: falha injetada"));
+              QStringLiteral("OCORREU UM ERRO AO SELECIONAR OS PROCESSOS\rPor favor entre em "
+                             "contato com o suporte técnico\rERRO: falha injetada"));
     EXPECT_FALSE(andamento.barraAberta());
     EXPECT_FALSE(QFile::exists(arquivoGerado()));
     EXPECT_TRUE(f->btnGerar->isEnabled());
@@ -197,21 +199,38 @@ TEST_P(FormPlanilha, falhasMostradasERegistradas)
               perfil().unidade + QStringLiteral(" - ERRO: falha injetada"));
 
     andamento.aoPasso = {};
+    // A file where the folder Planilha should be: the save fails.
+    {
+        QFile bloqueio(QDir(pastaPrograma()).filePath(QStringLiteral("Planilha")));
+        ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    }
+    roteiro.vistas.clear();
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO GRAVAR A PLANILHA\r")));
+    EXPECT_FALSE(andamento.barraAberta());
+    EXPECT_TRUE(f->btnGerar->isEnabled());
+    ASSERT_TRUE(QFile::remove(QDir(pastaPrograma()).filePath(QStringLiteral("Planilha"))));
+
+    roteiro.vistas.clear();
     abrirDaCerto = false;
     roteiro.respostas = {QVariant(2)};
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
-    ASSERT_EQ(roteiro.vistas.size(), 3);
+    ASSERT_EQ(roteiro.vistas.size(), 2);
     EXPECT_TRUE(
-        roteiro.vistas[2].texto.startsWith(QStringLiteral("OCORREU UM ERRO AO ABRIR A PASTA\r")));
+        roteiro.vistas[1].texto.startsWith(QStringLiteral("OCORREU UM ERRO AO ABRIR A PASTA\r")));
     EXPECT_TRUE(QFile::exists(arquivoGerado()));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_P(FormPlanilha, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_P(FormPlanilha, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     FormPlanilhaPeriodo *f = abre();
     ASSERT_NE(f, nullptr);
     digitaEConfirma(f->edID_Cliente, QStringLiteral("1"));
