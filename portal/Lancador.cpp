@@ -1,21 +1,66 @@
 #include "portal/Lancador.h"
 
+#include "platform/Aviso.h"
 #include "platform/Erros.h"
+#include "platform/LogArquivo.h"
 #include "portal/Lancador_Modulo.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QLibraryInfo>
+
+#include <unistd.h>
 
 namespace {
 
-// The module's launch methods, loading it on the first call. The module stays loaded for the
-// rest of the run. A failed load throws and is tried again on the next launch.
-const MetodosPortal &portal()
+const QString UnidadePortal = QStringLiteral("uBrowser10");
+constexpr char SemSandbox[] = "--no-sandbox";
+
+// The helper process the web engine starts its pages in, where the engine looks for it: named by
+// QTWEBENGINEPROCESS_PATH when that is set, otherwise Qt's program folder or the executable's.
+// Missing, the engine would end the process at its start.
+void confereProcessoDoMotor()
 {
-    static const MetodosPortal *metodos = nullptr;
-    if (metodos)
-        return *metodos;
+    const QString nome = QStringLiteral("QtWebEngineProcess");
+    const QString doAmbiente = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    const QStringList candidatos =
+        !doAmbiente.isEmpty()
+            ? QStringList{doAmbiente}
+            : QStringList{
+                  QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(nome),
+                  QDir(QCoreApplication::applicationDirPath()).filePath(nome)};
+    for (const QString &c : candidatos)
+        if (QFileInfo(c).isFile())
+            return;
+    throw Erro(QStringLiteral("O navegador do portal não pode ser iniciado: %1 não foi encontrado "
+                              "(%2)")
+                   .arg(nome, candidatos.join(QStringLiteral(", "))));
+}
+
+// Run as root, the engine's sandbox refuses to start and takes the process with it: the engine
+// is told to run without it, before it starts, and the log says so.
+void preparaMotorWeb()
+{
+    confereProcessoDoMotor();
+    if (LancadorPortal::usuarioDoProcesso()() != 0)
+        return;
+    QByteArray opcoes = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (!opcoes.split(' ').contains(SemSandbox)) {
+        opcoes = opcoes.isEmpty() ? QByteArray(SemSandbox) : opcoes + ' ' + SemSandbox;
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", opcoes);
+    }
+    GravaLogArquivo(QStringLiteral("ERRO_BROWSER.LOG"),
+                    QStringLiteral("Navegador do portal iniciado sem a sandbox do motor web: o "
+                                   "programa roda como root (QTWEBENGINE_CHROMIUM_FLAGS=%1)")
+                        .arg(QString::fromLocal8Bit(opcoes)));
+}
+
+// Loads the module and prepares the engine. Throws Erro.
+const MetodosPortal *carregaModulo()
+{
+    preparaMotorWeb();
     QLibrary modulo(QDir(QCoreApplication::applicationDirPath())
                         .filePath(QString::fromLatin1(ArquivoModuloPortal)));
     // Every symbol is bound now: a module that does not match the program fails here, with
@@ -28,8 +73,28 @@ const MetodosPortal &portal()
     if (!entrada)
         throw Erro(QStringLiteral("O módulo do portal não tem o ponto de entrada %1 (%2)")
                        .arg(QString::fromLatin1(EntradaModuloPortal), modulo.fileName()));
-    metodos = entrada();
-    return *metodos;
+    return entrada();
+}
+
+// The module's launch methods, loading it on the first call; it stays loaded for the rest of
+// the run. A failure is shown and logged (avisa) and the launch gives up: null. It is tried
+// again on the next launch.
+const MetodosPortal *portal(bool avisa = true)
+{
+    static const MetodosPortal *metodos = nullptr;
+    if (metodos)
+        return metodos;
+    if (!avisa) {
+        try {
+            metodos = carregaModulo();
+        } catch (const Erro &) {
+        }
+        return metodos;
+    }
+    executaComAviso(QStringLiteral("INICIAR O NAVEGADOR DO PORTAL"), UnidadePortal, [] {
+        metodos = carregaModulo();
+    });
+    return metodos;
 }
 
 } // namespace
@@ -38,7 +103,8 @@ namespace LancadorPortal {
 
 void AbrePortal(const PedidoPortal &pedido)
 {
-    portal().AbrePortal(pedido);
+    if (const MetodosPortal *p = portal())
+        p->AbrePortal(pedido);
 }
 
 bool EnviarLote(int nTipoAcao,
@@ -49,7 +115,8 @@ bool EnviarLote(int nTipoAcao,
                 int nID_Lote,
                 bool lMsg)
 {
-    return portal().EnviarLote(nTipoAcao, tipoLote, sURL, sArq_Lote, sAdq_Lote, nID_Lote, lMsg);
+    const MetodosPortal *p = portal();
+    return p && p->EnviarLote(nTipoAcao, tipoLote, sURL, sArq_Lote, sAdq_Lote, nID_Lote, lMsg);
 }
 
 bool ConsultaProtocolo(int nTipoAcao,
@@ -61,8 +128,9 @@ bool ConsultaProtocolo(int nTipoAcao,
                        bool lMsg,
                        int nID_Lote)
 {
-    return portal().ConsultaProtocolo(
-        nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
+    const MetodosPortal *p = portal();
+    return p && p->ConsultaProtocolo(
+                    nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
 }
 
 bool ConsultaProtocoloFat(int nTipoAcao,
@@ -74,8 +142,9 @@ bool ConsultaProtocoloFat(int nTipoAcao,
                           bool lMsg,
                           int nID_Lote)
 {
-    return portal().ConsultaProtocoloFat(
-        nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
+    const MetodosPortal *p = portal();
+    return p && p->ConsultaProtocoloFat(
+                    nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
 }
 
 bool ImportaRetorno(int nTipoAcao,
@@ -85,19 +154,22 @@ bool ImportaRetorno(int nTipoAcao,
                     bool lMsg,
                     int nID_Lote)
 {
-    return portal().ImportaRetorno(nTipoAcao, tipoLote, sArq_Lote, sArqRetorno, lMsg, nID_Lote);
+    const MetodosPortal *p = portal();
+    return p && p->ImportaRetorno(nTipoAcao, tipoLote, sArq_Lote, sArqRetorno, lMsg, nID_Lote);
 }
 
 bool EnviarRAS(
     int nTipoAcao, const QString &sURL, const QString &sID_RAS, const QString &sAdq_RAS, bool lMsg)
 {
-    return portal().EnviarRAS(nTipoAcao, sURL, sID_RAS, sAdq_RAS, lMsg);
+    const MetodosPortal *p = portal();
+    return p && p->EnviarRAS(nTipoAcao, sURL, sID_RAS, sAdq_RAS, lMsg);
 }
 
 bool EnviarRVS(
     int nTipoAcao, const QString &sURL, const QString &sID_RVS, const QString &sVend_RVS, bool lMsg)
 {
-    return portal().EnviarRVS(nTipoAcao, sURL, sID_RVS, sVend_RVS, lMsg);
+    const MetodosPortal *p = portal();
+    return p && p->EnviarRVS(nTipoAcao, sURL, sID_RVS, sVend_RVS, lMsg);
 }
 
 bool RetificarRAS(int nTipoAcao,
@@ -107,7 +179,8 @@ bool RetificarRAS(int nTipoAcao,
                   const QString &sAdq_RAS,
                   bool lMsg)
 {
-    return portal().RetificarRAS(nTipoAcao, sURL, sID_RAS, sNR_RAS, sAdq_RAS, lMsg);
+    const MetodosPortal *p = portal();
+    return p && p->RetificarRAS(nTipoAcao, sURL, sID_RAS, sNR_RAS, sAdq_RAS, lMsg);
 }
 
 bool RetificarRVS(int nTipoAcao,
@@ -117,7 +190,8 @@ bool RetificarRVS(int nTipoAcao,
                   const QString &sAdq_RVS,
                   bool lMsg)
 {
-    return portal().RetificarRVS(nTipoAcao, sURL, sID_RVS, sNR_RVS, sAdq_RVS, lMsg);
+    const MetodosPortal *p = portal();
+    return p && p->RetificarRVS(nTipoAcao, sURL, sID_RVS, sNR_RVS, sAdq_RVS, lMsg);
 }
 
 bool EnviarAditivoRAS(int nTipoAcao,
@@ -128,8 +202,9 @@ bool EnviarAditivoRAS(int nTipoAcao,
                       const QString &sID_Operacao,
                       bool lMsg)
 {
-    return portal().EnviarAditivoRAS(
-        nTipoAcao, sURL, sAdquirente, sID_RAS, sNr_RAS, sID_Operacao, lMsg);
+    const MetodosPortal *p = portal();
+    return p &&
+           p->EnviarAditivoRAS(nTipoAcao, sURL, sAdquirente, sID_RAS, sNr_RAS, sID_Operacao, lMsg);
 }
 
 bool EnviarAditivoRVS(int nTipoAcao,
@@ -140,8 +215,9 @@ bool EnviarAditivoRVS(int nTipoAcao,
                       const QString &sID_Operacao,
                       bool lMsg)
 {
-    return portal().EnviarAditivoRVS(
-        nTipoAcao, sURL, sVendedor, sID_RVS, sNr_RVS, sID_Operacao, lMsg);
+    const MetodosPortal *p = portal();
+    return p &&
+           p->EnviarAditivoRVS(nTipoAcao, sURL, sVendedor, sID_RVS, sNr_RVS, sID_Operacao, lMsg);
 }
 
 bool EnviarRP(int nTipoAcao,
@@ -151,7 +227,8 @@ bool EnviarRP(int nTipoAcao,
               const QString &sID_RP,
               bool lMsg)
 {
-    return portal().EnviarRP(nTipoAcao, sURL, sID_RAS, sNr_RAS, sID_RP, lMsg);
+    const MetodosPortal *p = portal();
+    return p && p->EnviarRP(nTipoAcao, sURL, sID_RAS, sNr_RAS, sID_RP, lMsg);
 }
 
 bool EnviarRF(int nTipoAcao,
@@ -161,17 +238,29 @@ bool EnviarRF(int nTipoAcao,
               const QString &sID_RF,
               bool lMsg)
 {
-    return portal().EnviarRF(nTipoAcao, sURL, sID_RVS, sNr_RVS, sID_RF, lMsg);
+    const MetodosPortal *p = portal();
+    return p && p->EnviarRF(nTipoAcao, sURL, sID_RVS, sNr_RVS, sID_RF, lMsg);
 }
 
 void EnviarRPC(const QString &sID_RPC, bool janelaAntiga)
 {
-    portal().EnviarRPC(sID_RPC, janelaAntiga);
+    if (const MetodosPortal *p = portal())
+        p->EnviarRPC(sID_RPC, janelaAntiga);
 }
 
 bool janelaAntigaDoArgumento(const QStringList &argumentos)
 {
-    return portal().janelaAntigaDoArgumento(argumentos);
+    // Asked before EnviarRPC, which says why when the portal cannot start.
+    const MetodosPortal *p = portal(false);
+    return p && p->janelaAntigaDoArgumento(argumentos);
+}
+
+std::function<unsigned()> &usuarioDoProcesso()
+{
+    static std::function<unsigned()> usuario = [] {
+        return static_cast<unsigned>(getuid());
+    };
+    return usuario;
 }
 
 } // namespace LancadorPortal

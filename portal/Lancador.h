@@ -5,11 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The one way into the portal for the rest of the program. The portal window, its flows and
 // the web engine under them live in a module beside the executable (libpraventum_portal.so)
 // that the first launch loads; until then the program carries none of it. Each launch method
 // is the window's own (TfrmBrowser10, portal/uBrowser10.h): same arguments, same refusals and
-// messages, same result. A module that cannot be loaded throws Erro.
+// messages, same result.
+//
+// The first launch prepares the web engine before the module starts it: a process running as
+// root gets the engine's "--no-sandbox" switch (the engine's sandbox refuses root and would end
+// the whole program), and says so in ERRO_BROWSER.LOG. An engine or module that cannot start is
+// shown and written to ERRO.LOG, and the launch returns false with no window: the rest of the
+// program goes on.
 //
 // Whatever links this library hosts the module: it exports its symbols and keeps whole every
 // library below the portal, so that the module calls the program's own session, Ambiente, data
@@ -106,5 +114,8 @@ bool EnviarRF(int nTipoAcao,
 // janelaAntigaDoArgumento decides from the program's arguments.
 void EnviarRPC(const QString &sID_RPC, bool janelaAntiga);
 bool janelaAntigaDoArgumento(const QStringList &argumentos);
+
+// The user id the process runs as, getuid() unless a test sets another.
+std::function<unsigned()> &usuarioDoProcesso();
 
 } // namespace LancadorPortal
