@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 QString pastaPrograma()
 {
@@ -16,4 +17,13 @@ QString pastaPrograma()
 QString caminhoPrograma(const QString &relativo)
 {
     return QDir(pastaPrograma()).filePath(relativo);
+}
+
+QString caminhoEntregue(const QString &relativo)
+{
+    const QString proprio = caminhoPrograma(relativo);
+    if (QFileInfo::exists(proprio) || !QCoreApplication::instance())
+        return proprio;
+    const QString entregue = QDir(QCoreApplication::applicationDirPath()).filePath(relativo);
+    return QFileInfo::exists(entregue) ? entregue : proprio;
 }

@@ -1,21 +1,66 @@
 #include "portal/Lancador.h"
 
+#include "platform/Aviso.h"
 #include "platform/Erros.h"
+#include "platform/LogArquivo.h"
 #include "portal/Lancador_Modulo.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QLibraryInfo>
+
+#include <unistd.h>
 
 namespace {
 
-// The module's entry, loading it on the first call. The module stays loaded for the rest of
-// the run. A failed load throws and is tried again on the next launch.
-EntradaLancamento portal()
+const QString UnidadePortal = QStringLiteral("uBrowser10");
+constexpr char SemSandbox[] = "--no-sandbox";
+
+// The helper process the web engine starts its pages in, where the engine looks for it: named by
+// QTWEBENGINEPROCESS_PATH when that is set, otherwise Qt's program folder or the executable's.
+// Missing, the engine would end the process at its start.
+void confereProcessoDoMotor()
 {
-    static EntradaLancamento lanca = nullptr;
-    if (lanca)
-        return lanca;
+    const QString nome = QStringLiteral("QtWebEngineProcess");
+    const QString doAmbiente = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    const QStringList candidatos =
+        !doAmbiente.isEmpty()
+            ? QStringList{doAmbiente}
+            : QStringList{
+                  QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(nome),
+                  QDir(QCoreApplication::applicationDirPath()).filePath(nome)};
+    for (const QString &c : candidatos)
+        if (QFileInfo(c).isFile())
+            return;
+    throw Erro(QStringLiteral("O navegador do portal não pode ser iniciado: %1 não foi encontrado "
+                              "(%2)")
+                   .arg(nome, candidatos.join(QStringLiteral(", "))));
+}
+
+// Run as root, the engine's sandbox refuses to start and takes the process with it: the engine
+// is told to run without it, before it starts, and the log says so.
+void preparaMotorWeb()
+{
+    confereProcessoDoMotor();
+    if (LancadorPortal::usuarioDoProcesso()() != 0)
+        return;
+    QByteArray opcoes = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (!opcoes.split(' ').contains(SemSandbox)) {
+        opcoes = opcoes.isEmpty() ? QByteArray(SemSandbox) : opcoes + ' ' + SemSandbox;
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", opcoes);
+    }
+    GravaLogArquivo(QStringLiteral("ERRO_BROWSER.LOG"),
+                    QStringLiteral("Navegador do portal iniciado sem a sandbox do motor web: o "
+                                   "programa roda como root (QTWEBENGINE_CHROMIUM_FLAGS=%1)")
+                        .arg(QString::fromLocal8Bit(opcoes)));
+}
+
+// Loads the module and prepares the engine. Throws Erro.
+EntradaLancamento carregaModulo()
+{
+    preparaMotorWeb();
     QLibrary modulo(QDir(QCoreApplication::applicationDirPath())
                         .filePath(QString::fromLatin1(ArquivoModuloPortal)));
     // Every symbol is bound now: a module that does not match the program fails here, with
@@ -28,7 +73,20 @@ EntradaLancamento portal()
     if (!entrada)
         throw Erro(QStringLiteral("O módulo do portal não tem o ponto de entrada %1 (%2)")
                        .arg(QString::fromLatin1(EntradaModuloPortal), modulo.fileName()));
-    lanca = entrada();
+    return entrada();
+}
+
+// The module's entry, loading it on the first call; it stays loaded for the rest of the run. A
+// failure is shown and logged and the launch gives up: null. It is tried again on the next
+// launch.
+EntradaLancamento portal()
+{
+    static EntradaLancamento lanca = nullptr;
+    if (lanca)
+        return lanca;
+    executaComAviso(QStringLiteral("INICIAR O NAVEGADOR DO PORTAL"), UnidadePortal, [] {
+        lanca = carregaModulo();
+    });
     return lanca;
 }
 
@@ -38,7 +96,16 @@ namespace LancadorPortal {
 
 bool Lanca(const PedidoPortal &pedido)
 {
-    return portal()(pedido);
+    const EntradaLancamento lanca = portal();
+    return lanca && lanca(pedido);
+}
+
+std::function<unsigned()> &usuarioDoProcesso()
+{
+    static std::function<unsigned()> usuario = [] {
+        return static_cast<unsigned>(getuid());
+    };
+    return usuario;
 }
 
 } // namespace LancadorPortal

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds Praventum and then either starts it ("run") or runs every
-# test headless ("test"). Run as root or through sudo.
+# test headless ("test"). Run as root or through sudo; "run" starts the program as the user who
+# called sudo.
 set -euo pipefail
 
 acao=${1:-run}
@@ -139,6 +140,12 @@ case "$acao" in
 run)
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF
     cmake --build build-release -j "$jobs"
+    # The program runs as the user who called the set-up through sudo, never as root: that
+    # user owns the program folder it writes (PRAVENTO.INI, the database, the logs).
+    if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+        chown -R "$SUDO_USER": build-release/bin
+        exec runuser -u "$SUDO_USER" -- ./build-release/bin/praventum "${@:2}"
+    fi
     exec ./build-release/bin/praventum "${@:2}"
     ;;
 test)

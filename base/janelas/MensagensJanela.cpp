@@ -4,10 +4,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -18,6 +22,76 @@ QWidget *janelaAtiva()
 {
     return QApplication::activeWindow();
 }
+
+// Keys typed at a question while it waits, as a fast typist goes on past a code field: a bare
+// letter (or the space) must not answer it, as QMessageBox lets the underlined letter do. They
+// are kept instead; Enter, Esc, Alt with the letter and the mouse still answer.
+class DigitacaoAntecipada : public QObject
+{
+public:
+    explicit DigitacaoAntecipada(QWidget *caixa)
+        : m_caixa(caixa)
+        , m_janela(QApplication::activeWindow())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~DigitacaoAntecipada() override { qApp->removeEventFilter(this); }
+
+    // Sends what was kept, once the events of the answer are done, to whatever has the focus
+    // then (the field the form moved to).
+    void entrega() const
+    {
+        if (m_teclas.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [teclas = m_teclas, janela = m_janela] {
+                for (const Tecla &t : teclas) {
+                    // The window typed in may not be active again yet: its own focus counts.
+                    QWidget *alvo = QApplication::focusWidget();
+                    if (!alvo && janela)
+                        alvo = janela->focusWidget();
+                    if (!alvo)
+                        return;
+                    QKeyEvent aperta(QEvent::KeyPress, t.tecla, t.modificadores, t.texto);
+                    QApplication::sendEvent(alvo, &aperta);
+                    QKeyEvent solta(QEvent::KeyRelease, t.tecla, t.modificadores, t.texto);
+                    QApplication::sendEvent(alvo, &solta);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::KeyRelease)
+            return false;
+        auto *w = qobject_cast<QWidget *>(objeto);
+        if (!w || (w != m_caixa && !m_caixa->isAncestorOf(w)))
+            return false;
+        auto *k = static_cast<QKeyEvent *>(evento);
+        const Qt::KeyboardModifiers outros =
+            k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const QString texto = k->text();
+        if (outros != Qt::NoModifier || texto.isEmpty() || !texto.at(0).isPrint())
+            return false;
+        if (evento->type() == QEvent::KeyPress)
+            m_teclas << Tecla{k->key(), k->modifiers(), texto};
+        return true;
+    }
+
+private:
+    struct Tecla
+    {
+        int tecla;
+        Qt::KeyboardModifiers modificadores;
+        QString texto;
+    };
+    QWidget *m_caixa;
+    QPointer<QWidget> m_janela; // the window the question came up over
+    QList<Tecla> m_teclas;
+};
 
 QMessageBox::Icon iconeCaixa(Mensagens::Icone icone)
 {
@@ -64,9 +138,13 @@ Mensagens::Resposta MensagensJanela::pergunta(
                          : padrao == Resposta::Nao ? nao
                                                    : (cancelar ? cancelar : nao));
     box.setEscapeButton(cancelar ? cancelar : nao);
+    DigitacaoAntecipada antecipada(&box);
     box.exec();
-    if (box.clickedButton() == sim)
+    if (box.clickedButton() == sim) {
+        // Yes goes on where the typing was going: what was typed at the question follows.
+        antecipada.entrega();
         return Resposta::Sim;
+    }
     if (cancelar && box.clickedButton() == cancelar)
         return Resposta::Cancelar;
     return Resposta::Nao;
@@ -145,12 +223,25 @@ bool MensagensJanela::entrada(const QString &titulo,
                               QString &valor,
                               bool senha)
 {
-    bool ok = false;
-    const QString v = QInputDialog::getText(
-        janelaAtiva(), titulo, rotulo, senha ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
-    if (ok)
-        valor = v;
-    return ok;
+    QInputDialog caixa(janelaAtiva());
+    caixa.setWindowTitle(titulo);
+    caixa.setLabelText(rotulo);
+    caixa.setTextEchoMode(senha ? QLineEdit::Password : QLineEdit::Normal);
+    caixa.setTextValue(valor);
+    // Wide enough for its title (beside the window's buttons) and for the text proposed (a
+    // database path), never wider than most of the screen.
+    const QFontMetrics medida(caixa.font());
+    const QRect tela =
+        (caixa.screen() ? caixa.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const int largura = qMax(medida.horizontalAdvance(titulo) + 160,
+                             medida.horizontalAdvance(senha ? QString() : valor) + 80);
+    // The dialog takes its size from its layout: the text box carries the width.
+    if (auto *campo = caixa.findChild<QLineEdit *>())
+        campo->setMinimumWidth(qMin(largura, tela.width() * 3 / 4) - 24);
+    if (caixa.exec() != QDialog::Accepted)
+        return false;
+    valor = caixa.textValue();
+    return true;
 }
 
 QString

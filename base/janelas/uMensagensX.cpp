@@ -85,7 +85,7 @@ void TfrmMensagens::prepara(const QString &titulo,
     lbMensagem->setText(quebrasDeLinha(texto.trimmed()));
 
     const QString caminho = imagem.trimmed().isEmpty()
-                                ? caminhoPrograma(QStringLiteral("Imagens/get_info.bmp"))
+                                ? caminhoEntregue(QStringLiteral("Imagens/get_info.bmp"))
                                 : imagem.trimmed();
     QPixmap figura;
     if (figura.load(caminho)) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,11 +70,14 @@ QString numeroRegistro(const QString &tipoProc, const QString &nrProc)
         depois = 10;
     else
         return nrProc;
-    bool ok = false;
-    const qulonglong n = nrProc.trimmed().toULongLong(&ok);
-    if (!ok)
+    // The number is text as the registry gave it: its leading zeros are kept.
+    const QString t = nrProc.trimmed();
+    const bool digitos = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!digitos)
         return nrProc; // written as the text it is, rather than failing the month
-    return mascara(QString::number(n), depois);
+    return mascara(t, depois);
 }
 
 ResultadoListagem montaListagem(

@@ -17,8 +17,9 @@ QString nomeArquivoMensal(const QString &prefixo, int ano, int mes);
 
 // CNPJ_CPF punctuated by position (11 characters as a CPF, any other length as a CNPJ).
 QString pontuaCnpjCpf(const QString &texto);
-// The registration number of a RAS/RVS ("##/########") or RP/RF ("##/##########") line; other
-// kinds, and a number that does not read as one, as the text itself.
+// The registration number of a RAS/RVS ("##/########") or RP/RF ("##/##########") line, its
+// digits as stored (leading zeros kept); other kinds, and a number that is not all digits, as
+// the text itself.
 QString numeroRegistro(const QString &tipoProc, const QString &nrProc);
 
 struct OpcoesListagem

@@ -635,6 +635,13 @@ bool FormAditivo::salvarOperacao()
             data->setFocus();
             return false;
         }
+    // The registry refuses an operation without a known NBS code: it is not saved either.
+    if (const QString recusa = recusaNBS(o.nbs, unidade()); !recusa.isEmpty()) {
+        mensagens().aviso(recusa);
+        if (dbeID_NBS->isEnabled())
+            dbeID_NBS->setFocus();
+        return false;
+    }
     const QString ref = m_registro.chave;
     ResultadoAditivo r;
     if (!executaComAviso(kGravar, unidade(), [&] {

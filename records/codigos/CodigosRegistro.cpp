@@ -88,6 +88,21 @@ QString descricaoNaTela(DescricaoServico tabela, const QString &codigo, const QS
     return textoDescricao(tabela, d);
 }
 
+QString recusaNBS(const QString &digitos, const QString &unidade)
+{
+    const QString nbs = digitos.trimmed();
+    if (nbs.isEmpty())
+        return QStringLiteral("Informe o Código NBS da operação!");
+    QVariant d;
+    const QString naoEncontrado =
+        QStringLiteral("Código NBS ") + nbs + QStringLiteral(" não encontrado na tabela NBS!");
+    if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), unidade, [&] {
+            d = descricaoCodigo(DescricaoServico::NBS, nbs);
+        }))
+        return naoEncontrado;
+    return d.isNull() ? naoEncontrado : QString();
+}
+
 bool importaDadosServico(const QString &servico, const QString &destino, Mensagens::Resposta padrao)
 {
     return mensagens().perguntaComIcone(QStringLiteral("Deseja importar os dados do Servico ") +

@@ -37,6 +37,11 @@ bool preencheDaPesquisa(TabelaCodigo tabela,
 // (under the unit's name) and leaves the box with the "not found" text.
 QString descricaoNaTela(DescricaoServico tabela, const QString &codigo, const QString &unidade);
 
+// Why an operation cannot be saved with this NBS code (its digits): none typed, or one the NBS
+// table does not hold; the registry refuses both. Empty when the code is known. A failed read
+// is shown (under the unit's name) and refuses as well.
+QString recusaNBS(const QString &digitos, const QString &unidade);
+
 // Asks whether the service's data go into destino ("esta Operação", "este RAS"); true on Yes.
 bool importaDadosServico(const QString &servico,
                          const QString &destino,

@@ -379,6 +379,7 @@ void EditorRegistro::reinicia()
     m_cdsReg.close();
     tsOperacoes->reinicia();
     m_refAutomatica = false;
+    m_incluindo = false;
     m_modificado = false;
     edID->clear();
     for (QLineEdit *e : {dbeReferencia,
@@ -435,7 +436,10 @@ void EditorRegistro::carrega()
         reinicia();
         return;
     }
-    const CargaRegistro c = decideCarga(ref, m_retificacao, encontrado, nrRas, m_refAutomatica);
+    // A reference typed after Incluir is a new record the user already asked for.
+    const CargaRegistro c =
+        decideCarga(ref, m_retificacao, encontrado, nrRas, m_refAutomatica || m_incluindo);
+    m_incluindo = false;
     const auto recusa = [&] {
         reinicia();
         edID->setFocus();
@@ -454,7 +458,7 @@ void EditorRegistro::carrega()
         // The question's window takes the focus from the field: leaving it so asks nothing.
         m_carregando = true;
         const auto resposta = mensagens().pergunta(
-            QStringLiteral("Código não encontrado!\rDeseja incluir?"), Mensagens::Resposta::Nao);
+            QStringLiteral("Código não encontrado!\rDeseja incluir?"), Mensagens::Resposta::Sim);
         m_carregando = false;
         if (resposta != Mensagens::Resposta::Sim) {
             recusa();
@@ -678,8 +682,11 @@ void EditorRegistro::incluir()
     m_refAutomatica = !ref.isEmpty();
     carrega();
     tsOperacoes->setEnabled(false);
-    if (ref.isEmpty())
+    if (ref.isEmpty()) {
+        // No reference drawn: the one the user types next is included without asking.
+        m_incluindo = true;
         edID->setFocus();
+    }
 }
 
 void EditorRegistro::pesquisaRegistro()

@@ -122,6 +122,7 @@ private:
     const bool m_retificacao;
     const bool m_mantemCaixa;
     bool m_refAutomatica = false;
+    bool m_incluindo = false; // Incluir pressed: the next new reference needs no question
     bool m_carregando = false;
     bool m_modificado = false;
     QString m_contraparteLembrada;

@@ -200,6 +200,12 @@ void PaginaOperacoes::montaGrade(QGridLayout *g)
     grdOperacoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdOperacoes->installEventFilter(this);
     g->addWidget(grdOperacoes, 1, 0, 1, 4);
+    // The list takes the room the page has beyond its fields: a few rows at the least, more on
+    // a taller window.
+    g->setRowStretch(1, 1);
+    grdOperacoes->setMinimumHeight(grdOperacoes->horizontalHeader()->sizeHint().height() +
+                                   4 * grdOperacoes->verticalHeader()->defaultSectionSize() +
+                                   2 * grdOperacoes->frameWidth());
     auto *legenda = new QLabel(QStringLiteral("Operações em Verde: Aditivos"), this);
     legenda->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     g->addWidget(legenda, 2, 0, 1, 2);
@@ -628,6 +634,14 @@ bool PaginaOperacoes::salvar()
             data->setFocus();
             return false;
         }
+    // The registry refuses an operation without a known NBS code: it is not saved either.
+    if (const QString recusa = recusaNBS(soDigitos(dbeID_NBS->text()), m_config.unidade);
+        !recusa.isEmpty()) {
+        mensagens().aviso(recusa);
+        if (dbeID_NBS->isEnabled())
+            dbeID_NBS->setFocus();
+        return false;
+    }
     const bool editando = m_cdsOp.estado() != ClientDataSet::Estado::Inserindo;
     OperacaoGravada g;
     const bool ok = executaComAviso(kGravar, m_config.unidade, [&] {

@@ -231,6 +231,14 @@ void FormCadastro::processaCodigo(const QString &texto, bool confirmado)
     }
 }
 
+void FormCadastro::incluiProposto(const QVariant &chave)
+{
+    m_controle.novo(chave);
+    aposProcessar();
+    if (m_proximo)
+        m_proximo->setFocus();
+}
+
 void FormCadastro::saiCodigo()
 {
     if (m_codigoProcessado)

@@ -88,6 +88,9 @@ protected:
     // stays at the code when the form is left empty; leaving the field it moves only for a new
     // row (to the next field) or a refused one (back to the code).
     void processaCodigo(const QString &texto, bool confirmado);
+    // Incluir's new row under the key the register proposes (GeraCod): the user asked for a
+    // new row, so there is no inclusion question; the focus goes to the next field.
+    void incluiProposto(const QVariant &chave);
     // A loaded row takes the focus to the next field even when the code was only left.
     virtual bool focaAoCarregar() const { return false; }
     // Resets to the empty state with the focus in the code field; `bloqueia` false leaves the

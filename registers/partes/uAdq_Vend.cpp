@@ -303,6 +303,16 @@ void TfrmAdq_Vend::ligaCampos()
     connect(cbNacionalidade, &QComboBox::activated, this, [this, marca] {
         marca();
         regraNacionalidade();
+        // Chosen Brazilian: the foreign party's state goes, and the person type starts as a
+        // company (the mask already shown), so that neither is saved unchosen.
+        if (cbNacionalidade->currentIndex() != Nacional || estado() == EstadoCadastro::Vazio)
+            return;
+        if (cbUF->currentText() == QLatin1String("EX"))
+            cbUF->setCurrentIndex(-1);
+        if (cbPessoa->currentIndex() < 0) {
+            cbPessoa->setCurrentIndex(1);
+            regraMascara();
+        }
     });
     connect(cbTipoEmpresa, &QComboBox::activated, this, [this, marca] {
         marca();
@@ -509,9 +519,7 @@ void TfrmAdq_Vend::aoNovo()
 void TfrmAdq_Vend::btnIncluirClick()
 {
     reinicia();
-    dbeID_Adq_Vend->setText(
-        QString::number(GeraCod(QStringLiteral("ADQ_VEND"), QStringLiteral("ID_ADQ_VEND"))));
-    processaCodigo(dbeID_Adq_Vend->text(), false);
+    incluiProposto(GeraCod(QStringLiteral("ADQ_VEND"), QStringLiteral("ID_ADQ_VEND")));
 }
 
 void TfrmAdq_Vend::dbePaisExit()

@@ -195,7 +195,7 @@ TrocaVisualizador::~TrocaVisualizador()
 
 QString caminhoLayout(const QString &layout)
 {
-    return caminhoPrograma(layoutNaPasta(layout));
+    return caminhoEntregue(layoutNaPasta(layout));
 }
 
 bool executaRelatorio(QSqlDatabase db, const PedidoRelatorio &pedido, QWidget *dono)

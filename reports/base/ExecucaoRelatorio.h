@@ -109,7 +109,8 @@ private:
 // releases its rows however it ends.
 QStringList pontesVinculadas();
 
-// Where a layout is read from: <program folder>/Relatórios/<layout>.json.
+// Where a layout is read from: <program folder>/Relatórios/<layout>.json, or the one delivered
+// beside the executable when the program folder has none.
 QString caminhoLayout(const QString &layout);
 
 inline const QString AcaoGerarRelatorio = QStringLiteral("GERAR O RELATÓRIO");

@@ -308,9 +308,11 @@ QString endereco(const QVariant &rua,
 {
     if (texto(rua).isEmpty())
         return {};
-    return texto(rua) + QStringLiteral(", ") + texto(numero) + ' ' + texto(complemento) +
-           QStringLiteral(" - ") + texto(bairro) + QStringLiteral(" - ") + texto(cidade) +
-           QStringLiteral(" / ") + texto(uf);
+    // No number, no ", " after the street.
+    const QString n = texto(numero);
+    return texto(rua) + (n.isEmpty() ? QString() : QStringLiteral(", ") + n) + ' ' +
+           texto(complemento) + QStringLiteral(" - ") + texto(bairro) + QStringLiteral(" - ") +
+           texto(cidade) + QStringLiteral(" / ") + texto(uf);
 }
 
 QString modoPrestacao(const QVariant &modo)

@@ -278,6 +278,13 @@ TEST_F(FormRAS, excluirPerguntaEApagaEmInclusao)
 class OperacoesRAS : public FormRAS
 {
 protected:
+    void SetUp() override
+    {
+        FormRAS::SetUp();
+        // The NBS codes the operations take: an operation is saved only with a known one.
+        executa("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011100', 'CONSULTORIA')");
+        executa("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011200', 'ASSESSORIA')");
+    }
     static void preenche(TfrmRAS_Dados *f, const char *nbs, const char *valor, int modo = 0)
     {
         campo<QLineEdit>(f, "dbeID_NBS")->setText(nbs);
@@ -340,6 +347,7 @@ TEST_F(OperacoesRAS, totaisAposAlterarEExcluirAteAUltima)
     TfrmRAS_Dados *f = abre(0);
     carrega(f, "R1");
     campo<QLineEdit>(f, "dbeValor")->setText("15,00");
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao()); // operation 1: no payment row of its own, no question
     EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RAS WHERE ID_RAS = 'R1'"), 3500);
     EXPECT_EQ(centavos("SELECT VR_PAGO FROM RAS WHERE ID_RAS = 'R1'"), 300);
@@ -389,6 +397,7 @@ TEST_F(OperacoesRAS, rpUnicoRegistradoAtualizadoFicaParaRetificar)
     carrega(f, "R1");
     campo<QLineEdit>(f, "dbeValor")->setText("12,34");
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     EXPECT_EQ(roteiro.vistas[0].texto, "Deseja atualizar o RP P1 referente a esta operação?");
     EXPECT_TRUE(roteiro.viu("RP P1 atualizado com êxito!"));
@@ -418,6 +427,7 @@ TEST_F(OperacoesRAS, retificacaoNaoIncluiNemExcluiOperacaoEMarcaOsRAS)
     EXPECT_EQ(f->operacoes(), 1);
     EXPECT_EQ(contaLinhas("RAS_OPERACAO"), 1);
     campo<QLineEdit>(f, "dbeValor")->setText("11,00");
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     EXPECT_EQ(le("SELECT RETIFICACAO FROM RAS WHERE ID_RAS = 'R1'").toInt(), -1);
     EXPECT_TRUE(le("SELECT ID_LOTE_RETIF FROM RAS WHERE ID_RAS = 'R1'").isNull());
@@ -437,6 +447,7 @@ TEST_F(OperacoesRAS, referenciaMinusculaGanhaSuaSegundaOperacao)
     carrega(f, "ras9");
     f->incluirOperacao();
     EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "2");
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'ras9'"), 2);
     EXPECT_EQ(contaLinhas("RAS_OPERACAO", "ID_RAS = 'RAS9'"), 2);
@@ -457,7 +468,6 @@ protected:
             executa(QStringLiteral("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, "
                                    "MOD_AQUISICAO) VALUES ('%1', 'E%1', -1)")
                         .arg(QLatin1String(c)));
-        executa("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011100', 'CONSULTORIA')");
         executa("INSERT INTO SERVICO (ID_SERVICO, DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA, "
                 "MODO_PRESTACAO) VALUES ('S1', 'FRETE', '101011100', '249', '220', 2)");
         executa("INSERT INTO SERVICO_ENQUAD (ID_SERVICO, ID_ENQUADRAMENTO) VALUES ('S1', '102')");
@@ -687,6 +697,7 @@ TEST_F(OperacoesRAS, botaoDoFreteSomaAsDIsEAvisaAMoedaDiferente)
                           "diferente da Moeda informada no RAS (220)"});
     EXPECT_EQ(campo<QLineEdit>(f, "dbeValor")->text(), "100,10");
     EXPECT_EQ(le("SELECT VALOR FROM RAS_OPERACAO").toDouble(), 7); // saved with the operation
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00");     // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     EXPECT_EQ(centavos("SELECT VALOR FROM RAS_OPERACAO"), 10010);
     f->close();

@@ -148,17 +148,23 @@ TEST_F(FormAdqVend, abrePeloMenuUmaVezComOCodigoLivre)
 TEST_F(FormAdqVend, nacionalGravadoERecarregadoComAsMascaras)
 {
     TfrmAdq_Vend *f = abre();
-    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    // Incluir is the user's own request for a new party: the code proposed is not questioned.
     QTest::mouseClick(f->btnIncluir, Qt::LeftButton); // proposes 1
     f->cbNacionalidade->hidePopup();
     ASSERT_EQ(f->estado(), EstadoCadastro::Novo);
     EXPECT_EQ(f->dbeID_Adq_Vend->text(), QStringLiteral("1"));
-    EXPECT_TRUE(roteiro.viu(QStringLiteral("Código não encontrado!\rDeseja incluir?")));
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(f->cbNacionalidade->hasFocus());
     // Unchosen nationality counts as foreign until the user picks one.
     EXPECT_FALSE(f->cbPessoa->isEnabled());
+    EXPECT_EQ(f->cbUF->currentText(), QStringLiteral("EX"));
     escolhe(f->cbNacionalidade, Nacional);
     EXPECT_TRUE(f->cbPessoa->isEnabled());
     EXPECT_TRUE(f->dbeCNPJ_CPF->isEnabled());
+    // Chosen Brazilian: the foreign state goes, and the person type matches the mask shown.
+    EXPECT_EQ(f->cbUF->currentIndex(), -1);
+    EXPECT_EQ(f->cbPessoa->currentIndex(), int(Juridica));
+    EXPECT_EQ(f->dbeCNPJ_CPF->inputMask(), QStringLiteral("99.999.999/9999-99;_"));
     escolhe(f->cbPessoa, Fisica);
     EXPECT_EQ(f->dbeCNPJ_CPF->inputMask(), QStringLiteral("999.999.999-99;_"));
     digita(f->dbeCNPJ_CPF, QStringLiteral("12345678909"));
@@ -258,10 +264,13 @@ TEST_F(FormAdqVend, estrangeiroSemCnpjComEstadoEXEMotivoDoNif)
     EXPECT_EQ(f->cbPessoa->currentIndex(), -1);
     EXPECT_TRUE(f->dbeCNPJ_CPF->text().remove(QRegularExpression("[._/-]")).isEmpty());
     EXPECT_EQ(f->cbUF->currentText(), QStringLiteral("EX"));
-    // Back to national: enabled, the old values stay gone.
+    // Back to national: enabled, the old number stays gone; the person type starts as a
+    // company again and the foreign state is dropped.
     escolhe(f->cbNacionalidade, Nacional);
     EXPECT_TRUE(f->cbPessoa->isEnabled());
-    EXPECT_EQ(f->cbPessoa->currentIndex(), -1);
+    EXPECT_EQ(f->cbPessoa->currentIndex(), int(Juridica));
+    EXPECT_EQ(f->cbUF->currentIndex(), -1);
+    EXPECT_TRUE(f->dbeCNPJ_CPF->text().remove(QRegularExpression("[._/-]")).isEmpty());
     escolhe(f->cbNacionalidade, Estrangeiro);
     digita(f->dbePais, QStringLiteral("249"));
     QTest::keyClick(f->dbePais, Qt::Key_Return);

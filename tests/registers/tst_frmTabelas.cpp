@@ -1,12 +1,15 @@
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/janelas/MensagensJanela.h"
 #include "base/pesquisa/uPesquisaX.h"
+#include "platform/Ambiente.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/tabelas/uEnquadramento.h"
 #include "registers/tabelas/uMoeda.h"
 #include "registers/tabelas/uNBS.h"
 #include "registers/tabelas/uPais.h"
 #include "tests/registers/Apoio.h"
+#include "tests/testsupport/Rajada.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +37,51 @@ template<typename T> T *mostra(T *f)
 // ---- every register opens through the launcher ------------------------------------------
 
 using Lancador = LancadorCadastros;
+
+// A new code, Tab and the description typed in one burst into País, Moeda and NBS: the
+// inclusion question comes up in the middle of the typing. Its letters do not answer it (Enter
+// does), and everything typed lands in the new row.
+TEST_F(Lancador, digitacaoEmRajadaNaoPerdeTeclas)
+{
+    struct Caso
+    {
+        const char *chave;
+        const char *campoCodigo;
+        const char *codigo;
+        const char *sql;
+    };
+    const QList<Caso> casos = {
+        {"TfrmPais", "dbeID_Pais", "249", "SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = '249'"},
+        {"TfrmMoeda", "dbeID_Moeda", "220", "SELECT DESCRICAO FROM MOEDA WHERE ID_MOEDA = '220'"},
+        {"TfrmNBS",
+         "dbeID_NBS",
+         "101011100",
+         "SELECT DESCRICAO FROM NBS WHERE ID_NBS = '101011100'"},
+    };
+    MensagensJanela janela; // the real question box, as the user sees it
+    ambiente().mensagens = &janela;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.chave);
+        auto *f = qobject_cast<FormCadastro *>(lancaForm(QLatin1String(c.chave)));
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        f->findChild<QLineEdit *>(QLatin1String(c.campoCodigo))->setFocus();
+        digitaEmRajada(QLatin1String(c.codigo) + QStringLiteral("\tESTADOS UNIDOS\n"));
+        EXPECT_EQ(f->estado(), EstadoCadastro::Novo);
+        EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("dbeDescricao"))->text(),
+                  QStringLiteral("ESTADOS UNIDOS"));
+        QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+        EXPECT_EQ(valorBanco(QLatin1String(c.sql)).toString(), QStringLiteral("ESTADOS UNIDOS"));
+        ambiente().mensagens = &roteiro; // a close that asks is answered by the script
+        roteiro.respostas = {QVariant::fromValue(R::Nao)};
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        roteiro.respostas.clear();
+        ambiente().mensagens = &janela;
+    }
+    ambiente().mensagens = &roteiro;
+}
 
 TEST_F(Lancador, cadaCadastroAbreUmaVezComSeuTitulo)
 {

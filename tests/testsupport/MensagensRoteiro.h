@@ -19,7 +19,8 @@ public:
         QString texto;
         // The box's icon: that of its kind for the plain boxes, the one asked for a question.
         Icone icone = Icone::Nenhum;
-        QStringList botoes = {}; // the four-button box's captions
+        QStringList botoes = {};         // the four-button box's captions
+        Resposta padrao = Resposta::Sim; // a question's default answer (the one Enter picks)
     };
 
     // Answers, consumed in order: Resposta for pergunta, int for mensagem and escolhe, QString for

@@ -2,6 +2,7 @@
 #include "base/funcoes/uFunctionsX.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/janelas/MensagensAplicacao.h"
+#include "base/janelas/MensagensJanela.h"
 #include "base/janelas/uAux_Processos.h"
 #include "base/janelas/uFrmMensagem.h"
 #include "base/janelas/uMensagensX.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -47,6 +50,35 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                              "quatroTerceiroAEsquerda", true, true, {2, 0, 1, 3}},
                                          CasoOrdem{"semTerceiro", false, true, {0, 1, 3}}),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+// The first start's questions (database path, company name, administrator) show their title
+// and the text proposed whole: the box is as wide as they need.
+TEST(EntradaJanela, largaComoOTituloEOTextoProposto)
+{
+    const QString titulo = QStringLiteral("Caminho do Banco de Dados");
+    QString caminho =
+        QStringLiteral("/home/usuario/praventum/build-release/bin/dados/PRAVENTO_EMPRESA.FDB");
+    int largura = 0;
+    QString proposto;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto *caixa = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible())
+            return;
+        vigia.stop();
+        largura = caixa->width();
+        proposto = caixa->findChild<QLineEdit *>()->text();
+        caixa->accept();
+    });
+    vigia.start();
+    MensagensJanela janela;
+    EXPECT_TRUE(janela.entrada(titulo, QStringLiteral("Caminho:"), caminho, false));
+    EXPECT_EQ(proposto, caminho);
+    const QFontMetrics medida(QApplication::font());
+    EXPECT_GE(largura, medida.horizontalAdvance(caminho) + 40);
+    EXPECT_GE(largura, medida.horizontalAdvance(titulo) + 120);
+}
 
 // Records the captions as well, to check what the questions built on the box ask.
 class RoteiroComBotoes : public MensagensRoteiro
@@ -151,15 +183,14 @@ TEST_F(Caixa, cadaBotaoDevolveSeuNumeroEFecharDevolve3)
 
 TEST_F(Caixa, figuraAusenteMostraACaixaSemElaERegistra)
 {
-    QFile::remove(arquivo("Imagens/get_info.bmp"));
     TfrmMensagens frm;
-    frm.prepara("Praventum", "texto", {"&Sim", "&Não"}, {});
+    frm.prepara("Praventum", "texto", {"&Sim", "&Não"}, arquivo("Imagens/nao_existe.bmp"));
     frm.show();
     EXPECT_FALSE(frm.imgMensagem->isVisible());
     EXPECT_TRUE(frm.btn1->isVisible());
     QFile f(arquivo("ERRO.LOG"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("get_info.bmp"));
+    EXPECT_TRUE(f.readAll().contains("nao_existe.bmp"));
     EXPECT_TRUE(roteiro.vistas.isEmpty());
 }
 

@@ -89,7 +89,11 @@ TEST(ListagemMensal, pontuacaoENumeroDeRegistro)
                {"RVS", "123456789012", "1234/56789012"},
                {"RP", "240000000001", "24/0000000001"},
                {"RF", "12345", "/12345"},
-               {"RAS", "0024000001", "/24000001"},
+               // Text as the registry gave it: leading zeros stay.
+               {"RAS", "0024000001", "00/24000001"},
+               {"RAS", "0000004001", "00/00004001"},
+               {"RP", "000000004001", "00/0000004001"},
+               {"RAS", "24 01", "24 01"},
                {"RAS", "", ""}, // not a number: written as it is
                {"RP", "24A1", "24A1"},
                {"LCT", "Classificação", "Classificação"}};

@@ -74,10 +74,14 @@ protected:
         x("INSERT INTO {REG} ({CHAVE}, ID_MOEDA) VALUES ('R2', 'USD')");
         x("INSERT INTO {OP} ({CHAVE}, ID_OPERACAO, VALOR, MODO_PRESTACAO) VALUES ('R1', 1, 100, "
           "1)");
-        x("INSERT INTO {OP} ({CHAVE}, ID_OPERACAO, VALOR, MODO_PRESTACAO, ADITIVO, NR_ADITIVO) "
-          "VALUES ('R1', 2, 50, 1, -1, '001')");
-        x("INSERT INTO {OP} ({CHAVE}, ID_OPERACAO, VALOR, MODO_PRESTACAO, ADITIVO) "
-          "VALUES ('R1', 3, 30, 2, -1)");
+        x("INSERT INTO {OP} ({CHAVE}, ID_OPERACAO, VALOR, MODO_PRESTACAO, ADITIVO, NR_ADITIVO, "
+          "ID_NBS) VALUES ('R1', 2, 50, 1, -1, '001', '111111111')");
+        x("INSERT INTO {OP} ({CHAVE}, ID_OPERACAO, VALOR, MODO_PRESTACAO, ADITIVO, ID_NBS) "
+          "VALUES ('R1', 3, 30, 2, -1, '111111111')");
+        // The NBS codes the operations take: an operation is saved only with a known one.
+        x("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('111111111', 'NBS UM')");
+        x("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('123456789', 'NBS DOIS')");
+        x("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011000', 'NBS TRES')");
         x("INSERT INTO {ENQ} ({CHAVE}, ID_OPERACAO, ID_ENQUADRAMENTO) VALUES ('R1', 3, '101')");
         x("INSERT INTO {PAG} ({CHAVE}, {CHAVEPAG}) VALUES ('R1', 'P1')");
         x("INSERT INTO {DADOS} ({CHAVE}, {CHAVEPAG}, ID_OPERACAO, {LINHA}, {VLINHA}) "
@@ -135,10 +139,21 @@ TEST_P(Aditivo, aditivoIncluidoESalvoNoRegistroRegistrado)
     f->incluirOperacao();
     EXPECT_EQ(campo(*f, "edID_Operacao")->text(), "4");
     EXPECT_FALSE(controle(*f, "btnProc_Vinc")->isEnabled()); // waits for the first save
-    campo(*f, "dbeID_NBS")->setText("123456789");
     campo(*f, "dtDataInicio")->setText("01/02/2024");
     campo(*f, "dbeValor")->setText("25,50");
     f->findChild<QComboBox *>("cbModoPrestacao")->setCurrentIndex(1);
+    // Without a known NBS code (the registry refuses it) nothing is saved, and the field is named.
+    for (const auto &[nbs, aviso] : QList<QPair<QString, QString>>{
+             {"", "Informe o Código NBS da operação!"},
+             {"999999999", "Código NBS 999999999 não encontrado na tabela NBS!"}}) {
+        roteiro.vistas.clear();
+        campo(*f, "dbeID_NBS")->setText(nbs);
+        EXPECT_FALSE(f->salvarOperacao());
+        EXPECT_EQ(roteiro.textos(), QStringList{aviso});
+        EXPECT_EQ(contaLinhas(lado().operacao, "ID_OPERACAO = 4"), 0);
+    }
+    roteiro.vistas.clear();
+    campo(*f, "dbeID_NBS")->setText("123456789");
     ASSERT_TRUE(f->salvarOperacao()) << roteiro.textos().join('|').toStdString();
 
     EXPECT_EQ(le("SELECT ADITIVO FROM {OP} WHERE {CHAVE} = 'R1' AND ID_OPERACAO = 4").toInt(), -1);

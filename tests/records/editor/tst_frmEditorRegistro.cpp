@@ -71,6 +71,8 @@ protected:
     {
         TesteBanco::SetUp();
         executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('220', 'DOLAR', 'US$')");
+        executa("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011100', 'CONSULTORIA')");
+        executa("INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('101011000', 'SERVICOS')");
         executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, TIPO_EMPRESA) VALUES (1, 'ACME', 1)");
         executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, TIPO_EMPRESA) VALUES (2, 'FOO LTD', 3)");
     }
@@ -275,6 +277,7 @@ TEST_P(Editor, retificacaoRecusaCriarEExcluirEMarcaORegistro)
     EXPECT_EQ(conta("{O}"), 1);
 
     campo<QLineEdit>(f, "dbeValor")->setText("11,00");
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     confereMarcado("R1");
     EXPECT_EQ(centavos("SELECT VR_TOTAL FROM {R}"), 1100);
@@ -402,6 +405,7 @@ TEST_P(Editor, linhaUnicaDoPagamentoAtualizadaAoGravarAOperacao)
     carrega(f, "R1");
     campo<QLineEdit>(f, "dbeValor")->setText("12,34");
     roteiro.respostas = {sim()};
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     const QString sigla = lado().siglaPagamento;
     EXPECT_EQ(roteiro.textos(),
@@ -433,6 +437,7 @@ TEST_P(Editor, referenciaMinusculaOuComAspaGanhaSuaSegundaOperacao)
         ASSERT_EQ(f->referencia(), r);
         f->incluirOperacao();
         EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "2");
+        campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
         ASSERT_TRUE(f->salvarOperacao());
         EXPECT_EQ(contaLinhas(lado().operacao, lado().chave + " = '" + aspas + "'"), 2);
         f->close();
@@ -646,6 +651,7 @@ TEST_P(Editor, novoRegistroNaoHerdaAsOperacoesDoAnterior)
     f->incluirOperacao();
     EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "1");
     campo<QLineEdit>(f, "dbeValor")->setText("5,00");
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     EXPECT_EQ(conta("{O}", "{K} = 'R2'"), 1);
     EXPECT_EQ(centavos("SELECT VALOR FROM {O} WHERE {K} = 'R1'"), 1000);
@@ -802,8 +808,37 @@ TEST_P(Editor, dataInvalidaRecusadaAoGravarAOperacao)
         data->setText(QString());
     }
     campo<QLineEdit>(f, "dbeData_Conclusao")->setText("29/02/2024");
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00"); // a known NBS
     ASSERT_TRUE(f->salvarOperacao());
     EXPECT_EQ(le("SELECT DATA_CONCLUSAO FROM {O}").toDate(), QDate(2024, 2, 29));
+    f->close();
+}
+
+// The registry refuses an operation without a known NBS code: the editor does not save it
+// either, and says which field is wanting.
+TEST_P(Editor, operacaoSemNBSConhecidaNaoEhGravada)
+{
+    exec("INSERT INTO {R} ({K}) VALUES ('R1')");
+    EditorRegistro *f = abre(0);
+    carrega(f, "R1");
+    ASSERT_EQ(f->referencia(), "R1");
+    f->incluirOperacao();
+    campo<QLineEdit>(f, "dbeValor")->setText("10,00");
+    const QList<QPair<const char *, QString>> recusas = {
+        {"", "Informe o Código NBS da operação!"},
+        {"9.9999.99.99", "Código NBS 999999999 não encontrado na tabela NBS!"},
+    };
+    for (const auto &[nbs, aviso] : recusas) {
+        SCOPED_TRACE(nbs);
+        roteiro.vistas.clear();
+        campo<QLineEdit>(f, "dbeID_NBS")->setText(QLatin1String(nbs));
+        EXPECT_FALSE(f->salvarOperacao());
+        EXPECT_EQ(roteiro.textos(), QStringList{aviso});
+        EXPECT_EQ(conta("{O}"), 0);
+    }
+    campo<QLineEdit>(f, "dbeID_NBS")->setText("1.0101.11.00");
+    ASSERT_TRUE(f->salvarOperacao()) << roteiro.textos().join('|').toStdString();
+    EXPECT_EQ(le("SELECT ID_NBS FROM {O}"), "101011100");
     f->close();
 }
 

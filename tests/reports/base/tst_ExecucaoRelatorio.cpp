@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
@@ -181,6 +183,36 @@ TEST_F(ExecucaoRelatorioTeste, nulosMantidosSoNaExecucaoQueOsPede)
     t = visto->paginas.paginas[0].textos();
     EXPECT_EQ(t.count(QStringLiteral("nulo")), 0);
     EXPECT_EQ(t.count(QStringLiteral("valor")), 6);
+}
+
+// A program folder of its own (PRAVENTUM_HOME) starts without Relatórios/: the layout delivered
+// beside the executable is used, and one the folder holds wins over it.
+TEST_F(ExecucaoRelatorioTeste, layoutEntregueAoLadoDoExecutavelQuandoAPastaNaoTem)
+{
+    const QString nome = QStringLiteral("Entregue_%1").arg(QCoreApplication::applicationPid());
+    const QString relativo = QStringLiteral("Relatórios/") + nome + QStringLiteral(".json");
+    const QString entregue = QDir(QCoreApplication::applicationDirPath()).filePath(relativo);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entregue).path()));
+    struct Remove
+    {
+        QString caminho;
+        ~Remove() { QFile::remove(caminho); }
+    } remove{entregue};
+    {
+        QFile f(entregue);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(textoArquivo(arquivo("Relatórios/Partes.json")).toUtf8());
+    }
+    PedidoRelatorio p = pedido();
+    p.layout = nome;
+
+    EXPECT_EQ(caminhoLayout(nome), entregue);
+    EXPECT_TRUE(roda(p)) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+
+    escreve(relativo, textoArquivo(entregue).toUtf8());
+    EXPECT_EQ(caminhoLayout(nome), arquivo(relativo));
 }
 
 TEST_F(ExecucaoRelatorioTeste, layoutAusenteAvisaENaoAbreVisualizacao)

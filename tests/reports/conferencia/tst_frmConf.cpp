@@ -89,6 +89,29 @@ TEST_P(FormConf, geraReferenciaEPeriodoPeloInicioDaOperacao)
               QStringList{"Início da Operação: 05/01/2024"});
 }
 
+// The other party's address line: the street number after ", " when there is one, and no
+// stray ", " when there is none.
+TEST_P(FormConf, enderecoSemNumeroSemVirgulaSolta)
+{
+    const QList<QPair<const char *, QString>> casos = {
+        {"'100'", "Endereço: Main Street, 100  - Boston "},
+        {"NULL", "Endereço: Main Street  - Boston "},
+        {"' '", "Endereço: Main Street  - Boston "},
+    };
+    auto *f = abreConf();
+    ASSERT_NE(f, nullptr);
+    for (const auto &[numero, linha] : casos) {
+        SCOPED_TRACE(numero);
+        executa(QStringLiteral("UPDATE ADQ_VEND SET NUMERO = %1 WHERE ID_ADQ_VEND = 10")
+                    .arg(QLatin1String(numero)));
+        visto = {};
+        confirma(f->edID_Referencia, "AB-1/24");
+        QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+        ASSERT_EQ(visto.vezes, 1);
+        EXPECT_EQ(textosDe(visto.paginas, "OutroEndereco"), QStringList{linha});
+    }
+}
+
 // The report as a PDF file reads back with its texts, and without what must not print.
 TEST_P(FormConf, pdfLidoPeloPdftotext)
 {
