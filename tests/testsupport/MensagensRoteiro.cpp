@@ -45,10 +45,10 @@ void MensagensRoteiro::erro(const QString &texto, const QString &titulo)
     vistas << Vista{QStringLiteral("erro"), titulo, texto, Icone::Erro};
 }
 
-Mensagens::Resposta
-MensagensRoteiro::pergunta(const QString &texto, Resposta, const QString &titulo, bool, Icone icone)
+Mensagens::Resposta MensagensRoteiro::pergunta(
+    const QString &texto, Resposta padrao, const QString &titulo, bool, Icone icone)
 {
-    vistas << Vista{QStringLiteral("pergunta"), titulo, texto, icone};
+    vistas << Vista{QStringLiteral("pergunta"), titulo, texto, icone, {}, padrao};
     return proxima(QStringLiteral("pergunta"), texto).value<Resposta>();
 }
 
