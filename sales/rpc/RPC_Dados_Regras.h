@@ -98,4 +98,8 @@ AlvoEnquadramento alvoEnquadramentoRPC(const QString &idRpc, int operacao);
 // NOME of an ADQ_VEND code and DESCRICAO of an NBS code; nullopt when the code is empty or
 // unknown.
 std::optional<QString> nomeParteRPC(QSqlDatabase db, const QString &codigo);
+// The company type stored on the commercial presence's register (ADQ_VEND.TIPO_EMPRESA) as an
+// item of the RPC's list ("Filial", "Sucursal", "Controlada"); -1 when the party is unknown or
+// its type is none of them. Throws ErroBanco.
+int tipoEmpresaDaPresenca(QSqlDatabase db, const QString &codigo);
 std::optional<QString> descricaoNBS(QSqlDatabase db, const QString &codigo);
