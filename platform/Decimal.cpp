@@ -173,7 +173,20 @@ std::optional<qint64> decimalDoValor(const QVariant &valor, int escala)
     case QMetaType::Float:
         return leDecimal(QString::number(valor.toDouble(), 'f', QLocale::FloatingPointShortest),
                          escala);
-    default:
-        return leDecimal(valor.toString(), escala);
+    default: {
+        const QString texto = valor.toString().trimmed();
+        if (const std::optional<qint64> r = leDecimal(texto, escala))
+            return r;
+        // A number written with an exponent ("1e+05", "1.5e+06"): how the database layer hands
+        // over a double column read at high precision once its value is round enough. Read as
+        // the double it names.
+        if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const double d = texto.toDouble(&ok);
+            if (ok)
+                return decimalDoValor(QVariant(d), escala);
+        }
+        return std::nullopt;
+    }
     }
 }

@@ -426,6 +426,9 @@ QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
         LinhaAcompanhamento l;
         l.idLote = lido.id;
         l.tipo = listado->tipo;
+        // A batch with nothing left to register is not offered again.
+        if (!membro.protocolo && feitosDoLote(db, membro, l).todos())
+            continue;
         l.semNome = listado->semNome();
         l.lote = listado->nome;
         l.protocolo = texto(lido.linha.value(QStringLiteral("PROTOCOLO")));
@@ -452,6 +455,89 @@ QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
         });
     }
     return lista;
+}
+
+FeitosDoLote feitosDoLote(QSqlDatabase db,
+                          const DefinicaoAcompanhamento &membro,
+                          const LinhaAcompanhamento &linha)
+{
+    const LadoLote &lado = membro.lado();
+    const DefinicaoArquivo &arquivo = definicaoArquivo(linha.tipo);
+    const EstadoLinha &e = estadoLinha(lado, arquivo.alvo);
+    const Movimento movimento = arquivo.movimento;
+    // What says the movement is done: the registry number, or the mark 1 of a rectification or
+    // cancellation.
+    QString feito;
+    switch (movimento) {
+    case Movimento::Registro:
+        feito = QStringLiteral("CASE WHEN TRIM(COALESCE(T.") + e.numero +
+                QStringLiteral(", '')) <> '' THEN 1 ELSE 0 END");
+        break;
+    case Movimento::Retificacao:
+        feito = QStringLiteral("CASE WHEN T.") + e.retificacao +
+                QStringLiteral(" = 1 THEN 1 ELSE 0 END");
+        break;
+    case Movimento::Cancelamento:
+        feito =
+            QStringLiteral("CASE WHEN T.") + e.cancelado + QStringLiteral(" = 1 THEN 1 ELSE 0 END");
+        break;
+    }
+    QStringList chaves;
+    for (const QString &k : e.chaves)
+        chaves << QStringLiteral("T.") + k;
+    const QString sql = QStringLiteral("SELECT ") + chaves.join(QStringLiteral(", ")) +
+                        QStringLiteral(", ") + feito + QStringLiteral(" FROM ") + e.tabela +
+                        QStringLiteral(" T WHERE T.") + colunasLote(e, movimento).idLote +
+                        QStringLiteral(" = ? ORDER BY ") + chaves.join(QStringLiteral(", "));
+    QSqlQuery q = executaConsulta(db, sql, {linha.idLote});
+    FeitosDoLote f;
+    const int colunaFeito = int(e.chaves.size());
+    while (q.next()) {
+        ++f.ligados;
+        if (q.value(colunaFeito).toInt() != 1)
+            continue;
+        QString nome = textoCampo(q, 0);
+        if (arquivo.alvo == AlvoEstado::Aditivo)
+            nome += QStringLiteral(" - Operação ") + textoCampo(q, 1);
+        else if (arquivo.alvo == AlvoEstado::Pagamento)
+            nome +=
+                QStringLiteral(" - ") + lado.siglaPagamento + QLatin1Char(' ') + textoCampo(q, 1);
+        f.feitos << nome;
+    }
+    return f;
+}
+
+namespace {
+
+QString textoFeito(Movimento movimento)
+{
+    switch (movimento) {
+    case Movimento::Retificacao:
+        return QStringLiteral("já foram retificados");
+    case Movimento::Cancelamento:
+        return QStringLiteral("já foram cancelados");
+    case Movimento::Registro:
+        break;
+    }
+    return QStringLiteral("já possuem número de registro");
+}
+
+} // namespace
+
+QString perguntaReenvioFeitos(const LinhaAcompanhamento &linha, const FeitosDoLote &feitos)
+{
+    return QStringLiteral("Os processos abaixo do lote ") + linha.nomeOuProtocolo() +
+           QLatin1Char(' ') + textoFeito(linha.movimento()) + QStringLiteral(":\r") +
+           feitos.feitos.join(QStringLiteral("\r")) +
+           QStringLiteral("\rReenviar o lote os enviará novamente ao Siscoserv.\r"
+                          "Deseja reenviar o lote assim mesmo?");
+}
+
+QString avisoReenvioFeito(const LinhaAcompanhamento &linha)
+{
+    return QStringLiteral("Todos os processos do lote ") + linha.nomeOuProtocolo() +
+           QLatin1Char(' ') + textoFeito(linha.movimento()) +
+           QStringLiteral(".\rO lote não foi reenviado.");
 }
 
 ProcessosDoLote processosDoLote(const DefinicaoAcompanhamento &membro,

@@ -169,10 +169,31 @@ struct LinhaAcompanhamento
 // then rectification, then cancellation batches, each by party name and batch; the protocol
 // forms by protocol. The party comes through the first row tied to the batch in the family of
 // its kind (the records, the amendments' operations or the payments). A batch with no tied row
-// is left out, except on the payment protocol forms, which list it with no party. Reports each
+// is left out, except on the payment protocol forms, which list it with no party; the re-send
+// forms also leave out a batch whose tied rows are all done (feitosDoLote). Reports each
 // batch to the progress service; throws ErroBanco.
 QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
                                                const DefinicaoAcompanhamento &membro);
+
+// The rows of a batch whose movement is already done although they still point to it: a
+// registration answered by a number typed by hand in a registration form (NR_RAS, NR_ADITIVO,
+// NR_RF...), a rectification or cancellation marked done (mark 1). Re-sending such a batch
+// would register the same record, amendment or invoicing a second time.
+struct FeitosDoLote
+{
+    int ligados = 0;    // the rows tied to the batch in the column of its kind
+    QStringList feitos; // those already done, named for the user ("R1", "V1 - RF 2612000001")
+    bool todos() const { return ligados > 0 && feitos.size() == ligados; }
+    bool alguns() const { return !feitos.isEmpty(); }
+};
+// Throws ErroBanco.
+FeitosDoLote feitosDoLote(QSqlDatabase db,
+                          const DefinicaoAcompanhamento &membro,
+                          const LinhaAcompanhamento &linha);
+// The question asked before re-sending a batch some of whose rows are done, naming them; and
+// the notice when all are (the batch is then not sent).
+QString perguntaReenvioFeitos(const LinhaAcompanhamento &linha, const FeitosDoLote &feitos);
+QString avisoReenvioFeito(const LinhaAcompanhamento &linha);
 
 // The records of a batch (F2): those of every row tied to it in its family; for a payment
 // batch one row per payment. Named parameters, bound with the batch key; parametros names

@@ -37,7 +37,10 @@ carregaPagamentosNF(QSqlDatabase db, const FiltroPagamentosNF &f, const QDate &h
         cond << QStringLiteral("N.ID_CLIENTE = :cli");
     cond << QStringLiteral("(N.DATA_NF BETWEEN :ini AND :fim)");
     if (!f.zerados)
-        cond << QStringLiteral("(((N.VALOR - N.VALOR_PAGO) > 0) OR N.VALOR_PAGO IS NULL)");
+        // An invoice with a balance, or with no amount received unless its value is 0: an
+        // invoice of 0,00 has nothing to receive and its balance is zero.
+        cond << QStringLiteral("(((N.VALOR - N.VALOR_PAGO) > 0) OR (N.VALOR_PAGO IS NULL AND "
+                               "(N.VALOR IS NULL OR N.VALOR <> 0)))");
     Consulta c(db,
                QStringLiteral("SELECT N.ID_NF, N.NR_NF, N.ID_CLIENTE, C.NOME, N.DATA_NF, N.VALOR, "
                               "N.VALOR_PAGO FROM NF N LEFT JOIN ADQ_VEND C ON C.ID_ADQ_VEND = "
@@ -81,6 +84,19 @@ std::optional<QVariant> valorPagoDigitado(const QString &texto)
     if (!v)
         return std::nullopt;
     return QVariant(double(*v) / 100.0);
+}
+
+bool acimaDoValor(const LinhaPagamentoNF &linha, const QVariant &valorPago)
+{
+    return !valorPago.isNull() && centavos(valorPago) > centavos(linha.valor);
+}
+
+QString perguntaAcimaDoValor(const LinhaPagamentoNF &linha, const QVariant &valorPago)
+{
+    return QStringLiteral("O valor pago (") + textoDecimalAgrupado(valorPago, 2) +
+           QStringLiteral(") é maior que o valor da NF ") + linha.numero + QStringLiteral(" (") +
+           textoDecimalAgrupado(linha.valor.isNull() ? QVariant(0) : linha.valor, 2) +
+           QStringLiteral(").\rDeseja manter o valor pago digitado?");
 }
 
 bool saldoZerado(const LinhaPagamentoNF &linha)

@@ -39,7 +39,7 @@ struct LinhaPagamentoNF
 
 // The client's invoices (any date from 1 January 2016 to `hoje` when not both dates are given)
 // and/or the period's invoices of every client; unless `zerados`, only those with a balance or
-// no amount received. Throws ErroBanco.
+// no amount received (an invoice of value 0 has none to receive). Throws ErroBanco.
 QList<LinhaPagamentoNF>
 carregaPagamentosNF(QSqlDatabase db, const FiltroPagamentosNF &f, const QDate &hoje);
 
@@ -47,6 +47,10 @@ carregaPagamentosNF(QSqlDatabase db, const FiltroPagamentosNF &f, const QDate &h
 bool propoeValor(LinhaPagamentoNF &linha);
 // The amount typed, pt-BR ("1.234,56"); empty text clears it; nullopt when it is no amount.
 std::optional<QVariant> valorPagoDigitado(const QString &texto);
+// A typed amount received above the invoice's value (a null value counts as 0): kept only when
+// the user confirms it, asked with this question.
+bool acimaDoValor(const LinhaPagamentoNF &linha, const QVariant &valorPago);
+QString perguntaAcimaDoValor(const LinhaPagamentoNF &linha, const QVariant &valorPago);
 // VALOR - VALOR_PAGO <= 0 (a null amount received counts as 0): drawn in red.
 bool saldoZerado(const LinhaPagamentoNF &linha);
 

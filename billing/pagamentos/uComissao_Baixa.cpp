@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +30,35 @@
 namespace {
 
 const QString unidade = QStringLiteral("uComissao_Baixa");
+
+// The amount received is typed over the whole value: the editor opens with all of it selected,
+// and the double click that opens it selects all of it again instead of the word under the
+// pointer (the decimals, which typing "230" over "230,00" turned into "230,230").
+class DelegadoValorPago : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto *e = qobject_cast<QLineEdit *>(editor)) {
+            e->selectAll();
+            e->installEventFilter(const_cast<DelegadoValorPago *>(this));
+        }
+    }
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(objeto)) {
+            if (evento->type() == QEvent::MouseButtonDblClick) {
+                e->selectAll();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(objeto, evento);
+    }
+};
 
 } // namespace
 
@@ -73,6 +103,7 @@ TfrmComissao_Baixa::TfrmComissao_Baixa(QWidget *parent)
                                  QAbstractItemView::EditKeyPressed);
     TitulosInteiros(dbgComissao);
     dbgComissao->horizontalHeader()->setSectionResizeMode(Cliente, QHeaderView::Stretch);
+    dbgComissao->setItemDelegateForColumn(ValorPago, new DelegadoValorPago(dbgComissao));
 
     auto *principal = new QVBoxLayout(this);
     auto *l1 = new QHBoxLayout;
@@ -270,12 +301,38 @@ void TfrmComissao_Baixa::digitado(int linha, const QString &texto)
     if (linha < 0 || linha >= m_linhas.size())
         return;
     const std::optional<QVariant> v = valorPagoDigitado(texto);
-    if (v) {
+    const bool acima = v && acimaDoValor(m_linhas[linha], *v);
+    if (v && !acima) {
         m_linhas[linha].valorPago = *v;
         m_linhas[linha].alterada = true;
     }
-    // What is shown is always the amount kept: a text that is no amount goes back.
+    // What is shown is always the amount kept: a text that is no amount goes back, and so does
+    // an amount above the invoice's value until the user keeps it.
     mostraLinha(linha);
+    if (!acima)
+        return;
+    // Asked once the editor has closed: the box takes the focus, which would close the editor
+    // in the middle of handing its text over.
+    const qint64 nf = m_linhas[linha].idNF;
+    const QVariant valor = *v;
+    QMetaObject::invokeMethod(
+        this,
+        [this, nf, valor] {
+            for (int i = 0; i < m_linhas.size(); ++i) {
+                if (m_linhas[i].idNF != nf)
+                    continue;
+                using R = Mensagens::Resposta;
+                if (mensagens().perguntaComIcone(perguntaAcimaDoValor(m_linhas[i], valor),
+                                                 Mensagens::Icone::Aviso,
+                                                 R::Nao) != R::Sim)
+                    return;
+                m_linhas[i].valorPago = valor;
+                m_linhas[i].alterada = true;
+                mostraLinha(i);
+                return;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool TfrmComissao_Baixa::aplica()

@@ -410,6 +410,18 @@ bool FormAcompanhamentoLote::reenvia()
     const Sessao &s = sessao();
     const QList<LinhaAcompanhamento> marcados = linhasMarcadas();
     for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
+        // Records registered by hand since the batch was written: sending it again would
+        // register them a second time.
+        const FeitosDoLote feitos = feitosDoLote(DM().sqlCon.banco(), m_membro, lote);
+        if (feitos.todos()) {
+            mensagens().aviso(avisoReenvioFeito(lote));
+            continue;
+        }
+        using R = Mensagens::Resposta;
+        if (feitos.alguns() && mensagens().perguntaComIcone(perguntaReenvioFeitos(lote, feitos),
+                                                            Mensagens::Icone::Aviso,
+                                                            R::Nao) != R::Sim)
+            continue;
         QString recusa;
         const auto p = pedidoReenvio(m_membro, lote, pasta, recusa);
         if (!p) {

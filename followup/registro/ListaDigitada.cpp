@@ -7,10 +7,13 @@
 #include "base/janelas/FuncoesForm.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
+#include "platform/Mensagens.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -111,11 +114,80 @@ void DelegadoMascara::setEditorData(QWidget *editor, const QModelIndex &index) c
     static_cast<QLineEdit *>(editor)->setText(index.data(Qt::DisplayRole).toString());
 }
 
+namespace {
+
+// Set on an editor once its value went to the list: the focus it loses as it closes offers
+// nothing a second time.
+const char *const Entregue = "praventumEntregue";
+
+} // namespace
+
+bool DelegadoMascara::eventFilter(QObject *objeto, QEvent *evento)
+{
+    auto *editor = qobject_cast<QLineEdit *>(objeto);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(objeto, evento);
+    if (evento->type() == QEvent::KeyPress) {
+        // The default filter keeps an editor whose mask is unfinished open on Tab and Enter, so
+        // that what is typed next lands in the same cell.
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        QAbstractItemDelegate::EndEditHint dica = QAbstractItemDelegate::NoHint;
+        switch (tecla) {
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            dica = QAbstractItemDelegate::EditNextItem;
+            break;
+        case Qt::Key_Backtab:
+            dica = QAbstractItemDelegate::EditPreviousItem;
+            break;
+        default:
+            return QStyledItemDelegate::eventFilter(objeto, evento);
+        }
+        editor->setProperty(Entregue, true);
+        emit commitData(editor);
+        emit closeEditor(editor, dica);
+        return true;
+    }
+    if (evento->type() == QEvent::FocusOut && !editor->property(Entregue).toBool()) {
+        // Leaving the cell by a click elsewhere offers the value too, unfinished or not: the
+        // default filter drops an unfinished one without a word.
+        QWidget *foco = QApplication::focusWidget();
+        while (foco && foco != editor)
+            foco = foco->parentWidget();
+        if (foco == editor)
+            return false;
+        editor->setProperty(Entregue, true);
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(objeto, evento);
+}
+
 void DelegadoMascara::setModelData(QWidget *editor,
                                    QAbstractItemModel *model,
                                    const QModelIndex &index) const
 {
-    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    auto *e = static_cast<QLineEdit *>(editor);
+    const QString texto = e->text();
+    bool digitado = false;
+    for (const QChar c : texto)
+        digitado = digitado || c.isLetterOrNumber();
+    // Blank empties the cell; a value the mask leaves unfinished is not one.
+    const bool aceito =
+        (e->hasAcceptableInput() || !digitado) && model->setData(index, texto, Qt::EditRole);
+    if (aceito)
+        return;
+    const QString coluna = model->headerData(index.column(), Qt::Horizontal).toString().trimmed();
+    const QString aviso = QStringLiteral("O valor digitado em \"") + coluna +
+                          QStringLiteral("\" (") + texto.trimmed() +
+                          QStringLiteral(") está incompleto ou não é válido e não foi aceito.\r"
+                                         "Digite o valor completo ou apague-o.");
+    // Shown once the editor has closed: a box opened while it still has the focus would take
+    // the focus from it in the middle of its closing.
+    QMetaObject::invokeMethod(
+        model, [aviso] { mensagens().aviso(aviso); }, Qt::QueuedConnection);
 }
 
 void DelegadoMascara::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

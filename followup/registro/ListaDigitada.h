@@ -58,10 +58,16 @@ private:
 };
 
 // The number and date cells are typed through their edit masks, left-aligned like the rest.
+// Tab, Shift+Tab and Enter always leave the cell (Enter as Tab: on to the next cell), and so
+// does a click elsewhere; what was typed is offered to the list on the way out. A value the
+// mask leaves unfinished (some digits typed, not all), or one the list refuses, is not kept:
+// the cell keeps its previous value and a message names the column.
 class DelegadoMascara : public QStyledItemDelegate
 {
 public:
     DelegadoMascara(const QString &mascara, QObject *parent);
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
     QWidget *
     createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override;

@@ -2,6 +2,7 @@
 
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
+#include "base/funcoes/Chaves.h"
 #include "base/janelas/FechamentoForm.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
@@ -207,7 +208,7 @@ QGroupBox *FormPagamentos::montaPagamentos()
                     m_tela.tituloNumeroLista.isEmpty() ? QStringLiteral("Nº Reg. ") + sp + ' '
                                                        : m_tela.tituloNumeroLista,
                     QStringLiteral("Data Reg. ") + sp,
-                    QStringLiteral("ID_EXTERNO")});
+                    QStringLiteral("ID Externo")});
     dbgPagamento->setContextMenuPolicy(Qt::CustomContextMenu);
     popPagamento = new QMenu(this);
     popPagamento->setObjectName(nome(QStringLiteral("pop"), sp));
@@ -513,7 +514,13 @@ void FormPagamentos::mostraOperacoes()
         poeTexto(dbgOperacao, i, 3, TextoDaData(o.inicio), cor);
         poeTexto(dbgOperacao, i, 4, TextoDaData(o.conclusao), cor);
         poeTexto(dbgOperacao, i, 5, formataDinheiro(o.valor), cor);
-        poeTexto(dbgOperacao, i, 6, o.modo.toString(), cor);
+        // The mode of supply by its name ("Transfronteiriço"), as the editors' lists name it.
+        const int modo = o.modo.toInt();
+        poeTexto(dbgOperacao,
+                 i,
+                 6,
+                 modo >= 1 && modo <= 4 ? RetTxtModoPrestacao(modo) : o.modo.toString(),
+                 cor);
         poeTexto(dbgOperacao, i, 7, aplicaMascara(QStringLiteral("999;0"), o.nrAditivo), cor);
         poeTexto(dbgOperacao, i, 8, formataDinheiro(formataDecimal(o.saldo, 2)), cor);
     }

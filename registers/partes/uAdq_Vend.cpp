@@ -619,6 +619,20 @@ bool TfrmAdq_Vend::gravaRegistro()
         campo->setFocus();
         return false;
     }
+    // A foreign party needs its NIF or the reason it has none: without either the registry
+    // refuses it, and every record naming it is held back from the batches.
+    if (cbNacionalidade->currentIndex() != Nacional && dbeNIF->text().trimmed().isEmpty() &&
+        rgMotivoNIF->checkedId() < 0 &&
+        mensagens().perguntaComIcone(
+            QStringLiteral("Parte estrangeira sem \"NIF\" e sem \"Motivo de não preenchimento "
+                           "do NIF\".\rO Siscoserv exige um dos dois: sem eles os processos "
+                           "deste Adquirente/Vendedor não entram nos lotes.\r"
+                           "Deseja gravar assim mesmo?"),
+            Mensagens::Icone::Aviso,
+            Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim) {
+        dbeNIF->setFocus();
+        return false;
+    }
     QSqlDatabase db = DM().sqlCon.banco();
     const QVariant codigo =
         chaveInteira(controle().valor(QStringLiteral("ID_ADQ_VEND")).toString());

@@ -40,6 +40,10 @@ TfrmAdq_Vend_Aux::TfrmAdq_Vend_Aux(const QVariant &codigo, QWidget *parent)
     , cbGestor2(criaLista(this, "cbGestor2"))
     , btnSalvar(new QPushButton(QStringLiteral("&Salvar"), this))
     , btnSair(new QPushButton(QStringLiteral("Sai&r"), this))
+    , lbFinalidade(new QLabel(QStringLiteral("Operador e gestores responsáveis por este "
+                                             "cliente, usados no Relatório Mensal de "
+                                             "Comissões. Sair fecha sem alterar."),
+                              this))
     , m_codigo(codigo)
 {
     setObjectName(QStringLiteral("frmAdq_Vend_Aux"));
@@ -53,6 +57,10 @@ TfrmAdq_Vend_Aux::TfrmAdq_Vend_Aux(const QVariant &codigo, QWidget *parent)
     }
 
     auto *principal = new QVBoxLayout(this);
+    // The dialog comes up by itself when the register closes: it says what it asks for.
+    lbFinalidade->setObjectName(QStringLiteral("lbFinalidade"));
+    lbFinalidade->setWordWrap(true);
+    principal->addWidget(lbFinalidade);
     auto *grade = new QGridLayout;
     grade->addWidget(new QLabel(QStringLiteral("Operador:"), this), 0, 0);
     grade->addWidget(cbOperador, 0, 1);

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 // The operator and the two managers of a client, chosen among the people of OPERADOR_GESTOR.
@@ -19,6 +20,7 @@ public:
     QComboBox *cbGestor2;
     QPushButton *btnSalvar;
     QPushButton *btnSair;
+    QLabel *lbFinalidade; // what the dialog is for
 
     // Writes the three choices; the dialog stays open. True when written.
     bool btnSalvarClick();

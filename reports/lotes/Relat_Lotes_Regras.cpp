@@ -4,6 +4,7 @@
 #include "platform/Erros.h"
 #include "reports/base/ExecucaoRelatorio.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVector>
 
@@ -105,6 +106,29 @@ private:
     ConsultaLotes m_c;
 };
 
+// The registry number of the process a kind carries: the record's, the amendment's, the
+// payment's (invoicing's).
+QString numeroDoProcesso(const LadoLote &lado, ProcessoLote p)
+{
+    switch (p) {
+    case ProcessoLote::Registro:
+        return QStringLiteral("R.") + lado.numero;
+    case ProcessoLote::Aditivo:
+        return QStringLiteral("O.NR_ADITIVO");
+    case ProcessoLote::Pagamento:
+        return QStringLiteral("P.") + lado.numeroPagamento;
+    }
+    return {};
+}
+
+// A registration batch (of a record, an amendment or a payment), as opposed to a rectification
+// or cancellation one: its process is done once it has its number.
+bool registroDoTipo(const LadoLote &lado, const TipoLoteRelatorio &t)
+{
+    return t.coluna == QLatin1String("LOTE") || t.coluna == QLatin1String("LOTE_ADITIVO") ||
+           t.coluna == QStringLiteral("LOTE_") + lado.siglaPagamento;
+}
+
 QString aliasProcesso(ProcessoLote p)
 {
     switch (p) {
@@ -187,8 +211,19 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
     // The record's ID_LOTE would take the batch's name: renamed, ID_LOTE_RAS (ID_LOTE_RVS).
     m << QStringLiteral(", R.REFERENCIA, R.%1, R.%2, R.ID_LOTE AS ID_LOTE_%3, R.ID_LOTE_RETIF, ")
              .arg(lado.parte.coluna, lado.numero, lado.sigla);
+    // A process of a registration batch whose registry number was typed by hand (no status
+    // came back for it) is processed: the report says so instead of "Não Enviado".
     m.porTipo(tipos, QStringLiteral("STATUS_PROC"), [&](const TipoLoteRelatorio &t) {
-        m << aliasProcesso(t.processo) + QStringLiteral(".STATUS");
+        const QString a = aliasProcesso(t.processo);
+        if (!registroDoTipo(lado, t)) {
+            m << a + QStringLiteral(".STATUS");
+            return;
+        }
+        m << QStringLiteral("CASE WHEN TRIM(COALESCE(%1.STATUS, '')) = '' AND "
+                            "TRIM(COALESCE(%2, '')) <> '' THEN CAST(")
+                 .arg(a, numeroDoProcesso(lado, t.processo));
+        m.valor(QStringLiteral("PS"))
+            << QStringLiteral(" AS VARCHAR(2)) ELSE %1.STATUS END").arg(a);
     });
     m << QStringLiteral(", A.ID_ADQ_VEND, A.NOME AS %1, ").arg(lado.parte.lista)
       << QStringLiteral("O.%1 AS %1_OPER, O.ID_OPERACAO, O.ID_LOTE_ADITIVO, "
@@ -292,20 +327,37 @@ LinhasRelatorio dobraLotes(const LadoLote &lado, const LinhasRelatorio &linhas)
             throw Erro(QStringLiteral("Relatório de lotes: coluna \"%1\" ausente").arg(c));
         colunas << i;
     }
-    QSet<QString> vistos;
+    // A batch that got no status but whose processes all have their numbers (typed by hand in
+    // the registration forms) is shown processed, as its processes are.
+    const int status = int(colunas.size()) - 2;
+    int statusProc = 0;
+    while (statusProc < linhas.campos.size() &&
+           linhas.campos[statusProc].compare(QLatin1String("STATUS_PROC"), Qt::CaseInsensitive))
+        ++statusProc;
+    const auto texto = [](const QVariant &v) {
+        return v.isNull() ? QString() : v.toString().trimmed();
+    };
+    QHash<QString, int> linhaDoLote;
+    QSet<QString> pendentes;
     for (const QVector<QVariant> &l : linhas.linhas) {
         const QVariant id = l.value(colunas[0]);
         if (id.isNull())
             continue;
         const QString chave = id.toString().trimmed().toUpper();
-        if (vistos.contains(chave))
+        if (statusProc < linhas.campos.size() && texto(l.value(statusProc)) != QLatin1String("PS"))
+            pendentes.insert(chave);
+        if (linhaDoLote.contains(chave))
             continue;
-        vistos.insert(chave);
+        linhaDoLote.insert(chave, int(r.linhas.size()));
         QVector<QVariant> nova;
         for (int c : std::as_const(colunas))
             nova << l.value(c);
         r.linhas << nova;
     }
+    if (statusProc < linhas.campos.size())
+        for (auto it = linhaDoLote.cbegin(); it != linhaDoLote.cend(); ++it)
+            if (!pendentes.contains(it.key()) && texto(r.linhas[it.value()][status]).isEmpty())
+                r.linhas[it.value()][status] = QStringLiteral("PS");
     return r;
 }
 

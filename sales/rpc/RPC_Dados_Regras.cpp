@@ -200,6 +200,20 @@ AlvoEnquadramento alvoEnquadramentoRPC(const QString &idRpc, int operacao)
         .registro = idRpc, .operacao = operacao, .esquema = &esquemaEnquadramentoRPC()};
 }
 
+int tipoEmpresaDaPresenca(QSqlDatabase db, const QString &codigo)
+{
+    const QVariant c = codigoOuNulo(codigo);
+    if (c.isNull())
+        return -1;
+    Consulta q(db, QStringLiteral("SELECT TIPO_EMPRESA FROM ADQ_VEND WHERE ID_ADQ_VEND = :c"));
+    q.bind(QStringLiteral("c"), c);
+    q.executa();
+    if (!q.proximo())
+        return -1;
+    const int i = indiceTipoEmpresaRPC(q.valor(0));
+    return i > 0 ? i : -1;
+}
+
 std::optional<QString> descricaoNBS(QSqlDatabase db, const QString &codigo)
 {
     const QString c = codigo.trimmed();

@@ -70,4 +70,8 @@ const EsquemaEnquadramento &esquemaEnquadramentoRPC();
 AlvoEnquadramento alvoEnquadramentoRPC(const QString &idRpc, int operacao);
 
 // DESCRICAO of an NBS code; nullopt when the code is empty or unknown.
+// The company type stored on the commercial presence's register (ADQ_VEND.TIPO_EMPRESA) as an
+// item of the RPC's list ("Filial", "Sucursal", "Controlada"); -1 when the party is unknown or
+// its type is none of them. Throws ErroBanco.
+int tipoEmpresaDaPresenca(QSqlDatabase db, const QString &codigo);
 std::optional<QString> descricaoNBS(QSqlDatabase db, const QString &codigo);

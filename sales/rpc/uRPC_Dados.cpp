@@ -233,6 +233,7 @@ QWidget *TfrmRPC_Dados::montaDados()
     connect(btnSair_RPC, &QPushButton::clicked, this, &QWidget::close);
     for (QLineEdit *e : {dbeID_Vendedor, dbeID_Presenca, dbeVr_Total, dbeParticipacao})
         connect(e, &QLineEdit::textEdited, this, &TfrmRPC_Dados::marcaModificado);
+    connect(dbeVr_Total, &QLineEdit::editingFinished, this, &TfrmRPC_Dados::formataTotal);
     for (QComboBox *c : {cbTipoEmpresa, cbAno_Apuracao})
         connect(c, &QComboBox::activated, this, &TfrmRPC_Dados::marcaModificado);
     connect(dbmObservacoes, &QPlainTextEdit::textChanged, this, &TfrmRPC_Dados::marcaModificado);
@@ -536,6 +537,7 @@ bool TfrmRPC_Dados::salvar()
         return false;
     m_novo = false;
     m_modificado = false;
+    formataTotal();
     GravaLogTabela(QStringLiteral("RPC"), m_ref, acao);
     MostraStatus(QStringLiteral("RPC ") + m_ref + QStringLiteral(" gravada com êxito!"));
     if (!m_retificacao)
@@ -600,10 +602,29 @@ void TfrmRPC_Dados::atualizaVendedor()
 void TfrmRPC_Dados::atualizaPresenca()
 {
     std::optional<QString> nome;
+    int tipo = -1;
     executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), kUnidade, [&] {
         nome = nomeParteRPC(bancoConectado(), dbeID_Presenca->text());
+        tipo = tipoEmpresaDaPresenca(bancoConectado(), dbeID_Presenca->text());
     });
     edPresenca->setText(nome ? *nome : QStringLiteral("<Presença Comercial não encontrada>"));
+    // An RPC without a company type shows the one its presence is registered with; saving
+    // stores it.
+    if (!m_ref.isEmpty() && cbTipoEmpresa->currentIndex() <= 0 && tipo > 0)
+        cbTipoEmpresa->setCurrentIndex(tipo);
+}
+
+void TfrmRPC_Dados::formataTotal()
+{
+    // "#,##0.00" once the amount is typed, as on loading: 100000,00 shows 100.000,00.
+    const QString t = dbeVr_Total->text().trimmed();
+    const std::optional<qint64> v = leDecimal(t, 2, SeparadorDecimal::Virgula);
+    if (!t.isEmpty() && v && *v >= 0) {
+        const bool antes = m_carregando;
+        m_carregando = true;
+        dbeVr_Total->setText(textoDinheiro(v));
+        m_carregando = antes;
+    }
 }
 
 void TfrmRPC_Dados::pesquisaRPC()

@@ -65,6 +65,7 @@ private:
     RegistroRPC leTela() const;
     void atualizaVendedor();
     void atualizaPresenca();
+    void formataTotal();
     void atualizaNBS();
     void paginaMudou(int pagina);
     void abreOperacoes();

@@ -106,8 +106,8 @@ protected:
                  "'12345678000199', 'BETA SERVICOS')",
                  "INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME) VALUES (2, 1, "
                  "'98765432000188', 'ALFA LTDA')",
-                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, NR_RAS, ID_LOTE) VALUES "
-                 "('R1', 1, 'REF1', '1234567890', 10)",
+                 "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE) VALUES "
+                 "('R1', 1, 'REF1', 10)",
                  "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE_RETIF) VALUES "
                  "('R2', 2, 'REF2', 11)",
                  "INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, REFERENCIA, ID_LOTE) VALUES "
@@ -364,9 +364,43 @@ TEST_F(TesteAcompanhamento, reenvioSemZipAvisaESegue)
     f->close();
 }
 
+// A batch whose records were registered by hand since it was written: with all of them it is
+// no longer offered; with some, "&Reenviar" names them and asks, No by default, and only Yes
+// goes on to the upload (here refused: the ZIP is not in the folder).
+TEST_F(TesteAcompanhamento, reenvioDeLoteComRegistrosDigitados)
+{
+    executa(QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE) VALUES "
+                           "('R6', 2, 12)"));
+    executa(QStringLiteral("UPDATE RAS SET NR_RAS = '2612345678' WHERE ID_RAS IN ('R1', 'R3')"));
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_ReenvioLote"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(linhaDe(*f, 10), -1);
+    ASSERT_NE(linhaDe(*f, 12), -1);
+    for (const R resposta : {R::Nao, R::Sim}) {
+        SCOPED_TRACE(resposta == R::Sim ? "Sim" : "Não");
+        roteiro.vistas.clear();
+        f->alternaLinha(linhaDe(*f, 12));
+        roteiro.respostas << QVariant::fromValue(resposta);
+        f->findChild<QPushButton *>(QStringLiteral("btnReenviar"))->click();
+        ASSERT_GE(roteiro.vistas.size(), 1);
+        EXPECT_EQ(roteiro.vistas[0].texto,
+                  "Os processos abaixo do lote RASALFA.zip já possuem número de registro:\rR3\r"
+                  "Reenviar o lote os enviará novamente ao Siscoserv.\rDeseja reenviar o lote "
+                  "assim mesmo?");
+        EXPECT_EQ(roteiro.vistas[0].padrao, R::Nao);
+        // No: nothing more; Yes: on to the upload, which finds no ZIP.
+        EXPECT_EQ(roteiro.vistas.size(), resposta == R::Sim ? 2 : 1);
+        if (roteiro.vistas.size() > 1) {
+            EXPECT_TRUE(roteiro.vistas[1].texto.contains("não foi encontrado"));
+        }
+    }
+    f->close();
+}
+
 // F2 shows the records of the batch: those of the amendment batch's operations, too.
 TEST_F(TesteAcompanhamento, f2MostraOsProcessosDoLote)
 {
+    executa(QStringLiteral("UPDATE RAS SET NR_RAS = '1234567890' WHERE ID_RAS = 'R1'"));
     FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Aditivo_ReenvioLote"));
     ASSERT_TRUE(f);
     ASSERT_EQ(linhas(*f), QStringList({"13/BETA SERVICOS"}));

@@ -193,6 +193,12 @@ TEST_F(FormRPCRegistro, estados)
     EXPECT_TRUE(botao(f, "btnSalvar")->isEnabled());
     EXPECT_TRUE(w(f, "dbeNR_RPC")->isEnabled());
 
+    // "Receita Total em Dólar" shows the stored total with its thousands, 100000,00 included.
+    executa(QStringLiteral("UPDATE RPC SET VR_TOTAL = 100000 WHERE ID_RPC = 'R2'"));
+    carrega(f, QStringLiteral("R1"));
+    carrega(f, QStringLiteral("R2"));
+    EXPECT_EQ(w(f, "dbeVR_Total")->text(), "100.000,00");
+
     // Parties missing: the boxes stay empty.
     carrega(f, QStringLiteral("R3"));
     ASSERT_TRUE(f->rpc());

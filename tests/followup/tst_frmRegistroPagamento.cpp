@@ -297,6 +297,73 @@ TEST_P(RegistroPagamento, listaRecusaOutrasColunasInclusaoEExclusao)
     EXPECT_EQ(grade(f)->currentIndex(), celula(f, 3, l().numeroPagamento));
 }
 
+// The number and its date typed as a user types them: keys into the list, Tab and Enter to go
+// on. Tab leaves a number left unfinished, which is refused with a message naming the column
+// (the cell keeps what it held), so that the date typed next goes to the date; a stored number
+// edited and left unfinished by a click elsewhere stays as it was, with the same message.
+TEST_P(RegistroPagamento, tabEEnterDeixamACelulaENumeroIncompletoRecusado)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTableView *g = grade(f);
+    const QString nr = l().numeroPagamento;
+    const QString dt = l().dataRegistroPagamento;
+    const int cNr = f->pagamentos().indiceCampo(nr);
+    const int cDt = f->pagamentos().indiceCampo(dt);
+    const QString aviso = QStringLiteral("O valor digitado em \"Nº Reg. ") + l().siglaPagamento +
+                          QStringLiteral("\" (26/12) está incompleto ou não é válido e não foi "
+                                         "aceito.\rDigite o valor completo ou apague-o.");
+    // Each key goes where the focus is, as the keyboard sends it: the first one opens the cell.
+    const auto tecla = [](const char *teclas) {
+        for (const char *c = teclas; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    };
+    g->setFocus();
+    g->setCurrentIndex(celula(f, 0, nr));
+    tecla("2612");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(g->currentIndex(), celula(f, 0, dt));
+    ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('\n').toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, "aviso");
+    EXPECT_EQ(roteiro.vistas[0].texto, aviso);
+    EXPECT_TRUE(f->pagamentos().valorEm(0, cNr).isNull());
+    // The date goes to the date, Enter leaves it.
+    tecla("14122026");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(f->pagamentos().valorEm(0, cDt).toDate(), QDate(2026, 12, 14));
+    EXPECT_TRUE(f->pagamentos().valorEm(0, cNr).isNull());
+
+    // A whole number, Enter: kept, and on to the date.
+    roteiro.vistas.clear();
+    g->setFocus();
+    g->setCurrentIndex(celula(f, 3, nr));
+    tecla("261234567890");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTest::qWait(20);
+    EXPECT_EQ(f->pagamentos().valorEm(3, cNr).toString(), "261234567890");
+    EXPECT_EQ(g->currentIndex(), celula(f, 3, dt));
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    // A stored number edited, left unfinished, and a click on the reference box.
+    g->setFocus();
+    g->setCurrentIndex(celula(f, 1, nr));
+    QTest::keyClick(g, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "2612");
+    campo<QPushButton>(f, QStringLiteral("btnSalvar"))->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(f->pagamentos().valorEm(1, cNr).toString(), "240000000002");
+    ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('\n').toStdString();
+    EXPECT_EQ(roteiro.vistas[0].texto, aviso);
+}
+
 // The Insert key's protocol, one case a row: the batch rows and the payment links each leaves.
 struct CasoProtocolo
 {

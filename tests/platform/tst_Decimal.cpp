@@ -186,6 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValor{"doubleNegativo",     QVariant(-2.5),                  0, -3},
         CasoValor{"doubleNaoNumero",    QVariant(std::nan("")),          2, recusa},
         CasoValor{"textoExato",         QVariant(QStringLiteral("3.14159")), 4, 31416},
-        CasoValor{"textoRuim",          QVariant(QStringLiteral("x")),   2, recusa}),
+        CasoValor{"textoRuim",          QVariant(QStringLiteral("x")),   2, recusa},
+        // A double column read at high precision comes as text, with an exponent when round.
+        CasoValor{"textoComExpoente",   QVariant(QStringLiteral("1e+05")), 2, 10000000},
+        CasoValor{"textoComExpoente2",  QVariant(QStringLiteral("1.5E+06")), 2, 150000000},
+        CasoValor{"expoenteRuim",       QVariant(QStringLiteral("1e+")), 2, recusa}),
     [](const auto &i) { return i.param.nome; });
 // clang-format on

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -302,6 +303,42 @@ TEST_F(FormAdqVend, estrangeiroSemCnpjComEstadoEXEMotivoDoNif)
     EXPECT_FALSE(f->controle().alterado());
 }
 
+// A foreign party with neither its NIF nor the reason for not having one: Salvar asks, naming
+// both fields, No by default; No writes nothing and goes to the NIF, Yes saves. A NIF, or a
+// reason, saves without a question.
+TEST_F(FormAdqVend, estrangeiroSemNifNemMotivoPergunta)
+{
+    executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, NACIONALIDADE) VALUES "
+                           "(8, 'ACME INC', 1)"));
+    TfrmAdq_Vend *f = abre();
+    carrega(f, QStringLiteral("8"));
+    digita(f->dbeNome, QStringLiteral("ACME LLC"));
+    const QString pergunta = QStringLiteral(
+        "Parte estrangeira sem \"NIF\" e sem \"Motivo de não preenchimento do NIF\".\r"
+        "O Siscoserv exige um dos dois: sem eles os processos deste Adquirente/Vendedor não "
+        "entram nos lotes.\rDeseja gravar assim mesmo?");
+    roteiro.respostas << QVariant::fromValue(R::Nao);
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto, pergunta);
+    EXPECT_EQ(roteiro.vistas[0].padrao, R::Nao);
+    EXPECT_EQ(coluna(QStringLiteral("NOME"), 8).toString(), QStringLiteral("ACME INC"));
+    EXPECT_TRUE(f->dbeNIF->hasFocus());
+
+    roteiro.respostas << QVariant::fromValue(R::Sim);
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(coluna(QStringLiteral("NOME"), 8).toString(), QStringLiteral("ACME LLC"));
+
+    // With the reason chosen, or a NIF typed, nothing is asked.
+    roteiro.vistas.clear();
+    f->rgMotivoNIF->button(0)->click();
+    digita(f->dbeNome, QStringLiteral("ACME CORP"));
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("MOTIVO_NIF"), 8).toInt(), 0);
+}
+
 TEST_F(FormAdqVend, semEstadoGravaUFVazioTambemParaNacional)
 {
     Ajustes::grava(
@@ -329,7 +366,9 @@ TEST_F(FormAdqVend, escolhaNegativaCarregadaDepoisDeOutraParteMostraNada)
     EXPECT_EQ(f->cbTipoEmpresa->currentIndex(), -1);
     EXPECT_EQ(f->cbPessoa->currentIndex(), -1);
     EXPECT_EQ(f->rgMotivoNIF->checkedId(), -1);
-    // Saved untouched, "nothing chosen" stays -1 rather than the first party's values.
+    // Saved untouched, "nothing chosen" stays -1 rather than the first party's values (the
+    // foreign party without NIF nor its reason is saved as it is when asked).
+    roteiro.respostas << QVariant::fromValue(R::Sim);
     QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
     EXPECT_EQ(coluna(QStringLiteral("TIPO_EMPRESA"), 2).toInt(), -1);
     EXPECT_EQ(coluna(QStringLiteral("MOTIVO_NIF"), 2).toInt(), -1);
@@ -414,8 +453,8 @@ protected:
     void SetUp() override
     {
         FormAdqVend::SetUp();
-        executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, NACIONALIDADE) "
-                               "VALUES (5, 'FOREIGN INC', 1)"));
+        executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, NACIONALIDADE, NIF) "
+                               "VALUES (5, 'FOREIGN INC', 1, '12-3456789')"));
         for (const char *sql :
              {"INSERT INTO RAS (ID_RAS, ID_VENDEDOR, NR_RAS) VALUES ('A', 5, '1')",
               "INSERT INTO RAS (ID_RAS, ID_VENDEDOR, NR_RAS, RETIFICACAO, DATA_RETIFICACAO) "
@@ -536,6 +575,7 @@ TEST_F(Retificacao, novaParteQueFalhaContinuaNova)
     TfrmAdq_Vend *f = abre();
     novo(f, QStringLiteral("8"));
     digita(f->dbeNome, QStringLiteral("NOVA"));
+    digita(f->dbeNIF, QStringLiteral("12-3456789"));
     roteiro.respostas = {QVariant::fromValue(R::Sim)};
     QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
     EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND"), QStringLiteral("ID_ADQ_VEND = 8")), 0);
@@ -590,7 +630,9 @@ TEST_F(Auxiliares, nacionalGuardadoRecebeOperadorEGestores)
     roteiro.respostas = {QVariant::fromValue(R::Sim)}; // save the change first
     QStringList operadores, gestores;
     QString gestor1;
+    QString finalidade;
     quandoModal<TfrmAdq_Vend_Aux>([&](TfrmAdq_Vend_Aux *d) {
+        finalidade = d->lbFinalidade->text();
         for (int i = 0; i < d->cbOperador->count(); ++i)
             operadores << d->cbOperador->itemText(i);
         for (int i = 0; i < d->cbGestor2->count(); ++i)
@@ -607,6 +649,9 @@ TEST_F(Auxiliares, nacionalGuardadoRecebeOperadorEGestores)
     QTest::qWait(50);
     EXPECT_TRUE(f.isNull());
     EXPECT_EQ(coluna(QStringLiteral("NOME"), 1).toString(), QStringLiteral("CLIENTE"));
+    // The dialog that comes up on closing says what it is for.
+    EXPECT_TRUE(finalidade.contains(QStringLiteral("Relatório Mensal de Comissões")))
+        << finalidade.toStdString();
     EXPECT_EQ(operadores, QStringList({"", "ANA", "BETO"}));
     EXPECT_EQ(gestores, QStringList({"", "BETO", "CAIO"}));
     EXPECT_EQ(gestor1, QStringLiteral("CAIO"));

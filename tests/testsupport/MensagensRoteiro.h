@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The scripted message service of the tests: records every message shown and answers each
 // question from a queue; an unscripted question fails the test. Serves once it is put into the
 // Ambiente (TestePasta does).
@@ -19,8 +21,9 @@ public:
         QString texto;
         // The box's icon: that of its kind for the plain boxes, the one asked for a question.
         Icone icone = Icone::Nenhum;
-        QStringList botoes = {};         // the four-button box's captions
-        Resposta padrao = Resposta::Sim; // a question's default answer (the one Enter picks)
+        QStringList botoes = {}; // the four-button box's captions
+        // A question's default answer (the one Enter gives).
+        std::optional<Resposta> padrao = std::nullopt;
     };
 
     // Answers, consumed in order: Resposta for pergunta, int for mensagem and escolhe, QString for

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -96,7 +97,7 @@ void semeia(QSqlDatabase db)
     insere(db, "ADQ_VEND", {{"ID_ADQ_VEND", 3}, {"NOME", "Dias Exportadora"}, {"CNPJ_CPF", "33333333000133"}});
     insere(db, "ADQ_VEND", {{"ID_ADQ_VEND", 4}, {"NOME", "Alfa Comercio"}, {"CNPJ_CPF", "44444444000144"}});
 
-    insere(db, "RAS", {{"ID_RAS", "R1"}, {"ID_ADQUIRENTE", 1}, {"REFERENCIA", "REF-R1"}, {"NR_RAS", "2600000001"},
+    insere(db, "RAS", {{"ID_RAS", "R1"}, {"ID_ADQUIRENTE", 1}, {"REFERENCIA", "REF-R1"},
                        {"ID_LOTE", 1}, {"ARQ_XML", "RASR1.xml"}, {"ID_LOTE_RETIF", 3}, {"ARQ_XML_RETIF", "RASRETR1.xml"}});
     insere(db, "RAS", {{"ID_RAS", "R2"}, {"ID_ADQUIRENTE", 4}, {"ID_LOTE", 2}, {"ARQ_XML", "RASR2.xml"}});
     insere(db, "RAS", {{"ID_RAS", "R3"}, {"ID_ADQUIRENTE", 2}});
@@ -707,6 +708,141 @@ TEST_F(Reenvio, zipAusenteOuNomeQueSaiDaPastaRecusados)
                   "O nome do arquivo do lote " + l.nomeOuProtocolo() +
                       " não é válido.\rO lote não foi reenviado.");
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A batch whose rows were registered by hand (a number typed in a registration form) while
+// they still point to it: all of them, the re-send forms no longer offer it; some, they are
+// named before the batch goes again.
+
+class ReenvioComRegistrados : public TesteBanco
+{
+protected:
+    // One registration batch of the member's family with two tied rows (records A and B), the
+    // first `registrados` of them carrying their registry number.
+    LinhaAcompanhamento semeiaLote(const DefinicaoAcompanhamento &d, int registrados)
+    {
+        for (const char *t : {"RAS_RP",
+                              "RAS_OPERACAO",
+                              "RAS",
+                              "RVS_RF",
+                              "RVS_OPERACAO",
+                              "RVS",
+                              "RAS_LOTE",
+                              "RVS_LOTE",
+                              "ADQ_VEND"})
+            executa(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        const LadoLote &lado = d.lado();
+        const T tipo = d.tipos.at(0);
+        const AlvoEstado alvo = definicaoArquivo(tipo).alvo;
+        const EstadoLinha &e = estadoLinha(lado, alvo);
+        const QString idLote = colunasLote(e, Movimento::Registro).idLote;
+        executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, CNPJ_CPF) VALUES "
+                               "(1, 'Zeta', '11111111000111')"));
+        executa(QStringLiteral("INSERT INTO ") + lado.lote + QStringLiteral(" (ID_LOTE, ") +
+                definicaoArquivo(tipo).colunaLote + QStringLiteral(") VALUES (7, 'LOTE7.zip')"));
+        const QStringList registros{QStringLiteral("A"), QStringLiteral("B")};
+        for (int i = 0; i < registros.size(); ++i) {
+            const QString numero =
+                i < registrados ? QStringLiteral("'123'") : QStringLiteral("NULL");
+            const QString chave = QLatin1Char('\'') + registros.at(i) + QLatin1Char('\'');
+            if (alvo == AlvoEstado::Registro) {
+                executa(QStringLiteral("INSERT INTO ") + lado.registro + QStringLiteral(" (") +
+                        lado.chave + QStringLiteral(", ") + lado.parte.coluna +
+                        QStringLiteral(", ") + idLote + QStringLiteral(", ") + e.numero +
+                        QStringLiteral(") VALUES (") + chave + QStringLiteral(", 1, 7, ") + numero +
+                        QLatin1Char(')'));
+                continue;
+            }
+            executa(QStringLiteral("INSERT INTO ") + lado.registro + QStringLiteral(" (") +
+                    lado.chave + QStringLiteral(", ") + lado.parte.coluna +
+                    QStringLiteral(") VALUES (") + chave + QStringLiteral(", 1)"));
+            const QString filho =
+                alvo == AlvoEstado::Aditivo ? QStringLiteral("1") : QStringLiteral("'P1'");
+            executa(QStringLiteral("INSERT INTO ") + e.tabela + QStringLiteral(" (") +
+                    e.chaves.join(QStringLiteral(", ")) + QStringLiteral(", ") + idLote +
+                    QStringLiteral(", ") + e.numero + QStringLiteral(") VALUES (") + chave +
+                    QStringLiteral(", ") + filho + QStringLiteral(", 7, ") + numero +
+                    QLatin1Char(')'));
+        }
+        LinhaAcompanhamento l;
+        l.idLote = 7;
+        l.tipo = tipo;
+        l.lote = QStringLiteral("LOTE7.zip");
+        return l;
+    }
+
+    bool listado(const DefinicaoAcompanhamento &d)
+    {
+        const auto lista = listaAcompanhamento(banco(), d);
+        return std::any_of(lista.cbegin(), lista.cend(), [](const LinhaAcompanhamento &l) {
+            return l.idLote == 7;
+        });
+    }
+};
+
+TEST_F(ReenvioComRegistrados, nenhumAlgunsOuTodosPorMembro)
+{
+    struct Caso
+    {
+        M membro;
+        QStringList nomes; // the two rows as the question names them
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {M::ReenvioRAS, {"A", "B"}},
+        {M::ReenvioAditivoRAS, {"A - Operação 1", "B - Operação 1"}},
+        {M::ReenvioRP, {"A - RP P1", "B - RP P1"}},
+        {M::ReenvioRVS, {"A", "B"}},
+        {M::ReenvioAditivoRVS, {"A - Operação 1", "B - Operação 1"}},
+        {M::ReenvioRF, {"A - RF P1", "B - RF P1"}},
+    };
+    // clang-format on
+    for (const Caso &c : casos) {
+        const DefinicaoAcompanhamento &d = definicaoAcompanhamento(c.membro);
+        for (int registrados : {0, 1, 2}) {
+            SCOPED_TRACE(d.unidade.toStdString() + " registrados " + std::to_string(registrados));
+            const LinhaAcompanhamento linha = semeiaLote(d, registrados);
+            const FeitosDoLote f = feitosDoLote(banco(), d, linha);
+            EXPECT_EQ(f.ligados, 2);
+            EXPECT_EQ(f.feitos, c.nomes.mid(0, registrados));
+            EXPECT_EQ(f.alguns(), registrados > 0);
+            EXPECT_EQ(f.todos(), registrados == 2);
+            // Offered while something is left to register.
+            EXPECT_EQ(listado(d), registrados < 2);
+            // The question names the rows already registered.
+            if (registrados == 1) {
+                EXPECT_TRUE(perguntaReenvioFeitos(linha, f).contains(
+                    "LOTE7.zip já possuem número de registro:\r" + c.nomes.at(0) + "\r"));
+            }
+        }
+    }
+}
+
+// A rectification or cancellation batch: its rows are done when marked 1, not by their
+// number (a rectified record always has one).
+TEST_F(ReenvioComRegistrados, retificacaoECancelamentoFeitosPelaMarca)
+{
+    executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (1, 'Zeta')"));
+    executa(QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, NR_RVS) VALUES ('V', 1, '1')"));
+    executa(QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, NR_RF, ID_LOTE_RETIF, RETIFICACAO) "
+                           "VALUES ('V', 'F1', '1', 8, -1)"));
+    executa(QStringLiteral("INSERT INTO RVS_RF (ID_RVS, ID_RF, NR_RF, ID_LOTE_CANC, CANCELADO) "
+                           "VALUES ('V', 'F2', '2', 9, 1)"));
+    executa(QStringLiteral("INSERT INTO RVS_LOTE (ID_LOTE, LOTE_RF_RETIF) VALUES (8, 'RFR8.zip')"));
+    executa(QStringLiteral("INSERT INTO RVS_LOTE (ID_LOTE, LOTE_RF_CANC) VALUES (9, 'RF_C9.zip')"));
+    const DefinicaoAcompanhamento &d = definicaoAcompanhamento(M::ReenvioRF);
+    QList<int> lotes;
+    for (const LinhaAcompanhamento &l : listaAcompanhamento(banco(), d))
+        lotes << l.idLote;
+    EXPECT_EQ(lotes, QList<int>{8});
+    LinhaAcompanhamento canc;
+    canc.idLote = 9;
+    canc.tipo = T::CancelamentoRF;
+    canc.lote = QStringLiteral("RF_C9.zip");
+    EXPECT_EQ(avisoReenvioFeito(canc),
+              "Todos os processos do lote RF_C9.zip já foram cancelados.\rO lote não foi "
+              "reenviado.");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,7 +11,7 @@ namespace {
 
 // Invoices: 1 client 1, 2016-03-01, 100 unpaid; 2 client 1, 2024-05-10, 200 fully paid;
 // 3 client 2, 2024-05-12, 50 with 20 paid; 4 client 1, 2015-12-31 (before 2016), unpaid;
-// 5 client 2, 2024-06-01, 10 paid 0.
+// 5 client 2, 2024-06-01, 10 paid 0; 6 client 2, 2024-06-01, 0 unpaid (nothing to receive).
 class PagamentosNF : public TesteBanco
 {
 protected:
@@ -30,7 +30,9 @@ protected:
               "INSERT INTO NF (ID_NF, NR_NF, ID_CLIENTE, DATA_NF, VALOR) VALUES (4, 'D', 1, "
               "'2015-12-31', 100)",
               "INSERT INTO NF (ID_NF, NR_NF, ID_CLIENTE, DATA_NF, VALOR, VALOR_PAGO) VALUES (5, "
-              "'E', 2, '2024-06-01', 10, 0)"})
+              "'E', 2, '2024-06-01', 10, 0)",
+              "INSERT INTO NF (ID_NF, NR_NF, ID_CLIENTE, DATA_NF, VALOR) VALUES (6, 'F', 2, "
+              "'2024-06-01', 0)"})
             executa(QString::fromUtf8(sql));
     }
 };
@@ -49,8 +51,9 @@ TEST_F(PagamentosNF, condicoesDaCarga)
              CasoCarga{"soCliente", {QStringLiteral("1"), {}, {}, false}, {1}},
              CasoCarga{"soClienteComZerados", {QStringLiteral(" 1 "), {}, {}, true}, {1, 2}},
              CasoCarga{"soPeriodo", {{}, QDate(2024, 5, 1), QDate(2024, 6, 30), false}, {3, 5}},
-             CasoCarga{
-                 "periodoComZerados", {{}, QDate(2024, 5, 1), QDate(2024, 6, 30), true}, {2, 3, 5}},
+             CasoCarga{"periodoComZerados",
+                       {{}, QDate(2024, 5, 1), QDate(2024, 6, 30), true},
+                       {2, 3, 5, 6}},
              CasoCarga{"clienteEPeriodo",
                        {QStringLiteral("2"), QDate(2024, 6, 1), QDate(2024, 6, 1), false},
                        {5}},
@@ -107,7 +110,7 @@ TEST_F(PagamentosNF, aplicarGravaTudoOuNada)
 {
     QList<LinhaPagamentoNF> linhas =
         carregaPagamentosNF(banco(), {{}, QDate(2016, 1, 1), QDate(2024, 12, 31), true}, {});
-    ASSERT_EQ(linhas.size(), 4);
+    ASSERT_EQ(linhas.size(), 5);
     linhas[0].valorPago = *valorPagoDigitado(QStringLiteral("1.000,50"));
     linhas[0].alterada = true;
     linhas[2].valorPago = QVariant();

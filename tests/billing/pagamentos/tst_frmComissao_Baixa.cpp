@@ -6,6 +6,7 @@
 #include "base/filtro/uFiltrarSelecao.h"
 #include "platform/Ambiente.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -95,7 +96,14 @@ TEST_F(FormComissaoBaixa, cargaDigitacaoEAplicacao)
     f->dbgComissao->setCurrentCell(0, TfrmComissao_Baixa::ValorPago);
     EXPECT_EQ(f->dbgComissao->item(0, TfrmComissao_Baixa::ValorPago)->text(),
               QStringLiteral("100,00"));
+    // Above the invoice's value: kept once the user says so.
+    roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Sim);
     f->dbgComissao->item(0, TfrmComissao_Baixa::ValorPago)->setText(QStringLiteral("1.234,5"));
+    QTest::qWait(20);
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].texto,
+              QStringLiteral("O valor pago (1.234,50) é maior que o valor da NF A (100,00).\r"
+                             "Deseja manter o valor pago digitado?"));
     EXPECT_EQ(f->dbgComissao->item(0, TfrmComissao_Baixa::ValorPago)->text(),
               QStringLiteral("1.234,50"));
     // A text that is no amount is not kept.
@@ -116,6 +124,74 @@ TEST_F(FormComissaoBaixa, cargaDigitacaoEAplicacao)
     EXPECT_TRUE(f->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
+// The amount received typed as a user types it: a double click on the cell, the keys, Enter.
+// The whole value is replaced ("230" over "230,00" is 230,00, not 230,23); an invoice of 0,00
+// is listed only with "Mostrar NF's com Saldo Zerado", and "100,00" typed on it is asked about
+// (No by default) before it is kept.
+TEST_F(FormComissaoBaixa, valorPagoDigitadoPorTeclas)
+{
+    executa(QStringLiteral("INSERT INTO NF (ID_NF, NR_NF, ID_CLIENTE, DATA_NF, VALOR) VALUES "
+                           "(4, 'D', 1, '2024-05-13', 230)"));
+    executa(QStringLiteral("INSERT INTO NF (ID_NF, NR_NF, ID_CLIENTE, DATA_NF, VALOR) VALUES "
+                           "(5, 'Z', 1, '2024-05-14', 0)"));
+    TfrmComissao_Baixa *f = abre();
+    ASSERT_NE(f, nullptr);
+    digitaEConfirma(f->edID_Cliente, QStringLiteral("1"));
+    ASSERT_TRUE(f->carrega());
+    EXPECT_EQ(numeros(f), QStringList({"A", "D"}));
+    f->cbZerados->setChecked(true);
+    ASSERT_TRUE(f->carrega());
+    ASSERT_EQ(numeros(f), QStringList({"A", "B", "D", "Z"}));
+    QTableWidget *g = f->dbgComissao;
+
+    // Opens the row's amount as the user does, types, and leaves with Enter.
+    const auto digita = [&](int linha, const char *teclas) {
+        const QRect r = g->visualRect(g->model()->index(linha, TfrmComissao_Baixa::ValorPago));
+        // The first click opens the editor; the second click of the double click lands in it,
+        // on the decimals at its right end.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return;
+        EXPECT_EQ(editor->selectedText(), editor->text());
+        QTest::mouseDClick(
+            editor, Qt::LeftButton, {}, QPoint(editor->width() - 6, editor->height() / 2));
+        EXPECT_EQ(editor->selectedText(), editor->text());
+        QTest::keyClicks(editor, teclas);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    };
+    const auto pago = [&](int linha) {
+        return g->item(linha, TfrmComissao_Baixa::ValorPago)->text();
+    };
+
+    digita(2, "230");
+    EXPECT_EQ(pago(2), QStringLiteral("230,00"));
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+
+    roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
+    digita(3, "100,00");
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              QStringLiteral("O valor pago (100,00) é maior que o valor da NF Z (0,00).\r"
+                             "Deseja manter o valor pago digitado?"));
+    EXPECT_EQ(roteiro.vistas[0].padrao, Mensagens::Resposta::Nao);
+    EXPECT_EQ(pago(3), QStringLiteral("0,00"));
+
+    roteiro.vistas.clear();
+    roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Sim);
+    digita(3, "100,00");
+    EXPECT_EQ(pago(3), QStringLiteral("100,00"));
+
+    roteiro.vistas.clear();
+    ASSERT_TRUE(f->aplica());
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = 4")).toDouble(),
+              230.0);
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = 5")).toDouble(),
+              100.0);
 }
 
 TEST_F(FormComissaoBaixa, periodoSemClienteListaTodos)

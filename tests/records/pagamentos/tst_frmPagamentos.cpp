@@ -747,6 +747,28 @@ TEST_P(FormPagamentosLado, saldosPedidosELinhaSemOperacao)
     EXPECT_EQ(roteiro.vistas.first().tipo, "erro");
 }
 
+// The grids show what is stored in words: the mode of supply by its name, every column title
+// a caption (no column name).
+TEST_P(FormPagamentosLado, gradesMostramNomesETitulos)
+{
+    sql("UPDATE <OP> SET MODO_PRESTACAO = 1 WHERE <ID> = 'R1' AND ID_OPERACAO = 1");
+    sql("UPDATE <OP> SET MODO_PRESTACAO = 4 WHERE <ID> = 'R1' AND ID_OPERACAO = 2");
+    FormPagamentos *f = abre();
+    auto *op = campo<QTableWidget>(f, "dbgOperacao");
+    ASSERT_EQ(op->rowCount(), 2);
+    EXPECT_EQ(op->horizontalHeaderItem(6)->text(), QStringLiteral("Modo Prestação"));
+    EXPECT_EQ(op->item(0, 6)->text(), QStringLiteral("Transfronteiriço"));
+    EXPECT_EQ(op->item(1, 6)->text(), QStringLiteral("Movimento Temporário de Pessoas Físicas"));
+    for (const char *grade : {"dbgOperacao", "dbg<P>", "dbg<P>_Dados"}) {
+        auto *g = campo<QTableWidget>(
+            f, QString::fromLatin1(grade).replace("<P>", lado().siglaPagamento));
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString t = g->horizontalHeaderItem(c)->text();
+            EXPECT_FALSE(t.contains(QLatin1Char('_'))) << grade << ": " << t.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, FormPagamentosLado, testing::Values(kRP, kRF), nomeLado);
 INSTANTIATE_TEST_SUITE_P(Compra, SoCompra, testing::Values(kRP), nomeLado);
 INSTANTIATE_TEST_SUITE_P(Venda, SoVenda, testing::Values(kRF), nomeLado);

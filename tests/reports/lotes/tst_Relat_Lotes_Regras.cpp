@@ -1,6 +1,7 @@
 #include "base/dados/LadoLote.h"
 #include "base/dados/uDM.h"
 #include "reports/lotes/Relat_Lotes_Regras.h"
+#include "reports/motor/Medidas.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -304,6 +305,63 @@ TEST_P(FiltroDeLotes, processosDoLote)
     // The record's own batch keys keep names apart from the batch's.
     EXPECT_EQ(linhas.campos.count("ID_LOTE"), 1);
     EXPECT_EQ(valor(linhas, 0, "ID_LOTE_" + l.sigla), "1");
+}
+
+// A registration batch that got no status, whose processes had their number and protocol typed
+// by hand: each numbered process shows processed, and the batch too when all of them are; one
+// still without its number keeps the batch as it was. The payment's twelve-digit number prints
+// masked, within its column.
+TEST_P(FiltroDeLotes, registradoAMaoApareceProcessado)
+{
+    monta();
+    const LadoLote &l = lado();
+    lote(11, "LOTE_" + p(), "NULL");
+    lote(12, "LOTE", "NULL");
+    executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_LOTE, %4) VALUES ('R1', 'P3', 11, "
+                           "'261234567890')")
+                .arg(l.pagamento, l.chave, l.chavePagamento, l.numeroPagamento));
+    for (const auto &[id, nr] : {std::pair{"R4", "'2612345678'"}, std::pair{"R5", "NULL"}})
+        executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_LOTE, %4) VALUES ('%5', 7, 12, %6)")
+                    .arg(l.registro, l.chave, l.parte.coluna, l.numero)
+                    .arg(QLatin1String(id), QLatin1String(nr)));
+    const LinhasRelatorio linhas = consulta({});
+    QStringList processos;
+    for (int i = 0; i < linhas.linhas.size(); ++i) {
+        const int lote = valor(linhas, i, "ID_LOTE").toInt();
+        if (lote == 11 || lote == 12)
+            processos << QString::number(lote) + '|' + valor(linhas, i, l.chave) + '|' +
+                             valor(linhas, i, "STATUS_PROC");
+    }
+    EXPECT_EQ(processos, QStringList({"11|R1|PS", "12|R4|PS", "12|R5|"}));
+    QStringList situacao;
+    const LinhasRelatorio dobradas = dobraLotes(l, linhas);
+    for (const QVector<QVariant> &d : dobradas.linhas)
+        situacao << d[0].toString() + '=' + texto(d[7]);
+    EXPECT_TRUE(situacao.contains("11=PS")) << situacao.join(' ').toStdString();
+    EXPECT_TRUE(situacao.contains("12=")) << situacao.join(' ').toStdString();
+    EXPECT_TRUE(situacao.contains("2=")) << situacao.join(' ').toStdString();
+
+    const QString arquivo =
+        QStringLiteral(PRAVENTUM_DIST "/Relatórios/%1.json").arg(layoutLotes(l));
+    Relatorio r(std::make_shared<const Layout>(Layout::carrega(arquivo)));
+    r.setConverteNulos(false);
+    r.vincula(QStringLiteral("frxDBDataset"), dobradas);
+    r.vincula(QStringLiteral("frxDBDataset2"), linhas);
+    r.ligaDetalhe(
+        QStringLiteral("frxDBDataset2"), QStringLiteral("frxDBDataset"), {"ID_LOTE"}, {"ID_LOTE"});
+    r.defineVariavel(l.parte.lista, QString());
+    r.defineVariavel(QStringLiteral("DATA_INICIAL"), QString());
+    r.defineVariavel(QStringLiteral("DATA_FINAL"), QString());
+    const PaginasPreparadas pp = r.prepara();
+    bool achou = false;
+    for (const PaginaPreparada &pg : pp.paginas)
+        for (const ItemPreparado &i : pg.itens) {
+            if (i.linhas.join(QString()) != QLatin1String("26/1234567890"))
+                continue;
+            achou = true;
+            EXPECT_LE(Medidas::larguraTexto(i.linhas.join(QString()), i.fonte), i.caixa.width());
+        }
+    EXPECT_TRUE(achou) << pp.texto().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FiltroDeLotes, testing::Bool(), [](const auto &i) {

@@ -154,6 +154,39 @@ TEST_F(FormRPC, novoRPCGravadoComOsCombos)
     EXPECT_TRUE(ativo(f.get(), "tsOperacoes"));
 }
 
+// What is stored shows on the screen: the total revenue with its thousands separators (a round
+// 100000,00 included) on loading, once typed and after the save, and the company type of the
+// commercial presence as registered when the RPC has none of its own.
+TEST_F(FormRPC, receitaAgrupadaETipoDaPresenca)
+{
+    executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, NACIONALIDADE, TIPO_EMPRESA) VALUES "
+            "(2, 'ACME GMBH', 1, 2)");
+    executa("INSERT INTO RPC (ID_RPC, ID_VENDEDOR, ID_PRESENCA, VR_TOTAL) VALUES "
+            "('R4', 1, 2, 100000)");
+    auto f = std::make_unique<TfrmRPC_Dados>(0);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    carrega(f.get(), "R4");
+    EXPECT_EQ(texto(f.get(), "dbeVr_Total"), "100.000,00");
+    EXPECT_EQ(campo<QComboBox>(f.get(), "cbTipoEmpresa")->currentText(), "Sucursal");
+    // R1 keeps its own type.
+    carrega(f.get(), "R1");
+    EXPECT_EQ(campo<QComboBox>(f.get(), "cbTipoEmpresa")->currentText(), "Controlada");
+
+    carrega(f.get(), "R4");
+    auto *total = campo<QLineEdit>(f.get(), "dbeVr_Total");
+    total->setFocus();
+    total->selectAll();
+    QTest::keyClicks(total, "250000,5");
+    campo<QLineEdit>(f.get(), "dbeParticipacao")->setFocus();
+    EXPECT_EQ(total->text(), "250.000,50");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(total->text(), "250.000,50");
+    EXPECT_EQ(le("SELECT TIPO_EMPRESA || '|' || VR_TOTAL FROM RPC WHERE ID_RPC = 'R4'").toString(),
+              "2|250000.50");
+}
+
 // Total revenue, participation and invoiced value: numbers, not negative, at most 100 %.
 TEST_F(FormRPC, valoresForaDoLugarNaoGravam)
 {
