@@ -66,7 +66,7 @@ private:
 TEST_F(LancadorRoot, motorQueNaoIniciaEhAvisadoSemDerrubarOPrograma)
 {
     qputenv("QTWEBENGINEPROCESS_PATH", arquivo("nao_existe/QtWebEngineProcess").toLocal8Bit());
-    LancadorPortal::EnviarRPC(QStringLiteral("RPC1"), false);
+    LancadorPortal::Lanca(PedidosPortal::EnviarRPC(QStringLiteral("RPC1"), false));
 
     ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('\n').toStdString();
     EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
@@ -110,7 +110,7 @@ TEST_F(LancadorRoot, comoRootOMotorIniciaSemSandboxEOLogDiz)
         if (janela)
             janela->close();
     });
-    LancadorPortal::EnviarRPC(QStringLiteral("RPC1"), false);
+    LancadorPortal::Lanca(PedidosPortal::EnviarRPC(QStringLiteral("RPC1"), false));
 
     EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
     EXPECT_TRUE(requisicao.startsWith("GET /g33159SCS/jsp/LogonCertificado.jsp?ind=23 HTTP/"))
