@@ -45,18 +45,6 @@ QStringList validaValoresRPC(const QString &receitaTotal, const QString &partici
 // The same for an operation's invoiced value: letters or a negative value.
 QString problemaValorFaturadoRPC(const QString &valorFaturado);
 
-// The fields the editor writes (never NR_RPC or DATA_RPC, which only the registration writes):
-// inserted when `novo`, updated otherwise; rectification mode marks RETIFICACAO -1. Returns the
-// audit action: "Inclusão de RPC" for the reference's first save, "Alteração de RPC" once the
-// audit table holds a row of it. Throws ErroBanco.
-QString gravaRPC(QSqlDatabase db, const RegistroRPC &r, bool novo, bool retificacao);
-// CANCELADO -1. Throws ErroBanco.
-void cancelaRPC(QSqlDatabase db, const QString &id);
-// The RPC with its operations and classifications, in one transaction. Throws ErroBanco.
-void excluiRPC(QSqlDatabase db, const QString &id);
-// RETIFICACAO -1 (an operation saved in rectification mode). Throws ErroBanco.
-void marcaRetificacaoRPC(QSqlDatabase db, const QString &id);
-
 // The next operation number of this RPC: one more than the highest among its own operations,
 // the reference matched exactly as stored (a lower-case reference counts its own rows only).
 int proximaOperacaoRPC(QSqlDatabase db, const QString &idRpc);

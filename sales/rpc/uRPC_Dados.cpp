@@ -19,6 +19,7 @@
 #include "platform/Mensagens.h"
 #include "records/codigos/CodigosRegistro.h"
 #include "records/enquadramento/PainelEnquadramento.h"
+#include "records/nucleo/GravacaoRPC.h"
 #include "registers/base/FormCadastro.h"
 #include "sales/rpc/RPC_Dados_Regras.h"
 #include "sales/uDM3.h"

@@ -1,4 +1,5 @@
 #include "base/dados/uDM.h"
+#include "records/nucleo/GravacaoRPC.h"
 #include "sales/rpc/RPC_Dados_Regras.h"
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
