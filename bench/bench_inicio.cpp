@@ -107,7 +107,7 @@ int filho(int argc, char **argv)
     qint64 tLogin = 0, tEntrar = 0, tBanco = 0;
     principal.mostraLogin = [&] {
         tBanco = agora();
-        TfrmLogin login(DM().sqlCon.banco());
+        TfrmLogin login(bancoConectado());
         login.show();
         if (!QTest::qWaitForWindowExposed(&login))
             return false;

@@ -15,7 +15,7 @@ bool importaArquivoRetorno(const PedidoPortal &pedido, int nID_Lote)
                           .nID_Lote = nID_Lote};
     DesfechoRetorno d;
     try {
-        d = executaRetorno(DM().sqlCon.banco(), p);
+        d = executaRetorno(bancoConectado(), p);
     } catch (const Abortar &) {
         return false;
     }

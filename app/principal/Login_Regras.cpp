@@ -649,7 +649,7 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     }
     if (perguntar || caminhoBancoParaIni(caminho) != caminho)
         Ajustes::grava(secao, chave, caminhoBancoParaIni(caminho));
-    const QSqlDatabase db = dm.sqlCon.banco();
+    const QSqlDatabase db = bancoConectado();
 
     // 2. The table-update script.
     const ResultadoAtuatab atuatab = executaAtuatab(db);

@@ -50,7 +50,7 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
                        {QStringLiteral("ID_PAIS"), 3}};
 
     if (Ajustes::operadorGestor() &&
-        ExisteTabela(dm.sqlCon.banco(), QStringLiteral("OPERADOR_GESTOR"))) {
+        ExisteTabela(bancoConectado(), QStringLiteral("OPERADOR_GESTOR"))) {
         for (const char *n : {"OperadorGestor1",
                               "BaixadeFaturamento1",
                               "BaixadeComissoes1",

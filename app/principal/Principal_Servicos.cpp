@@ -390,7 +390,7 @@ void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
     g.checaLoteOrfao = [] {
-        ChecaLoteOrfao(DM().sqlCon.banco());
+        ChecaLoteOrfao(bancoConectado());
     };
     registraFormsShell();
     registraFormsAquisicao();

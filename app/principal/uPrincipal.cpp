@@ -136,7 +136,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     dsData.setDataSet(&cdsData);
     defineAreaForms([this] { return areaForms(); });
     mostraLogin = [] {
-        TfrmLogin login(DM().sqlCon.banco());
+        TfrmLogin login(bancoConectado());
         login.exec();
         return sessao().lLogado;
     };
@@ -238,9 +238,9 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
     // Login: on a database with no user at all the first start creates the administrator.
     if (!preparaBanco(DM(), versaoPrograma()))
         return false;
-    if (!existeUsuario(DM().sqlCon.banco())) {
+    if (!existeUsuario(bancoConectado())) {
         Sessao s;
-        if (!criaAdministrador(DM().sqlCon.banco(), &s))
+        if (!criaAdministrador(bancoConectado(), &s))
             return false;
         registraSessao(s);
     } else if (!mostraLogin || !mostraLogin()) {

@@ -104,7 +104,7 @@ QVariantMap leColunasConfig()
     QStringList lista;
     for (const char *c : colunas)
         lista << QLatin1String(c);
-    Consulta q(DM().sqlCon.banco(),
+    Consulta q(bancoConectado(),
                QStringLiteral("SELECT %1 FROM CONFIG").arg(lista.join(QLatin1String(", "))));
     q.executa();
     QVariantMap r;
@@ -441,7 +441,7 @@ QString TfrmConfig::descricaoNBS(const QString &codigo)
     const QString cod = soDigitos(codigo);
     QString descricao;
     if (!cod.isEmpty()) {
-        Consulta c(DM().sqlCon.banco(),
+        Consulta c(bancoConectado(),
                    QStringLiteral("SELECT DESCRICAO FROM NBS WHERE ID_NBS = :id"));
         c.bind(QStringLiteral("id"), cod);
         descricao = c.escalar().toString();

@@ -16,7 +16,7 @@
 
 int GeraCod(const QString &sTabela, const QString &sChave, const CondicaoChave &condicao)
 {
-    return GeraCod(DM().sqlCon.banco(), sTabela, sChave, condicao);
+    return GeraCod(bancoConectado(), sTabela, sChave, condicao);
 }
 
 int GeraCod(QSqlDatabase db,
@@ -169,7 +169,7 @@ const QHash<QString, ColunasContador> &contadores()
 
 QString NovoID(const QString &sTipoProc)
 {
-    return NovoID(DM().sqlCon.banco(), sTipoProc);
+    return NovoID(bancoConectado(), sTipoProc);
 }
 
 QString NovoID(QSqlDatabase db, const QString &sTipoProc, const QDate &hoje)
@@ -335,7 +335,7 @@ bool ValidaReg(ClientDataSet &atual,
                                : (numero.isEmpty() || data.isEmpty()))
         return true;
 
-    QSqlDatabase db = atual.provider() ? atual.provider()->banco() : DM().sqlCon.banco();
+    QSqlDatabase db = atual.provider() ? atual.provider()->banco() : bancoConectado();
     const QString idProc = sID_Proc.trimmed();
 
     if (!numero.isEmpty()) {

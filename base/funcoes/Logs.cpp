@@ -16,7 +16,7 @@ void gravaLogTabela(const QString &tipo, const QString &chave, const QString &ac
         throw ErroBanco(QStringLiteral("Sem conexão com o banco de dados"));
     // A private statement: the LOG dataset may be open in a form (the process export).
     Consulta c(
-        dm->sqlCon.banco(),
+        bancoConectado(),
         QStringLiteral("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO, USUARIO, TERMINAL, DH_LOG) "
                        "VALUES (:tipo, :id, :acao, :usuario, :terminal, :momento)"));
     c.bind(QStringLiteral("tipo"), tipo.trimmed());

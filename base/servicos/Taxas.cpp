@@ -110,7 +110,7 @@ ParTaxas taxasGuardadas(const QString &de, const QString &para, const QDate &dat
     if (p.de && p.para)
         return p;
     Consulta c(
-        DM().sqlCon.banco(),
+        bancoConectado(),
         QStringLiteral("SELECT CODIGO, TAXA_CONVERSAO FROM TAXAS "
                        "WHERE (CODIGO = :de OR CODIGO = :para) AND INICIO_VIGENCIA = :data"));
     c.bind(QStringLiteral("de"), de);
@@ -194,7 +194,7 @@ QString textoLogTabSisco(const QString &nomeCliente)
 int BuscaTaxas(const QDate &data)
 {
     AvisoBusca aviso(data);
-    QSqlDatabase db = DM().sqlCon.banco();
+    QSqlDatabase db = bancoConectado();
     const QString nomeCliente =
         Consulta(db, QStringLiteral("SELECT NOME_CLIENTE FROM CONFIG")).escalar().toString();
     const QString resposta = GetTabSiscoSoap()->ConsultarTabela(QStringLiteral("TAXAS"),

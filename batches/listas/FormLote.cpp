@@ -110,7 +110,7 @@ bool FormLoteRegistro::executa()
 void FormLoteRegistro::geraRegistro()
 {
     const ResultadoExecucao r =
-        geraArquivosRegistro(DM().sqlCon.banco(), lado(), linhasExecucao(lista(), lado(), Marca));
+        geraArquivosRegistro(bancoConectado(), lado(), linhasExecucao(lista(), lado(), Marca));
     concluiExecucao(r, entregaPeloPortal());
 }
 
@@ -118,7 +118,7 @@ void FormLoteRegistro::geraRetificacao()
 {
     const TipoArquivo tipo =
         lado().venda ? TipoArquivo::RetificacaoRVS : TipoArquivo::RetificacaoRAS;
-    const ResultadoExecucao r = geraLotes(DM().sqlCon.banco(),
+    const ResultadoExecucao r = geraLotes(bancoConectado(),
                                           tipo,
                                           linhasExecucao(lista(), lado(), Marca),
                                           geradorArquivoRetificacao(lado()));
@@ -133,7 +133,7 @@ bool FormLoteRegistro::registra()
         return true;
     executaComAviso(QStringLiteral("REGISTRAR O ") + lado().sigla, m_perfil.unidade, [this] {
         const QList<PedidoRegistroPortal> pedidos =
-            pedidosRegistroPortal(DM().sqlCon.banco(), lado(), lista(), Marca);
+            pedidosRegistroPortal(bancoConectado(), lado(), lista(), Marca);
         const QString url = enderecoLogon(sessao().sHostLogon);
         const bool msg = sessao().lMsgBrowser;
         // Each window is modal: the next record starts when the portal has closed.
@@ -188,7 +188,7 @@ void FormLoteRegistro::RetifManual1Click()
     bool achou = false;
     if (!executaComAviso(m_perfil.erroRetificacaoManual, m_perfil.unidade, [&] {
             achou = marcaRetificacaoManual(
-                DM().sqlCon.banco(), lado(), id, *data, m_perfil.acaoRetificacaoManual);
+                bancoConectado(), lado(), id, *data, m_perfil.acaoRetificacaoManual);
         }))
         return;
     if (achou)

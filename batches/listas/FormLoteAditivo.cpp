@@ -117,7 +117,7 @@ bool FormLoteAditivo::executa()
 
 void FormLoteAditivo::geraLote(Movimento movimento)
 {
-    const ResultadoExecucao r = geraLotes(DM().sqlCon.banco(),
+    const ResultadoExecucao r = geraLotes(bancoConectado(),
                                           tipoArquivoAditivo(lado(), movimento),
                                           linhasExecucaoAditivo(lista(), lado(), Marca),
                                           m_gerador(lado(), movimento));
@@ -134,7 +134,7 @@ bool FormLoteAditivo::registra()
         return true;
     executaComAviso(QStringLiteral("REGISTRAR O ADITIVO"), m_perfil.unidade, [this] {
         const QList<PedidoAditivoPortal> pedidos =
-            pedidosAditivoPortal(DM().sqlCon.banco(), lado(), lista(), Marca);
+            pedidosAditivoPortal(bancoConectado(), lado(), lista(), Marca);
         const QString url = enderecoLogon(sessao().sHostLogon);
         const bool msg = sessao().lMsgBrowser;
         // Each window is modal: the next operation starts when the portal has closed.
@@ -164,7 +164,7 @@ void FormLoteAditivo::RetifManual1Click()
         return;
     bool achou = false;
     if (!executaComAviso(QStringLiteral("RETIFICAR MANUALMENTE O ADITIVO"), m_perfil.unidade, [&] {
-            achou = marcaRetificacaoManualAditivo(DM().sqlCon.banco(), lado(), id, operacao, *data);
+            achou = marcaRetificacaoManualAditivo(bancoConectado(), lado(), id, operacao, *data);
         }))
         return;
     if (!achou)

@@ -91,7 +91,7 @@ void FormLoteBase::showEvent(QShowEvent *e)
 void FormLoteBase::recolheSobras()
 {
     executaComAviso(QStringLiteral("GERAR O ARQUIVO DE LOTE - ") + m_lado.sigla, {}, [this] {
-        recolheSobrasLote(DM().sqlCon.banco(), m_lado.venda);
+        recolheSobrasLote(bancoConectado(), m_lado.venda);
     });
 }
 

@@ -139,7 +139,7 @@ bool FormLotePagamento::executa()
 
 void FormLotePagamento::geraLote(Movimento movimento)
 {
-    const ResultadoExecucao r = geraLotes(DM().sqlCon.banco(),
+    const ResultadoExecucao r = geraLotes(bancoConectado(),
                                           tipoArquivoPagamento(lado(), movimento),
                                           linhasExecucaoPagamento(lista(), lado(), Marca),
                                           m_gerador(lado(), movimento));
@@ -157,7 +157,7 @@ bool FormLotePagamento::registra()
         return true;
     executaComAviso(QStringLiteral("REGISTRAR O ") + s, m_perfil.unidade, [this] {
         const QList<PedidoPagamentoPortal> pedidos =
-            pedidosPagamentoPortal(DM().sqlCon.banco(), lado(), lista(), Marca);
+            pedidosPagamentoPortal(bancoConectado(), lado(), lista(), Marca);
         const QString url = enderecoLogon(sessao().sHostLogon);
         const bool msg = sessao().lMsgBrowser;
         // Each window is modal: the next payment starts when the portal has closed.
@@ -196,7 +196,7 @@ void FormLotePagamento::RetifManual1Click()
     bool achou = false;
     if (!executaComAviso(acao, cancelamento ? m_perfil.unidadeCancelamento : m_perfil.unidade, [&] {
             achou = marcaConclusaoManualPagamento(
-                DM().sqlCon.banco(), lado(), id, pagamento, movimento, *data);
+                bancoConectado(), lado(), id, pagamento, movimento, *data);
         }))
         return;
     if (!achou)

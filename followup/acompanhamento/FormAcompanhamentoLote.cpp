@@ -220,7 +220,7 @@ void FormAcompanhamentoLote::montaLista()
     ClientDataSet &l = lista();
     QList<LinhaAcompanhamento> lotes;
     try {
-        lotes = listaAcompanhamento(DM().sqlCon.banco(), m_membro);
+        lotes = listaAcompanhamento(bancoConectado(), m_membro);
     } catch (const Abortar &) {
         return;
     } catch (const std::exception &e) {
@@ -328,7 +328,7 @@ void FormAcompanhamentoLote::ExcluirLoteClick()
         return;
     MostraStatus(QStringLiteral("Aguarde, desvinculando lote dos processos..."));
     const bool ok = executaComAviso(m_membro.acaoExclusao, m_membro.unidade, [&] {
-        excluiLote(DM().sqlCon.banco(), m_membro, *lote, [](const QString &t) { MostraStatus(t); });
+        excluiLote(bancoConectado(), m_membro, *lote, [](const QString &t) { MostraStatus(t); });
     });
     if (!ok) {
         RestauraPainelStatus();
@@ -365,7 +365,7 @@ void FormAcompanhamentoLote::ProcurarXMLClick()
     executaComAviso(
         QStringLiteral("SELECIONAR ARQUIVO XML DE RETORNO DO LOTE"), m_membro.unidade, [&] {
             const DesfechoRetorno d =
-                executaRetorno(DM().sqlCon.banco(),
+                executaRetorno(bancoConectado(),
                                PedidoRetorno{.nTipoAcao = p.nTipoAcao,
                                              .tipoLote = lote ? p.tipoLote : TipoLote::Nenhum,
                                              .sArqRetorno = arquivo,
@@ -412,7 +412,7 @@ bool FormAcompanhamentoLote::reenvia()
     for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
         // Records registered by hand since the batch was written: sending it again would
         // register them a second time.
-        const FeitosDoLote feitos = feitosDoLote(DM().sqlCon.banco(), m_membro, lote);
+        const FeitosDoLote feitos = feitosDoLote(bancoConectado(), m_membro, lote);
         if (feitos.todos()) {
             mensagens().aviso(avisoReenvioFeito(lote));
             continue;

@@ -270,7 +270,7 @@ void importaDoMenu(PartesQuilom tipo)
             caminho = DM().config(QStringLiteral("CAMINHO_QUILOM")).toString();
         }))
         return;
-    importaPartesQuilom(DM().sqlCon.banco(), tipo, caminho, interlocutorDaJanela());
+    importaPartesQuilom(bancoConectado(), tipo, caminho, interlocutorDaJanela());
 }
 
 } // namespace

@@ -69,7 +69,7 @@ ResultadoMovimento FormArquivo::moveUm(MovimentoArquivo &m, const QString &id)
 bool FormArquivo::enviaInativos(const QString &id)
 {
     try {
-        MovimentoArquivo m(DM().sqlCon.banco(), m_lado, SentidoArquivo::Arquivar);
+        MovimentoArquivo m(bancoConectado(), m_lado, SentidoArquivo::Arquivar);
         return moveUm(m, id) == ResultadoMovimento::Movido;
     } catch (const Abortar &) {
         return false;
@@ -79,7 +79,7 @@ bool FormArquivo::enviaInativos(const QString &id)
 bool FormArquivo::recuperaInativos(const QString &id)
 {
     try {
-        MovimentoArquivo m(DM().sqlCon.banco(), m_lado, SentidoArquivo::Recuperar);
+        MovimentoArquivo m(bancoConectado(), m_lado, SentidoArquivo::Recuperar);
         return moveUm(m, id) == ResultadoMovimento::Movido;
     } catch (const Abortar &) {
         return false;
@@ -102,7 +102,7 @@ bool FormArquivo::executa()
     QStringList conflitos, ausentes;
     const bool ok =
         executaComAviso(palavra + QStringLiteral(" %1 PARA INATIVOS ").arg(s), m_unidade, [&] {
-            MovimentoArquivo m(DM().sqlCon.banco(),
+            MovimentoArquivo m(bancoConectado(),
                                m_lado,
                                m_arquivar ? SentidoArquivo::Arquivar : SentidoArquivo::Recuperar);
             const QString texto = palavra + QStringLiteral(" %1 Selecionado(s), Aguarde...").arg(s);

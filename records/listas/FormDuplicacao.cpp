@@ -209,7 +209,7 @@ void FormDuplicacao::carregaFonte()
     }
     FonteDuplicacao f;
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), m_unidade, [&] {
-            f = leFonteDuplicacao(DM().sqlCon.banco(), m_lado, ref);
+            f = leFonteDuplicacao(bancoConectado(), m_lado, ref);
         }))
         return;
     if (!f.existe) {
@@ -243,7 +243,7 @@ void FormDuplicacao::confereDestino()
     }
     bool existe = false;
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"), m_unidade, [&] {
-            existe = registroExiste(DM().sqlCon.banco(), m_lado, destino);
+            existe = registroExiste(bancoConectado(), m_lado, destino);
         }))
         return;
     if (existe) {
@@ -291,7 +291,7 @@ void FormDuplicacao::btnDuplicarClick()
             p.etapa = [&](int n, const QString &texto) {
                 barra.avanca(n, texto);
             };
-            r = duplicaRegistro(DM().sqlCon.banco(), m_lado, p);
+            r = duplicaRegistro(bancoConectado(), m_lado, p);
         });
     m_rodando = false;
     btnDuplicar->setEnabled(true);

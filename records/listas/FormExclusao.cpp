@@ -108,7 +108,7 @@ bool FormExclusaoRegistro::executa()
                     barra.avanca(++n, texto);
                     // Each deletion is its own transaction: one that fails keeps the ones
                     // done before it, and its record stays ticked in the list.
-                    if (excluiRegistroEmMassa(DM().sqlCon.banco(), m_lado, id))
+                    if (excluiRegistroEmMassa(bancoConectado(), m_lado, id))
                         removeDaLista(m_lado.chave, id);
                 }
             });
@@ -156,7 +156,7 @@ bool FormExclusaoPagamento::executa()
                 int n = 0;
                 for (const auto &[registro, pagamento] : std::as_const(chaves)) {
                     barra.avanca(++n, texto);
-                    if (excluiPagamentoEmMassa(DM().sqlCon.banco(),
+                    if (excluiPagamentoEmMassa(bancoConectado(),
                                                lado,
                                                registro,
                                                pagamento,

@@ -368,7 +368,7 @@ void FormListaMarcada::roda(const std::function<bool()> &executa, QPushButton *b
         return;
     }
     // The menu was gated at login; a profile changed since then counts from this run on.
-    if (!permissaoVigente(DM().sqlCon.banco(), sessao().sUsuario, m_config.permissoes)) {
+    if (!permissaoVigente(bancoConectado(), sessao().sUsuario, m_config.permissoes)) {
         ligaGrade();
         mensagens().aviso(QStringLiteral("Usuário sem permissão para esta operação."));
         return;

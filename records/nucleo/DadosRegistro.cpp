@@ -212,12 +212,12 @@ bool CalcTotal(const LadoLote &lado, const QString &idRegistro)
 {
     return executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + lado.sigla,
                            lado.unidadeRegistro,
-                           [&] { gravaTotais(DM().sqlCon.banco(), lado, idRegistro); });
+                           [&] { gravaTotais(bancoConectado(), lado, idRegistro); });
 }
 
 bool CalcVrPago(const LadoLote &lado, const QString &idRegistro)
 {
     return executaComAviso(lado.acaoValorPagamentos, lado.unidadePagamento, [&] {
-        gravaValorPagamentos(DM().sqlCon.banco(), lado, idRegistro);
+        gravaValorPagamentos(bancoConectado(), lado, idRegistro);
     });
 }

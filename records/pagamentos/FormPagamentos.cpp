@@ -75,7 +75,7 @@ FormPagamentos::FormPagamentos(const LadoLote &lado,
     , m_tela(tela)
     , m_textos(textosPagamento(lado))
     , m_mantemCaixa(Ajustes::mantemCaixaReferencia())
-    , m_editor(lado, modoRetificacao == 1, std::move(servicos), DM().sqlCon.banco())
+    , m_editor(lado, modoRetificacao == 1, std::move(servicos), bancoConectado())
 {
     setObjectName(tela.nomeForm);
     setWindowTitle(tela.titulo);

@@ -152,7 +152,7 @@ void FormPrazos::verifica()
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
                          QStringLiteral("u") + m_lado.sigla + QStringLiteral("_Prazos"),
                          [&] {
-                             p = lePrazos(DM().sqlCon.banco(), m_lado, ref);
+                             p = lePrazos(bancoConectado(), m_lado, ref);
                              achou = p.has_value();
                          }))
         return;

@@ -631,7 +631,7 @@ ResultadoImportacao ImportarPlanilha(const QString &sPlanilha,
             op.nSobrepor = nSobrepor;
             op.nomeArquivo = nome;
             op.camposStrZero = camposStrZero;
-            r = importaPlanilha(DM().sqlCon.banco(), pasta, op);
+            r = importaPlanilha(bancoConectado(), pasta, op);
         },
         forma);
     if (!ok)

@@ -270,7 +270,7 @@ void ConciliaVinculoEmpresa()
     ExecucaoUnica unica(QStringLiteral("ConciliaVinculoEmpresa"));
     if (!unica.iniciada())
         return;
-    QSqlDatabase db = DM().sqlCon.banco();
+    QSqlDatabase db = bancoConectado();
     const QString unidade = QStringLiteral("uAdq_Vend");
     bool feito = false;
     const bool leu =

@@ -11,8 +11,8 @@
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
-#include "registers/partes/Adq_Vend_Regras.h"
 #include "records/nucleo/MarcasParte.h"
+#include "registers/partes/Adq_Vend_Regras.h"
 #include "registers/partes/uAdq_Vend_Aux.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 
@@ -365,7 +365,7 @@ int TfrmAdq_Vend::largura(const QString &coluna)
 {
     if (m_larguras.isEmpty())
         executaComAviso(QStringLiteral("ABRIR A TABELA"), QStringLiteral("uAdq_Vend"), [this] {
-            m_larguras = largurasTexto(DM().sqlCon.banco(), QStringLiteral("ADQ_VEND"));
+            m_larguras = largurasTexto(bancoConectado(), QStringLiteral("ADQ_VEND"));
         });
     return m_larguras.value(coluna);
 }
@@ -633,7 +633,7 @@ bool TfrmAdq_Vend::gravaRegistro()
         dbeNIF->setFocus();
         return false;
     }
-    QSqlDatabase db = DM().sqlCon.banco();
+    QSqlDatabase db = bancoConectado();
     const QVariant codigo =
         chaveInteira(controle().valor(QStringLiteral("ID_ADQ_VEND")).toString());
     // Asked before anything is written, so that the save, its audit and the marks are one.
@@ -713,7 +713,7 @@ void TfrmAdq_Vend::closeEvent(QCloseEvent *evento)
         return;
     bool abre = false;
     executaComAviso(QStringLiteral("ABRIR OS DADOS AUXILIARES"), QStringLiteral("uAdq_Vend"), [&] {
-        abre = abreDadosAuxiliares(DM().sqlCon.banco(), codigo);
+        abre = abreDadosAuxiliares(bancoConectado(), codigo);
     });
     if (!abre)
         return;

@@ -84,7 +84,7 @@ TfrmAdq_Vend_Aux::TfrmAdq_Vend_Aux(const QVariant &codigo, QWidget *parent)
 
     executaComAviso(
         QStringLiteral("ABRIR OS DADOS AUXILIARES"), QStringLiteral("uAdq_Vend_Aux"), [this] {
-            QSqlDatabase db = DM().sqlCon.banco();
+            QSqlDatabase db = bancoConectado();
             const ListasAuxiliares listas = listasAuxiliares(db);
             cbOperador->addItems(listas.operadores);
             cbGestor1->addItems(listas.gestores);
@@ -106,7 +106,7 @@ bool TfrmAdq_Vend_Aux::btnSalvarClick()
 {
     return executaComAviso(
         QStringLiteral("GRAVAR O REGISTRO NA TABELA"), QStringLiteral("uAdq_Vend_Aux"), [this] {
-            gravaAuxiliares(DM().sqlCon.banco(),
+            gravaAuxiliares(bancoConectado(),
                             m_codigo,
                             cbOperador->currentText(),
                             cbGestor1->currentText(),

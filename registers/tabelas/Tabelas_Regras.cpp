@@ -133,7 +133,7 @@ QString textoPais(const QVariant &descricao)
 
 QVariant descricaoPais(const QString &codigo)
 {
-    Consulta c(DM().sqlCon.banco(),
+    Consulta c(bancoConectado(),
                QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = :codigo"));
     c.bind(QStringLiteral("codigo"), codigo.trimmed());
     c.executa();

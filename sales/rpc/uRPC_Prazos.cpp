@@ -79,7 +79,7 @@ void TfrmRPC_Prazos::verifica()
     std::optional<PrazoRPCLido> p;
     if (!executaComAviso(QStringLiteral("LER O REGISTRO DA TABELA"),
                          QStringLiteral("uRPC_Prazos"),
-                         [&] { p = lePrazoRPC(DM().sqlCon.banco(), ref); }))
+                         [&] { p = lePrazoRPC(bancoConectado(), ref); }))
         return;
     if (!p) {
         // Both boxes keep the previous check's values.

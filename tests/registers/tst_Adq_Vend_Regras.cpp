@@ -1,8 +1,8 @@
 #include "base/dados/LadoLote.h"
 #include "platform/Ajustes.h"
 #include "platform/Erros.h"
-#include "registers/partes/Adq_Vend_Regras.h"
 #include "records/nucleo/MarcasParte.h"
+#include "registers/partes/Adq_Vend_Regras.h"
 #include "tests/registers/Apoio.h"
 #include "tests/testsupport/Impressao.h"
 

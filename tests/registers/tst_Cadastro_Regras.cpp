@@ -1,3 +1,4 @@
+#include "base/dados/uDM.h"
 #include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 #include "registers/partes/Adq_Vend_Regras.h"
@@ -276,7 +277,7 @@ TEST_F(CadastroTeste, usuarioNovoNaoSobrescreveOutro)
                            "'OUTRO', 2)")
                 .arg(proximo));
     DadosUsuario d{proximo, QStringLiteral("MEU"), QStringLiteral("segredo"), 2, true};
-    EXPECT_EQ(gravaUsuario(dm().sqlCon.banco(), d), ResultadoUsuario::Gravado);
+    EXPECT_EQ(gravaUsuario(bancoConectado(), d), ResultadoUsuario::Gravado);
     EXPECT_EQ(d.id.toInt(), proximo + 1);
     EXPECT_EQ(
         valorBanco(QStringLiteral("SELECT NOME FROM USUARIO WHERE ID_USUARIO = %1").arg(proximo)),

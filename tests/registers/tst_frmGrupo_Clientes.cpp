@@ -1,3 +1,4 @@
+#include "base/dados/uDM.h"
 #include "base/janelas/FechamentoForm.h"
 #include "base/pesquisa/uPesquisaX.h"
 #include "registers/grupos/uGrupo_Clientes.h"
@@ -73,7 +74,7 @@ class GravaGrupo : public GrupoTeste, public testing::WithParamInterface<CasoGra
 TEST_P(GravaGrupo, regraDeMembroNaListaInteira)
 {
     const CasoGrava &c = GetParam();
-    const ResultadoGrupo r = gravaGrupo(dm().sqlCon.banco(), 10, c.lista);
+    const ResultadoGrupo r = gravaGrupo(bancoConectado(), 10, c.lista);
     EXPECT_EQ(r.gravado, c.gravado);
     EXPECT_EQ(r.recusa, c.recusa);
     EXPECT_EQ(r.posicao, c.posicao);

@@ -2,6 +2,7 @@
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/uPrincipal.h"
+#include "base/dados/uDM.h"
 #include "base/funcoes/Senha.h"
 #include "platform/Ajustes.h"
 #include "registers/Cadastros_Forms.h"
@@ -82,7 +83,7 @@ TEST_F(FormPerfis, administradorTudoMarcadoESemEdicao)
                                        f->btnExcluir,
                                        f->dbgPermissoes})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_EQ(gravaPermissoes(dm().sqlCon.banco(), QStringLiteral("ADMIN"), {}),
+    EXPECT_EQ(gravaPermissoes(bancoConectado(), QStringLiteral("ADMIN"), {}),
               ResultadoPerfil::Administrador);
     EXPECT_EQ(status.last(), QStringLiteral("Permissões do Perfil ADMIN"));
 }
@@ -281,7 +282,7 @@ protected:
     {
         auto frm = std::make_unique<TfrmPrincipal>();
         frm->mostraLogin = [this] {
-            sessao().lLogado = verificaLogin(dm().sqlCon.banco(),
+            sessao().lLogado = verificaLogin(bancoConectado(),
                                              QStringLiteral("luis"),
                                              QStringLiteral("luis"),
                                              &sessao()) == ResultadoLogin::Ok;

@@ -1,6 +1,7 @@
 #include "app/principal/Login_Regras.h"
 #include "app/principal/Principal_Menu.h"
 #include "app/principal/Principal_Servicos.h"
+#include "base/dados/uDM.h"
 #include "base/funcoes/Senha.h"
 #include "registers/Cadastros_Forms.h"
 #include "registers/usuarios/uUsuario.h"
@@ -108,7 +109,7 @@ protected:
     }
     ResultadoLogin entra(const QString &usuario, const QString &s, Sessao *sessao = nullptr)
     {
-        return verificaLogin(dm().sqlCon.banco(), usuario, s, sessao);
+        return verificaLogin(bancoConectado(), usuario, s, sessao);
     }
 };
 
@@ -200,7 +201,7 @@ TEST_F(FormUsuario, loginEmBrancoRecusado)
     // Neither a new account nor a stored one renamed to blanks.
     for (const int id : {4, 2}) {
         DadosUsuario d{id, QStringLiteral("   "), QStringLiteral("x"), 2};
-        EXPECT_EQ(gravaUsuario(dm().sqlCon.banco(), d), ResultadoUsuario::LoginVazio) << id;
+        EXPECT_EQ(gravaUsuario(bancoConectado(), d), ResultadoUsuario::LoginVazio) << id;
     }
     EXPECT_EQ(nome(2), QStringLiteral("ANA"));
 
@@ -292,7 +293,7 @@ TEST_F(FormUsuario, oUltimoAdministradorNaoSaiNemMudaDePerfil)
     insereUsuario(4, QStringLiteral("VICE"), QStringLiteral("vice"), 1);
     QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
     EXPECT_EQ(perfil(1).toInt(), 2);
-    EXPECT_EQ(excluiUsuario(dm().sqlCon.banco(), 4, QStringLiteral("VICE")),
+    EXPECT_EQ(excluiUsuario(bancoConectado(), 4, QStringLiteral("VICE")),
               ResultadoUsuario::UltimoAdministrador);
 }
 
@@ -314,8 +315,8 @@ TEST_F(FormUsuario, suporteSoSeConsulta)
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     // Nor through the rules, whatever the screen.
     DadosUsuario d{9, QStringLiteral("DRAVO"), QStringLiteral("outra"), 2};
-    EXPECT_EQ(gravaUsuario(dm().sqlCon.banco(), d), ResultadoUsuario::Suporte);
-    EXPECT_EQ(excluiUsuario(dm().sqlCon.banco(), 9, QStringLiteral("DRAVO")),
+    EXPECT_EQ(gravaUsuario(bancoConectado(), d), ResultadoUsuario::Suporte);
+    EXPECT_EQ(excluiUsuario(bancoConectado(), 9, QStringLiteral("DRAVO")),
               ResultadoUsuario::Suporte);
     EXPECT_EQ(perfil(9).toInt(), 1);
 
