@@ -1,9 +1,11 @@
-// Report engine on hostile layouts: one stretched, wrapping text object holding a single
-// unbroken word of 160,000 / 320,000 / 15,000,000 characters (wrapping linear in the length,
-// cut at one page with a mark), and a detail band not linked to its master that would print
-// 2,000 x 2,000 rows (refused from the row counts before any band is built). Prints the median
-// time of each. Release build: build-release/bin/bench_relatorio_hostil
+// Report engine on hostile layouts: the wrapping of one unbroken word of 160,000 to 1,280,000
+// characters (linear in the length); one stretched, wrapping text object holding such a word of
+// 160,000 / 320,000 / 15,000,000 characters (cut at a page's worth with a mark), and a detail band
+// not linked to its master that would print 2,000 x 2,000 rows (refused from the row counts before
+// any band is built). Prints the median time of each. Release build:
+// build-release/bin/bench_relatorio_hostil
 #include "platform/Erros.h"
+#include "reports/motor/Medidas.h"
 #include "reports/motor/Relatorio.h"
 
 #include <QElapsedTimer>
@@ -39,6 +41,25 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+
+    // The wrapping alone, on the whole text (no cut): linear in its length.
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPointSizeF(8);
+    for (const int tamanho : {160'000, 320'000, 640'000, 1'280'000}) {
+        const QString palavra(tamanho, QLatin1Char('x'));
+        std::vector<double> tempos;
+        qsizetype linhas = 0;
+        for (int rodada = 0; rodada < 3; ++rodada) {
+            QElapsedTimer t;
+            t.start();
+            linhas = Medidas::linhas(palavra, fonte, 59, true).size();
+            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::printf("wrapping one word of %d characters at 59 mm: %lld lines, median %.0f ms\n",
+                    tamanho,
+                    static_cast<long long>(linhas),
+                    mediana(tempos));
+    }
 
     const auto texto = std::make_shared<const Layout>(
         Layout::le(QByteArray(layoutTexto), QStringLiteral("texto.json")));

@@ -4,6 +4,7 @@
 #include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Regras.h"
+#include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 
 #include <QGridLayout>
@@ -30,8 +31,9 @@ TfrmBaixa_Auxiliar::TfrmBaixa_Auxiliar(QVariant cliente, const QString &numero, 
                return mensagens().perguntaComIcone(t, Mensagens::Icone::Aviso) ==
                       Mensagens::Resposta::Sim;
            },
-           [](const QString &t) {
-               mensagens().aviso(t);
+           [](const QString &t) { mensagens().aviso(t); },
+           [](const QString &acao, const std::function<void()> &f) {
+               return executaComAviso(acao, QStringLiteral("uBaixa_Auxiliar"), f);
            }})
     , m_numeroInicial(numero.trimmed())
 {

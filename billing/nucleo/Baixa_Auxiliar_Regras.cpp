@@ -6,14 +6,11 @@
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
-#include "platform/Aviso.h"
 #include "platform/Erros.h"
 
 #include <utility>
 
 namespace {
-
-const QString unidade = QStringLiteral("uBaixa_Auxiliar");
 
 void status(const QString &texto)
 {
@@ -164,7 +161,7 @@ bool ControleNotaFiscal::salva()
     }
     const bool nova = m_estado == EstadoNotaFiscal::Nova;
     qint64 chave = m_chave;
-    const bool ok = executaComAviso(QStringLiteral("GRAVAR O REGISTRO NA TABELA"), unidade, [&] {
+    const bool ok = m_conversa.guarda(QStringLiteral("GRAVAR O REGISTRO NA TABELA"), [&] {
         Transacao t(m_db);
         const QVariant data =
             m_data.isValid() ? QVariant(m_data) : QVariant(QMetaType(QMetaType::QDate));
@@ -230,9 +227,8 @@ bool ControleNotaFiscal::exclui()
         return true;
     }
     QStringList tipos;
-    if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), unidade, [&] {
-            tipos = vinculosDaNF(m_db, m_chave);
-        }))
+    if (!m_conversa.guarda(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"),
+                           [&] { tipos = vinculosDaNF(m_db, m_chave); }))
         return false;
     if (!tipos.isEmpty()) {
         m_conversa.aviso(textoRecusa(nr, tipos));
@@ -241,7 +237,7 @@ bool ControleNotaFiscal::exclui()
     if (!m_conversa.confirmaExclusao(QStringLiteral("Excluir a Nota Fiscal ") + nr +
                                      QStringLiteral("\rConfirma Exclusão?")))
         return false;
-    if (!executaComAviso(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), unidade, [&] {
+    if (!m_conversa.guarda(QStringLiteral("EXCLUIR O REGISTRO DA TABELA"), [&] {
             Transacao t(m_db);
             // A row may have been tied to the invoice while the question was on screen.
             if (const QStringList agora = vinculosDaNF(m_db, m_chave); !agora.isEmpty())

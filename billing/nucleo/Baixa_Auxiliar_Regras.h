@@ -26,6 +26,8 @@ struct ConversaNotaFiscal
     std::function<bool(const QString &texto)> pergunta;         // Yes/No question: true for Yes
     std::function<bool(const QString &texto)> confirmaExclusao; // warning icon: true for Yes
     std::function<void(const QString &texto)> aviso;
+    // Runs f; a failure is shown as "OCORREU UM ERRO AO " + acao and logged. True when f ended.
+    std::function<bool(const QString &acao, const std::function<void()> &f)> guarda;
 };
 
 class ControleNotaFiscal
@@ -55,7 +57,7 @@ public:
     // "&Salvar". Refused with "Informe o número da NF" without a number or a key. A new invoice
     // is stored with VALOR 0.01; a stored one gets its value recomputed (consolidaNF). The row,
     // the value and the LOG row ("Inclusão de NF" / "Alteração de NF") commit together; a
-    // failure is shown and logged (uBaixa_Auxiliar) and keeps the screen as it was. Writes
+    // failure goes to the guard (ConversaNotaFiscal::guarda) and keeps the screen as it was. Writes
     // "Nota Fiscal gravada com êxito!" to the status panel. True when saved.
     bool salva();
 

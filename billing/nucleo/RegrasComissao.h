@@ -6,7 +6,7 @@
 // net values and the commissions of operators, managers and classifiers. Nothing here reads or
 // writes the database.
 
-#include "billing/nucleo/RegraCobranca.h"
+#include "records/nucleo/RegraCobranca.h"
 
 #include <QList>
 #include <QMap>

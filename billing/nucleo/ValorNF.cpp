@@ -5,10 +5,7 @@
 #include "platform/Decimal.h"
 #include "platform/Progresso.h"
 
-#include <QHash>
 #include <QVariant>
-
-#include <memory>
 
 namespace {
 
@@ -105,33 +102,6 @@ QList<LinhaCobranca> linhasDaNF(QSqlDatabase db, qint64 idNF)
                          lctos[i].registro.section(QLatin1Char('|'), 1, 1));
     todas << lctos;
     return todas;
-}
-
-TaxasDoCliente taxasDoBanco(QSqlDatabase db)
-{
-    auto lidas = std::make_shared<QHash<QString, TaxasCliente>>();
-    return [db, lidas](const QString &cliente) {
-        if (auto it = lidas->constFind(cliente); it != lidas->constEnd())
-            return *it;
-        TaxasCliente t;
-        bool ok = false;
-        const qint64 chave = cliente.toLongLong(&ok);
-        if (ok) {
-            Consulta c(db,
-                       QStringLiteral("SELECT VALOR_PROCESSO, VALOR_PERIODO, VALOR_PROCESSO_PAGTO, "
-                                      "VALOR_PERIODO_PAGTO FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
-            c.bind(QStringLiteral("id"), chave);
-            c.executa();
-            if (c.proximo()) {
-                t.processo = centavos(c.valor(0));
-                t.periodo = centavos(c.valor(1));
-                t.processoPagto = centavos(c.valor(2));
-                t.periodoPagto = centavos(c.valor(3));
-            }
-        }
-        lidas->insert(cliente, t);
-        return t;
-    };
 }
 
 qint64 ValorNF(QSqlDatabase db, qint64 idNF)

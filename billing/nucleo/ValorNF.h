@@ -4,7 +4,7 @@
 // recomputed after every settlement or entry change. Works on private queries only, so no
 // dataset a form shows is moved.
 
-#include "billing/nucleo/RegraCobranca.h"
+#include "records/nucleo/RegraCobranca.h"
 
 #include <QSqlDatabase>
 
@@ -12,9 +12,6 @@
 // (RAS, RVS), payments (RP, RF) with their record's client, entries (LANCAMENTO), each step
 // with the progress bar. Throws ErroBanco.
 QList<LinhaCobranca> linhasDaNF(QSqlDatabase db, qint64 idNF);
-
-// The fees of ADQ_VEND by client code, read once per client (a closure over db).
-TaxasDoCliente taxasDoBanco(QSqlDatabase db);
 
 // The value of invoice idNF, in cents: the clients' fees for the records and payments the
 // invoice covers plus its additional entries. A client's period fee is counted once per

@@ -4,8 +4,6 @@
 #include "base/funcoes/Calendario.h"
 #include "base/funcoes/Chaves.h"
 #include "base/funcoes/FuncoesTexto.h"
-#include "billing/nucleo/RegraCobranca.h"
-#include "billing/nucleo/ValorNF.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
 #include "platform/Decimal.h"
@@ -15,6 +13,7 @@
 #include "records/nucleo/LinhasVivas.h"
 #include "records/nucleo/Prazos.h"
 #include "records/nucleo/ProcVinc_Regras.h"
+#include "records/nucleo/RegraCobranca.h"
 
 #include <QDateTime>
 #include <QDir>

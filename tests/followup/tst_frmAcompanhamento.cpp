@@ -496,11 +496,11 @@ TEST_F(TesteAcompanhamento, procurarXmlImportaSemOPortal)
 
 // A look at the windows as the user sees them: with PRAVENTUM_CAPTURA set to a path prefix
 // (under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) two forms are drawn there.
-TEST_F(TesteAcompanhamento, capturaDaJanela)
+TEST_F(TesteAcompanhamento, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     for (const char *chave :
          {"TfrmRAS_Protocolo", "TfrmRAS_RP_ReenvioLote", "TfrmRAS_ReenvioLote"}) {
         FormAcompanhamentoLote *f = abre(QLatin1String(chave));

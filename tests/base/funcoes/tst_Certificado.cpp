@@ -15,7 +15,7 @@ protected:
     {
         TestePasta::SetUp();
         if (QStandardPaths::findExecutable("openssl").isEmpty())
-            GTEST_SKIP() << "openssl not installed";
+            FAIL() << "openssl not installed";
         QDir().mkpath(arquivo("Certificados"));
         const QString chave = arquivo("chave.pem");
         const QString cert = arquivo("cert.pem");

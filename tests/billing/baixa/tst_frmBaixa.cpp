@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -166,6 +168,36 @@ TEST_P(FormBaixaLado, cargaAplicaERecarrega)
     EXPECT_FALSE(andamento.barraAberta());
 }
 
+// Another workstation links A1 to invoice 10 after this list was loaded: the apply keeps that
+// link, names the row in a message and shows the list again.
+TEST_P(FormBaixaLado, aplicarMostraOsAlteradosPorOutroUsuario)
+{
+    FormBaixa *f = abreECarrega();
+    ASSERT_NE(f, nullptr);
+    {
+        QSqlDatabase outro = QSqlDatabase::cloneDatabase(banco(), QStringLiteral("outroUsuario"));
+        ASSERT_TRUE(outro.open());
+        QSqlQuery q(outro);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE %1 SET ID_NF = 10 WHERE %2 = 'A1'")
+                               .arg(lado().registro, lado().chave)));
+        q.finish();
+        outro.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outroUsuario"));
+    digitaNF(f->dbgRegistros, 0, QStringLiteral("N11"));
+    digitaNF(f->dbgPagamentos, 0, QStringLiteral("N11"));
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    f->aplica();
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[1].texto,
+              lado().sigla + QStringLiteral(" A1 - alterado por outro usuário"));
+    EXPECT_EQ(nfRegistro("A1").toInt(), 10);
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT VALOR FROM NF WHERE ID_NF = 11")).toDouble(),
+              30.0); // the payment, which nobody else touched
+    // Reloaded: A1 has an invoice now and left the list.
+    EXPECT_EQ(f->registros().recordCount(), 0);
+}
+
 TEST_P(FormBaixaLado, inserirNumeroEmTodasEDeleteLimpaUma)
 {
     FormBaixa *f = abreECarrega(true);
@@ -257,16 +289,17 @@ INSTANTIATE_TEST_SUITE_P(Lados, FormBaixaLado, testing::Values(false, true), [](
     return i.param ? "RVS" : "RAS";
 });
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
 class CapturaBaixa : public FormBaixaLado
 {
 };
 
-TEST_P(CapturaBaixa, capturaDaJanela)
+TEST_P(CapturaBaixa, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     FormBaixa *f = abreECarrega(true);
     ASSERT_NE(f, nullptr);
     digitaNF(f->dbgRegistros, 0, QStringLiteral("N11"));

@@ -110,12 +110,13 @@ TEST_F(FormComissao, mostradoAoFecharAConfiguracao)
     delete config.data();
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormComissao, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormComissao, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     auto f = abre();
     QTest::qWait(200);
     EXPECT_TRUE(f->grab().save(destino + QStringLiteral("TfrmConfig_Comissao.png")));

@@ -139,12 +139,13 @@ TEST_F(FormDespesa, altPExportaATabela)
     EXPECT_TRUE(roteiro.viu(QStringLiteral("DESPESA.xlsx")));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormDespesa, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormDespesa, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     executa(QStringLiteral("INSERT INTO DESPESA (ID_DESPESA, DESCRICAO, VR_COMISSAO) "
                            "VALUES (3, 'Classificação fiscal de mercadorias', 150)"));
     TfrmDespesa *f = abre();

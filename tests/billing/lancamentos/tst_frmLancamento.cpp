@@ -252,12 +252,13 @@ TEST_F(FormLancamento, pesquisaF2PosicionaAGradeSemTrocarAParte)
     EXPECT_EQ(contaLinhas(QStringLiteral("LOG")), 0);
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormLancamento, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormLancamento, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     TfrmLancamento *f = abre();
     ASSERT_NE(f, nullptr);
     digitaEConfirma(f->dbeID_Adq_Vend, QStringLiteral("1"));

@@ -82,12 +82,13 @@ TEST_F(FormsMensais, comissaoSemNotaOuSemCobranca)
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Planilha/COMISSAO_MARçO_2024.xlsx"))));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: both windows saved as PNGs to look at.
-TEST_F(FormsMensais, capturaDasJanelas)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: both
+// windows saved as PNGs to look at.
+TEST_F(FormsMensais, DISABLED_capturaDasJanelas)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     preencheMes();
     executa(QStringLiteral("UPDATE CONFIG SET VR_LCTO = 1234.5, VR_DESPESA = 30000, VR_BD = 800, "
                            "PERC_OPERADOR = 10, PERC_GESTOR1 = 5, PERC_GESTOR2 = 2.5"));

@@ -213,12 +213,13 @@ TEST_F(FormNotaFiscal, modalDevolveANotaGravada)
     EXPECT_EQ(nf->chave, 1);
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormNotaFiscal, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormNotaFiscal, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     auto f = abre(7, QStringLiteral("123"));
     QTest::qWait(200);
     EXPECT_TRUE(f->grab().save(destino + QStringLiteral("TfrmBaixa_Auxiliar.png")));

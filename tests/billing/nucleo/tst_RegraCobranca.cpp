@@ -1,4 +1,4 @@
-#include "billing/nucleo/RegraCobranca.h"
+#include "records/nucleo/RegraCobranca.h"
 
 #include <gtest/gtest.h>
 

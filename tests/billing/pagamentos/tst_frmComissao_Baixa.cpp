@@ -204,12 +204,13 @@ TEST_F(FormComissaoBaixa, periodoSemClienteListaTodos)
     EXPECT_EQ(numeros(f), QStringList({"C"}));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormComissaoBaixa, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormComissaoBaixa, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     TfrmComissao_Baixa *f = abre();
     ASSERT_NE(f, nullptr);
     PeriodoFiltro::instancia().setInicial(QDate(2024, 1, 1));

@@ -182,12 +182,13 @@ TEST_F(FormImportarProc, importaComAJanelaPresaDuranteAExecucao)
     EXPECT_TRUE(f->close());
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormImportarProc, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormImportarProc, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     TfrmImportarProc *f = abre();
     ASSERT_NE(f, nullptr);
     f->cbCaminho->setEditText(QStringLiteral("/home/usuario/Planilhas/processos-2026.xlsx"));

@@ -316,12 +316,13 @@ TEST_F(FormMarvoll, importaComAJanelaPresaDuranteAExecucao)
     EXPECT_TRUE(f->close());
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormMarvoll, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormMarvoll, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     TfrmMarvoll *f = abre();
     ASSERT_NE(f, nullptr);
     f->edID_Adq_Vend->setText(QStringLiteral("1"));

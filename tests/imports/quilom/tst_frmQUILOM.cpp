@@ -125,12 +125,13 @@ TEST_F(FormQUILOM, importarRodaComAReferencia)
     EXPECT_TRUE(f->btnImportar->isEnabled());
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormQUILOM, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormQUILOM, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (12, 'ACME IMPORTADORA LTDA')");
     TfrmQUILOM *f = abre();
     ASSERT_NE(f, nullptr);

@@ -281,12 +281,13 @@ TEST_F(FormImportarSISCOMEXServico, periodoSemDiNaoImportaNada)
     EXPECT_EQ(andamento.textoAguarde(), QString());
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormImportarSISCOMEX, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormImportarSISCOMEX, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     TfrmImportarSISCOMEX *f = abre();
     ASSERT_NE(f, nullptr);
     f->dtData_Inicial->setDate(QDate(2026, 12, 1));

@@ -3,6 +3,7 @@
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport/TestePasta.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -135,13 +136,24 @@ TEST_F(Pasta, leitorXlsQueCaiViraErroDeArquivo)
     EXPECT_EQ(PastaTrabalho(dados("pasta.xls")).texto(2, 1), QStringLiteral("007"));
 }
 
-TEST_F(Pasta, arquivoSemPermissaoDeLeitura)
+// A workbook that cannot be read, in ways that hold for every account (root reads a file
+// without read permission, so that case counts only for others).
+TEST_F(Pasta, arquivoQueNaoSeLe)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root lê qualquer arquivo";
-    const QString trancado = escreve(QStringLiteral("trancado.csv"), "a;b\n");
-    QFile::setPermissions(trancado, QFile::WriteOwner);
-    EXPECT_THROW(PastaTrabalho{trancado}, ErroArquivo);
+    QList<QPair<const char *, QString>> casos;
+    const QString link = arquivo(QStringLiteral("sumido.csv"));
+    ASSERT_TRUE(QFile::link(arquivo(QStringLiteral("nao_existe.csv")), link));
+    casos.append({"linkParaNada", link});
+    const QString pasta = arquivo(QStringLiteral("pasta.csv"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    casos.append({"pastaComNomeDePlanilha", pasta});
+    if (geteuid() != 0) {
+        const QString trancado = escreve(QStringLiteral("trancado.csv"), "a;b\n");
+        QFile::setPermissions(trancado, QFile::WriteOwner);
+        casos.append({"semPermissaoDeLeitura", trancado});
+    }
+    for (const auto &[nome, caminho] : casos)
+        EXPECT_THROW(PastaTrabalho{caminho}, ErroArquivo) << nome;
 }
 
 struct CasoCsv

@@ -200,8 +200,11 @@ QStringList textosDe(const PaginasPreparadas &p, const QString &objeto)
 std::optional<QStringList> paginasDoPdf(const PaginasPreparadas &p, const QString &caminho)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (pdftotext.isEmpty()) {
+        // A set-up package: without it the check cannot be made, which is a failure.
+        ADD_FAILURE() << "pdftotext (poppler-utils) not installed";
         return std::nullopt;
+    }
     exportaPdf(p, caminho);
     QProcess processo;
     processo.start(pdftotext,

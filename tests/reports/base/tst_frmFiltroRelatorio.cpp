@@ -677,12 +677,13 @@ TEST_F(FormFiltro, execucaoNaoMexeNoEditorDeRASAberto)
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("EDITADO"));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_F(FormFiltro, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_F(FormFiltro, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     TfrmTesteRelat *f = abre(perfilConferenciaRAS());
     ASSERT_NE(f, nullptr);
     confirma(f->edID_Parte, QStringLiteral("1"));

@@ -121,25 +121,29 @@ TEST_P(FormConf, pdfLidoPeloPdftotext)
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
     ASSERT_EQ(visto.vezes, 1);
     const QString s = lado().sigla;
-    if (!confereNoPdf({"Conferência de " + s,
-                       s + ": AB-1/24",
-                       "Enquadramento:",
-                       "Vivo",
-                       "24/0000001-1",
-                       "24/0000000-011",
-                       "Cancelado",
-                       "PROT6",
-                       "Página 1 de 1"},
-                      {"Pendente", "Enviado", "24/0000002-2", "24/0000000-022"}))
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    const std::optional<QString> pdf =
+        confereNoPdf({"Conferência de " + s,
+                      s + ": AB-1/24",
+                      "Enquadramento:",
+                      "Vivo",
+                      "24/0000001-1",
+                      "24/0000000-011",
+                      "Cancelado",
+                      "PROT6",
+                      "Página 1 de 1"},
+                     {"Pendente", "Enviado", "24/0000002-2", "24/0000000-022"});
+    // The page header repeats the title from page 2 on: page 1 shows it once.
+    if (pdf) {
+        EXPECT_EQ(pdf->count("Conferência de " + s), 1);
+    }
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
-// PNGs to look at.
-TEST_P(FormConf, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window, filled in, and the first page of its report saved as PNGs to look at.
+TEST_P(FormConf, DISABLED_capturaDaJanela)
 {
     if (destinoCaptura().isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     auto *f = abreConf();
     ASSERT_NE(f, nullptr);
     confirma(f->edID_Parte, "1");

@@ -150,7 +150,7 @@ TEST_P(FormLotes, loteDeRegistroComTresRegistros)
         EXPECT_TRUE(texto.contains(QLatin1String(r))) << r;
     const std::optional<QString> pdf = confereNoPdf({});
     if (!pdf)
-        GTEST_SKIP() << "pdftotext not installed";
+        return; // confereNoPdf has failed the test
     const QString &t = *pdf;
     EXPECT_TRUE(t.contains(QRegularExpression(
         QStringLiteral("1 +%1 - Registro +ARQ1.zip +PROT1 +10/01/2020 +Processado com Sucesso")
@@ -177,11 +177,12 @@ TEST_P(FormLotes, parteESituacao)
     EXPECT_EQ(linhasDaPonte(2), 3);
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_P(FormLotes, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_P(FormLotes, DISABLED_capturaDaJanela)
 {
     if (destinoCaptura().isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     FormRelatLotes *f = abre();
     ASSERT_NE(f, nullptr);
     f->edID_Parte->setText(QStringLiteral("7"));

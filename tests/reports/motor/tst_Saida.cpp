@@ -334,7 +334,7 @@ TEST_F(Exportacao, pdfLidoPeloPdftotext)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+        FAIL() << "pdftotext (poppler-utils) not installed";
     const QString pdf = arquivo(QStringLiteral("Conferência.pdf"));
     exportaPdf(paginas, pdf, QStringLiteral("Conferência"));
 

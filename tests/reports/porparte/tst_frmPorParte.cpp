@@ -100,23 +100,27 @@ TEST_P(FormParte, pdfLidoPeloPdftotext)
     confirma(f->edID_Parte, "1");
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
     ASSERT_EQ(visto.vezes, 1);
-    if (!confereNoPdf({lado().venda ? "Relatório - RVS por Vendedor / Adquirente"
-                                    : "Relatório - RAS por Adquirente / Vendedor",
-                       lado().venda ? "Vendedor..:" : "Adquirente:",
-                       "1 - Cliente Um",
-                       "AB-1/24",
-                       "300,00",
-                       "Página 1 de 1"},
-                      {"AB-2/24"}))
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    const QString titulo = lado().venda ? "Relatório - RVS por Vendedor / Adquirente"
+                                        : "Relatório - RAS por Adquirente / Vendedor";
+    const std::optional<QString> pdf = confereNoPdf({titulo,
+                                                     lado().venda ? "Vendedor..:" : "Adquirente:",
+                                                     "1 - Cliente Um",
+                                                     "AB-1/24",
+                                                     "300,00",
+                                                     "Página 1 de 1"},
+                                                    {"AB-2/24"});
+    // The page header repeats the title from page 2 on: page 1 shows it once.
+    if (pdf) {
+        EXPECT_EQ(pdf->count(titulo), 1);
+    }
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
-// PNGs to look at.
-TEST_P(FormParte, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window, filled in, and the first page of its report saved as PNGs to look at.
+TEST_P(FormParte, DISABLED_capturaDaJanela)
 {
     if (destinoCaptura().isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     auto *f = abreParte();
     ASSERT_NE(f, nullptr);
     confirma(f->edID_Parte, "10");

@@ -98,7 +98,7 @@ TEST_P(FormPrazos, pdfComRegistroEPagamento)
     const std::optional<QString> pdf =
         confereNoPdf({"Relatório de Prazos - " + lado().sigla, "7 - ACME LTDA", "Página 1 de 1"});
     if (!pdf)
-        GTEST_SKIP() << "pdftotext not installed";
+        return; // confereNoPdf has failed the test
     const QString &t = *pdf;
     EXPECT_TRUE(
         t.contains(QRegularExpression(QStringLiteral("X1 +CLI 1 +14/12345678 .*30/05/2014"))))
@@ -131,11 +131,12 @@ TEST_P(FormPrazos, codigoInvalidoNaoGera)
     EXPECT_EQ(f->edParte->text(), QStringLiteral("<%1 não encontrado>").arg(lado().parte.titulo));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window saved as a PNG to look at.
-TEST_P(FormPrazos, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window saved as a PNG to look at.
+TEST_P(FormPrazos, DISABLED_capturaDaJanela)
 {
     if (destinoCaptura().isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     FormRelatPrazos *f = abre();
     ASSERT_NE(f, nullptr);
     f->edID_Parte->setText(QStringLiteral("7"));

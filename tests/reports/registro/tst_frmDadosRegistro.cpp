@@ -81,21 +81,24 @@ TEST_P(FormRegistro, pdfLidoPeloPdftotext)
     QTest::mouseClick(f->btnGerar, Qt::LeftButton);
     ASSERT_EQ(visto.vezes, 1);
     const QString s = lado().sigla;
-    if (!confereNoPdf({"Relatório de Dados de Registro do " + s,
-                       "Período: 01/01/2024 a 31/01/2024",
-                       s + ": AB-1/24",
-                       "P11",
-                       "Página 1 de 1"},
-                      {"P12", "AB-3/24"}))
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    const std::optional<QString> pdf = confereNoPdf({"Relatório de Dados de Registro do " + s,
+                                                     "Período: 01/01/2024 a 31/01/2024",
+                                                     s + ": AB-1/24",
+                                                     "P11",
+                                                     "Página 1 de 1"},
+                                                    {"P12", "AB-3/24"});
+    // The page header repeats the title from page 2 on: page 1 shows it once.
+    if (pdf) {
+        EXPECT_EQ(pdf->count("Relatório de Dados de Registro do " + s), 1);
+    }
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the window, filled in, and the first page of its report saved as
-// PNGs to look at.
-TEST_P(FormRegistro, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window, filled in, and the first page of its report saved as PNGs to look at.
+TEST_P(FormRegistro, DISABLED_capturaDaJanela)
 {
     if (destinoCaptura().isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     auto *f = abreRegistro();
     ASSERT_NE(f, nullptr);
     confirma(f->edID_Parte, "1");

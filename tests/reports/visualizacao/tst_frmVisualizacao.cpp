@@ -175,7 +175,7 @@ TEST_F(Visualizacao, imprimeAsPaginasPedidas)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+        FAIL() << "pdftotext (poppler-utils) not installed";
     const QString saida = arquivo(QStringLiteral("impresso.pdf"));
     QString documento;
     DialogosVisualizacao d;
@@ -202,12 +202,13 @@ TEST_F(Visualizacao, imprimeAsPaginasPedidas)
     EXPECT_TRUE(lidas[0].contains(exemplo::nomeLinha(16)));
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the preview saved as a PNG to look at.
-TEST_F(Visualizacao, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// preview saved as a PNG to look at.
+TEST_F(Visualizacao, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     comJanela(QStringLiteral("Conf_RAS_RAS0012026"), [&](JanelaVisualizacao &j) {
         j.showNormal();
         j.resize(1100, 700);

@@ -1,4 +1,12 @@
-#include "billing/nucleo/RegraCobranca.h"
+#include "records/nucleo/RegraCobranca.h"
+
+#include "db/dataset/DataSet.h"
+#include "platform/Decimal.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <memory>
 
 #include <utility>
 
@@ -64,4 +72,35 @@ QList<qint64> cobrancas(const QList<LinhaCobranca> &linhas, const TaxasDoCliente
     for (const LinhaCobranca &l : linhas)
         r << regra.cobra(l);
     return r;
+}
+
+TaxasDoCliente taxasDoBanco(QSqlDatabase db)
+{
+    // A NUMERIC value in cents; what is not a number counts as nothing, as an empty column does.
+    const auto centavos = [](const QVariant &v) {
+        return decimalDoValor(v, 2).value_or(0);
+    };
+    auto lidas = std::make_shared<QHash<QString, TaxasCliente>>();
+    return [db, lidas, centavos](const QString &cliente) {
+        if (auto it = lidas->constFind(cliente); it != lidas->constEnd())
+            return *it;
+        TaxasCliente t;
+        bool ok = false;
+        const qint64 chave = cliente.toLongLong(&ok);
+        if (ok) {
+            Consulta c(db,
+                       QStringLiteral("SELECT VALOR_PROCESSO, VALOR_PERIODO, VALOR_PROCESSO_PAGTO, "
+                                      "VALOR_PERIODO_PAGTO FROM ADQ_VEND WHERE ID_ADQ_VEND = :id"));
+            c.bind(QStringLiteral("id"), chave);
+            c.executa();
+            if (c.proximo()) {
+                t.processo = centavos(c.valor(0));
+                t.periodo = centavos(c.valor(1));
+                t.processoPagto = centavos(c.valor(2));
+                t.periodoPagto = centavos(c.valor(3));
+            }
+        }
+        lidas->insert(cliente, t);
+        return t;
+    };
 }

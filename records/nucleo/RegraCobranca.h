@@ -1,11 +1,13 @@
 #pragma once
 
 // The one charging rule of the provider's invoices: what each billed row of an invoice costs
-// its client. The invoice value, the period workbooks, the commission workbook and summary and
-// the closing workbook all charge through it, so they always agree with NF.VALOR.
+// its client. It lives with the records, below the billing and the reports that charge by it. The
+// invoice value, the period workbooks, the commission workbook and summary and the closing workbook
+// all charge through it, so they always agree with NF.VALOR.
 
 #include <QList>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -93,3 +95,6 @@ private:
 
 // The charges of the rows, in their order (the sum is the invoices' value).
 QList<qint64> cobrancas(const QList<LinhaCobranca> &linhas, const TaxasDoCliente &taxas);
+
+// The fees of ADQ_VEND by client code, read once per client (a closure over db).
+TaxasDoCliente taxasDoBanco(QSqlDatabase db);
