@@ -126,6 +126,48 @@ FormBaixa::FormBaixa(const PerfilBaixa &perfil, QWidget *parent)
     for (QPushButton *b : {btnCarregar, btnInserir, btnApagar, btnAplicar, btnSair})
         b->setAutoDefault(false);
 
+    configuraGrades();
+
+    montaLayout();
+
+    dialogoNF = [this](qint64 cli, const QString &numero) -> std::optional<QPair<qint64, QString>> {
+        const std::optional<NotaEscolhida> n = escolheNotaFiscal(this, cli, numero);
+        if (!n)
+            return std::nullopt;
+        return qMakePair(n->chave, n->numero);
+    };
+
+    edID_Cliente->installEventFilter(this);
+    dbgRegistros->installEventFilter(this);
+    dbgPagamentos->installEventFilter(this);
+    connect(edID_Cliente, &QLineEdit::editingFinished, this, &FormBaixa::nomeCliente);
+    connect(btnPesquisa, &QToolButton::clicked, this, [this] {
+        const QString k = pesquisaParte();
+        if (k.isEmpty())
+            return;
+        edID_Cliente->setText(k);
+        nomeCliente();
+        btnCarregar->setFocus();
+    });
+    connect(btnCarregar, &QPushButton::clicked, this, [this] { carrega(); });
+    connect(btnInserir, &QPushButton::clicked, this, &FormBaixa::insereNumero);
+    connect(btnApagar, &QPushButton::clicked, this, &FormBaixa::apagaNumeros);
+    connect(btnAplicar, &QPushButton::clicked, this, [this] { aplica(); });
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    for (ClientDataSet *ds : {&m_registros, &m_pagamentos})
+        connect(ds, &ClientDataSet::linhaAlterada, this, [this] { m_alterado = true; });
+    for (QTableView *g : {dbgRegistros, dbgPagamentos}) {
+        connect(g, &QTableView::clicked, this, [this, g] { editaNF(g); });
+        connect(g, &QTableView::doubleClicked, this, [this, g] { editaNF(g); });
+    }
+    AplicaEstilo(this, sessao().sTipoComp);
+}
+
+// The two lists: the side's columns, their titles and how their values show.
+void FormBaixa::configuraGrades()
+{
+    const LadoLote &l = *m_perfil.lado;
+    const PerfilBaixa &perfil = m_perfil;
     preparaListasBaixa(l, m_registros, m_pagamentos);
     configuraGrade(dbgRegistros,
                    m_modeloRegistros,
@@ -161,7 +203,13 @@ FormBaixa::FormBaixa(const PerfilBaixa &perfil, QWidget *parent)
     }
     TitulosInteiros(dbgRegistros);
     TitulosInteiros(dbgPagamentos);
+}
 
+// The client and month above the two lists, the legends and buttons below; the tab order.
+void FormBaixa::montaLayout()
+{
+    const LadoLote &l = *m_perfil.lado;
+    const PerfilBaixa &perfil = m_perfil;
     auto *principal = new QVBoxLayout(this);
     auto *cab = new QGridLayout;
     cab->addWidget(new QLabel(perfil.rotuloCliente, this), 0, 0);
@@ -223,38 +271,6 @@ FormBaixa::FormBaixa(const PerfilBaixa &perfil, QWidget *parent)
                         btnSair};
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
-
-    dialogoNF = [this](qint64 cli, const QString &numero) -> std::optional<QPair<qint64, QString>> {
-        const std::optional<NotaEscolhida> n = escolheNotaFiscal(this, cli, numero);
-        if (!n)
-            return std::nullopt;
-        return qMakePair(n->chave, n->numero);
-    };
-
-    edID_Cliente->installEventFilter(this);
-    dbgRegistros->installEventFilter(this);
-    dbgPagamentos->installEventFilter(this);
-    connect(edID_Cliente, &QLineEdit::editingFinished, this, &FormBaixa::nomeCliente);
-    connect(btnPesquisa, &QToolButton::clicked, this, [this] {
-        const QString k = pesquisaParte();
-        if (k.isEmpty())
-            return;
-        edID_Cliente->setText(k);
-        nomeCliente();
-        btnCarregar->setFocus();
-    });
-    connect(btnCarregar, &QPushButton::clicked, this, [this] { carrega(); });
-    connect(btnInserir, &QPushButton::clicked, this, &FormBaixa::insereNumero);
-    connect(btnApagar, &QPushButton::clicked, this, &FormBaixa::apagaNumeros);
-    connect(btnAplicar, &QPushButton::clicked, this, [this] { aplica(); });
-    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    for (ClientDataSet *ds : {&m_registros, &m_pagamentos})
-        connect(ds, &ClientDataSet::linhaAlterada, this, [this] { m_alterado = true; });
-    for (QTableView *g : {dbgRegistros, dbgPagamentos}) {
-        connect(g, &QTableView::clicked, this, [this, g] { editaNF(g); });
-        connect(g, &QTableView::doubleClicked, this, [this, g] { editaNF(g); });
-    }
-    AplicaEstilo(this, sessao().sTipoComp);
 }
 
 FormBaixa::~FormBaixa()

@@ -81,6 +81,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void configuraGrades();
+    void montaLayout();
     void configuraGrade(QTableView *grade, ModeloBaixa *modelo, const QStringList &visiveis);
     void editaNF(QTableView *grade);
     std::optional<qint64> cliente(bool avisa);
