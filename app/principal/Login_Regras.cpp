@@ -324,16 +324,31 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
         if (!confereSenha(senha, suporte))
             return ResultadoLogin::SenhaNaoConfere;
     }
-    Consulta u(db,
-               QStringLiteral("SELECT ID_USUARIO, SENHA, ID_PERFIL FROM USUARIO "
-                              "WHERE NOME = CAST(:nome AS VARCHAR(400))"));
-    u.bind(QStringLiteral("nome"), nome);
-    u.executa();
-    if (!u.proximo())
+    // The user's row and its profile in one statement, in one transaction: the login window's
+    // answer waits for every transaction's synchronous write of the database header.
+    QVariant idUsuario;
+    QString guardada, descricao, permissoes;
+    {
+        Transacao t(db);
+        {
+            Consulta u(db,
+                       QStringLiteral("SELECT U.ID_USUARIO, U.SENHA, P.DESCRICAO, P.PERMISSOES "
+                                      "FROM USUARIO U LEFT JOIN PERFIL P "
+                                      "ON P.ID_PERFIL = U.ID_PERFIL "
+                                      "WHERE U.NOME = CAST(:nome AS VARCHAR(400))"));
+            u.bind(QStringLiteral("nome"), nome);
+            u.executa();
+            if (u.proximo()) {
+                idUsuario = u.valor(0);
+                guardada = u.valor(1).toString();
+                descricao = u.valor(2).toString();
+                permissoes = u.valor(3).toString();
+            }
+        }
+        t.commit();
+    }
+    if (idUsuario.isNull())
         return ResultadoLogin::UsuarioNaoExiste;
-    const QVariant idUsuario = u.valor(0);
-    const QString guardada = u.valor(1).toString();
-    const QVariant idPerfil = u.valor(2);
     if (!confereSenha(senha, guardada))
         return ResultadoLogin::SenhaNaoConfere;
 
@@ -357,18 +372,6 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
         atualiza.executa();
     }
 
-    QString descricao;
-    QString permissoes;
-    if (!idPerfil.isNull()) {
-        Consulta p(
-            db, QStringLiteral("SELECT DESCRICAO, PERMISSOES FROM PERFIL WHERE ID_PERFIL = :id"));
-        p.bind(QStringLiteral("id"), idPerfil);
-        p.executa();
-        if (p.proximo()) {
-            descricao = p.valor(0).toString();
-            permissoes = p.valor(1).toString();
-        }
-    }
     if (sessao) {
         sessao->sUsuario = nome;
         // Exactly "ADMIN": a mixed-case or padded name is an ordinary profile.

@@ -4,6 +4,8 @@
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
 #include "base/funcoes/uFunctionsX.h"
+#include "db/Transacao.h"
+#include "db/dataset/DataSet.h"
 #include "platform/Ajustes.h"
 
 bool argumentoHomologacao(const QStringList &argumentos)
@@ -71,14 +73,31 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
         menu.setVisivel(QStringLiteral("LotesRVSRF1"), false);
     }
 
-    dm.abreConfig();
+    // CONFIG read in one statement and one transaction; written only where a step changes it.
+    QString caminhoQuilom;
+    QVariant ctrlData;
+    {
+        const QSqlDatabase db = dm.sqlCon.banco();
+        Transacao t(db);
+        {
+            Consulta c(db, QStringLiteral("SELECT FIRST 1 CAMINHO_QUILOM, CTRLDATA FROM CONFIG"));
+            c.executa();
+            if (c.proximo()) {
+                caminhoQuilom = c.valor(0).toString().trimmed();
+                ctrlData = c.valor(1);
+            }
+        }
+        t.commit();
+    }
     const QString quilom = QStringLiteral("CAMINHO_QUILOM");
-    if (!amb.caminhoQuilom.isEmpty() && dm.config(quilom).toString().trimmed().isEmpty())
+    if (!amb.caminhoQuilom.isEmpty() && caminhoQuilom.isEmpty()) {
         dm.gravaConfig(quilom, amb.caminhoQuilom);
-    if (dm.config(quilom).toString().trimmed().isEmpty())
+        caminhoQuilom = amb.caminhoQuilom.trimmed();
+    }
+    if (caminhoQuilom.isEmpty())
         menu.setVisivel(QStringLiteral("ImportarDadosdoQUILOM1"), false);
 
-    if (limpezaDevida(dm.config(QStringLiteral("CTRLDATA")), amb.hoje)) {
+    if (limpezaDevida(ctrlData, amb.hoje)) {
         if (amb.checaLoteOrfao)
             amb.checaLoteOrfao();
         dm.gravaConfig(QStringLiteral("CTRLDATA"), amb.hoje);
@@ -94,7 +113,6 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
         Ajustes::limpaRefAutoLegado(secao);
     }
 
-    dm.fechaConfig();
     s.lMsgBrowser = Ajustes::mensagemFinalBrowser();
 }
 

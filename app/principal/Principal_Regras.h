@@ -50,7 +50,7 @@ struct AmbienteInicio
 
 // Creation steps after the login: portal addresses, CamposStrZero, optional menus, permission
 // gating, batch reports, sibling folder, daily clean-up, REFAUTO move, MSGBROWSER. Writes the
-// run state and the menu's state; closes cdsConfig.
+// run state and the menu's state.
 void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &ambiente);
 
 // Keyboard commands that work in every window once a user is logged in.
