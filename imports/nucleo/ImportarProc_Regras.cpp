@@ -187,7 +187,11 @@ private:
                         const LinhaProcesso &l,
                         bool existe,
                         EstadoProc &estado);
-    void gravaOperacao(const LadoLote &lado, int linha, const Celulas &c, const LinhaProcesso &l);
+    void gravaOperacao(const LadoLote &lado,
+                       int linha,
+                       const Celulas &c,
+                       const LinhaProcesso &l,
+                       bool registroNovo);
 
     // The user's answers to the overwrite question (RAS, RVS): -1 never asked, 0 "&Sim",
     // 1 "&Não", 2 "Sim p/ &todos", 3 closed. They stay whatever becomes of the row.
@@ -426,10 +430,8 @@ void Importacao::gravaCabecalho(
 
 // The operation, its automatic payment, its linked DI / RE numbers and classifications, and the
 // process's totals.
-void Importacao::gravaOperacao(const LadoLote &lado,
-                               int linha,
-                               const Celulas &c,
-                               const LinhaProcesso &l)
+void Importacao::gravaOperacao(
+    const LadoLote &lado, int linha, const Celulas &c, const LinhaProcesso &l, bool registroNovo)
 {
     const auto &[id,
                  operacao,
@@ -466,6 +468,7 @@ void Importacao::gravaOperacao(const LadoLote &lado,
     o.valor = valor;
     o.aditivo = aditivo;
     o.nrAditivo = nrAditivo;
+    o.registroNovo = registroNovo;
     gravaOperacaoImportada(m_db, lado, id, o);
 
     if (m_op.autoPagto) {
@@ -522,11 +525,15 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     const Celulas c(m_pasta, linha, colunasProcesso);
     const LinhaProcesso l = leProcesso(lado, c, estado);
     const bool existe = registroImportado(m_db, lado, l.id);
-    if (substitui(lado, l, existe))
+    // A header written anew (not a rectification of the stored one) has no operations yet.
+    bool registroNovo = false;
+    if (substitui(lado, l, existe)) {
         gravaCabecalho(lado, c, l, existe, estado);
-    else
+        registroNovo = !(existe && l.retificacao);
+    } else {
         acrescentaObservacoes(m_db, lado, l.id, c[24]);
-    gravaOperacao(lado, linha, c, l);
+    }
+    gravaOperacao(lado, linha, c, l, registroNovo);
 }
 
 void Importacao::linhaPagamento(const LadoLote &lado, int linha)
