@@ -347,7 +347,7 @@ bool executaSelecao(QSqlDatabase db,
                     gravaCabecalhoImportado(db, ladoRAS(), r.cab, false);
                     // The record is new (a former one was deleted above): its operation and
                     // link are inserted without looking for stored ones.
-                    r.op.registroNovo = true;
+                    r.op.operacaoNova = true;
                     gravaOperacaoImportada(db, ladoRAS(), r.id, r.op);
                     if (!r.nrDi.isEmpty())
                         vinculaNumeroImportado(

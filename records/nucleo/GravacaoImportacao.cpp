@@ -268,7 +268,7 @@ void gravaOperacaoImportada(QSqlDatabase db,
                           TipoColuna::Texto,
                           op.nrAditivo ? QVariant(QString::number(*op.nrAditivo)) : QVariant());
     Chamada ch(db);
-    if (op.registroNovo ||
+    if (op.operacaoNova ||
         sobrescreve(ch, lado.operacao, chaveOperacao(lado, id, op.numero), colunas) == 0)
         insereLinha(ch.preparada(),
                     lado.operacao,

@@ -64,9 +64,9 @@ struct OperacaoImportada
     qint64 valor = 0;     // cents
     bool aditivo = false; // ADITIVO -1
     std::optional<int> nrAditivo{};
-    // The record was inserted just before by the same caller: no stored operation can have the
-    // number, and the row is inserted at once.
-    bool registroNovo = false;
+    // The caller knows no stored operation has the number (the record was just inserted, or
+    // the operation just deleted or looked for): the row is inserted at once.
+    bool operacaoNova = false;
 };
 // Inserts the operation under its number, or overwrites the stored one of that number. Without
 // `aditivo` a stored operation keeps its ADITIVO and NR_ADITIVO.
