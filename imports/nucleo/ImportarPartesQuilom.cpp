@@ -9,6 +9,7 @@
 #include "platform/dbase/TabelaDbf.h"
 #include "records/nucleo/GravacaoImportacao.h"
 
+#include <QHash>
 #include <QtMath>
 
 #include <exception>
@@ -214,6 +215,7 @@ void percorre(QSqlDatabase db,
               PartesQuilom tipo,
               const QString &pasta,
               ExecucaoImportacao &execucao,
+              QHash<int, QString> &nomes,
               ResultadoPartesQuilom &r)
 {
     const Comando &c = comando(tipo);
@@ -242,6 +244,7 @@ void percorre(QSqlDatabase db,
         const int existente = parteExistenteDaLinha(db, tipo, p);
         if (existente && tipo != PartesQuilom::Clientes)
             continue;
+        nomes.insert(numero, p.nome);
         if (execucao.unidade(numero, [&] {
                 if (existente)
                     atualizaParteImportada(db, existente, p.parte);
@@ -271,6 +274,10 @@ ResultadoPartesQuilom importaPartesQuilom(QSqlDatabase db,
     // A second click while the command runs does nothing, not even the question.
     ExecucaoImportacao::Opcoes opcoes{c.unica};
     opcoes.interlocutor = interlocutor;
+    QHash<int, QString> nomes; // a unit's party, as IMPORTACAO.LOG and a stop name it
+    opcoes.rotulo = [&nomes](int numero) {
+        return nomes.value(numero);
+    };
     std::optional<ExecucaoImportacao> execucao(std::in_place, db, opcoes);
     if (!execucao->iniciada()) {
         r.fim = ResultadoPartesQuilom::Fim::JaEmExecucao;
@@ -292,7 +299,7 @@ ResultadoPartesQuilom importaPartesQuilom(QSqlDatabase db,
     {
         const CursorEspera cursor;
         try {
-            percorre(db, tipo, pastaLocalDoWindows(caminho), *execucao, r);
+            percorre(db, tipo, pastaLocalDoWindows(caminho), *execucao, nomes, r);
         } catch (...) {
             falha = std::current_exception();
         }

@@ -181,13 +181,17 @@ public:
 
 private:
     LinhaProcesso leProcesso(const LadoLote &lado, const Celulas &c, const EstadoProc &estado);
-    bool substitui(const LadoLote &lado, const LinhaProcesso &l, bool existe);
+    bool substitui(const LadoLote &lado, const LinhaProcesso &l, bool existe, bool &operacaoNova);
     void gravaCabecalho(const LadoLote &lado,
                         const Celulas &c,
                         const LinhaProcesso &l,
                         bool existe,
                         EstadoProc &estado);
-    void gravaOperacao(const LadoLote &lado, int linha, const Celulas &c, const LinhaProcesso &l);
+    void gravaOperacao(const LadoLote &lado,
+                       int linha,
+                       const Celulas &c,
+                       const LinhaProcesso &l,
+                       bool operacaoNova);
 
     // The user's answers to the overwrite question (RAS, RVS): -1 never asked, 0 "&Sim",
     // 1 "&Não", 2 "Sim p/ &todos", 3 closed. They stay whatever becomes of the row.
@@ -304,15 +308,21 @@ Importacao::leProcesso(const LadoLote &lado, const Celulas &c, const EstadoProc 
 
 // The row names an operation already registered: asked once per operation until "Sim p/ &todos";
 // the operation (or the whole process) is deleted when the user says so. True when the row then
-// writes a new process.
-bool Importacao::substitui(const LadoLote &lado, const LinhaProcesso &l, bool existe)
+// writes a new process; operacaoNova tells whether no stored operation has the row's number.
+bool Importacao::substitui(const LadoLote &lado,
+                           const LinhaProcesso &l,
+                           bool existe,
+                           bool &operacaoNova)
 {
     const QString &id = l.id;
     const int operacao = l.operacao;
     const bool retificacao = l.retificacao;
     bool novo = true;
+    // No stored operation of the number: a new record's, one deleted here, or one not found.
+    operacaoNova = !existe;
     if (existe && !retificacao) {
         novo = false;
+        operacaoNova = true;
         if (operacaoExiste(m_db, lado, id, operacao)) {
             int &r = resposta(lado);
             if (r != 2) {
@@ -341,6 +351,8 @@ bool Importacao::substitui(const LadoLote &lado, const LinhaProcesso &l, bool ex
                 } else if (m_exec.pergunta(excluirProcesso) == 1) {
                     recusaSeErro([&] { excluiRegistro(m_db, lado, id); });
                     novo = true;
+                } else {
+                    operacaoNova = false; // operation 1 stays and is overwritten
                 }
             } else {
                 recusaSeErro([&] { excluiOperacao(m_db, lado, id, operacao); });
@@ -426,10 +438,8 @@ void Importacao::gravaCabecalho(
 
 // The operation, its automatic payment, its linked DI / RE numbers and classifications, and the
 // process's totals.
-void Importacao::gravaOperacao(const LadoLote &lado,
-                               int linha,
-                               const Celulas &c,
-                               const LinhaProcesso &l)
+void Importacao::gravaOperacao(
+    const LadoLote &lado, int linha, const Celulas &c, const LinhaProcesso &l, bool operacaoNova)
 {
     const auto &[id,
                  operacao,
@@ -466,6 +476,7 @@ void Importacao::gravaOperacao(const LadoLote &lado,
     o.valor = valor;
     o.aditivo = aditivo;
     o.nrAditivo = nrAditivo;
+    o.operacaoNova = operacaoNova;
     gravaOperacaoImportada(m_db, lado, id, o);
 
     if (m_op.autoPagto) {
@@ -522,11 +533,12 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     const Celulas c(m_pasta, linha, colunasProcesso);
     const LinhaProcesso l = leProcesso(lado, c, estado);
     const bool existe = registroImportado(m_db, lado, l.id);
-    if (substitui(lado, l, existe))
+    bool operacaoNova = false;
+    if (substitui(lado, l, existe, operacaoNova))
         gravaCabecalho(lado, c, l, existe, estado);
     else
         acrescentaObservacoes(m_db, lado, l.id, c[24]);
-    gravaOperacao(lado, linha, c, l);
+    gravaOperacao(lado, linha, c, l, operacaoNova);
 }
 
 void Importacao::linhaPagamento(const LadoLote &lado, int linha)

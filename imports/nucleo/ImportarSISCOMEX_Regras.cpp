@@ -255,9 +255,10 @@ void Importacao::declaracao(const Declaracao &d, bool substitui, EstadoSiscomex 
     o.inicio = d.embarque;
     o.conclusao = d.chegada;
     o.valor = d.freteCollect + static_cast<qint64>(capataziaCentavos);
+    o.operacaoNova = true; // the header was just inserted: its operation and link are new
     gravaOperacaoImportada(m_db, lado, id, o);
     if (m_cfg.vinculaDi)
-        vinculaNumeroImportado(m_db, lado, id, o.numero, TipoVinc::DI, id, false);
+        vinculaNumeroImportado(m_db, lado, id, o.numero, TipoVinc::DI, id, false, true);
     gravaTotaisImportados(m_db, lado, id);
     gravaLogTabela(QStringLiteral("RAS"), id, QStringLiteral("Inclusão de RAS (SISCOMEX)"));
 }

@@ -345,9 +345,13 @@ bool executaSelecao(QSqlDatabase db,
                             db, r.id, QStringLiteral("Exclusão para nova importação do ") + o.nome);
                     r.cab.parteNacional = idParte;
                     gravaCabecalhoImportado(db, ladoRAS(), r.cab, false);
+                    // The record is new (a former one was deleted above): its operation and
+                    // link are inserted without looking for stored ones.
+                    r.op.operacaoNova = true;
                     gravaOperacaoImportada(db, ladoRAS(), r.id, r.op);
                     if (!r.nrDi.isEmpty())
-                        vinculaNumeroImportado(db, ladoRAS(), r.id, 1, TipoVinc::DI, r.nrDi, false);
+                        vinculaNumeroImportado(
+                            db, ladoRAS(), r.id, 1, TipoVinc::DI, r.nrDi, false, true);
                     gravaTotaisImportados(db, ladoRAS(), r.id);
                     gravaLogTabela(
                         QStringLiteral("RAS"), r.id, QStringLiteral("Inclusão de RAS (QUILOM)"));

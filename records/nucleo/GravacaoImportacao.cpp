@@ -155,14 +155,20 @@ void vincula(QSqlDatabase db,
              const QString &id,
              int operacao,
              const QString &valor,
-             bool exclusao)
+             bool exclusao,
+             bool operacaoNova = false)
 {
     Chamada ch(db);
     const QString onde =
         QStringLiteral("%1 = :id AND ID_OPERACAO = :op AND %2 = :v").arg(lado.chave, colunaValor);
-    Consulta &existe = ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, onde));
-    existe(QStringLiteral("id"), id)(QStringLiteral("op"), operacao)(QStringLiteral("v"), valor);
-    if (existe.escalar().toInt() == 0) {
+    const auto ausente = [&] {
+        Consulta &existe =
+            ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, onde));
+        existe(QStringLiteral("id"), id)(QStringLiteral("op"), operacao)(QStringLiteral("v"),
+                                                                         valor);
+        return existe.escalar().toInt() == 0;
+    };
+    if (operacaoNova || ausente()) {
         insereLinha(
             ch.preparada(),
             tabela,
@@ -262,7 +268,8 @@ void gravaOperacaoImportada(QSqlDatabase db,
                           TipoColuna::Texto,
                           op.nrAditivo ? QVariant(QString::number(*op.nrAditivo)) : QVariant());
     Chamada ch(db);
-    if (sobrescreve(ch, lado.operacao, chaveOperacao(lado, id, op.numero), colunas) == 0)
+    if (op.operacaoNova ||
+        sobrescreve(ch, lado.operacao, chaveOperacao(lado, id, op.numero), colunas) == 0)
         insereLinha(ch.preparada(),
                     lado.operacao,
                     {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), op.numero}},
@@ -276,10 +283,18 @@ void vinculaNumeroImportado(QSqlDatabase db,
                             int operacao,
                             TipoVinc tipo,
                             const QString &numero,
-                            bool exclusao)
+                            bool exclusao,
+                            bool operacaoNova)
 {
-    vincula(
-        db, lado, tabelaVinc(lado, tipo), textosVinc(tipo).coluna, id, operacao, numero, exclusao);
+    vincula(db,
+            lado,
+            tabelaVinc(lado, tipo),
+            textosVinc(tipo).coluna,
+            id,
+            operacao,
+            numero,
+            exclusao,
+            operacaoNova);
 }
 
 void vinculaEnquadramentoImportado(QSqlDatabase db,

@@ -64,6 +64,9 @@ struct OperacaoImportada
     qint64 valor = 0;     // cents
     bool aditivo = false; // ADITIVO -1
     std::optional<int> nrAditivo{};
+    // The caller knows no stored operation has the number (the record was just inserted, or
+    // the operation just deleted or looked for): the row is inserted at once.
+    bool operacaoNova = false;
 };
 // Inserts the operation under its number, or overwrites the stored one of that number. Without
 // `aditivo` a stored operation keeps its ADITIVO and NR_ADITIVO.
@@ -74,13 +77,15 @@ void gravaOperacaoImportada(QSqlDatabase db,
 
 // A DI / RE number linked to the operation: inserted when absent (EXCLUSAO -1, ENVIADO null when
 // `exclusao`); a stored one is marked EXCLUSAO -1, ENVIADO null when `exclusao`, else left alone.
+// `operacaoNova`: the operation was inserted just before and has no links yet (inserted at once).
 void vinculaNumeroImportado(QSqlDatabase db,
                             const LadoLote &lado,
                             const QString &id,
                             int operacao,
                             TipoVinc tipo,
                             const QString &numero,
-                            bool exclusao);
+                            bool exclusao,
+                            bool operacaoNova = false);
 // A classification of the operation, by the same rule.
 void vinculaEnquadramentoImportado(QSqlDatabase db,
                                    const LadoLote &lado,
