@@ -77,7 +77,7 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
     QString caminhoQuilom;
     QVariant ctrlData;
     {
-        const QSqlDatabase db = dm.sqlCon.banco();
+        const QSqlDatabase db = bancoConectado();
         Transacao t(db);
         {
             Consulta c(db, QStringLiteral("SELECT FIRST 1 CAMINHO_QUILOM, CTRLDATA FROM CONFIG"));

@@ -1,9 +1,9 @@
 #pragma once
 
 // The end-of-run "&Enviar Lote" as the program runs it: each batch goes to the portal's batch
-// upload (LancadorPortal::EnviarLote) with the upload kind and batch variant of its own kind,
-// the session's logon page and browser-message switch, the batch file and its client
-// company's CNPJ/CPF. Nothing is left set for the next launch.
+// upload (a PedidosPortal::EnviarLote request through LancadorPortal::Lanca) with the upload
+// kind and batch variant of its own kind, the session's logon page and browser-message switch,
+// the batch file and its client company's CNPJ/CPF. Nothing is left set for the next launch.
 
 #include "batches/nucleo/ConclusaoLote.h"
 
