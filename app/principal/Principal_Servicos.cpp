@@ -25,6 +25,7 @@
 #include "batches/listas/uRVS_Aditivo_XML10.h"
 #include "batches/listas/uRVS_RF_XML10.h"
 #include "batches/listas/uRVS_XML10.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "billing/Faturamento_Pesquisa.h"
 #include "billing/baixa/uRAS_Baixa.h"
 #include "billing/baixa/uRVS_Baixa.h"
@@ -390,7 +391,8 @@ void ligaServicosPadrao()
 {
     GanchosPrincipal &g = ganchosPrincipal();
     g.checaLoteOrfao = [] {
-        ChecaLoteOrfao(bancoConectado());
+        ChecaLoteOrfao(bancoConectado(),
+                       [](const QString &status) { return loteFechado(estadoLote(status)); });
     };
     registraFormsShell();
     registraFormsAquisicao();

@@ -41,7 +41,7 @@ const LadoLote &ladoDe(LadoLoteOrfao lado)
 
 } // namespace
 
-void checaLoteOrfao(QSqlDatabase db, LadoLoteOrfao qual)
+void checaLoteOrfao(QSqlDatabase db, LadoLoteOrfao qual, const LoteFechado &fechado)
 {
     const LadoLote &lado = ladoDe(qual);
     const QString rotulo = QString::fromLatin1(lado.rotulo);
@@ -74,8 +74,7 @@ void checaLoteOrfao(QSqlDatabase db, LadoLoteOrfao qual)
                          QStringLiteral("Checando Lote de %1 %2 - %3%")
                              .arg(rotulo, lote.toString().trimmed())
                              .arg(percentual));
-            const QString s = status.trimmed().toUpper();
-            if (s == QLatin1String("PS") || s == QLatin1String("PR"))
+            if (fechado(status))
                 continue;
             if (referido(db, sqlRegistro, lote) || referido(db, sqlOperacao, lote) ||
                 referido(db, sqlPagamento, lote))
@@ -94,16 +93,16 @@ void checaLoteOrfao(QSqlDatabase db, LadoLoteOrfao qual)
     t.commit();
 }
 
-void ChecaLoteOrfao(QSqlDatabase db)
+void ChecaLoteOrfao(QSqlDatabase db, const LoteFechado &fechado)
 {
     const ExecucaoUnica unica(QStringLiteral("ChecaLoteOrfao"));
     if (!unica.iniciada() || !db.isOpen())
         return;
     // A failing side is reported and the other still runs.
     executaComAviso(QStringLiteral("CHECAR OS LOTES - RAS/RP"), QStringLiteral("uPrincipal"), [&] {
-        checaLoteOrfao(db, LadoLoteOrfao::RAS);
+        checaLoteOrfao(db, LadoLoteOrfao::RAS, fechado);
     });
     executaComAviso(QStringLiteral("CHECAR OS LOTES - RVS/RF"), QStringLiteral("uPrincipal"), [&] {
-        checaLoteOrfao(db, LadoLoteOrfao::RVS);
+        checaLoteOrfao(db, LadoLoteOrfao::RVS, fechado);
     });
 }

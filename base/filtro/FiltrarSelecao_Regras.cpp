@@ -783,17 +783,6 @@ QString loteVerificado(TipoLista tipo, const QVariantHash &l, bool *nuncaListar)
     return vazio(l, "ID_LOTE_RETIF") ? lote("ID_LOTE") : QString();
 }
 
-bool retidaPeloLote(const QString &statusLinha, const QString &statusLote)
-{
-    const QString lote = statusLote.trimmed().toUpper();
-    const QString linha = statusLinha.trimmed().toUpper();
-    const bool loteRetem =
-        lote == QLatin1String("EP") || lote == QLatin1String("PR") || lote == QLatin1String("PS");
-    const bool arquivoFalhou = linha == QLatin1String("FA") || linha == QLatin1String("NR") ||
-                               linha == QLatin1String("EX");
-    return loteRetem && !arquivoFalhou;
-}
-
 RotulosFiltro rotulosFiltro(QSqlDatabase db, TipoLista tipo, const Filtro &filtro)
 {
     RotulosFiltro r;
@@ -828,8 +817,15 @@ RotulosFiltro rotulosFiltro(QSqlDatabase db, TipoLista tipo, const Filtro &filtr
     return r;
 }
 
-int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, ClientDataSet &lista)
+int executaSelecao(QSqlDatabase db,
+                   TipoLista tipo,
+                   const Filtro &filtro,
+                   ClientDataSet &lista,
+                   const RegraRetencao &retida)
 {
+    if (listaLote(tipo) && !retida)
+        throw Erro(QStringLiteral("%1: a seleção de lote precisa da regra do estado do lote")
+                       .arg(lista.nome()));
     if (listaBaixa(tipo))
         return filtraEmMemoria(tipo, filtro, lista);
     if (lista.provider())
@@ -895,8 +891,7 @@ int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, Client
                 // A lot key that is not a number cannot be a row of the lot table.
                 if (codigoParte(lote, &id)) {
                     s.bind(QStringLiteral("lote"), id);
-                    if (retidaPeloLote(textoDe(l.value(QStringLiteral("STATUS"))),
-                                       s.escalar().toString()))
+                    if (retida(textoDe(l.value(QStringLiteral("STATUS"))), s.escalar().toString()))
                         continue;
                 }
             }

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVariantHash>
 
+#include <functional>
+
 // One kind per host list. The settlement forms have two lists each.
 enum class TipoLista {
     RAS_Excl,
@@ -108,11 +110,10 @@ bool passaSituacaoLote(TipoLista tipo, SituacaoLote situacao, const QVariantHash
 // *nuncaListar is set for a payment or invoicing with a cancellation and a rectification
 // pending together, which no batch file can carry.
 QString loteVerificado(TipoLista tipo, const QVariantHash &linha, bool *nuncaListar = nullptr);
-// Whether a batch-file row stays out of a new batch: its lot is in the registry's hands or done
-// (STATUS EP, PR or PS) and the row's own file did not fail there (its STATUS, written by the
-// return import, is not FA, NR or EX). In a lot that partly succeeded (PR) the rows whose file
-// failed are listed again. States are read trimmed, without regard to case.
-bool retidaPeloLote(const QString &statusLinha, const QString &statusLote);
+// Whether a batch-file row stays out of a new batch, from the row's own STATUS and its lot's
+// STATUS: the batch state's rule, which lives above this library (batches/nucleo's
+// retidaPeloLote) and comes in from the list's host.
+using RegraRetencao = std::function<bool(const QString &statusLinha, const QString &statusLote)>;
 
 // Captions of the exclusion and archive forms for a filter.
 RotulosFiltro rotulosFiltro(QSqlDatabase db, TipoLista tipo, const Filtro &filtro);
@@ -120,7 +121,13 @@ RotulosFiltro rotulosFiltro(QSqlDatabase db, TipoLista tipo, const Filtro &filtr
 // Empties the in-memory list and fills it with the rows the filter selects; returns the
 // number of rows listed. On an error the list stays empty. Only lists without provider are
 // accepted: the filter never deletes from a table.
-int executaSelecao(QSqlDatabase db, TipoLista tipo, const Filtro &filtro, ClientDataSet &lista);
+// A batch-file list leaves out the rows `retida` keeps out of a new batch; a batch-file list
+// without the rule is refused (Erro).
+int executaSelecao(QSqlDatabase db,
+                   TipoLista tipo,
+                   const Filtro &filtro,
+                   ClientDataSet &lista,
+                   const RegraRetencao &retida = {});
 
 // Settlement lists: keeps only the rows that match the filter, in memory; nothing is written
 // to any column. Returns the number of rows kept.

@@ -377,7 +377,11 @@ bool TfrmFiltrarSelecao::btnSelecionarClick()
             const bool rotulos = listaExclusaoOuArquivo(m_tipo);
             if (rotulos)
                 m_host->escreveRotulos({});
-            executaSelecao(db, m_tipo, f, *m_lista);
+            HostFiltro *host = m_host;
+            executaSelecao(
+                db, m_tipo, f, *m_lista, [host](const QString &linha, const QString &lote) {
+                    return host->retidaPeloLote(linha, lote);
+                });
             if (rotulos && m_host)
                 m_host->escreveRotulos(rotulosFiltro(db, m_tipo, f));
         }

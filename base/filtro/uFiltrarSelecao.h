@@ -57,6 +57,9 @@ public:
     virtual void escreveRotulos(const RotulosFiltro &rotulos) { Q_UNUSED(rotulos) }
     // Archive forms: archive mode (true) or recover mode (false).
     virtual bool modoArquivamento() const { return true; }
+    // Batch-file lists: whether a row stays out of a new batch, from its own STATUS and its
+    // batch's (the batch state's rule, batches/nucleo's retidaPeloLote).
+    virtual bool retidaPeloLote(const QString &statusLinha, const QString &statusLote) const = 0;
 
     // FormShow: a new modal dialog on the list; true when the selection ran.
     bool abreFiltroModal(ClientDataSet &lista);

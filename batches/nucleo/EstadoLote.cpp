@@ -82,3 +82,12 @@ QString sqlLoteAcompanhavel(const QString &coluna)
 {
     return sqlEntre(coluna, {EstadoLote::EmProcessamento});
 }
+
+bool retidaPeloLote(const QString &statusLinha, const QString &statusLote)
+{
+    const EstadoLote arquivo = estadoLote(statusLinha);
+    const bool arquivoFalhou = arquivo == EstadoLote::FalhaRegras ||
+                               arquivo == EstadoLote::FalhaFormato ||
+                               arquivo == EstadoLote::Excluido;
+    return loteRetemRegistros(estadoLote(statusLote)) && !arquivoFalhou;
+}

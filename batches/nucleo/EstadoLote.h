@@ -30,7 +30,7 @@ bool loteFechado(EstadoLote e);
 QString sqlLoteFechado(const QString &coluna);
 
 // Retains its records: in the registry's hands or processed (EP, PS, PR). A record of it stays
-// out of a new batch unless its own file failed (FA, NR, EX).
+// out of a new batch unless its own file failed (retidaPeloLote).
 bool loteRetemRegistros(EstadoLote e);
 QString sqlLoteRetemRegistros(const QString &coluna);
 
@@ -38,3 +38,9 @@ QString sqlLoteRetemRegistros(const QString &coluna);
 // and deleting it loses the answer.
 bool loteAcompanhavel(EstadoLote e);
 QString sqlLoteAcompanhavel(const QString &coluna);
+
+// Whether a record's file stays out of a new batch: its batch retains its records and the
+// file's own state (STATUS of the row, written by the return import) is not a failure (FA, NR,
+// EX). In a batch that partly succeeded (PR) the rows whose file failed are offered again. The
+// selection filter takes it from its host (HostFiltro::retidaPeloLote).
+bool retidaPeloLote(const QString &statusLinha, const QString &statusLote);

@@ -430,10 +430,8 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             }
             if (!alvo) {
                 ++r.semRegistro;
-                const QString linha = reg.nomeArquivo.left(LarguraArquivo) +
-                                      QStringLiteral(": nenhum registro com este arquivo");
-                r.semRegistroArquivos << linha;
-                r.linhasLog << linha;
+                r.semRegistroArquivos << reg.nomeArquivo.left(LarguraArquivo) +
+                                             QStringLiteral(": nenhum registro com este arquivo");
                 continue;
             }
             MudancaEstado m;

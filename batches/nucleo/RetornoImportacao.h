@@ -42,8 +42,8 @@ struct ResultadoRetorno
     // The entries that matched no record, "<file>: <reason>"; listed in the summary when the
     // file answers none of the batch's records.
     QStringList semRegistroArquivos;
-    // What the log keeps of each entry left out or unmatched: its line, with the database's own
-    // text where the database refused it (never shown in a box).
+    // What the log keeps of each entry left out: its line, with the database's own text where
+    // the database refused it (never shown in a box).
     QStringList linhasLog;
     int errosCortados = 0;  // error texts cut at the width of ERRO_LOTE (ending in MarcaCorte)
     QString arquivoRetorno; // the return file read, where the whole answer is kept
@@ -94,7 +94,8 @@ QString linhaErroBrowser(int nTipoAcao, const QString &mensagem);
 // whole file is read and checked first, then written under the progress caption "Consultando
 // retorno, aguarde...". Nothing is shown: the caller shows `texto` (the summary, or the
 // automation error box's text when `importou` is false) and writes `linhasLog` to
-// ERRO_BROWSER.LOG, one line per entry left out or, on a failure, the failure with the file.
+// ERRO_BROWSER.LOG, one line per entry left out (not for an entry that matches no record) or,
+// on a failure, the failure with the file.
 // Abortar (the user stopped it) passes through.
 struct DesfechoRetorno
 {

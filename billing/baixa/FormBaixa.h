@@ -74,6 +74,8 @@ public:
     // HostFiltro
     QWidget *formularioHost() override { return this; }
     TipoLista tipoLista(const ClientDataSet &lista) const override;
+    // Settlement lists hold no batch files: nothing is kept out by a batch.
+    bool retidaPeloLote(const QString &, const QString &) const override { return false; }
 
 protected:
     void showEvent(QShowEvent *e) override;

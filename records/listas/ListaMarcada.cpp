@@ -3,6 +3,7 @@
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
 #include "base/janelas/FuncoesForm.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "platform/Mensagens.h"
 #include "records/listas/PermissaoVigente.h"
 #include "records/nucleo/ListaMarcada_Regras.h"
@@ -456,4 +457,9 @@ bool FormListaMarcada::eventFilter(QObject *o, QEvent *e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+bool FormListaMarcada::retidaPeloLote(const QString &statusLinha, const QString &statusLote) const
+{
+    return ::retidaPeloLote(statusLinha, statusLote);
 }

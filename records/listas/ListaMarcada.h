@@ -121,6 +121,7 @@ public:
     // HostFiltro
     QWidget *formularioHost() override { return this; }
     TipoLista tipoLista(const ClientDataSet &) const override { return m_config.tipo; }
+    bool retidaPeloLote(const QString &statusLinha, const QString &statusLote) const override;
     void escreveRotulos(const RotulosFiltro &rotulos) override;
 
 protected:

@@ -1,10 +1,17 @@
 #include "base/config/LoteOrfao.h"
 #include "base/dados/uDM.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QFile>
 
 namespace {
+
+// The batch state's rule, as the main window passes it.
+bool fechado(const QString &status)
+{
+    return loteFechado(estadoLote(status));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Orphan lots: lot 5 carries the case's status and, when the case names one, a reference from
@@ -51,7 +58,7 @@ TEST_P(LoteOrfao, apagaSoOsLotesSemReferenciaNaoProcessados)
         executa(QStringLiteral("UPDATE %1 SET %2 = 5")
                     .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
 
-    ChecaLoteOrfao(banco());
+    ChecaLoteOrfao(banco(), fechado);
 
     EXPECT_EQ(contaLinhas(lote, QStringLiteral("ID_LOTE = 5")), c.mantido ? 1 : 0);
     EXPECT_EQ(contaLinhas(lote, QStringLiteral("ID_LOTE = 6")), 0);
@@ -94,7 +101,7 @@ TEST_F(LoteOrfao, falhaDeUmLadoNaoApagaNadaDeleEOOutroSegue)
     executa(QStringLiteral("CREATE TRIGGER RAS_LOTE_PRESO FOR RAS_LOTE BEFORE DELETE AS "
                            "BEGIN IF (OLD.ID_LOTE = 2) THEN EXCEPTION LOTE_PRESO; END"));
 
-    ChecaLoteOrfao(banco());
+    ChecaLoteOrfao(banco(), fechado);
 
     EXPECT_EQ(contaLinhas(QStringLiteral("RAS_LOTE")), 2); // lot 1 is not deleted alone
     EXPECT_EQ(contaLinhas(QStringLiteral("RVS_LOTE")), 0);
@@ -113,7 +120,7 @@ TEST_F(LoteOrfao, percentualArredondadoNaLegenda)
         executa(
             QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, STATUS) VALUES (%1, 'PS')").arg(lote));
 
-    ChecaLoteOrfao(banco());
+    ChecaLoteOrfao(banco(), fechado);
 
     EXPECT_EQ(andamento.resumo(QStringLiteral("avanca")),
               (QStringList{QStringLiteral("1/3 Checando Lote de RAS/RP 1 - 33%"),
@@ -129,11 +136,11 @@ TEST_F(LoteOrfao, segundoInicioDuranteAExecucaoERecusado)
         // The progress lets input through: the user starts the clean-up again meanwhile.
         if (p.tipo == QLatin1String("avanca") && !clicou) {
             clicou = true;
-            ChecaLoteOrfao(banco());
+            ChecaLoteOrfao(banco(), fechado);
         }
     };
 
-    ChecaLoteOrfao(banco());
+    ChecaLoteOrfao(banco(), fechado);
 
     ASSERT_TRUE(clicou);
     EXPECT_EQ(andamento.resumo(QStringLiteral("inicia")).size(), 2); // one run, two sides

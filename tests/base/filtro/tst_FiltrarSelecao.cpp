@@ -1,6 +1,7 @@
 #include "base/dados/uDM.h"
 #include "base/filtro/FiltrarSelecao_Regras.h"
 #include "base/filtro/uFiltrarSelecao.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "platform/Erros.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
@@ -180,7 +181,7 @@ TEST_P(Selecao, listaAsLinhasDoCaso)
 {
     const CasoSelecao &c = GetParam();
     auto l = lista(c.tipo);
-    executaSelecao(banco(), c.tipo, c.filtro, *l);
+    executaSelecao(banco(), c.tipo, c.filtro, *l, retidaPeloLote);
     EXPECT_EQ(chaves(*l), c.esperadas);
     EXPECT_EQ(l->estado(), ClientDataSet::Estado::Navegando);
 }
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BancoSemeado, colunasCopiadasNaListaDeExclusao)
 {
     auto l = lista(TipoLista::RAS_Excl);
-    executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), *l);
+    executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), *l, retidaPeloLote);
     ASSERT_TRUE(l->locate(QStringLiteral("ID_RAS"), QStringLiteral("RAS-NOVO")));
     EXPECT_EQ(l->campo(QStringLiteral("REFERENCIA")).asString(), QStringLiteral("REF NOVO"));
     EXPECT_EQ(l->campo(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("DOC1"));
@@ -312,7 +313,7 @@ TEST_F(BancoSemeado, colunasCopiadasNaListaDeExclusao)
 TEST_F(BancoSemeado, colunasCopiadasNasListasDeLote)
 {
     auto ras = lista(TipoLista::RAS_XML10);
-    executaSelecao(banco(), TipoLista::RAS_XML10, filtro(), *ras);
+    executaSelecao(banco(), TipoLista::RAS_XML10, filtro(), *ras, retidaPeloLote);
     ASSERT_TRUE(ras->locate(QStringLiteral("ID_RAS"), QStringLiteral("RAS-NOVO")));
     EXPECT_EQ(ras->campo(QStringLiteral("ADQUIRENTE")).asString(), QStringLiteral("ACME IMPORT"));
     EXPECT_EQ(ras->campo(QStringLiteral("MOEDA")).asString(), QStringLiteral("USD"));
@@ -324,7 +325,7 @@ TEST_F(BancoSemeado, colunasCopiadasNasListasDeLote)
     EXPECT_EQ(ras->campo(QStringLiteral("MOEDA")).asString(), QString());
 
     auto rp = lista(TipoLista::RAS_RP_XML10);
-    executaSelecao(banco(), TipoLista::RAS_RP_XML10, filtro(), *rp);
+    executaSelecao(banco(), TipoLista::RAS_RP_XML10, filtro(), *rp, retidaPeloLote);
     ASSERT_TRUE(rp->locate(QStringLiteral("ID_RP"), QStringLiteral("RP1")));
     EXPECT_EQ(rp->campo(QStringLiteral("NR_RAS")).asString(), QStringLiteral("2400000001"));
     EXPECT_EQ(rp->campo(QStringLiteral("DATA_RAS")).asDate(), QDate(2024, 3, 5));
@@ -334,7 +335,7 @@ TEST_F(BancoSemeado, colunasCopiadasNasListasDeLote)
     EXPECT_TRUE(rp->campo(QStringLiteral("VR_TOTAL")).isNull());
 
     auto ad = lista(TipoLista::RAS_Aditivo_XML10);
-    executaSelecao(banco(), TipoLista::RAS_Aditivo_XML10, filtro(), *ad);
+    executaSelecao(banco(), TipoLista::RAS_Aditivo_XML10, filtro(), *ad, retidaPeloLote);
     ASSERT_TRUE(ad->locate(QStringLiteral("ID_OPERACAO"), 1));
     EXPECT_EQ(ad->campo(QStringLiteral("VALOR")).asEscalado(2), 50025);
     EXPECT_EQ(ad->campo(QStringLiteral("CNPJ_CPF")).asString(), QStringLiteral("11222333000144"));
@@ -347,10 +348,10 @@ TEST_F(BancoSemeado, colunasCopiadasNasListasDeLote)
 TEST_F(BancoSemeado, listaDeLotePerdeALinhaQuandoOLoteEntraEmProcessamento)
 {
     auto l = lista(TipoLista::RAS_XML10);
-    executaSelecao(banco(), TipoLista::RAS_XML10, filtro(), *l);
+    executaSelecao(banco(), TipoLista::RAS_XML10, filtro(), *l, retidaPeloLote);
     ASSERT_TRUE(l->locate(QStringLiteral("ID_RAS"), QStringLiteral("RAS-NR")));
     executa(QStringLiteral("UPDATE RAS_LOTE SET STATUS = 'EP' WHERE ID_LOTE = 12"));
-    executaSelecao(banco(), TipoLista::RAS_XML10, filtro(), *l);
+    executaSelecao(banco(), TipoLista::RAS_XML10, filtro(), *l, retidaPeloLote);
     EXPECT_FALSE(l->locate(QStringLiteral("ID_RAS"), QStringLiteral("RAS-NR")));
     EXPECT_TRUE(l->locate(QStringLiteral("ID_RAS"), QStringLiteral("RAS-SEMSTATUS")));
 }
@@ -373,13 +374,13 @@ TEST_P(LoteParcial, listaSoAsLinhasCujoArquivoFalhou)
 {
     const CasoLoteParcial &c = GetParam();
     auto l = lista(c.tipo);
-    executaSelecao(banco(), c.tipo, filtro(), *l);
+    executaSelecao(banco(), c.tipo, filtro(), *l, retidaPeloLote);
     const QStringList antes = chaves(*l);
     executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, STATUS) VALUES (15, 'PR')"));
     executa(QStringLiteral("INSERT INTO RVS_LOTE (ID_LOTE, STATUS) VALUES (15, 'PR')"));
     for (const QString &sql : c.preparo)
         executa(sql);
-    executaSelecao(banco(), c.tipo, filtro(), *l);
+    executaSelecao(banco(), c.tipo, filtro(), *l, retidaPeloLote);
     QStringList novas = chaves(*l);
     novas.removeIf([&](const QString &k) { return antes.contains(k); });
     EXPECT_EQ(novas, c.novas);
@@ -439,7 +440,7 @@ TEST_P(CancelamentoNaoGerado, listaOCancelamentoAindaSemLote)
                     .arg(QLatin1String(id), QLatin1String(loteCanc)));
     const auto listadas = [&](SituacaoLote s) {
         auto lst = lista(tipo);
-        executaSelecao(banco(), tipo, lote(s), *lst);
+        executaSelecao(banco(), tipo, lote(s), *lst, retidaPeloLote);
         QStringList r;
         for (const QString &k : chaves(*lst))
             if (k.contains(QStringLiteral("/C")))
@@ -540,7 +541,7 @@ TEST_F(BancoSemeado, rotuloDoPeriodoSoComAsDuasDatas)
 TEST_F(BancoSemeado, codigoQueNaoENumeroERecusadoSemTocarALista)
 {
     auto l = lista(TipoLista::RAS_Excl);
-    executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), *l);
+    executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), *l, retidaPeloLote);
     const int antes = l->recordCount();
     EXPECT_FALSE(
         validaFiltro(filtro(CampoFiltro::Inclusao, QStringLiteral("1' OR '1'='1"))).isEmpty());
@@ -558,7 +559,8 @@ TEST_F(BancoSemeado, listaComProvedorERecusada)
     SqlDataSet sqlDsAdq_Vend(dm().sqlCon.nome(), QStringLiteral("SELECT * FROM ADQ_VEND"));
     ClientDataSet cdsAdq_Vend;
     cdsAdq_Vend.setProvider(&sqlDsAdq_Vend);
-    EXPECT_THROW(executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), cdsAdq_Vend), Erro);
+    EXPECT_THROW(
+        executaSelecao(banco(), TipoLista::RAS_Excl, filtro(), cdsAdq_Vend, retidaPeloLote), Erro);
     EXPECT_EQ(contaLinhas(QStringLiteral("ADQ_VEND")), 3);
 }
 
@@ -680,6 +682,10 @@ public:
         ++escritas;
     }
     bool modoArquivamento() const override { return m_arquivamento; }
+    bool retidaPeloLote(const QString &linha, const QString &lote) const override
+    {
+        return ::retidaPeloLote(linha, lote);
+    }
 
     ClientDataSet lista{QStringLiteral("cdsLista")};
     RotulosFiltro rotulos;

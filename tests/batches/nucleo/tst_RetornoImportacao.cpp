@@ -934,8 +934,11 @@ TEST_P(RespostaDoLote, soOsRegistrosDoLoteDecidem)
     for (const QString &trecho : c.trechosResumo)
         EXPECT_TRUE(resumo.contains(trecho)) << resumo.toStdString() << "\n"
                                              << trecho.toStdString();
-    EXPECT_TRUE(r.linhasLog.join(u'\n').contains(QString::fromUtf8(c.trechoLog)))
-        << r.linhasLog.join(u'\n').toStdString();
+    if (*c.trechoLog)
+        EXPECT_TRUE(r.linhasLog.join(u'\n').contains(QString::fromUtf8(c.trechoLog)))
+            << r.linhasLog.join(u'\n').toStdString();
+    else
+        EXPECT_TRUE(r.linhasLog.isEmpty()) << r.linhasLog.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -965,7 +968,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "arquivo"),
              QStringLiteral("Entradas não importadas: 1\rRASR2.xml: o registro deste arquivo "
                             "pertence a outro lote")},
-            "RASX.xml"},
+            "RASR2.xml: o registro deste arquivo pertence a outro lote"},
         // A protocol typed for two payments: the portal's file names match neither, and the
         // batch is not closed unanswered.
         CasoRespostaDoLote{
@@ -984,7 +987,7 @@ INSTANTIATE_TEST_SUITE_P(
              QString::fromUtf8("O arquivo não responde a nenhum registro do lote; o lote "
                                "continua como estava.\rPORTAL1.xml: nenhum registro com este "
                                "arquivo\rPORTAL2.xml: nenhum registro com este arquivo")},
-            "PORTAL2.xml"},
+            ""},
         // The database refuses one entry: the other one and the batch state go in.
         CasoRespostaDoLote{
             "entradaRecusadaPeloBanco",
@@ -1035,8 +1038,9 @@ TEST_F(Retorno, erroCortadoTemMarcaEOResumoApontaORetorno)
 }
 
 // The import as the program runs it: an ERRO_BROWSER.LOG line for each entry left out, named
-// with its data file, its reason and the return file, whether a summary is shown or not; a
-// file refused whole gives the automation error and one line.
+// with its data file, its reason and the return file, whether a summary is shown or not (an
+// entry that matches no record gets none); a file refused whole gives the automation error and
+// one line.
 TEST_F(Retorno, execucaoDaUmaLinhaDeLogPorEntradaDeixadaDeFora)
 {
     executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RAS' || ID_RAS || '.xml'"));
@@ -1052,14 +1056,14 @@ TEST_F(Retorno, execucaoDaUmaLinhaDeLogPorEntradaDeixadaDeFora)
     const DesfechoRetorno d = executaRetorno(banco(), pedido(1, TipoLote::Nenhum, {}, 0, caminho));
 
     ASSERT_TRUE(d.importou);
-    ASSERT_EQ(d.linhasLog.size(), 3) << d.linhasLog.join(u'\n').toStdString();
+    // RASR3.xml matches no record: it is counted, not left out.
+    ASSERT_EQ(d.linhasLog.size(), 2) << d.linhasLog.join(u'\n').toStdString();
     const QString prefixo = QStringLiteral("uBrowser (1) - ERRO: entrada não importada de ") +
                             caminho + QStringLiteral(" - ");
     EXPECT_TRUE(d.linhasLog[0].startsWith(prefixo + QStringLiteral("RASR1.xml: "
                                                                    "DATAGERACAOPROTOCOLO")));
     EXPECT_TRUE(d.linhasLog[1].startsWith(prefixo + QStringLiteral("RASR2.xml: STATUS "
                                                                    "desconhecido")));
-    EXPECT_TRUE(d.linhasLog[2].startsWith(prefixo + QStringLiteral("RASR3.xml: nenhum")));
     EXPECT_TRUE(d.texto.startsWith(QStringLiteral("Consulta de Lote concluída")));
 
     const DesfechoRetorno falha = executaRetorno(
