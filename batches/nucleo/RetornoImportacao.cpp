@@ -280,25 +280,29 @@ QString estadoDoLote(const QStringList &estados)
     return codigoEstadoLote(lote);
 }
 
-ResultadoRetorno gravaRetorno(QSqlDatabase db,
-                              const PedidoRetorno &pedido,
-                              const QList<RegistroRetorno> &registros,
-                              const std::function<void(int, int, const QString &)> &andamento)
+namespace {
+
+// What each entry of a return file cannot be, before anything is looked up (`motivo`, empty
+// when nothing), and which entries repeat an earlier one alike (`repetida`).
+struct Triagem
 {
-    const Variante v = variante(pedido.nTipoAcao, pedido.tipoLote);
-    const QString nomeLote = nomeSemPasta(pedido.sArq_Lote);
-    const QDate hoje = agora().date();
+    QList<QString> motivo;
+    QList<bool> repetida;
+};
+
+Triagem triagem(const Variante &v, const QList<RegistroRetorno> &registros)
+{
     const int total = int(registros.size());
     const EstadoLinha &estado = v.estado();
     const auto numeroDe = [&](int i) -> const QString & {
         return registros.at(i).*(v.numero);
     };
-
     // What each entry cannot be, before anything is looked up: the reader's faults, a file
     // named twice with different contents, a number that does not fit its column, one number
     // for two files. A file named twice alike is taken once.
-    QList<QString> motivo(total);
-    QList<bool> repetida(total, false);
+    Triagem r{QList<QString>(total), QList<bool>(total, false)};
+    QList<QString> &motivo = r.motivo;
+    QList<bool> &repetida = r.repetida;
     QHash<QString, QList<int>> porNome;
     for (int i = 0; i < total; ++i) {
         motivo[i] = registros.at(i).recusa;
@@ -345,21 +349,40 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             motivo[i] = QStringLiteral("o número %1 foi dado a mais de um arquivo (%2)")
                             .arg(it.key(), nomes.join(QStringLiteral(", ")));
     }
+    return r;
+}
+
+// The record each entry reports on (`alvos`) and whether it is one of the batch's own
+// (`doLote`). An entry whose record belongs to another batch gets its reason in `tri`.
+struct Alvos
+{
+    QList<std::optional<Chave>> alvos;
+    QList<bool> doLote;
+};
+
+Alvos alvosDasEntradas(QSqlDatabase db,
+                       const Variante &v,
+                       const PedidoRetorno &pedido,
+                       const QList<RegistroRetorno> &registros,
+                       const std::optional<int> &idLote,
+                       const QHash<QString, LinhaArquivo> &porArquivo,
+                       Triagem &tri)
+{
+    const int total = int(registros.size());
+    const EstadoLinha &estado = v.estado();
+    const QString nomeLote = nomeSemPasta(pedido.sArq_Lote);
+    QList<QString> &motivo = tri.motivo;
     const auto conta = [&](int i) {
-        return motivo.at(i).isEmpty() && !repetida.at(i);
+        return motivo.at(i).isEmpty() && !tri.repetida.at(i);
     };
-
-    Transacao t(db);
-    const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote);
-    const QHash<QString, LinhaArquivo> porArquivo =
-        linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo, v.colunasIdLote);
-
+    const QList<bool> &repetida = tri.repetida;
     // Which record each entry reports on. A batch whose protocol was typed in a registration
     // form has no ZIP name and its records no file-name stamp: when the name finds nothing, the
     // batch's one remaining record is the answer to the file's one remaining entry. With the
     // batch row known, a record put in another batch is not this file's to answer.
-    QList<std::optional<Chave>> alvos(total);
-    QList<bool> doLote(total, false);
+    Alvos r{QList<std::optional<Chave>>(total), QList<bool>(total, false)};
+    QList<std::optional<Chave>> &alvos = r.alvos;
+    QList<bool> &doLote = r.doLote;
     QList<int> semAlvo;
     for (int i = 0; i < total; ++i) {
         if (repetida.at(i))
@@ -394,6 +417,38 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             doLote[semAlvo.first()] = idLote.has_value();
         }
     }
+
+    return r;
+}
+
+} // namespace
+
+ResultadoRetorno gravaRetorno(QSqlDatabase db,
+                              const PedidoRetorno &pedido,
+                              const QList<RegistroRetorno> &registros,
+                              const std::function<void(int, int, const QString &)> &andamento)
+{
+    const Variante v = variante(pedido.nTipoAcao, pedido.tipoLote);
+    const QString nomeLote = nomeSemPasta(pedido.sArq_Lote);
+    const QDate hoje = agora().date();
+    const int total = int(registros.size());
+    const EstadoLinha &estado = v.estado();
+    const auto numeroDe = [&](int i) -> const QString & {
+        return registros.at(i).*(v.numero);
+    };
+
+    Triagem tri = triagem(v, registros);
+    QList<QString> &motivo = tri.motivo;
+    const QList<bool> &repetida = tri.repetida;
+
+    Transacao t(db);
+    const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote);
+    const QHash<QString, LinhaArquivo> porArquivo =
+        linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo, v.colunasIdLote);
+
+    const Alvos a = alvosDasEntradas(db, v, pedido, registros, idLote, porArquivo, tri);
+    const QList<std::optional<Chave>> &alvos = a.alvos;
+    const QList<bool> &doLote = a.doLote;
 
     ResultadoRetorno r;
     r.loteEncontrado = idLote.has_value();
