@@ -3,8 +3,11 @@
 #include "platform/Decimal.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QStringDecoder>
 #include <QTime>
+
+#include <algorithm>
 
 QString StrZero(const QString &texto, int tamanho)
 {
@@ -72,6 +75,51 @@ QString FormataCNPJCPF(const QString &d)
         return d.mid(0, 2) + '.' + d.mid(2, 3) + '.' + d.mid(5, 3) + '/' + d.mid(8, 4) + '-' +
                d.mid(12, 2);
     return d;
+}
+
+QString FormataNumero(TipoNumero tipo, const QString &numero)
+{
+    const QString n = numero.trimmed();
+    const auto soDigitosDe = [&n](qsizetype tamanho) {
+        return n.size() == tamanho && std::all_of(n.cbegin(), n.cend(), [](QChar c) {
+                   return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+               });
+    };
+    switch (tipo) {
+    case TipoNumero::Processo:
+        return soDigitosDe(10) ? n.left(2) + '/' + n.mid(2) : n;
+    case TipoNumero::Pagamento:
+    case TipoNumero::RE:
+        return soDigitosDe(12) ? n.left(2) + '/' + n.mid(2) : n;
+    case TipoNumero::DI:
+        return soDigitosDe(10) ? n.left(2) + '/' + n.mid(2, 7) + '-' + n.right(1) : n;
+    case TipoNumero::NBS:
+        return soDigitosDe(9)
+                   ? n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2)
+                   : n;
+    }
+    return n;
+}
+
+std::optional<TipoNumero> tipoNumero(const QString &nome)
+{
+    static const QHash<QString, TipoNumero> tipos{
+        {QStringLiteral("NR_RAS"), TipoNumero::Processo},
+        {QStringLiteral("NR_RVS"), TipoNumero::Processo},
+        {QStringLiteral("RAS"), TipoNumero::Processo},
+        {QStringLiteral("RVS"), TipoNumero::Processo},
+        {QStringLiteral("NR_RP"), TipoNumero::Pagamento},
+        {QStringLiteral("NR_RF"), TipoNumero::Pagamento},
+        {QStringLiteral("RP"), TipoNumero::Pagamento},
+        {QStringLiteral("RF"), TipoNumero::Pagamento},
+        {QStringLiteral("NR_DI"), TipoNumero::DI},
+        {QStringLiteral("NR_RE"), TipoNumero::RE},
+        {QStringLiteral("ID_NBS"), TipoNumero::NBS},
+    };
+    const auto i = tipos.constFind(nome.trimmed().toUpper());
+    if (i == tipos.constEnd())
+        return std::nullopt;
+    return *i;
 }
 
 QString soDigitos(const QString &texto)

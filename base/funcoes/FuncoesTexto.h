@@ -27,6 +27,19 @@ QString RetiraAcentos(const QString &texto);
 // 11 characters as 999.999.999-99, 14 as 99.999.999/9999-99; any other length unchanged.
 QString FormataCNPJCPF(const QString &digitos);
 
+// The numbers of the records, each with its own mask: the registry number of a process
+// (NR_RAS, NR_RVS) 99/99999999, of a payment or invoicing (NR_RP, NR_RF) 99/9999999999, a DI
+// 99/9999999-9, an RE 99/9999999999, an NBS code 9.9999.99.99. They are text: leading zeros
+// are the registry's and stay.
+enum class TipoNumero { Processo, Pagamento, DI, RE, NBS };
+// The stored digits of a number of its kind's length shown through the kind's mask; any other
+// text (empty, another length, already masked) comes back as stored, trimmed. The one way a
+// record's number is shown: editors, reports and workbooks.
+QString FormataNumero(TipoNumero tipo, const QString &numero);
+// The kind of a column that holds such a number (NR_RAS, NR_RVS, NR_RP, NR_RF, NR_DI, NR_RE,
+// ID_NBS; case ignored), or of a listing's process kind (RAS, RVS, RP, RF); none otherwise.
+std::optional<TipoNumero> tipoNumero(const QString &nome);
+
 // Mod-11 check digit with the weights 2..9 repeated from the right; the extra value takes the
 // next weight of the cycle. Import-declaration numbers use the extra value 2.
 int CalculaDigito(const QString &digitos, int extra = 0);

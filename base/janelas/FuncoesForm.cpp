@@ -502,10 +502,7 @@ QString TextoDaData(const QDate &data)
 
 QString TextoNBS(const QString &nbs)
 {
-    const QString n = nbs.trimmed();
-    if (n.size() != 9)
-        return n;
-    return n.left(1) + '.' + n.mid(1, 4) + '.' + n.mid(5, 2) + '.' + n.mid(7, 2);
+    return FormataNumero(TipoNumero::NBS, nbs);
 }
 
 bool TeclaDeBotoes(const QKeyEvent *evento, QPushButton *incluir, QPushButton *excluir)

@@ -1,5 +1,6 @@
 #include "billing/nucleo/ListagemMensal.h"
 
+#include "base/funcoes/FuncoesTexto.h"
 #include "billing/nucleo/JanelaMes.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,14 +16,6 @@ namespace {
 constexpr quint32 Azul = 15773696; // the program's BGR numbers
 constexpr quint32 Vermelho = 255;
 constexpr quint32 Amarelo = 65535;
-
-// The mask's digit places filled from the right; digits beyond them stand before the "/".
-QString mascara(const QString &digitos, int depois)
-{
-    if (digitos.size() <= depois)
-        return QStringLiteral("/") + digitos;
-    return digitos.left(digitos.size() - depois) + QLatin1Char('/') + digitos.right(depois);
-}
 
 bool mesmoGrupo(const LinhaTaxa &a, const LinhaTaxa &b, const OpcoesListagem &o)
 {
@@ -63,21 +55,12 @@ QString pontuaCnpjCpf(const QString &t)
 
 QString numeroRegistro(const QString &tipoProc, const QString &nrProc)
 {
-    int depois = 0;
-    if (tipoProc == QLatin1String("RAS") || tipoProc == QLatin1String("RVS"))
-        depois = 8;
-    else if (tipoProc == QLatin1String("RP") || tipoProc == QLatin1String("RF"))
-        depois = 10;
-    else
+    // "RAS", "RVS", "RP" and "RF" lines carry a registry number: text as the registry gave it,
+    // leading zeros kept, shown as every screen and report shows it. Other lines: as written.
+    const auto tipo = tipoNumero(tipoProc);
+    if (!tipo || tipoProc.size() > 3)
         return nrProc;
-    // The number is text as the registry gave it: its leading zeros are kept.
-    const QString t = nrProc.trimmed();
-    const bool digitos = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    if (!digitos)
-        return nrProc; // written as the text it is, rather than failing the month
-    return mascara(t, depois);
+    return FormataNumero(*tipo, nrProc);
 }
 
 ResultadoListagem montaListagem(

@@ -17,9 +17,9 @@ QString nomeArquivoMensal(const QString &prefixo, int ano, int mes);
 
 // CNPJ_CPF punctuated by position (11 characters as a CPF, any other length as a CNPJ).
 QString pontuaCnpjCpf(const QString &texto);
-// The registration number of a RAS/RVS ("##/########") or RP/RF ("##/##########") line, its
-// digits as stored (leading zeros kept); other kinds, and a number that is not all digits, as
-// the text itself.
+// The registration number of a RAS/RVS (99/99999999) or RP/RF (99/9999999999) line through
+// FormataNumero, the one formatter of the records' numbers: its digits as stored (leading zeros
+// kept); other kinds, and a number of another shape, as the text itself.
 QString numeroRegistro(const QString &tipoProc, const QString &nrProc);
 
 struct OpcoesListagem

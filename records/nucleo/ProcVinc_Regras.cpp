@@ -154,10 +154,5 @@ void excluiVinc(QSqlDatabase db, const PedidoProcVinc &p, TipoVinc tipo, const Q
 
 QString numeroFormatado(TipoVinc tipo, const QString &numero)
 {
-    const QString n = numero.trimmed();
-    if (tipo == TipoVinc::DI && n.size() == 10)
-        return n.left(2) + '/' + n.mid(2, 7) + '-' + n.right(1);
-    if (tipo == TipoVinc::RE && n.size() == 12)
-        return n.left(2) + '/' + n.mid(2);
-    return n;
+    return FormataNumero(tipo == TipoVinc::DI ? TipoNumero::DI : TipoNumero::RE, numero);
 }

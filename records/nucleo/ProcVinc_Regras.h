@@ -71,5 +71,5 @@ void gravaVinc(QSqlDatabase db,
 // One transaction. Throws ErroBanco.
 void excluiVinc(QSqlDatabase db, const PedidoProcVinc &p, TipoVinc tipo, const QString &numero);
 
-// "99/9999999-9" for a DI, "99/9999999999" for an RE; other lengths as stored.
+// "99/9999999-9" for a DI, "99/9999999999" for an RE (FormataNumero); other texts as stored.
 QString numeroFormatado(TipoVinc tipo, const QString &numero);

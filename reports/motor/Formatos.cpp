@@ -1,5 +1,6 @@
 #include "reports/motor/Formatos.h"
 
+#include "base/funcoes/FuncoesTexto.h"
 #include "platform/Decimal.h"
 
 #include <QDate>
@@ -243,6 +244,7 @@ bool dataDoValor(const QVariant &v, QDateTime *saida)
 const QString prefixoNumero = QStringLiteral("numero:");
 const QString prefixoData = QStringLiteral("data:");
 const QString prefixoMascara = QStringLiteral("mascara:");
+const QString prefixoRegistro = QStringLiteral("registro:");
 
 FormatoExibicao::Tipo tipoDoPadrao(const QString &padrao)
 {
@@ -292,6 +294,9 @@ FormatoExibicao FormatoExibicao::le(const QString &padrao)
     } else if (padrao.startsWith(prefixoData, Qt::CaseInsensitive)) {
         f.tipo = Tipo::Data;
         f.padrao = padrao.mid(prefixoData.size());
+    } else if (padrao.startsWith(prefixoRegistro, Qt::CaseInsensitive)) {
+        f.tipo = Tipo::Numeracao;
+        f.padrao = padrao.mid(prefixoRegistro.size()).trimmed();
     } else if (padrao.startsWith(prefixoMascara, Qt::CaseInsensitive)) {
         f.tipo = Tipo::Mascara;
         f.padrao = padrao.mid(prefixoMascara.size());
@@ -300,6 +305,11 @@ FormatoExibicao FormatoExibicao::le(const QString &padrao)
         f.padrao = padrao;
     }
     return f;
+}
+
+bool FormatoExibicao::valido() const
+{
+    return tipo != Tipo::Numeracao || tipoNumero(padrao).has_value();
 }
 
 QString textoSimples(const QVariant &valor)
@@ -522,6 +532,10 @@ QString formata(const QVariant &valor, const FormatoExibicao &formato)
         if (formato.ocultaZeros && numerico && valor.toDouble() == 0)
             return {};
         return aplicaMascaraTexto(textoSimples(valor), formato.padrao);
+    case Tipo::Numeracao:
+        if (const auto t = tipoNumero(formato.padrao))
+            return FormataNumero(*t, textoSimples(valor));
+        break;
     case Tipo::Nenhum:
         break;
     }

@@ -11,18 +11,23 @@ class FormatoExibicao
 {
 public:
     enum class Tipo {
-        Nenhum,  // the value's plain text
-        Numero,  // "#,##0.00", "0.00;(0.00);-", "R$ #,##0.00"
-        Data,    // "dd/mm/yyyy", "dd/mm/yyyy hh:nn", "mmmm/yyyy"
-        Mascara, // "99/99999999", "99/9999999-9", "00.000.000/0000-00"
+        Nenhum,    // the value's plain text
+        Numero,    // "#,##0.00", "0.00;(0.00);-", "R$ #,##0.00"
+        Data,      // "dd/mm/yyyy", "dd/mm/yyyy hh:nn", "mmmm/yyyy"
+        Mascara,   // "99/99999999", "99/9999999-9", "00.000.000/0000-00"
+        Numeracao, // "registro:NR_RAS": a record's number through FormataNumero
     };
 
     // The kind follows the pattern: "numero:", "data:" or "mascara:" in front chooses it;
+    // "registro:" followed by a number column's name (NR_RAS, NR_RVS, NR_RP, NR_RF, NR_DI,
+    // NR_RE, ID_NBS) shows the record's number the way every screen and workbook shows it;
     // otherwise a pattern with the digit 9 is a mask, one with day, month, year or time
     // letters and no "#" or "0" is a date, one made of "#", "0", "," and "." (with quoted text
     // and ";" sections) is a number, and any other is a mask. Empty: Nenhum. Never throws:
     // any text is some format.
     static FormatoExibicao le(const QString &padrao);
+    // False for a "registro:" format naming no number column (the layout check refuses it).
+    bool valido() const;
 
     Tipo tipo = Tipo::Nenhum;
     QString padrao; // without the kind prefix

@@ -444,6 +444,9 @@ private:
             } catch (const Erro &e) {
                 falha(e.texto());
             }
+            if (!obj.formato.valido())
+                falha(QStringLiteral("formato de número desconhecido \"%1\"")
+                          .arg(texto(o, "formato")));
             confereIntrospeccao(*obj.modelo);
         }
         if (const QString img = texto(o, "imagem"); !img.isEmpty()) {

@@ -65,12 +65,12 @@ QString simNao(bool sim)
     return sim ? QStringLiteral("Sim") : QStringLiteral("Não");
 }
 
-// A registration number as the sheets show it: its first two characters, "/", the rest (a
-// record without number shows "/").
-QString numeroRegistro(const QVariant &v)
+// A registration number as every screen and report shows it (FormataNumero); a record without
+// number shows "/".
+QString numeroRegistro(const QVariant &v, TipoNumero tipo)
 {
-    const QString n = texto(v);
-    return n.left(2) + QLatin1Char('/') + n.mid(2);
+    const QString n = texto(v).trimmed();
+    return n.isEmpty() ? QStringLiteral("/") : FormataNumero(tipo, n);
 }
 
 QString cnpjCpf(const QVariant &pessoa, const QVariant &documento)
@@ -410,7 +410,7 @@ void montaGeral(QSqlDatabase db,
         p.geral << QList<CelulaPlanilha>{
             chave,
             texto(v[1]),
-            numeroRegistro(v[2]),
+            numeroRegistro(v[2], TipoNumero::Processo),
             dataTexto(v[3]),
             limite ? DataTexto(*limite) : QString(),
             dataTexto(v[4]),
@@ -585,8 +585,8 @@ void montaPagamentos(QSqlDatabase db,
                 p.pagamentos << QList<CelulaPlanilha>{
                     chave,
                     texto(registro[0]),
-                    numeroRegistro(registro[1]),
-                    numeroRegistro(pg[1]),
+                    numeroRegistro(registro[1], TipoNumero::Processo),
+                    numeroRegistro(pg[1], TipoNumero::Pagamento),
                     dataTexto(pg[2]),
                     limite ? DataTexto(*limite) : QString(),
                     dataTexto(pg[3]),

@@ -66,6 +66,39 @@ TEST_F(MesCobrado, registroSemOperacoesTemSuaLinha)
     EXPECT_EQ(c->totalMes, notas);
 }
 
+// Registry numbers are text as the registry gave them: both monthly workbooks show them, leading
+// zeros and all, as every screen and report does (99/99999999, 99/9999999999).
+TEST_F(MesCobrado, numerosDeRegistroNasPlanilhas)
+{
+    preencheMes();
+    executa(QStringLiteral("UPDATE RAS SET NR_RAS = '0000004001' WHERE ID_RAS = 'B1'"));
+    executa(QStringLiteral("UPDATE RAS_RP SET NR_RP = '000000004001' WHERE ID_RP = 'P1'"));
+    const JanelaMes marco = janelaDoMes(2024, 3);
+    const ResultadoFechamento f = montaFechamento(extraiFechamento(banco(), marco), 2024, 3);
+    const std::optional<ResultadoComissao> c = montaComissao(
+        extraiComissao(banco(), notasDoMes(banco(), marco)), ParametrosComissao{}, 2024, 3);
+    ASSERT_TRUE(c);
+    const auto numeros = [this](const PlanilhaMontada &p, const QString &nome) {
+        const QString caminho = arquivo(nome);
+        gravaPlanilhaMontada(p, caminho);
+        const LeitorPlanilha l(caminho);
+        QStringList r;
+        for (int i = 0; i < l.linhas(0); ++i)
+            if (l.texto(0, i, 3) == QLatin1String("RAS") || l.texto(0, i, 3) == QLatin1String("RP"))
+                r << l.texto(0, i, 3) + QLatin1Char(' ') + l.texto(0, i, 4);
+        return r;
+    };
+    for (const QStringList &escritos : {numeros(f.planilha, nomeArquivoFechamento(2024, 3)),
+                                        numeros(c->planilha, nomeArquivoComissao(2024, 3))}) {
+        EXPECT_TRUE(escritos.contains(QStringLiteral("RAS 00/00004001")))
+            << escritos.join(", ").toStdString();
+        EXPECT_TRUE(escritos.contains(QStringLiteral("RP 00/0000004001")))
+            << escritos.join(", ").toStdString();
+        EXPECT_TRUE(escritos.contains(QStringLiteral("RAS 24/00000001")))
+            << escritos.join(", ").toStdString();
+    }
+}
+
 TEST(ListagemMensal, pontuacaoENumeroDeRegistro)
 {
     const struct
@@ -86,9 +119,12 @@ TEST(ListagemMensal, pontuacaoENumeroDeRegistro)
         const char *nr;
         const char *esperado;
     } nrs[] = {{"RAS", "2400000001", "24/00000001"},
-               {"RVS", "123456789012", "1234/56789012"},
+               // Another length is not a registry number of that kind: as stored, as on
+               // every screen and report.
+               {"RVS", "123456789012", "123456789012"},
                {"RP", "240000000001", "24/0000000001"},
-               {"RF", "12345", "/12345"},
+               {"RF", "12345", "12345"},
+               {"RF", "240000000001", "24/0000000001"},
                // Text as the registry gave it: leading zeros stay.
                {"RAS", "0024000001", "00/24000001"},
                {"RAS", "0000004001", "00/00004001"},

@@ -137,7 +137,7 @@ TEST_P(ConfFiltro, layoutImprimeSoOQueVale)
     EXPECT_EQ(textosDe(p, "Enquadramento"), QStringList{"101"});
     EXPECT_EQ(textosDe(p, "EnqDescricao"), QStringList{"Vivo"});
     EXPECT_EQ(textosDe(p, "DI"), QStringList{"24/0000001-1"});
-    EXPECT_EQ(textosDe(p, "RE"), QStringList{"24/0000000-011"});
+    EXPECT_EQ(textosDe(p, "RE"), QStringList{"24/0000000011"});
     // The cancelled payment is printed; only the live one has a batch.
     EXPECT_EQ(textosDe(p, "Pagamento"), QStringList({"P11", "P12"}));
     EXPECT_EQ(textosDe(p, "PagSituacao"), QStringList({"", "Cancelado"}));

@@ -127,11 +127,11 @@ TEST_P(FormConf, pdfLidoPeloPdftotext)
                       "Enquadramento:",
                       "Vivo",
                       "24/0000001-1",
-                      "24/0000000-011",
+                      "24/0000000011",
                       "Cancelado",
                       "PROT6",
                       "Página 1 de 1"},
-                     {"Pendente", "Enviado", "24/0000002-2", "24/0000000-022"});
+                     {"Pendente", "Enviado", "24/0000002-2", "24/0000000022"});
     // The page header repeats the title from page 2 on: page 1 shows it once.
     if (pdf) {
         EXPECT_EQ(pdf->count("Conferência de " + s), 1);

@@ -116,6 +116,23 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"zeroOculto", 0, "99/99999999", "", true, true}),
     nome);
 
+// A record's number named by its column: the shape every screen and workbook gives it.
+INSTANTIATE_TEST_SUITE_P(
+    NumerosDosRegistros,
+    Exibicao,
+    testing::Values(
+        Caso{"registroComZeros", QStringLiteral("0000004001"), "registro:NR_RAS", "00/00004001"},
+        Caso{"registroDaVenda", QStringLiteral("2400000001  "), "registro:NR_RVS", "24/00000001"},
+        Caso{"pagamento", QStringLiteral("240000000012"), "registro:NR_RP", "24/0000000012"},
+        Caso{"faturamento", QStringLiteral("240000000012"), "registro:nr_rf", "24/0000000012"},
+        Caso{"di", QStringLiteral("2400000011"), "registro:NR_DI", "24/0000001-1"},
+        Caso{"re", QStringLiteral("240000000011"), "registro:NR_RE", "24/0000000011"},
+        Caso{"nbs", QStringLiteral("101011100"), "registro:ID_NBS", "1.0101.11.00"},
+        Caso{"outroTamanhoComoGuardado", QStringLiteral("24000001"), "registro:NR_RAS", "24000001"},
+        Caso{"jaComMascara", QStringLiteral("24/00000001"), "registro:NR_RAS", "24/00000001"},
+        Caso{"nulo", QVariant(), "registro:NR_RAS", ""}),
+    nome);
+
 TEST(FormatoExibicao, tipoSegueOPadrao)
 {
     using Tipo = FormatoExibicao::Tipo;
@@ -140,6 +157,7 @@ TEST(FormatoExibicao, tipoSegueOPadrao)
         {"Data:yyyy", Tipo::Data, "yyyy"},
         {"mascara:00000-000", Tipo::Mascara, "00000-000"},
         {">LL-0000", Tipo::Mascara, ">LL-0000"},
+        {"registro:NR_RAS", Tipo::Numeracao, "NR_RAS"},
     };
     for (const auto &c : casos) {
         const FormatoExibicao f = FormatoExibicao::le(c.padrao);

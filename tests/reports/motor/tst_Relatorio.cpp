@@ -542,6 +542,11 @@ INSTANTIATE_TEST_SUITE_P(
             dados +
                 R"(,"objetos":[{"tipo":"texto","nome":"tV","texto":"[SUM(<V.VALOR>, 'Nada')]"}]}]})",
             {"objeto \"tV\"", "banda de dados desconhecida \"Nada\""}},
+        CasoErro{
+            "numeroDeColunaDesconhecida",
+            dados +
+                R"(,"objetos":[{"tipo":"texto","nome":"tV","texto":"[<V.GRUPO>]","formato":"registro:NR_NF"}]}]})",
+            {"objeto \"tV\"", "formato de número desconhecido \"registro:NR_NF\""}},
         CasoErro{"expressaoInvalida",
                  dados + R"(,"objetos":[{"tipo":"texto","nome":"tV","texto":"[IIF(]"}]}]})",
                  {"objeto \"tV\""}},

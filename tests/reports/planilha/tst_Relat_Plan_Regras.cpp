@@ -168,7 +168,7 @@ protected:
                                    "('A1', 1, '%3')")
                         .arg(l.enquadramento, l.chave, QLatin1String(e)));
         executa(QStringLiteral("INSERT INTO %1 (%2, %3, DOCUMENTO, %4, %5, %6, ALTERACAO) VALUES "
-                               "('A1', 'P1', 'DOC-1', '2014-02-20', '14000000001', "
+                               "('A1', 'P1', 'DOC-1', '2014-02-20', '140000000001', "
                                "'2014-03-05', '2014-03-06')")
                     .arg(l.pagamento,
                          l.chave,
@@ -338,7 +338,9 @@ TEST_P(PlanilhaPeriodoLado, semClienteCadaLinhaComOsSeusDados)
     EXPECT_EQ(em(*l, 1, "D5"), QStringLiteral("Nº Registro ") + p);
     EXPECT_EQ(em(*l, 1, "L5"),
               GetParam() ? QStringLiteral("Valor Faturado") : QStringLiteral("Valor Pago"));
-    EXPECT_EQ(em(*l, 1, "D6"), QStringLiteral("14/000000001"));
+    // The numbers as every screen and report shows them (99/99999999, 99/9999999999).
+    EXPECT_EQ(em(*l, 1, "C6"), QStringLiteral("12/34567890"));
+    EXPECT_EQ(em(*l, 1, "D6"), QStringLiteral("14/0000000001"));
     EXPECT_EQ(em(*l, 1, "B6"), QStringLiteral("CLI-1"));
     EXPECT_EQ(em(*l, 1, "K6"), QStringLiteral("101011100")); // a code of digits: a number
     EXPECT_EQ(mostrado(*l, 1, "L6"), QStringLiteral("400,00"));
@@ -432,7 +434,7 @@ TEST_P(PlanilhaPeriodoLado, periodoDosPagamentos)
     ASSERT_EQ(p->geral.size(), 3);
     EXPECT_EQ(p->geral[0][0].toString(), QStringLiteral("A1"));
     ASSERT_EQ(p->pagamentos.size(), 2);
-    EXPECT_EQ(p->pagamentos[1][3].toString(), QStringLiteral("14/000000001"));
+    EXPECT_EQ(p->pagamentos[1][3].toString(), QStringLiteral("14/0000000001"));
     EXPECT_TRUE(p->observacoesPagamentos.isEmpty());
 }
 
