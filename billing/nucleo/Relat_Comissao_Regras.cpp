@@ -210,33 +210,18 @@ QString nomeArquivoComissao(int ano, int mes)
     return nomeArquivoMensal(QStringLiteral("COMISSAO"), ano, mes);
 }
 
-std::optional<ResultadoComissao>
-montaComissao(QList<LinhaTaxa> linhas, const ParametrosComissao &par, int ano, int mes)
-{
-    ordenaLinhas(linhas);
-    ResultadoComissao r;
-    PlanilhaMontada &p = r.planilha;
-    const ResultadoListagem lista = montaListagem(p, linhas, ano, mes, OpcoesListagem{});
-    const std::optional<CustosMes> custos =
-        custosDoMes(par, lista.lancamentos, lista.classificacoes);
-    if (!custos)
-        return std::nullopt;
-    r.linhas = linhas;
-    r.cobrancas = lista.cobrancas;
-    r.totalMes = lista.totalMes;
-    r.lancamentos = lista.lancamentos;
-    r.classificacoes = lista.classificacoes;
-    for (int i = 0; i < linhas.size(); ++i)
-        adicionaPar(r.pares, linhas[i], r.cobrancas[i]);
-    ordenaPares(r.pares);
-    for (ParValores &v : r.pares)
-        v.liquido = valorLiquido(v, par, *custos);
+namespace {
 
-    const int S = lista.linhaTotalMes + 2;
-    r.linhaResumo = S;
+// The counts, the month's costs and one value block per pair with a net value, in columns A to
+// D from row S.
+void escreveResumo(PlanilhaMontada &p,
+                   const ResultadoComissao &r,
+                   const ParametrosComissao &par,
+                   const CustosMes &custos,
+                   int S)
+{
     const int L = r.lancamentos;
     const int C = r.classificacoes;
-
     // Counts.
     p.texto(S, 1, QStringLiteral("Lançamentos"));
     p.numero(S, 2, L);
@@ -255,9 +240,9 @@ montaComissao(QList<LinhaTaxa> linhas, const ParametrosComissao &par, int ano, i
     {
         const char *rotulo;
         double valor;
-    } custosLinhas[] = {{"Despesa Mensal", custos->despesa},
+    } custosLinhas[] = {{"Despesa Mensal", custos.despesa},
                         {"Lançamentos", par.vrLcto * L},
-                        {"Banco de Dados", custos->bd},
+                        {"Banco de Dados", custos.bd},
                         {"Homologação", par.vrHomologacao}};
     for (int i = 0; i < 4; ++i) {
         p.texto(S + 4 + i, 1, QString::fromUtf8(custosLinhas[i].rotulo));
@@ -300,7 +285,14 @@ montaComissao(QList<LinhaTaxa> linhas, const ParametrosComissao &par, int ano, i
         p.caixa(l, 1, l + 3, 4, Grosso);
         contador = l + 3;
     }
+}
 
+// The commission matrix from column F of row S: the pairs' columns, one row per person of each
+// role, the totals.
+void escreveMatriz(PlanilhaMontada &p, ResultadoComissao &r, const ParametrosComissao &par, int S)
+{
+    const int L = r.lancamentos;
+    const int C = r.classificacoes;
     // The matrix: entry pairs from G, registry pairs after them, commission in K.
     int E = 0;
     for (const ParValores &v : std::as_const(r.pares))
@@ -439,5 +431,36 @@ montaComissao(QList<LinhaTaxa> linhas, const ParametrosComissao &par, int ano, i
 
     for (int c = 7; c <= K; ++c)
         p.largura(c, 16);
+}
+
+} // namespace
+
+std::optional<ResultadoComissao>
+montaComissao(QList<LinhaTaxa> linhas, const ParametrosComissao &par, int ano, int mes)
+{
+    ordenaLinhas(linhas);
+    ResultadoComissao r;
+    PlanilhaMontada &p = r.planilha;
+    const ResultadoListagem lista = montaListagem(p, linhas, ano, mes, OpcoesListagem{});
+    const std::optional<CustosMes> custos =
+        custosDoMes(par, lista.lancamentos, lista.classificacoes);
+    if (!custos)
+        return std::nullopt;
+    r.linhas = linhas;
+    r.cobrancas = lista.cobrancas;
+    r.totalMes = lista.totalMes;
+    r.lancamentos = lista.lancamentos;
+    r.classificacoes = lista.classificacoes;
+    for (int i = 0; i < linhas.size(); ++i)
+        adicionaPar(r.pares, linhas[i], r.cobrancas[i]);
+    ordenaPares(r.pares);
+    for (ParValores &v : r.pares)
+        v.liquido = valorLiquido(v, par, *custos);
+
+    const int S = lista.linhaTotalMes + 2;
+    r.linhaResumo = S;
+
+    escreveResumo(p, r, par, *custos, S);
+    escreveMatriz(p, r, par, S);
     return r;
 }
