@@ -144,7 +144,7 @@ TEST_F(PagamentosNF, valorPagoNaoDesfazOutroUsuario)
 {
     QSqlDatabase outro = QSqlDatabase::cloneDatabase(banco(), QStringLiteral("outroUsuario"));
     ASSERT_TRUE(outro.open());
-    const FiltroPagamentosNF f{QStringLiteral("2"), {}, {}, true};
+    const FiltroPagamentosNF f{QStringLiteral("2"), {}, {}, false};
     const QDate hoje(2024, 12, 31);
     for (const bool euPrimeiro : {true, false}) {
         SCOPED_TRACE(euPrimeiro ? "eu primeiro" : "outro primeiro");
