@@ -10,7 +10,9 @@
 class QDateEdit;
 class QWidget;
 
-// A box whose empty date shows as blank; it starts empty.
+// A box whose empty date shows as blank; it starts empty. Entered blank, it offers today's date
+// to type over (still reading blank until something is typed) and is blank again when left
+// untouched.
 QDateEdit *caixaDataVazia(QWidget *pai, const QString &nome);
 // The box's date; invalid when it shows blank.
 QDate dataDaCaixa(const QDateEdit *caixa);

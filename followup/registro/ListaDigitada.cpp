@@ -200,6 +200,10 @@ QLineEdit *caixaExibicao(QWidget *pai, const QString &nome)
 {
     QLineEdit *e = CaixaTexto(pai, nome, true);
     e->setFocusPolicy(Qt::NoFocus); // display boxes stay out of the tab chain
+    // Locked with the rest of the form, a display box still shows what is stored in the text
+    // colour, not greyed out past reading.
+    e->setStyleSheet(e->styleSheet() +
+                     QStringLiteral(" QLineEdit:disabled { color: palette(text); }"));
     return e;
 }
 

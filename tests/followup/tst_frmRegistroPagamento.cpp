@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,6 +269,16 @@ TEST_P(RegistroPagamento, listaDePagamentosERegistrarSegueALinha)
     EXPECT_TRUE(botao(f, "btnRegistrar")->isEnabled());
     EXPECT_FALSE(campo<QLineEdit>(f, "dbeReferencia")->isEnabled());
     EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    // Locked, the total still reads in the text colour: its darkest pixels are dark, not the
+    // grey of a disabled box.
+    auto *total = campo<QLineEdit>(f, "dbeVR_Total");
+    total->setEnabled(false);
+    const QImage imagem = total->grab().toImage();
+    int maisEscuro = 255;
+    for (int y = 4; y < imagem.height() - 4; ++y) // inside the frame: the text only
+        for (int x = 4; x < imagem.width() - 4; ++x)
+            maisEscuro = std::min(maisEscuro, qGray(imagem.pixel(x, y)));
+    EXPECT_LT(maisEscuro, 100);
 }
 
 // Only the number and the date take typing: keys, documents and dates paid are changed in the

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -192,6 +193,24 @@ TEST_F(FormComissaoBaixa, valorPagoDigitadoPorTeclas)
               230.0);
     EXPECT_EQ(valorBanco(QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = 5")).toDouble(),
               100.0);
+}
+
+// The period typed into the empty boxes shows there as it is typed and loads that period.
+TEST_F(FormComissaoBaixa, periodoDigitadoApareceNasCaixas)
+{
+    TfrmComissao_Baixa *f = abre();
+    ASSERT_NE(f, nullptr);
+    for (QDateEdit *d : {f->dtDataInicial, f->dtDataFinal}) {
+        d->setFocus();
+        ASSERT_TRUE(d->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(),
+                         d == f->dtDataInicial ? "11052024" : "31052024");
+    }
+    f->btnCarregar->setFocus();
+    EXPECT_EQ(f->dtDataInicial->text(), QStringLiteral("11/05/2024"));
+    EXPECT_EQ(f->dtDataFinal->text(), QStringLiteral("31/05/2024"));
+    ASSERT_TRUE(f->carrega());
+    EXPECT_EQ(numeros(f), QStringList({"C"}));
 }
 
 TEST_F(FormComissaoBaixa, periodoSemClienteListaTodos)
