@@ -47,10 +47,10 @@ void preparaMotorWeb()
     if (LancadorPortal::usuarioDoProcesso()() != 0)
         return;
     QByteArray opcoes = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
-    if (!opcoes.split(' ').contains(SemSandbox)) {
-        opcoes = opcoes.isEmpty() ? QByteArray(SemSandbox) : opcoes + ' ' + SemSandbox;
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", opcoes);
-    }
+    if (opcoes.split(' ').contains(SemSandbox))
+        return; // given by whoever started the program: nothing to add, nothing to say
+    opcoes = opcoes.isEmpty() ? QByteArray(SemSandbox) : opcoes + ' ' + SemSandbox;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", opcoes);
     GravaLogArquivo(QStringLiteral("ERRO_BROWSER.LOG"),
                     QStringLiteral("Navegador do portal iniciado sem a sandbox do motor web: o "
                                    "programa roda como root (QTWEBENGINE_CHROMIUM_FLAGS=%1)")

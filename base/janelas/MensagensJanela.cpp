@@ -37,8 +37,8 @@ public:
     }
     ~DigitacaoAntecipada() override { qApp->removeEventFilter(this); }
 
-    // Sends what was kept, once the events of the answer are done, to whatever has the focus
-    // then (the field the form moved to).
+    // Sends what was kept, once the events of the answer are done, to the field that has the
+    // focus then in the window the question came up over (the field the form moved to).
     void entrega() const
     {
         if (m_teclas.isEmpty())
@@ -48,8 +48,11 @@ public:
             [teclas = m_teclas, janela = m_janela] {
                 for (const Tecla &t : teclas) {
                     // The window typed in may not be active again yet: its own focus counts.
+                    // Keys never go on to another window (one the answer closed the form for).
+                    if (!janela || !janela->isVisible())
+                        return;
                     QWidget *alvo = QApplication::focusWidget();
-                    if (!alvo && janela)
+                    if (!alvo || (alvo != janela && !janela->isAncestorOf(alvo)))
                         alvo = janela->focusWidget();
                     if (!alvo)
                         return;
