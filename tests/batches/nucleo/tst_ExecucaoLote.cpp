@@ -789,6 +789,9 @@ TEST_F(Execucao, matarNoMeioDaGeracao)
         QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         amb.insert("PRAVENTUM_HOME", pasta());
         amb.insert("PRAVENTUM_FILHO_GERACAO", caminhoBanco() + ";" + QString::number(morreEm));
+        // The child runs its one test whatever share of this executable ctest gave the parent.
+        amb.remove("GTEST_TOTAL_SHARDS");
+        amb.remove("GTEST_SHARD_INDEX");
         p.setProcessEnvironment(amb);
         p.setStandardErrorFile(arquivo("filho.err"));
         p.start(QCoreApplication::applicationFilePath(),
