@@ -25,12 +25,16 @@ QString textoConclusao(const QList<LoteGerado> &lotes)
 
 EscolhaConclusao concluiExecucao(const ResultadoExecucao &resultado, const EntregaLote &entrega)
 {
-    // A run that failed has shown its failure box: the batches it ended stay, unannounced.
-    if (!resultado.concluida || resultado.lotes.isEmpty())
+    // A run that failed before writing a batch has shown its failure box.
+    if (resultado.lotes.isEmpty())
         return EscolhaConclusao::Nenhuma;
+    // One that failed after: its failure first, then the batches it wrote, which may go on.
+    QString texto = textoConclusao(resultado.lotes);
+    if (!resultado.concluida && !resultado.falha.isEmpty())
+        texto = resultado.falha + QStringLiteral("\r\r") + texto;
     const int botao = mensagens().mensagem(
         Mensagens::tituloPadrao(),
-        textoConclusao(resultado.lotes),
+        texto,
         {QStringLiteral("&OK"), QStringLiteral("&Abrir Pasta"), QStringLiteral("&Enviar Lote")});
     // The batches of one run are of one kind, in one folder.
     const LoteGerado &primeiro = resultado.lotes.first();

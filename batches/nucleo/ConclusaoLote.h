@@ -14,8 +14,9 @@ using EntregaLote = std::function<void(const LoteGerado &lote)>;
 
 enum class EscolhaConclusao { Nenhuma, Ok, AbrirPasta, EnviarLote };
 
-// Nothing when the run wrote no batch or failed (Nenhuma). Otherwise the box titled "Praventum":
-// "Arquivo(s) de Lote \r" + the ZIP names, one per line + "\r gravado(s) com êxito!" with
+// Nothing when the run wrote no batch (Nenhuma). Otherwise the box titled "Praventum":
+// "Arquivo(s) de Lote \r" + the ZIP names, one per line + "\r gravado(s) com êxito!" (after the
+// failure's text and an empty line when a failure ended the run after those batches) with
 // "&OK", "&Abrir Pasta" and "&Enviar Lote". A failure while opening the folder or handing over
 // shows "OCORREU UM ERRO AO ABRIR O ARQUIVO / PASTA" with the support lines, logs it under the
 // kind's name, and hands over no further batch.

@@ -11,6 +11,7 @@
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
+#include "platform/LogArquivo.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 
@@ -471,9 +472,26 @@ ResultadoExecucao geraLotes(QSqlDatabase db,
     if (!unica.iniciada())
         return resultado;
     const DefinicaoArquivo &definicao = definicaoArquivo(tipo);
+    // A failure after batches were written is logged here and told by the end-of-run box with
+    // those batches, so that they are announced and can still be handed to the portal.
+    QString erro;
     resultado.concluida = executaComAviso(definicao.acaoFalha, definicao.unidade, [&] {
-        Execucao execucao(db, definicao, opcoes);
-        execucao.executa(linhas, gerador, resultado);
+        try {
+            Execucao execucao(db, definicao, opcoes);
+            execucao.executa(linhas, gerador, resultado);
+        } catch (const Abortar &) {
+            throw;
+        } catch (const std::exception &e) {
+            if (resultado.lotes.isEmpty())
+                throw;
+            erro = textoErro(e).trimmed();
+        }
     });
+    if (!erro.isEmpty()) {
+        resultado.concluida = false;
+        resultado.falha = textoSuporte(QStringLiteral("AO ") + definicao.acaoFalha, erro);
+        GravaLogArquivo(QStringLiteral("ERRO.LOG"),
+                        definicao.unidade + QStringLiteral(" - ERRO: ") + erro);
+    }
     return resultado;
 }

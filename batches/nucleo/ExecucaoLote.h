@@ -82,7 +82,11 @@ struct ResultadoExecucao
     QList<LoteGerado> lotes; // in creation order
     int gravados = 0;        // XML files in those batches
     int recusados = 0;       // ticked rows skipped
-    bool concluida = false;  // false: a failure ended the run (shown and logged)
+    bool concluida = false;  // false: a failure ended the run (logged)
+    // The failure box's text when a failure ended the run after batches were written: the
+    // end-of-run box (concluiExecucao) shows it with those batches. Empty otherwise (a failure
+    // before any batch was written has shown its box).
+    QString falha;
 };
 
 struct OpcoesExecucao
@@ -112,7 +116,8 @@ struct OpcoesExecucao
 void recolheSobrasLote(QSqlDatabase db, bool venda);
 
 // The run: progress on the Progresso service (the kind's caption, then one step per row),
-// skip messages, the failure box. Returns what it wrote; shows no end-of-run box.
+// skip messages, the failure box when no batch was written (with batches, its text is left for
+// the end-of-run box). Returns what it wrote; shows no end-of-run box.
 ResultadoExecucao geraLotes(QSqlDatabase db,
                             TipoArquivo tipo,
                             const QList<LinhaExecucao> &linhas,

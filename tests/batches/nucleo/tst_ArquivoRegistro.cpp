@@ -367,8 +367,9 @@ TEST_P(ArquivoRegistro, falhaDesfazOGrupo)
     EXPECT_FALSE(r.concluida);
     ASSERT_EQ(r.lotes.size(), 1);
     EXPECT_EQ(r.lotes.at(0).arquivos.size(), 1);
-    EXPECT_TRUE(roteiro.viu("OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - " + lado().sigla))
-        << roteiro.textos().join('\n').toStdString();
+    // Told with the batch written before it, by the end-of-run box.
+    EXPECT_TRUE(r.falha.startsWith("OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - " + lado().sigla))
+        << r.falha.toStdString();
 
     EXPECT_EQ(le("SELECT {chave}, ID_LOTE, CASE WHEN DH_XML IS NULL THEN 0 ELSE 1 END FROM {reg} "
                  "WHERE {chave} IN ('R1', 'R2', 'R3') ORDER BY 1"),

@@ -58,20 +58,30 @@ protected:
     QStringList entregues;
 };
 
-// No box when the run wrote no batch, nor when it failed: its failure box has been shown, and
-// the batches of the groups it had ended stay without being announced or handed over.
-TEST_F(ConclusaoLote, semLoteOuComFalhaNaoMostraNada)
+// No box when the run wrote no batch. A run that failed after writing batches announces them
+// after its failure, with the same buttons: they can still be handed to the portal.
+TEST_F(ConclusaoLote, semLoteNadaComFalhaAnunciaOsLotes)
 {
     ResultadoExecucao vazia;
     vazia.concluida = true;
     vazia.recusados = 2; // every ticked row skipped: no batch
-    ResultadoExecucao falhou =
-        execucao(TipoArquivo::RegistroRAS, {QStringLiteral("RASACME11122026031542.zip")});
-    falhou.concluida = false;
-    for (const ResultadoExecucao &r : {vazia, falhou})
-        EXPECT_EQ(concluiExecucao(r, anota()), EscolhaConclusao::Nenhuma);
+    EXPECT_EQ(concluiExecucao(vazia, anota()), EscolhaConclusao::Nenhuma);
     EXPECT_TRUE(roteiro.vistas.isEmpty());
-    EXPECT_TRUE(entregues.isEmpty());
+
+    ResultadoExecucao falhou = execucao(
+        TipoArquivo::RegistroRAS,
+        {QStringLiteral("RASACME11122026031542.zip"), QStringLiteral("RASBETA11122026031542.zip")});
+    falhou.concluida = false;
+    falhou.falha = QStringLiteral("OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - RAS\rPor favor "
+                                  "entre em contato com o suporte técnico\rERRO: falhou");
+    roteiro.respostas << 2; // "&Enviar Lote"
+    EXPECT_EQ(concluiExecucao(falhou, anota()), EscolhaConclusao::EnviarLote);
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas.at(0).texto,
+              falhou.falha + "\r\rArquivo(s) de Lote \rRASACME11122026031542.zip\r"
+                             "RASBETA11122026031542.zip\r gravado(s) com êxito!");
+    EXPECT_EQ(roteiro.vistas.at(0).botoes, QStringList({"&OK", "&Abrir Pasta", "&Enviar Lote"}));
+    EXPECT_EQ(entregues, QStringList({"RASACME11122026031542.zip", "RASBETA11122026031542.zip"}));
 }
 
 // The box names every batch, one per line, in creation order; "&OK" (or closing the box) does

@@ -1,4 +1,5 @@
 #include "base/dados/uDM.h"
+#include "batches/nucleo/ConclusaoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "db/Transacao.h"
@@ -419,14 +420,39 @@ TEST_F(Execucao, falhaNoSegundoGrupoDesfazSoEle)
     EXPECT_EQ(nomes(leZip(m_pastaRAS + "RASACME11122026031542.zip")),
               QStringList({"RASR11112202603154207.xml", "RASR21112202603154207.xml"}));
 
+    // The failure is told with the batch written before it, which can still go to the portal.
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join("\n").toStdString();
+    EXPECT_TRUE(leArquivo(arquivo("ERRO.LOG")).contains("uRAS_XML - ERRO: falhou |"));
+    EXPECT_FALSE(andamento.barraAberta());
+    roteiro.respostas << 2; // "&Enviar Lote"
+    QStringList entregues;
+    EXPECT_EQ(concluiExecucao(r, [&](const LoteGerado &l) { entregues << l.zip; }),
+              EscolhaConclusao::EnviarLote);
     ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas.at(0).tipo, "erro");
     EXPECT_EQ(roteiro.vistas.at(0).titulo, "Praventum");
     EXPECT_EQ(roteiro.vistas.at(0).texto,
               "OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - RAS\rPor favor entre em contato com "
+              "o suporte técnico\rERRO: falhou\r\rArquivo(s) de Lote \r"
+              "RASACME11122026031542.zip\r gravado(s) com êxito!");
+    EXPECT_EQ(roteiro.vistas.at(0).botoes, QStringList({"&OK", "&Abrir Pasta", "&Enviar Lote"}));
+    EXPECT_EQ(entregues, QStringList({"RASACME11122026031542.zip"}));
+}
+
+// A failure in the first group leaves no batch: its box is shown at once, and the end of the
+// run shows nothing more.
+TEST_F(Execucao, falhaSemLoteMostraSoAFalha)
+{
+    m_falhaEm = "R1";
+    const ResultadoExecucao r = gera({linha("R1", 1), linha("R2", 3)});
+    EXPECT_FALSE(r.concluida);
+    EXPECT_TRUE(r.lotes.isEmpty());
+    ASSERT_EQ(roteiro.vistas.size(), 1);
+    EXPECT_EQ(roteiro.vistas.at(0).tipo, "erro");
+    EXPECT_EQ(roteiro.vistas.at(0).texto,
+              "OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - RAS\rPor favor entre em contato com "
               "o suporte técnico\rERRO: falhou");
-    EXPECT_TRUE(leArquivo(arquivo("ERRO.LOG")).contains("uRAS_XML - ERRO: falhou |"));
-    EXPECT_FALSE(andamento.barraAberta());
+    EXPECT_EQ(concluiExecucao(r, [](const LoteGerado &) {}), EscolhaConclusao::Nenhuma);
+    EXPECT_EQ(roteiro.vistas.size(), 1);
 }
 
 // Random letters and digits: text that deflate cannot shrink much.
@@ -495,8 +521,7 @@ TEST_F(Execucao, arquivoQueNaoCabeNoLimiteFalha)
     EXPECT_EQ(lotes(), QStringList({"1 RASBETALTDA11122026031542.zip 11/12/2026"}));
     EXPECT_EQ(carimboRAS("R2"), "||");
     EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList({"RASBETALTDA11122026031542.zip"}));
-    ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_TRUE(roteiro.vistas.at(0).texto.contains("RASACME11122026031542.zip"));
+    EXPECT_TRUE(r.falha.contains("RASACME11122026031542.zip")) << r.falha.toStdString();
 }
 
 // The sale side, on a folder of its own whose last level is missing, with a clock that runs:
@@ -764,6 +789,9 @@ TEST_F(Execucao, matarNoMeioDaGeracao)
         QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         amb.insert("PRAVENTUM_HOME", pasta());
         amb.insert("PRAVENTUM_FILHO_GERACAO", caminhoBanco() + ";" + QString::number(morreEm));
+        // The child runs its one test whatever share of this executable ctest gave the parent.
+        amb.remove("GTEST_TOTAL_SHARDS");
+        amb.remove("GTEST_SHARD_INDEX");
         p.setProcessEnvironment(amb);
         p.setStandardErrorFile(arquivo("filho.err"));
         p.start(QCoreApplication::applicationFilePath(),
