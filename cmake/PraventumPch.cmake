@@ -13,6 +13,11 @@
 # GCC only: the fuzz build (clang) compiles without them.
 option(PRAVENTUM_PCH "Precompiled headers for the Qt and test headers (GCC builds)" ON)
 
+# Units that include a library whose headers clash with Qt's keyword macros (NSS names a member
+# "slots") include it before any Qt header, which a precompiled header would defeat: such units
+# compile without one.
+set(_praventum_pch_conflito "^[ \t]*#[ \t]*include[ \t]*<(cert|certdb|nss|pk11pub|secmod[a-z]*|prio|nspr)\\.h>")
+
 set(_praventum_pch_qt
     <algorithm> <functional> <memory> <optional> <vector>
     <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
@@ -139,6 +144,23 @@ function(praventum_cabecalhos_precompilados)
         set_property(TARGET ${alvo} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM praventum_pch_${tipo})
         # A header that does not fit costs time, not correctness: never an error.
         target_compile_options(${alvo} PRIVATE -Wno-error=invalid-pch)
+        foreach(f IN LISTS fontes)
+            if(f MATCHES "^\\$<" OR NOT f MATCHES "\\.(cpp|cc|cxx)$")
+                continue()
+            endif()
+            get_target_property(pasta_fonte ${alvo} SOURCE_DIR)
+            set(caminho "${f}")
+            if(NOT IS_ABSOLUTE "${caminho}")
+                set(caminho "${pasta_fonte}/${f}")
+            endif()
+            if(EXISTS "${caminho}")
+                file(STRINGS "${caminho}" conflitos REGEX "${_praventum_pch_conflito}")
+                if(conflitos)
+                    set_source_files_properties("${caminho}" DIRECTORY "${pasta_fonte}"
+                                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+                endif()
+            endif()
+        endforeach()
         # Loading a header costs about a second: the moc unit of a target without Qt objects
         # (an empty file) goes without.
         _praventum_tem_qobject(${alvo} "${fontes}" tem)
