@@ -4,6 +4,7 @@
 #   qt      - reaches Qt Core (core libraries, no windows)
 #   janelas - reaches Qt Widgets (forms)
 #   teste   - reaches Qt Widgets, Qt Test and GoogleTest (test executables and their helpers)
+#   teste_rede - the same and Qt Network (Qt Test's header reads QT_NETWORK_LIB)
 # (The Qt Sql headers are light and stay out, so that a kind does not depend on Qt Sql.)
 # Every other target of a kind reuses its host's header (PRECOMPILE_HEADERS_REUSE_FROM): the tree
 # builds with one set of flags, and the Qt module definitions that differ between targets do not
@@ -11,6 +12,11 @@
 # plain headers and says so (-Winvalid-pch), which stays a warning even with PRAVENTUM_WERROR.
 # GCC only: the fuzz build (clang) compiles without them.
 option(PRAVENTUM_PCH "Precompiled headers for the Qt and test headers (GCC builds)" ON)
+
+# Units that include a library whose headers clash with Qt's keyword macros (NSS names a member
+# "slots") include it before any Qt header, which a precompiled header would defeat: such units
+# compile without one.
+set(_praventum_pch_conflito "^[ \t]*#[ \t]*include[ \t]*<(cert|certdb|nss|pk11pub|secmod[a-z]*|prio|nspr)\\.h>")
 
 set(_praventum_pch_qt
     <algorithm> <functional> <memory> <optional> <vector>
@@ -21,6 +27,7 @@ set(_praventum_pch_janelas ${_praventum_pch_qt}
     <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QPushButton> <QTableView>
     <QTableWidget> <QToolButton> <QVBoxLayout> <QWidget>)
 set(_praventum_pch_teste ${_praventum_pch_janelas} <gtest/gtest.h> <QTest> <QTemporaryDir>)
+set(_praventum_pch_teste_rede ${_praventum_pch_teste})
 
 # The kind of `alvo` from what it reaches (empty when no header fits it).
 function(_praventum_pch_tipo alvo saida)
@@ -29,6 +36,7 @@ function(_praventum_pch_tipo alvo saida)
     set(widgets OFF)
     set(teste OFF)
     set(gtest OFF)
+    set(rede OFF)
     foreach(l IN LISTS ligados)
         if(l MATCHES "^Qt6?::Core$")
             set(core ON)
@@ -38,10 +46,14 @@ function(_praventum_pch_tipo alvo saida)
             set(teste ON)
         elseif(l MATCHES "^GTest::(gtest|GTest)$")
             set(gtest ON)
+        elseif(l MATCHES "^Qt6?::Network$")
+            set(rede ON)
         endif()
     endforeach()
     set(tipo "")
-    if(widgets AND teste AND gtest)
+    if(widgets AND teste AND gtest AND rede)
+        set(tipo teste_rede)
+    elseif(widgets AND teste AND gtest)
         set(tipo teste)
     elseif(widgets)
         set(tipo janelas)
@@ -84,20 +96,23 @@ function(praventum_cabecalhos_precompilados)
     set(fonte "${CMAKE_BINARY_DIR}/praventum_pch/vazio.cpp")
     file(CONFIGURE OUTPUT "${fonte}" CONTENT "// Host of a precompiled header.\n")
     set(hospedes)
-    foreach(tipo qt janelas teste)
+    foreach(tipo qt janelas teste teste_rede)
         add_library(praventum_pch_${tipo} STATIC "${fonte}")
         set_target_properties(praventum_pch_${tipo} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
         target_link_libraries(praventum_pch_${tipo} PRIVATE Qt6::Core)
         if(NOT tipo STREQUAL "qt")
             target_link_libraries(praventum_pch_${tipo} PRIVATE Qt6::Widgets)
         endif()
-        if(tipo STREQUAL "teste")
+        if(tipo MATCHES "^teste")
             target_link_libraries(praventum_pch_${tipo} PRIVATE GTest::gtest Qt6::Test)
+        endif()
+        if(tipo STREQUAL "teste_rede")
+            target_link_libraries(praventum_pch_${tipo} PRIVATE Qt6::Network)
         endif()
         target_precompile_headers(praventum_pch_${tipo} PRIVATE ${_praventum_pch_${tipo}})
     endforeach()
 
-    set(usos "")
+    set(usos)
     foreach(alvo IN LISTS alvos)
         get_target_property(tipo_alvo ${alvo} TYPE)
         if(NOT tipo_alvo MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
@@ -129,6 +144,23 @@ function(praventum_cabecalhos_precompilados)
         set_property(TARGET ${alvo} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM praventum_pch_${tipo})
         # A header that does not fit costs time, not correctness: never an error.
         target_compile_options(${alvo} PRIVATE -Wno-error=invalid-pch)
+        foreach(f IN LISTS fontes)
+            if(f MATCHES "^\\$<" OR NOT f MATCHES "\\.(cpp|cc|cxx)$")
+                continue()
+            endif()
+            get_target_property(pasta_fonte ${alvo} SOURCE_DIR)
+            set(caminho "${f}")
+            if(NOT IS_ABSOLUTE "${caminho}")
+                set(caminho "${pasta_fonte}/${f}")
+            endif()
+            if(EXISTS "${caminho}")
+                file(STRINGS "${caminho}" conflitos REGEX "${_praventum_pch_conflito}")
+                if(conflitos)
+                    set_source_files_properties("${caminho}" DIRECTORY "${pasta_fonte}"
+                                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+                endif()
+            endif()
+        endforeach()
         # Loading a header costs about a second: the moc unit of a target without Qt objects
         # (an empty file) goes without.
         _praventum_tem_qobject(${alvo} "${fontes}" tem)
@@ -139,10 +171,11 @@ function(praventum_cabecalhos_precompilados)
                 "${pasta_binaria}/${alvo}_autogen/mocs_compilation.cpp" DIRECTORY "${pasta_fonte}"
                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         endif()
-        string(APPEND usos " ${tipo}")
+        list(APPEND usos ${tipo})
     endforeach()
-    foreach(tipo qt janelas teste)
-        string(REGEX MATCHALL " ${tipo}" n "${usos}")
+    foreach(tipo qt janelas teste teste_rede)
+        set(n ${usos})
+        list(FILTER n INCLUDE REGEX "^${tipo}$")
         list(LENGTH n n)
         message(STATUS "Precompiled header '${tipo}': ${n} targets")
     endforeach()
