@@ -7,8 +7,8 @@
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Progresso.h"
-#include "registers/partes/Adq_Vend_Regras.h"
 #include "records/nucleo/MarcasParte.h"
+#include "registers/partes/Adq_Vend_Regras.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

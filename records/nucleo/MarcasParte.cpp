@@ -121,4 +121,3 @@ int conciliaVinculoEmpresa(QSqlDatabase db, const LadoLote &lado)
     t.commit();
     return alteradas;
 }
-
