@@ -395,6 +395,9 @@ TEST_F(ExecucaoImportacaoTeste, morteNoMeioDeixaORastro)
     QProcess filho;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(variavelFilho), caminhoBanco());
+    // The child runs its one case whatever share of the cases this process was given.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     filho.setProcessEnvironment(env);
     filho.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ExecucaoImportacaoFilho.importaEMorre")});
