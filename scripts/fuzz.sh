@@ -79,7 +79,7 @@ roda() {
     return $estado
 }
 
-declare -A processos
+declare -A processos=()
 falhou=()
 espera_um() {
     # Waits for any running target and reports how it ended.
