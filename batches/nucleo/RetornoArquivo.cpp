@@ -2,6 +2,7 @@
 
 #include "base/funcoes/FuncoesTexto.h"
 #include "platform/Erros.h"
+#include "platform/MarcasXml.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -33,62 +34,24 @@ bool nomeIgual(QStringView nome, const char *esperado)
 void confereMarcas(const QByteArray &xml)
 {
     int abertos = 0;
-    const auto linha = [&](qsizetype i) {
-        return QByteArrayView(xml).first(i).count('\n') + 1;
-    };
-    const QByteArrayView v(xml);
-    const qsizetype n = v.size();
-    qsizetype i = 0;
-    const auto pulaAte = [&](const char *fim) {
-        const qsizetype k = xml.indexOf(fim, i);
-        i = k < 0 ? n : k + qsizetype(qstrlen(fim));
-    };
-    while (i < n) {
-        i = xml.indexOf('<', i);
-        if (i < 0)
-            return;
-        const QByteArrayView resto = v.sliced(i);
-        if (resto.startsWith("<!--")) {
-            pulaAte("-->");
-        } else if (resto.startsWith("<![CDATA[")) {
-            pulaAte("]]>");
-        } else if (resto.startsWith("<?")) {
-            pulaAte("?>");
-        } else if (resto.startsWith("<!")) {
-            pulaAte(">");
-        } else if (resto.startsWith("</")) {
+    percorreMarcasXml(xml, [&](const MarcaXml &m) {
+        if (m.fechamento) {
             --abertos;
-            pulaAte(">");
-        } else {
-            const qsizetype inicio = i;
-            int atributos = 0;
-            char aspas = 0;
-            for (++i; i < n; ++i) {
-                const char c = v[i];
-                if (aspas) {
-                    if (c == aspas)
-                        aspas = 0;
-                } else if (c == '"' || c == '\'') {
-                    aspas = c;
-                } else if (c == '>') {
-                    break;
-                } else if (c == '=' && ++atributos > AtributosMaximosRetorno) {
-                    throw ErroArquivo(
-                        QStringLiteral("Arquivo de retorno inválido: elemento com mais de %1 "
-                                       "atributos (linha %2)")
-                            .arg(AtributosMaximosRetorno)
-                            .arg(linha(i)));
-                }
-            }
-            // An element that is not closed in its own tag opens a level.
-            if (i < n && v[i - 1] != '/' && ++abertos > ProfundidadeMaximaRetorno)
-                throw ErroArquivo(
-                    QStringLiteral("Arquivo de retorno inválido: elementos aninhados em mais de "
-                                   "%1 níveis (linha %2)")
-                        .arg(ProfundidadeMaximaRetorno)
-                        .arg(linha(inicio)));
+            return;
         }
-    }
+        if (m.atributos > AtributosMaximosRetorno)
+            throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: elemento com mais de %1 "
+                                             "atributos (linha %2)")
+                                  .arg(AtributosMaximosRetorno)
+                                  .arg(linhaXml(xml, m.inicio)));
+        // An element that is not closed in its own tag opens a level.
+        if (m.completa && !m.fechadaNaPropria && ++abertos > ProfundidadeMaximaRetorno)
+            throw ErroArquivo(
+                QStringLiteral("Arquivo de retorno inválido: elementos aninhados em mais de "
+                               "%1 níveis (linha %2)")
+                    .arg(ProfundidadeMaximaRetorno)
+                    .arg(linhaXml(xml, m.inicio)));
+    });
 }
 
 [[noreturn]] void grandeDemais(const QString &caminho)

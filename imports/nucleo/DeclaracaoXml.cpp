@@ -1,6 +1,7 @@
 #include "imports/nucleo/DeclaracaoXml.h"
 
 #include "platform/Erros.h"
+#include "platform/MarcasXml.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
@@ -422,47 +423,13 @@ QStringList ImportadorDi::faltantes() const
 
 void confereAtributosXmlDi(const QByteArray &xml)
 {
-    const QByteArrayView v(xml);
-    const qsizetype n = v.size();
-    qsizetype i = 0;
-    const auto pulaAte = [&](const char *fim) {
-        const qsizetype k = xml.indexOf(fim, i);
-        i = k < 0 ? n : k + qsizetype(qstrlen(fim));
-    };
-    while (i < n) {
-        i = xml.indexOf('<', i);
-        if (i < 0)
-            return;
-        const QByteArrayView resto = v.sliced(i);
-        if (resto.startsWith("<!--")) {
-            pulaAte("-->");
-        } else if (resto.startsWith("<![CDATA[")) {
-            pulaAte("]]>");
-        } else if (resto.startsWith("<?")) {
-            pulaAte("?>");
-        } else if (resto.startsWith("<!")) {
-            pulaAte(">");
-        } else {
-            int atributos = 0;
-            char aspas = 0;
-            for (++i; i < n; ++i) {
-                const char c = v[i];
-                if (aspas) {
-                    if (c == aspas)
-                        aspas = 0;
-                } else if (c == '"' || c == '\'') {
-                    aspas = c;
-                } else if (c == '>') {
-                    break;
-                } else if (c == '=' && ++atributos > AtributosMaximosXmlDi) {
-                    throw ErroArquivo(QStringLiteral("O XML tem um elemento com mais de %1 "
-                                                     "atributos (linha %2).")
-                                          .arg(AtributosMaximosXmlDi)
-                                          .arg(v.first(i).count('\n') + 1));
-                }
-            }
-        }
-    }
+    percorreMarcasXml(xml, [&](const MarcaXml &m) {
+        if (m.atributos > AtributosMaximosXmlDi)
+            throw ErroArquivo(QStringLiteral("O XML tem um elemento com mais de %1 "
+                                             "atributos (linha %2).")
+                                  .arg(AtributosMaximosXmlDi)
+                                  .arg(linhaXml(xml, m.inicio)));
+    });
 }
 
 QList<DeclaracaoLida> leDeclaracoes(const QByteArray &xml, const OpcoesLeituraDi &opcoes)
