@@ -121,21 +121,34 @@ ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const
     return r;
 }
 
+namespace {
+
+// One import of the sibling product's tables, shown and logged by its action; an import that
+// stopped midway still gives the count of what it kept.
+template<typename Resultado, typename Importa>
+bool executaDoQuilom(const QString &acao, Resultado &r, Importa importa)
+{
+    return executaComAviso(acao, QStringLiteral("uQUILOM"), [&] {
+        try {
+            r = importa();
+        } catch (const ImportacaoInterrompida &e) {
+            r.importados = e.mantidas();
+            throw;
+        }
+    });
+}
+
+} // namespace
+
 ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p)
 {
     ResultadoQUILOM r;
     PedidoQUILOM pedido = p;
     if (!pedido.interlocutor)
         pedido.interlocutor = interlocutorDaJanela();
-    const bool ok = executaComAviso(
-        QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"), QStringLiteral("uQUILOM"), [&] {
-            try {
-                r = importaQUILOM(db, pedido);
-            } catch (const ImportacaoInterrompida &e) {
-                r.importados = e.mantidas();
-                throw;
-            }
-        });
+    const bool ok = executaDoQuilom(QStringLiteral("IMPORTAR O PROCESSO DO QUILOM"), r, [&] {
+        return importaQUILOM(db, pedido);
+    });
     if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
         if (!ok)
             mostraStatus(textoEmpresa);
@@ -179,15 +192,8 @@ ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p)
     PedidoFretiva pedido = p;
     if (!pedido.interlocutor)
         pedido.interlocutor = interlocutorDaJanela();
-    const bool ok =
-        executaComAviso(QStringLiteral("IMPORTAR O CE DO FRETIVA"), QStringLiteral("uQUILOM"), [&] {
-            try {
-                r = importaFretiva(db, pedido);
-            } catch (const ImportacaoInterrompida &e) {
-                r.importados = e.mantidas();
-                throw;
-            }
-        });
+    const bool ok = executaDoQuilom(
+        QStringLiteral("IMPORTAR O CE DO FRETIVA"), r, [&] { return importaFretiva(db, pedido); });
     if (!ok || r.fim != ResultadoQUILOM::Fim::Importada) {
         if (!ok)
             mostraStatus(textoEmpresa);
