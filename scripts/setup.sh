@@ -28,9 +28,10 @@ fi
 # this many cores, scaled by how the run has gone so far); a projection past the limit is a
 # warning that names the phase that ran over.
 limite_min=90
-# Expected seconds of each phase on two cores with an empty compiler cache.
-declare -A previsto=([pacotes]=0 [formato]=15 [configuracao]=60 [compilacao]=2100 [fuzz]=480
-    [ctest]=900)
+# Expected seconds of each phase on two cores with an empty compiler cache (measured; the
+# package set-up depends on the network and is not counted).
+declare -A previsto=([pacotes]=0 [formato]=10 [configuracao]=20 [compilacao]=1200 [fuzz]=240
+    [ctest]=1200)
 declare -A nome_fase=([pacotes]="package set-up" [formato]="format check" [configuracao]="configure"
     [compilacao]="build" [fuzz]="fuzz" [ctest]="ctest")
 fases=(pacotes formato configuracao compilacao fuzz ctest)
@@ -74,8 +75,8 @@ termina_fase() {
     local gasto=$((SECONDS - inicio_fase)) esperado restante=0 f depois=0 total fator=100
     le_processador
     esperado=$(previsto_aqui "$fase_atual")
-    # What is left is scaled by how the heavy phases went so far against their expectation (a
-    # warm compiler cache makes them shorter; a slow or busy machine longer).
+    # What is left is scaled up by how much slower than expected the heavy phases went so far
+    # (a slow or busy machine).
     case "$fase_atual" in
     compilacao | fuzz | ctest)
         gasto_medido=$((gasto_medido + gasto))
@@ -83,6 +84,8 @@ termina_fase() {
         ;;
     esac
     [ $gasto_previsto -gt 0 ] && fator=$((gasto_medido * 100 / gasto_previsto))
+    # Never below the expectation: a warm cache shortens the build, not the tests.
+    [ $fator -lt 100 ] && fator=100
     for f in "${fases[@]}"; do
         [ $depois -eq 1 ] && restante=$((restante + $(previsto_aqui "$f")))
         [ "$f" = "$fase_atual" ] && depois=1
