@@ -10,7 +10,6 @@ enum class Lancamento {
     Abrir, // no check: the window opens on the request as it is
     EnviarLote,
     ConsultaProtocolo,
-    ConsultaProtocoloFat,
     ImportaRetorno, // a return file the user picked, imported on a window never shown
     EnviarRAS,
     EnviarRVS,
@@ -79,7 +78,8 @@ inline PedidoPortal EnviarLote(int nTipoAcao,
 }
 
 // Protocol query of a batch; nID_Lote: the batch row's key, for a batch without ZIP name
-// (sArq_Lote empty). fatura: the invoicing batches' query.
+// (sArq_Lote empty). The invoicing batches' query (ConsultaProtocoloFat) is the same request:
+// its flow kinds (6, 8) tell it apart.
 inline PedidoPortal ConsultaProtocolo(int nTipoAcao,
                                       TipoLote tipoLote,
                                       const QString &sURL,
@@ -87,11 +87,10 @@ inline PedidoPortal ConsultaProtocolo(int nTipoAcao,
                                       const QString &sProtocolo,
                                       const QString &sAdq_Lote,
                                       bool lMsg,
-                                      int nID_Lote = 0,
-                                      bool fatura = false)
+                                      int nID_Lote = 0)
 {
     PedidoPortal p;
-    p.lancamento = fatura ? Lancamento::ConsultaProtocoloFat : Lancamento::ConsultaProtocolo;
+    p.lancamento = Lancamento::ConsultaProtocolo;
     p.nTipoAcao = nTipoAcao;
     p.tipoLote = tipoLote;
     p.sURL = sURL;
@@ -112,7 +111,7 @@ inline PedidoPortal ConsultaProtocoloFat(int nTipoAcao,
                                          int nID_Lote = 0)
 {
     return ConsultaProtocolo(
-        nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote, true);
+        nTipoAcao, tipoLote, sURL, sArq_Lote, sProtocolo, sAdq_Lote, lMsg, nID_Lote);
 }
 
 // The import of a return file the user picked, on a window that is never shown.

@@ -207,7 +207,6 @@ bool aceitaPedido(const PedidoPortal &p)
             return recusa(r);
         return true;
     case Lancamento::ConsultaProtocolo:
-    case Lancamento::ConsultaProtocoloFat:
     case Lancamento::ImportaRetorno:
         return tipoDoFluxo(p.nTipoAcao, p.tipoLote, false);
     case Lancamento::EnviarRAS:

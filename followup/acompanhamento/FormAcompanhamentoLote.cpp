@@ -448,15 +448,16 @@ bool FormAcompanhamentoLote::consulta()
         if (lote.idLote == 0)
             continue;
         const PedidoConsulta p = pedidoConsulta(m_membro, lote);
-        LancadorPortal::Lanca(PedidosPortal::ConsultaProtocolo(p.nTipoAcao,
-                                                               p.tipoLote,
-                                                               enderecoLogon(s.sHostLogon),
-                                                               p.lote,
-                                                               p.protocolo,
-                                                               p.cnpjCpf,
-                                                               true,
-                                                               p.idLote,
-                                                               p.fatura));
+        const auto pedido =
+            p.fatura ? &PedidosPortal::ConsultaProtocoloFat : &PedidosPortal::ConsultaProtocolo;
+        LancadorPortal::Lanca(pedido(p.nTipoAcao,
+                                     p.tipoLote,
+                                     enderecoLogon(s.sHostLogon),
+                                     p.lote,
+                                     p.protocolo,
+                                     p.cnpjCpf,
+                                     true,
+                                     p.idLote));
         ++consultados;
     }
     if (consultados > 0 && pagamentoDoLado(m_membro.membro))
