@@ -172,6 +172,8 @@ test)
     # Every #include must be of the file's own target or of one it links (the configure step
     # has already refused a core library that reaches Qt Widgets).
     python3 scripts/checa_includes.py build-test
+    # The program's own build (no tests, as the run command configures it) must configure too.
+    cmake -S . -B build-test/programa -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF >/dev/null
     termina_fase
     comeca_fase compilacao
     cmake --build build-test -j "$jobs"
