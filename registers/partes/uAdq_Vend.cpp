@@ -175,6 +175,8 @@ QGridLayout *TfrmAdq_Vend::montaDados()
     grade->addWidget(rotulo(QStringLiteral("Nacionalidade:")), r, 2);
     grade->addLayout(linha({cbNacionalidade}), r++, 3);
     grade->addWidget(rotulo(QStringLiteral("Pessoa:")), r, 0);
+    // Wide enough for what it shows for a foreign party as well as for its items.
+    cbPessoa->setMinimumContentsLength(QString::fromUtf8(TextoPessoaEstrangeira).size());
     grade->addLayout(linha({cbPessoa}), r, 1);
     grade->addWidget(rotulo(QStringLiteral("CNPJ/CPF:")), r, 2);
     grade->addLayout(linha({dbeCNPJ_CPF}), r++, 3);

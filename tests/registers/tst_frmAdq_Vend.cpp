@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -430,6 +432,12 @@ TEST_F(FormAdqVend, pessoaDeParteEstrangeiraNaoSeAplica)
         EXPECT_EQ(f->cbPessoa->isEnabled(), c.habilitada);
         EXPECT_EQ(f->cbPessoa->currentIndex(), c.indice);
         EXPECT_EQ(f->cbPessoa->placeholderText(), c.texto);
+        // The text is whole in the list's field.
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(f->cbPessoa);
+        const QRect campo = f->cbPessoa->style()->subControlRect(
+            QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, f->cbPessoa);
+        EXPECT_GE(campo.width(), f->cbPessoa->fontMetrics().horizontalAdvance(naoSeAplica));
         if (c.codigo == 0)
             continue;
         QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
