@@ -360,9 +360,7 @@ void FormListaMarcada::roda(const std::function<bool()> &executa, QPushButton *b
 {
     if (m_rodando)
         return;
-    desligaGrade();
     if (m_lista.isEmpty()) {
-        ligaGrade();
         // The batch forms look again: records may have come since the list was made.
         if (m_config.repeteSelecao)
             reconstroiLista();
@@ -370,18 +368,20 @@ void FormListaMarcada::roda(const std::function<bool()> &executa, QPushButton *b
     }
     // The menu was gated at login; a profile changed since then counts from this run on.
     if (!permissaoVigente(bancoConectado(), sessao().sUsuario, m_config.permissoes)) {
-        ligaGrade();
         mensagens().aviso(QStringLiteral("Usuário sem permissão para esta operação."));
         return;
     }
     if (botao == m_botao && !m_config.nenhumMarcado.isEmpty() &&
         contaMarcadas(m_lista, m_config.marca) == 0) {
-        ligaGrade();
         mensagens().aviso(m_config.nenhumMarcado);
         return;
     }
     bool recarregar = false;
     {
+        // The grid stays on the list while the run goes on (the form takes no input then): the
+        // user keeps seeing the rows the run works on beside their count, behind its boxes and
+        // its windows, and each row a run takes out of the list leaves the grid and the count
+        // together.
         m_rodando = true;
         for (QPushButton *b : std::as_const(m_botoes))
             b->setEnabled(false);

@@ -125,9 +125,10 @@ public:
     void escreveRotulos(const RotulosFiltro &rotulos) override;
 
 protected:
-    // The run of the action button; the base has detached the grid and checked that the list
-    // is not empty and the permission still holds. True asks for the list to be rebuilt through
-    // the selection filter once the run is over.
+    // The run of the action button; the base has checked that the list is not empty and the
+    // permission still holds, and the form takes no input until it ends (the grid still shows
+    // the list). True asks for the list to be rebuilt through the selection filter once the run
+    // is over.
     virtual bool executa() = 0;
     // The list filled by the form itself (listaPropria): emptied first by the base.
     virtual void montaLista() {}

@@ -37,6 +37,9 @@ inline constexpr char MascaraCampoTelefone[] = "(99)99999-9999;_";
 // itensMotivoNIF: base/funcoes/TextosCodigo.h).
 QStringList itensPessoa();
 QStringList itensNacionalidade();
+// What the person-type list shows, greyed, for a foreign party: it has none (stored as none
+// chosen).
+inline constexpr char TextoPessoaEstrangeira[] = "Não se aplica";
 
 enum Nacionalidade { Nacional = 0, Estrangeiro = 1 };
 enum Pessoa { Fisica = 0, Juridica = 1 };

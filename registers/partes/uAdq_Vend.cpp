@@ -44,6 +44,15 @@ QComboBox *criaLista(QWidget *pai, const char *nome, const QStringList &itens)
     return c;
 }
 
+// The text a list shows while nothing is chosen in it. Qt chooses the first item when the text
+// is taken away from a list without a choice: the list stays without one.
+void semEscolha(QComboBox *lista, const QString &texto)
+{
+    const int indice = lista->currentIndex();
+    lista->setPlaceholderText(texto);
+    lista->setCurrentIndex(indice);
+}
+
 bool saidaDoCampo(QEvent *evento)
 {
     if (evento->type() != QEvent::FocusOut)
@@ -166,6 +175,8 @@ QGridLayout *TfrmAdq_Vend::montaDados()
     grade->addWidget(rotulo(QStringLiteral("Nacionalidade:")), r, 2);
     grade->addLayout(linha({cbNacionalidade}), r++, 3);
     grade->addWidget(rotulo(QStringLiteral("Pessoa:")), r, 0);
+    // Wide enough for what it shows for a foreign party as well as for its items.
+    cbPessoa->setMinimumContentsLength(QString::fromUtf8(TextoPessoaEstrangeira).size());
     grade->addLayout(linha({cbPessoa}), r, 1);
     grade->addWidget(rotulo(QStringLiteral("CNPJ/CPF:")), r, 2);
     grade->addLayout(linha({dbeCNPJ_CPF}), r++, 3);
@@ -437,6 +448,11 @@ void TfrmAdq_Vend::regraNacionalidade()
     const bool nacional = cbNacionalidade->currentIndex() == Nacional;
     cbPessoa->setEnabled(nacional && estado() != EstadoCadastro::Vazio);
     dbeCNPJ_CPF->setEnabled(nacional && estado() != EstadoCadastro::Vazio);
+    // A foreign party's list says that the person type does not apply rather than stand empty;
+    // nothing is chosen in it, so that what is saved stays "none".
+    const bool estrangeira =
+        cbNacionalidade->currentIndex() == Estrangeiro && estado() != EstadoCadastro::Vazio;
+    semEscolha(cbPessoa, estrangeira ? QString::fromUtf8(TextoPessoaEstrangeira) : QString());
     if (nacional || estado() == EstadoCadastro::Vazio)
         return;
     // A foreign party (or one whose nationality is not chosen) has no Brazilian tax number.
@@ -458,6 +474,7 @@ void TfrmAdq_Vend::aoReiniciar()
     cbUF->setCurrentIndex(-1);
     for (QComboBox *c : {cbPessoa, cbNacionalidade, cbTipoEmpresa})
         c->setCurrentIndex(-1);
+    semEscolha(cbPessoa, {});
     limpaMotivoNIF();
     edPais->clear();
     dbeCNPJ_CPF->setInputMask(QLatin1String(MascaraCampoCNPJ));

@@ -19,10 +19,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -350,6 +354,101 @@ TEST_F(FormAdqVend, semEstadoGravaUFVazioTambemParaNacional)
     EXPECT_EQ(f->cbUF->currentText(), QStringLiteral("RJ"));
     QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
     EXPECT_TRUE(coluna(QStringLiteral("UF"), 3).isNull());
+}
+
+struct CasoPessoa
+{
+    const char *nome;
+    std::function<void(TfrmAdq_Vend *)> passo;
+    bool habilitada;
+    int indice;
+    QString texto;   // shown, greyed, when nothing is chosen
+    int codigo;      // the party then saved; 0: nothing is saved
+    int pessoa = -1; // PESSOA as saved
+};
+
+// The person-type list fits the party's kind: a foreign party's list is greyed and says the
+// type does not apply, with nothing chosen, so that PESSOA is saved as none (-1); a national
+// party's list is open, without that text. New and saved parties, both ways between the
+// nationalities, and the reset form.
+TEST_F(FormAdqVend, pessoaDeParteEstrangeiraNaoSeAplica)
+{
+    executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, NOME, NACIONALIDADE, UF, "
+                           "ID_PAIS, NIF) VALUES (30, -1, 'ACME INC', 1, 'EX', '249', 'N-1')"));
+    executa(QStringLiteral("INSERT INTO ADQ_VEND (ID_ADQ_VEND, PESSOA, CNPJ_CPF, NOME, "
+                           "NACIONALIDADE, UF) VALUES (31, 1, '12345678000195', 'BETA', 0, 'SP')"));
+    TfrmAdq_Vend *f = abre();
+    const QString naoSeAplica = QStringLiteral("Não se aplica");
+    const QList<CasoPessoa> casos{
+        {"nova parte estrangeira",
+         [this](TfrmAdq_Vend *form) {
+             novo(form, QStringLiteral("40"));
+             escolhe(form->cbNacionalidade, Estrangeiro);
+             digita(form->dbeNome, QStringLiteral("GLOBEX"));
+             form->rgMotivoNIF->button(1)->click();
+         },
+         false,
+         -1,
+         naoSeAplica,
+         40},
+        {"parte estrangeira gravada",
+         [this](TfrmAdq_Vend *form) { carrega(form, QStringLiteral("30")); },
+         false,
+         -1,
+         naoSeAplica,
+         30},
+        {"estrangeira passa a nacional",
+         [this](TfrmAdq_Vend *form) {
+             carrega(form, QStringLiteral("30"));
+             escolhe(form->cbNacionalidade, Nacional);
+             digita(form->dbeCNPJ_CPF, QStringLiteral("11222333000181"));
+         },
+         true,
+         int(Juridica),
+         {},
+         30,
+         int(Juridica)},
+        {"nacional passa a estrangeira",
+         [this](TfrmAdq_Vend *form) {
+             carrega(form, QStringLiteral("31"));
+             escolhe(form->cbNacionalidade, Estrangeiro);
+             form->rgMotivoNIF->button(0)->click();
+         },
+         false,
+         -1,
+         naoSeAplica,
+         31},
+        {"formulário limpo",
+         [](TfrmAdq_Vend *form) { QTest::mouseClick(form->btnLimpar, Qt::LeftButton); },
+         false,
+         -1,
+         {},
+         0},
+    };
+    for (const CasoPessoa &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.passo(f);
+        roteiro.vistas.clear();
+        EXPECT_EQ(f->cbPessoa->isEnabled(), c.habilitada);
+        EXPECT_EQ(f->cbPessoa->currentIndex(), c.indice);
+        EXPECT_EQ(f->cbPessoa->placeholderText(), c.texto);
+        // The text is whole in the list's field.
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(f->cbPessoa);
+        const QRect campo = f->cbPessoa->style()->subControlRect(
+            QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, f->cbPessoa);
+        EXPECT_GE(campo.width(), f->cbPessoa->fontMetrics().horizontalAdvance(naoSeAplica));
+        if (c.codigo == 0)
+            continue;
+        QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+        EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+        EXPECT_EQ(coluna(QStringLiteral("PESSOA"), c.codigo).toInt(), c.pessoa);
+        // Loaded again, the list looks the same.
+        QTest::mouseClick(f->btnLimpar, Qt::LeftButton);
+        carrega(f, QString::number(c.codigo));
+        EXPECT_EQ(f->cbPessoa->isEnabled(), c.habilitada);
+        EXPECT_EQ(f->cbPessoa->placeholderText(), c.texto);
+    }
 }
 
 TEST_F(FormAdqVend, escolhaNegativaCarregadaDepoisDeOutraParteMostraNada)

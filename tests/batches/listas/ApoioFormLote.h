@@ -9,6 +9,7 @@
 #include "base/dados/LadoLote.h"
 #include "batches/listas/FormLoteBase.h"
 #include "tests/base/filtro/AtendeFiltro.h"
+#include "tests/testsupport/MensagensRoteiro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QString>
@@ -16,9 +17,49 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class QTableView;
+
+// The script of the tests, with a look at the forms each time a box comes up (the form behind
+// it is what the user sees meanwhile).
+class MensagensOlhadas : public MensagensRoteiro
+{
+public:
+    std::function<void()> olhar;
+
+    void informacao(const QString &texto, const QString &titulo) override;
+    void aviso(const QString &texto, const QString &titulo) override;
+    void erro(const QString &texto, const QString &titulo) override;
+    Resposta pergunta(const QString &texto,
+                      Resposta padrao,
+                      const QString &titulo,
+                      bool comCancelar,
+                      Icone icone) override;
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override;
+
+private:
+    void olha() const;
+};
+
+// A step of a user's session in a batch form: how rows get ticked, what is done then, the form
+// as seen behind each box that comes up and as left afterwards (each as TesteFormLote::vista
+// gives it).
+struct PassoContador
+{
+    const char *nome;
+    std::function<void(FormLoteBase &)> marca;
+    std::function<void(FormLoteBase &)> acao;
+    QList<QVariant> respostas;
+    QStringList durante;
+    QString depois;
+    // Done behind each box, before the form is looked at.
+    std::function<void(FormLoteBase &)> noQuadro = {};
+};
 
 class TesteFormLote : public TesteBanco
 {
@@ -48,6 +89,20 @@ protected:
         return f;
     }
 
+    // The form opened from the menu (the launcher), its list selected by the filter, for a user
+    // whose profile grants every item (the form asks it again at each run).
+    FormLoteBase *abrePeloMenu();
+    // The steps, one after the other on the form, each checked: the form behind each box, the
+    // form afterwards, the grid's columns as configured.
+    void percorre(FormLoteBase &f, MensagensOlhadas &mensagens, const QList<PassoContador> &passos);
+    // The registry takes every batch written so far (as the upload does): their rows leave the
+    // lists selected from now on.
+    void enviaLotes() const;
+    // A click on a row of the grid.
+    static void clicaLinha(FormListaMarcada &f, int linha);
+    // A click on the form's button of that name.
+    static std::function<void(FormLoteBase &)> clica(const char *botao);
+
     // The rows as "<record key>/<the column's value>", in list order; only the ticked ones when
     // asked.
     QStringList
@@ -56,4 +111,6 @@ protected:
     static QTableView *grade(FormListaMarcada &f);
     // The number lbNumSel shows.
     static QString contador(FormListaMarcada &f);
+    // What the user sees: "<rows in the grid>/<rows ticked in the grid>/<the counter>".
+    static QString vista(FormListaMarcada &f);
 };

@@ -141,12 +141,6 @@ protected:
     std::unique_ptr<FormLoteRegistro> abre() { return abreForm(GetParam().cria()); }
 
     static void tecla(FormListaMarcada &f, Qt::Key k) { QTest::keyClick(grade(f), k); }
-    static void clicaLinha(FormListaMarcada &f, int linha)
-    {
-        QTableView *g = grade(f);
-        QTest::mouseClick(
-            g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(linha, 0)).center());
-    }
     static void duploCliqueLegenda(FormListaMarcada &f, const char *nome)
     {
         QTest::mouseDClick(f.findChild<QLabel *>(QLatin1String(nome)), Qt::LeftButton);
@@ -369,6 +363,107 @@ TEST_P(FormLote, inerteDuranteAExecucao)
     EXPECT_FALSE(f->inerte());
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->findChild<QPushButton *>("btnRegistrar")->isEnabled());
+}
+
+// The counter always tells the ticked rows the grid shows: behind the boxes a run brings up
+// (a refusal, a failure, a skipped row, the end of the run), after the list is selected again
+// by the run, by F5 or by the filter, and when the filter selects again while the run's box is
+// up. The steps follow one another in one window opened from the menu, as a user works.
+TEST_P(FormLote, contadorContaOQueAGradeMostra)
+{
+    RestauraAmbiente restaura;
+    MensagensOlhadas mensagens;
+    ambiente().mensagens = &mensagens;
+    // N1 has no operation: a run skips it with a box and goes on.
+    executaNoLado("INSERT INTO {reg} ({chave}, REFERENCIA, {parte}, {contra}, ID_MOEDA, VR_TOTAL) "
+                  "VALUES ('N1', 'REF-N1', 3, 2, '220', 5)");
+    executa("CREATE EXCEPTION FALHA_TESTE 'falha provocada'");
+    FormLoteBase *f = abrePeloMenu();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->lista().recordCount(), 6);
+    auto cliques = [](QStringList ids) {
+        return [ids](FormLoteBase &form) {
+            for (const QString &id : ids)
+                clicaLinha(form, linhaDe(form, id));
+        };
+    };
+    const auto enviado = [this](FormLoteBase &) {
+        enviaLotes();
+    };
+    const QList<PassoContador> passos{
+        {"Marcar Todos, lote misto recusado",
+         clica("btnMarcar"),
+         clica("btnGerarXML"),
+         {},
+         {"6/6/6"},
+         "6/6/6"},
+        {"Desmarcar Todos e Espaço, Registrar recusado",
+         [](FormLoteBase &form) {
+             clica("btnDesmarcar")(form);
+             grade(form)->setFocus();
+             grade(form)->setCurrentIndex(grade(form)->model()->index(linhaDe(form, "A1"), 0));
+             tecla(form, Qt::Key_Space);
+         },
+         clica("btnRegistrar"),
+         {QVariant::fromValue(Mensagens::Resposta::Nao)},
+         {"6/1/1"},
+         "6/0/0"},
+        {"cliques, F5",
+         cliques({"A1", "A2"}),
+         [](FormLoteBase &form) {
+             AtendeFiltro atende;
+             tecla(form, Qt::Key_F5);
+         },
+         {},
+         {},
+         "6/0/0"},
+        {"legenda, o filtro (F3) seleciona de novo",
+         [](FormLoteBase &form) { duploCliqueLegenda(form, "lbInclusao"); },
+         [](FormLoteBase &form) {
+             tecla(form, Qt::Key_F3);
+             ASSERT_TRUE(form.ultimoFiltro());
+             form.ultimoFiltro()->btnSelecionarClick();
+         },
+         {},
+         {},
+         "6/0/0"},
+        {"execução em falha",
+         cliques({"A1"}),
+         [this](FormLoteBase &form) {
+             executaNoLado("CREATE TRIGGER FALHA_LOTE FOR {lote} BEFORE INSERT AS BEGIN "
+                           "EXCEPTION FALHA_TESTE; END");
+             clica("btnGerarXML")(form);
+             executa("DROP TRIGGER FALHA_LOTE");
+         },
+         {},
+         {"6/1/1"},
+         "6/0/0"},
+        {"um registro recusado, o outro gerado e enviado",
+         cliques({"B1", "N1"}),
+         clica("btnGerarXML"),
+         {0},
+         {"6/2/2", "6/2/2"},
+         "5/0/0",
+         enviado},
+        {"o filtro seleciona de novo com o fim da execução na tela",
+         cliques({"A1"}),
+         clica("btnGerarXML"),
+         {0},
+         {"4/0/0"},
+         "4/0/0",
+         [this](FormLoteBase &form) {
+             enviaLotes();
+             form.ultimoFiltro()->btnSelecionarClick();
+         }},
+        {"legenda, lote gerado e enviado",
+         [](FormLoteBase &form) { duploCliqueLegenda(form, "lbInclusao"); },
+         clica("btnGerarXML"),
+         {0},
+         {"4/2/2", "4/2/2"},
+         "3/0/0",
+         enviado},
+    };
+    percorre(*f, mensagens, passos);
 }
 
 struct CasoRetificacao

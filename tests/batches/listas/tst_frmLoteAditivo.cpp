@@ -304,6 +304,50 @@ TEST_P(FormLoteAditivoTeste, pedidosDoRegistrar)
     EXPECT_EQ(linhas(*f), QStringList({"B1/2", "R1/2", "R1/4"}));
 }
 
+// The counter tells the ticked rows the grid shows behind a run's boxes and after the list is
+// selected again (by the run, whose uploaded amendments leave it, and by F5), in the window the
+// menu opens.
+TEST_P(FormLoteAditivoTeste, contadorContaOQueAGradeMostra)
+{
+    RestauraAmbiente restaura;
+    MensagensOlhadas mensagens;
+    ambiente().mensagens = &mensagens;
+    FormLoteBase *f = abrePeloMenu();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->lista().recordCount(), 4);
+    const QList<PassoContador> passos{
+        {"Marcar Todos, lote misto recusado",
+         clica("btnMarcar"),
+         clica("btnGerarXML"),
+         {},
+         {"4/4/4"},
+         "4/4/4"},
+        {"cliques, lote gerado e enviado",
+         [this](FormLoteBase &form) {
+             clica("btnDesmarcar")(form);
+             for (const char *op : {"B1/2", "R1/2", "R1/3"})
+                 clicaLinha(form, linhaDe(form, QLatin1String(op)));
+         },
+         clica("btnGerarXML"),
+         {0},
+         {"4/3/3"},
+         "1/0/0",
+         [this](FormLoteBase &) {
+             enviaLotes();
+         }},
+        {"clique, F5",
+         [this](FormLoteBase &form) { clicaLinha(form, linhaDe(form, "R1/4")); },
+         [](FormLoteBase &form) {
+             AtendeFiltro atende;
+             QTest::keyClick(grade(form), Qt::Key_F5);
+         },
+         {},
+         {},
+         "1/0/0"},
+    };
+    percorre(*f, mensagens, passos);
+}
+
 struct CasoRetificacao
 {
     const char *nome;

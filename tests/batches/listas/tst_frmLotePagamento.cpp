@@ -426,6 +426,52 @@ TEST_P(FormLotePagamentoTeste, pedidosDoRegistrar)
     EXPECT_EQ(linhas(*f), QStringList({"A1/P2", "R1/P3", "R1/P2", "R1/P1", "R5/P1", "R3/P1"}));
 }
 
+// The counter tells the ticked rows the grid shows behind a run's boxes and after the list is
+// selected again (by the run, whose uploaded payments leave it, and by F5), in the window the
+// menu opens.
+TEST_P(FormLotePagamentoTeste, contadorContaOQueAGradeMostra)
+{
+    RestauraAmbiente restaura;
+    MensagensOlhadas mensagens;
+    ambiente().mensagens = &mensagens;
+    FormLoteBase *f = abrePeloMenu();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->lista().recordCount(), 7);
+    const QList<PassoContador> passos{
+        {"Marcar Todos, lote misto recusado",
+         clica("btnMarcar"),
+         clica("btnGerarXML"),
+         {},
+         {"7/7/7"},
+         "7/7/7"},
+        {"legenda, lote de cancelamento gerado e enviado",
+         [this](FormLoteBase &form) {
+             clica("btnDesmarcar")(form);
+             QTest::mouseDClick(legenda(form, "Cancelar"), Qt::LeftButton);
+         },
+         clica("btnGerarXML"),
+         {0},
+         {"7/2/2"},
+         "5/0/0",
+         [this](FormLoteBase &) {
+             enviaLotes();
+         }},
+        {"cliques, F5",
+         [this](FormLoteBase &form) {
+             clicaLinha(form, linhaDe(form, "A1/P1"));
+             clicaLinha(form, linhaDe(form, "R3/P1"));
+         },
+         [](FormLoteBase &form) {
+             AtendeFiltro atende;
+             QTest::keyClick(grade(form), Qt::Key_F5);
+         },
+         {},
+         {},
+         "5/0/0"},
+    };
+    percorre(*f, mensagens, passos);
+}
+
 struct CasoManual
 {
     const char *nome;
