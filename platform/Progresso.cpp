@@ -18,6 +18,8 @@ public:
     void atende() override {}
 };
 
+int retencoes = 0;
+
 QSet<QString> &emExecucao()
 {
     static QSet<QString> nomes;
@@ -61,4 +63,19 @@ ExecucaoUnica::~ExecucaoUnica()
 {
     if (m_iniciada)
         emExecucao().remove(m_nome);
+}
+
+RetencaoEntrada::RetencaoEntrada()
+{
+    ++retencoes;
+}
+
+RetencaoEntrada::~RetencaoEntrada()
+{
+    --retencoes;
+}
+
+bool entradaRetida()
+{
+    return retencoes > 0;
 }

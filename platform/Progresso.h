@@ -25,7 +25,8 @@ public:
     // The text of the open please-wait display, empty when none is open.
     virtual QString textoAguarde() const = 0;
 
-    // Lets the program handle pending input and paint in the middle of long work.
+    // Lets the program handle pending input and paint in the middle of long work (the input
+    // waits while a RetencaoEntrada exists).
     virtual void atende() = 0;
 
     // Work that can stop between two of its steps offers a "&Cancelar" on the open bar; once
@@ -70,3 +71,19 @@ private:
     QString m_nome;
     bool m_iniciada;
 };
+
+// Work that keeps a transaction open on the program's connection while it reports progress
+// holds one of these meanwhile: the Progresso service then lets painting and timers through but
+// keeps the user's input (keys, clicks) waiting until the last one ends, so that no other window
+// can write into that transaction. The input is kept, not lost.
+class RetencaoEntrada
+{
+public:
+    RetencaoEntrada();
+    ~RetencaoEntrada();
+    RetencaoEntrada(const RetencaoEntrada &) = delete;
+    RetencaoEntrada &operator=(const RetencaoEntrada &) = delete;
+};
+
+// True while a RetencaoEntrada exists.
+bool entradaRetida();

@@ -2,14 +2,16 @@
 """Checks every project #include against the links of the target that compiles it.
 
 A file may include a header of its own target or of a target it links, directly or through
-others. The table of targets (folder, sources, links) is written by CMake into the build
-folder as ligacoes.txt. Usage: checa_includes.py <build folder>
+others. A core library (a *_nucleo library) neither shows nor asks: none of its files calls the
+message service (mensagens()). The table of targets (folder, sources, links) is written by
+CMake into the build folder as ligacoes.txt. Usage: checa_includes.py <build folder>
 """
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+MENSAGENS = re.compile(r'\bmensagens\(\)')
 
 
 def main():
@@ -48,6 +50,11 @@ def main():
         if not os.path.isfile(completo):
             continue
         texto = open(completo, encoding='utf-8', errors='replace').read()
+        for alvo in sorted(quem):
+            nucleo = alvo.endswith('_nucleo') and not alvos[alvo]['pasta'].startswith('tests')
+            if nucleo and MENSAGENS.search(texto):
+                faltas.append(f'{arquivo} ({alvo}): a core library calls mensagens(); it '
+                              f'returns what happened and the form shows it')
         for inc in INCLUDE.findall(texto):
             if not os.path.isfile(os.path.join(raiz, inc)):
                 continue  # generated (ui_*.h, moc) or outside the tree
@@ -63,9 +70,11 @@ def main():
     for f in faltas:
         print(f)
     if faltas:
-        print(f'{len(faltas)} include(s) without a link', file=sys.stderr)
+        print(f'{len(faltas)} fault(s): includes without a link or cores that show',
+              file=sys.stderr)
         return 1
-    print(f'includes checked: {len(dono)} files, every one reaches what it includes')
+    print(f'includes checked: {len(dono)} files, every one reaches what it includes; '
+          f'no core library calls mensagens()')
     return 0
 
 

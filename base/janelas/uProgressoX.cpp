@@ -18,6 +18,13 @@ void ajustaBarra(QProgressBar *barra, int posicao, int maximo)
     barra->setRange(0, qMax(maximo, 1));
     barra->setValue(qBound(0, posicao, qMax(maximo, 1)));
 }
+
+// Pending painting, timers and input; the input waits while work holds it (RetencaoEntrada).
+void atendePendentes()
+{
+    QApplication::processEvents(entradaRetida() ? QEventLoop::ExcludeUserInputEvents
+                                                : QEventLoop::AllEvents);
+}
 } // namespace
 
 TfrmProgresso::TfrmProgresso(QWidget *parent)
@@ -75,7 +82,7 @@ void AtualizaProgresso(QProgressBar *barra,
                        QLabel *lbTexto,
                        QLabel *lbPercentual)
 {
-    QApplication::processEvents();
+    atendePendentes();
     if (!barra && frmProgresso)
         barra = frmProgresso->pbProgresso;
     if (frmProgresso)
@@ -90,7 +97,7 @@ void AtualizaProgresso(QProgressBar *barra,
         lbPercentual->setText(PercentualProgresso(posicao, maximo));
     if (frmProgresso)
         frmProgresso->repaint();
-    QApplication::processEvents();
+    atendePendentes();
 }
 
 void FechaProgresso()
@@ -154,5 +161,5 @@ QString ProgressoJanela::textoAguarde() const
 
 void ProgressoJanela::atende()
 {
-    QApplication::processEvents();
+    atendePendentes();
 }

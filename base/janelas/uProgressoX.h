@@ -38,6 +38,7 @@ void MostraProgresso(int posicao, int maximo, const QString &titulo);
 // One step of a loop: lets the program handle pending input and paint, moves the bar (the
 // progress window's when none is given), sets the window caption and the optional labels of the
 // calling form (the text, and the whole percentage with "%"), and handles pending input again.
+// Input waits while a RetencaoEntrada exists.
 void AtualizaProgresso(QProgressBar *barra,
                        int posicao,
                        int maximo,

@@ -5,7 +5,7 @@
 // kind and batch variant of its own kind, the session's logon page and browser-message switch,
 // the batch file and its client company's CNPJ/CPF. Nothing is left set for the next launch.
 
-#include "batches/nucleo/ConclusaoLote.h"
+#include "batches/janelas/ConclusaoLote.h"
 
 // Throws Erro when the portal refuses the batch (its kind or its file), after the portal's own
 // message, so that the remaining batches stay where they are.

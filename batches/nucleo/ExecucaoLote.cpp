@@ -12,7 +12,6 @@
 #include "platform/Aviso.h"
 #include "platform/Erros.h"
 #include "platform/LogArquivo.h"
-#include "platform/Mensagens.h"
 #include "platform/Progresso.h"
 
 #include <QDir>
@@ -152,7 +151,9 @@ private:
     CompressorZip m_compressor;
     QSet<QString> m_zipsUsados;
 
-    // The open group: one transaction, one party, its batches (the last one open).
+    // The open group: one transaction, one party, its batches (the last one open). While the
+    // transaction is open the user's input is held, so that no other window writes into it.
+    std::optional<RetencaoEntrada> m_retencao;
     std::unique_ptr<Transacao> m_transacao;
     QVariant m_chaveParte;
     QString m_nomeParte;
@@ -235,7 +236,7 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
                     ponto->desfaz();
                 ++resultado.recusados;
                 if (!r.recusa.isEmpty())
-                    mensagens().erro(r.recusa);
+                    resultado.recusas.append(r.recusa);
             }
             if (ponto)
                 ponto->libera();
@@ -252,6 +253,7 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
 
 void Execucao::abreGrupo(const LinhaExecucao &linha)
 {
+    m_retencao.emplace();
     m_transacao = std::make_unique<Transacao>(m_db);
     m_chaveParte = linha.chaveParte;
     m_nomeParte = linha.nomeParte.trimmed();
@@ -340,6 +342,7 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
         fechaLote(m_lotes.back());
     m_transacao->commit();
     m_transacao.reset();
+    m_retencao.reset();
     // The batches exist now: their archives go into the batch folder under their names, never
     // over a file that took a name meanwhile. One that will not go stays in the work folder,
     // which the next run (or batch form) publishes from.
@@ -375,6 +378,7 @@ void Execucao::desfazGrupo()
     if (!m_transacao)
         return;          // between groups: what is left to publish stays for the next run
     m_transacao.reset(); // rolls the group back
+    m_retencao.reset();
     for (LoteAberto &lote : m_lotes) {
         if (lote.escrita) {
             lote.escrita.reset();
@@ -472,23 +476,16 @@ ResultadoExecucao geraLotes(QSqlDatabase db,
     if (!unica.iniciada())
         return resultado;
     const DefinicaoArquivo &definicao = definicaoArquivo(tipo);
-    // A failure after batches were written is logged here and told by the end-of-run box with
-    // those batches, so that they are announced and can still be handed to the portal.
-    QString erro;
-    resultado.concluida = executaComAviso(definicao.acaoFalha, definicao.unidade, [&] {
-        try {
-            Execucao execucao(db, definicao, opcoes);
-            execucao.executa(linhas, gerador, resultado);
-        } catch (const Abortar &) {
-            throw;
-        } catch (const std::exception &e) {
-            if (resultado.lotes.isEmpty())
-                throw;
-            erro = textoErro(e).trimmed();
-        }
-    });
-    if (!erro.isEmpty()) {
-        resultado.concluida = false;
+    // A failure is logged here and told by the layer above with what the run wrote before it,
+    // once the group it broke has been rolled back.
+    try {
+        Execucao execucao(db, definicao, opcoes);
+        execucao.executa(linhas, gerador, resultado);
+        resultado.concluida = true;
+    } catch (const Abortar &) {
+        // stopped by the user: nothing to tell
+    } catch (const std::exception &e) {
+        const QString erro = textoErro(e).trimmed();
         resultado.falha = textoSuporte(QStringLiteral("AO ") + definicao.acaoFalha, erro);
         GravaLogArquivo(QStringLiteral("ERRO.LOG"),
                         definicao.unidade + QStringLiteral(" - ERRO: ") + erro);

@@ -6,7 +6,8 @@
 //
 // A group is the adjacent ticked rows of one party key (unticked rows between them do not end
 // it). Its writes are one transaction: a failure rolls the group back, deletes what the group
-// wrote, shows the kind's failure box and logs it, and ends the run; groups already ended stay.
+// wrote, logs it and ends the run; groups already ended stay. While a group's transaction is
+// open the user's input waits (RetencaoEntrada), so that no other window writes into it.
 // Each ZIP takes exactly its group's files: it is written in a work folder of the run as they
 // come (no XML file is written on its own) and moved into the batch folder under its name only
 // once its group has committed, so that a ZIP in the batch folder always has its batch row;
@@ -50,9 +51,9 @@ struct ArquivoDoRegistro
 };
 
 // The generator's answer for a row: a file, or nothing (skipped). A skipped row with a text
-// shows it as an error box and the run goes on. A file is checked against the registry's rules
-// (ValidacaoLote) before it goes into its ZIP: a file they refuse skips its row as well, with a
-// message naming the row and, a line each, the element, the rule and what is wrong; what the
+// adds it to the run's skip messages and the run goes on. A file is checked against the registry's
+// rules (ValidacaoLote) before it goes into its ZIP: a file they refuse skips its row as well, with
+// a message naming the row and, a line each, the element, the rule and what is wrong; what the
 // generator wrote for that row is rolled back.
 struct ResultadoRegistro
 {
@@ -82,10 +83,11 @@ struct ResultadoExecucao
     QList<LoteGerado> lotes; // in creation order
     int gravados = 0;        // XML files in those batches
     int recusados = 0;       // ticked rows skipped
-    bool concluida = false;  // false: a failure ended the run (logged)
-    // The failure box's text when a failure ended the run after batches were written: the
-    // end-of-run box (concluiExecucao) shows it with those batches. Empty otherwise (a failure
-    // before any batch was written has shown its box).
+    QStringList recusas;     // the skip messages of those with a text, in the order of the rows
+    bool concluida = false;  // false: a failure (logged) or the user ended the run
+    // The failure box's text when a failure ended the run ("OCORREU UM ERRO AO " + the kind's
+    // acaoFalha and the support lines): the end of the run (concluiExecucao) shows it alone, or
+    // with the batches written before it. Empty otherwise.
     QString falha;
 };
 
@@ -115,9 +117,9 @@ struct OpcoesExecucao
 // folder is touched. Called at the start of a run and by the batch forms.
 void recolheSobrasLote(QSqlDatabase db, bool venda);
 
-// The run: progress on the Progresso service (the kind's caption, then one step per row),
-// skip messages, the failure box when no batch was written (with batches, its text is left for
-// the end-of-run box). Returns what it wrote; shows no end-of-run box.
+// The run: progress on the Progresso service (the kind's caption, then one step per row). It
+// shows no box: it returns what it wrote, its skip messages and its failure, for the layer
+// above to show once no transaction of the run is open.
 ResultadoExecucao geraLotes(QSqlDatabase db,
                             TipoArquivo tipo,
                             const QList<LinhaExecucao> &linhas,

@@ -164,7 +164,7 @@ TEST_P(ArquivoAditivo, umArquivoPorOperacao)
 
     const ResultadoExecucao r = gera(Movimento::Registro, {linha(1), linha(2, false), linha(3)});
     ASSERT_TRUE(r.concluida);
-    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join('\n').toStdString();
     EXPECT_EQ(ultimaArvore(1), doLadoArvore(QString::fromUtf8(DouradoAditivo1)));
     EXPECT_EQ(ultimaArvore(3), doLadoArvore(QString::fromUtf8(DouradoAditivo3)));
     EXPECT_FALSE(xmls.contains(2));
@@ -211,12 +211,11 @@ TEST_P(ArquivoAditivo, recusas)
 {
     aqui(QStringLiteral("UPDATE {op} SET DATA_INICIO = NULL WHERE ID_OPERACAO = 2"));
     for (const Movimento m : {Movimento::Registro, Movimento::Retificacao}) {
-        roteiro.vistas.clear();
         xmls.clear();
         const ResultadoExecucao r = gera(
             m, {linha(1, true, QStringLiteral("NAO")), linha(2), linha(1), linha(3), linha(1)});
         ASSERT_TRUE(r.concluida);
-        EXPECT_EQ(roteiro.textos(),
+        EXPECT_EQ(r.recusas,
                   QStringList{doLado(QStringLiteral("{S} X1 - Operação 2: Data de Início não "
                                                     "informada!"),
                                      lado())});
@@ -280,7 +279,7 @@ TEST_P(ArquivoAditivo, retificacaoDouradaEMarcas)
 
     const ResultadoExecucao r = gera(Movimento::Retificacao, {linha(1)});
     ASSERT_TRUE(r.concluida);
-    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join('\n').toStdString();
     EXPECT_EQ(ultimaArvore(1), doLadoArvore(QString::fromUtf8(DouradoRetificacao)));
 
     // clang-format off

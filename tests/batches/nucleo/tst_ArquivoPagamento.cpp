@@ -1,5 +1,5 @@
+#include "batches/janelas/ConclusaoLote.h"
 #include "batches/nucleo/ArquivoPagamento.h"
-#include "batches/nucleo/ConclusaoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/NomesLote.h"
 #include "platform/Ambiente.h"
@@ -198,7 +198,7 @@ TEST_P(ArquivoPagamento, registroERetificacaoDourados)
 
     const ResultadoExecucao r = gera(Movimento::Registro, {linha("P1")});
     ASSERT_TRUE(r.concluida);
-    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join('\n').toStdString();
     const QString registro = ultimaArvore();
     EXPECT_EQ(registro, doLadoArvore(QString::fromUtf8(DouradoRegistro)));
     ASSERT_EQ(r.lotes.size(), 1);
@@ -272,7 +272,7 @@ TEST_P(ArquivoPagamento, cancelamento)
     const ResultadoExecucao r =
         gera(Movimento::Cancelamento, {linha("P1", "X1", 1, casa), linha("P2", "X1", 1, casa)});
     ASSERT_TRUE(r.concluida);
-    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join('\n').toStdString();
     EXPECT_EQ(ultimaArvore(),
               doLadoArvore(QStringLiteral("CancelarPagamento cancelar_pagamento.xsd\n"
                                           "  IdPagamentoEmpresa=P1")));
@@ -340,7 +340,6 @@ TEST_P(ArquivoPagamento, numeroOperacaoEmpresa)
     for (const CasoNumero &c : CasosNumero) {
         SCOPED_TRACE(c.nome);
         xmls.clear();
-        roteiro.vistas.clear();
         aqui(QStringLiteral("UPDATE {reg} SET ID_EXTERNO = NULL, ENV_REFCLI = 0, "
                             "REFERENCIA = 'CLIENTE-2026-000123'"));
         aqui(QStringLiteral("UPDATE {op} SET ADITIVO = NULL"));
@@ -351,7 +350,7 @@ TEST_P(ArquivoPagamento, numeroOperacaoEmpresa)
         aqui(QStringLiteral("UPDATE {dados} SET ") + QLatin1String(c.linha));
         for (const Movimento m : {Movimento::Registro, Movimento::Retificacao}) {
             const ResultadoExecucao r = gera(m, {linha("P1")});
-            ASSERT_EQ(r.lotes.size(), 1) << roteiro.textos().join('\n').toStdString();
+            ASSERT_EQ(r.lotes.size(), 1) << r.recusas.join('\n').toStdString();
             const QString t = ultimaArvore();
             EXPECT_TRUE(t.contains(QStringLiteral("Empresa=%1\n").arg(c.numeroRegistro)))
                 << t.toStdString();
@@ -391,7 +390,7 @@ TEST_P(ArquivoPagamento, valoresNulos)
     ASSERT_TRUE(registro.concluida);
     EXPECT_TRUE(registro.lotes.isEmpty());
     EXPECT_EQ(registro.recusados, 1);
-    EXPECT_EQ(roteiro.textos(),
+    EXPECT_EQ(registro.recusas,
               QStringList{texto("{P} P1 - {S} X1 - Operação 1, item 1: {V} não informado!")});
     EXPECT_EQ(consulta(QStringLiteral("SELECT COUNT(*) FROM {pag} WHERE DH_XML IS NOT NULL")),
               QVariantList{0});
@@ -452,10 +451,9 @@ TEST_P(ArquivoPagamento, semLinhasEntreDoisDaParte)
                         "VALUES ('X1', 'P3', 2, 1, 10)"));
     for (const Movimento m : {Movimento::Registro, Movimento::Retificacao}) {
         SCOPED_TRACE(nomeMovimento(m));
-        roteiro.vistas.clear();
         const ResultadoExecucao r = gera(m, {linha("P1"), linha("P2"), linha("P3")});
         ASSERT_TRUE(r.concluida);
-        EXPECT_EQ(roteiro.textos(),
+        EXPECT_EQ(r.recusas,
                   QStringList{texto("ATENÇÃO!\r{P}  - {S} X1\rnão contém nenhum {L} cadastrado!")});
         ASSERT_EQ(r.lotes.size(), 1);
         EXPECT_EQ(r.lotes.first().arquivos.size(), 2);
@@ -528,16 +526,14 @@ TEST_P(ArquivoPagamento, semDataESemRegistro)
     aqui(QStringLiteral("UPDATE {pag} SET {dataPag} = NULL"));
     for (const Movimento m : Movimentos) {
         SCOPED_TRACE(nomeMovimento(m));
-        roteiro.vistas.clear();
         const ResultadoExecucao r = gera(m, {linha("P1")});
         if (m == Movimento::Cancelamento) {
             EXPECT_EQ(r.lotes.size(), 1);
-            EXPECT_TRUE(roteiro.vistas.isEmpty());
+            EXPECT_TRUE(r.recusas.isEmpty());
             continue;
         }
         EXPECT_TRUE(r.lotes.isEmpty());
-        EXPECT_EQ(roteiro.textos(),
-                  QStringList{texto("{P} P1 - {S} X1: Data de {L} não informada!")});
+        EXPECT_EQ(r.recusas, QStringList{texto("{P} P1 - {S} X1: Data de {L} não informada!")});
     }
 
     // Older databases hold payments whose record is gone.
@@ -552,11 +548,10 @@ TEST_P(ArquivoPagamento, semDataESemRegistro)
     const QStringList antes = zipsNaPasta();
     for (const Movimento m : Movimentos) {
         SCOPED_TRACE(nomeMovimento(m));
-        roteiro.vistas.clear();
         const ResultadoExecucao r = gera(m, {linha("P1")});
         ASSERT_TRUE(r.concluida);
         EXPECT_TRUE(r.lotes.isEmpty());
-        EXPECT_EQ(roteiro.textos(), QStringList{texto("{P} P1 - {S} X1 não encontrado!")});
+        EXPECT_EQ(r.recusas, QStringList{texto("{P} P1 - {S} X1 não encontrado!")});
     }
     EXPECT_EQ(zipsNaPasta(), antes);
 }

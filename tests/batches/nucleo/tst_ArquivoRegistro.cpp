@@ -238,7 +238,6 @@ TEST_P(ArquivoRegistro, loteDoFixture)
     for (const bool sozinho : {false, true}) {
         SCOPED_TRACE(sozinho ? "generator alone" : "registration run");
         if (sozinho) {
-            roteiro.vistas.clear();
             QDir(pastaArquivosLote(lado().venda)).removeRecursively();
             for (const char *sql :
                  {"UPDATE {reg} SET ID_LOTE = NULL, ARQ_XML = NULL, DH_XML = NULL",
@@ -255,19 +254,13 @@ TEST_P(ArquivoRegistro, loteDoFixture)
 
 void ArquivoRegistro::confereLoteDoFixture(const ResultadoExecucao &r)
 {
-    ASSERT_TRUE(r.concluida) << roteiro.textos().join('\n').toStdString();
+    ASSERT_TRUE(r.concluida) << r.falha.toStdString();
     EXPECT_EQ(r.gravados, 3);
     EXPECT_EQ(r.recusados, 5);
 
     const QString s = lado().sigla;
     const QString t = lado().venda ? QStringLiteral("Adquirente") : QStringLiteral("Vendedor");
-    QStringList erros;
-    for (const auto &v : std::as_const(roteiro.vistas)) {
-        EXPECT_EQ(v.tipo, "erro");
-        EXPECT_EQ(v.titulo, "Praventum");
-        erros << v.texto;
-    }
-    EXPECT_EQ(erros,
+    EXPECT_EQ(r.recusas,
               QStringList({s + " R4: " + t + " 99 não encontrado!",
                            s + " R5 - Operação 1: Data de Conclusão não informada!",
                            s + " R6 não possui Operações cadastradas!",
@@ -347,7 +340,7 @@ TEST_P(ArquivoRegistro, semContraparte)
     const ResultadoExecucao r = geraArquivosRegistro(banco(), lado(), {linha("R3", 2)});
     EXPECT_TRUE(r.concluida);
     EXPECT_TRUE(r.lotes.isEmpty());
-    EXPECT_EQ(roteiro.textos(),
+    EXPECT_EQ(r.recusas,
               QStringList(lado().sigla + (lado().venda ? " R3: Adquirente não encontrado!"
                                                        : " R3: Vendedor não encontrado!")));
     EXPECT_EQ(le("SELECT ENVIADO FROM {enq} WHERE {chave} = 'R3'"), "null");

@@ -197,7 +197,7 @@ TEST_P(ArquivoRetificacao, arvoreDouradaEMarcas)
     ASSERT_EQ(r.lotes.size(), 1);
     EXPECT_EQ(ultimaArvore(QStringLiteral("X1")),
               QString::fromUtf8(lado().venda ? DouradoRVS : DouradoRAS));
-    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join('\n').toStdString();
 
     // clang-format off
     const QList<std::array<QString, 4>> esperadas{
@@ -313,7 +313,7 @@ TEST_P(ArquivoRetificacao, operacoesDeAditivo)
         aqui(QLatin1String(c.registro));
         const ResultadoExecucao r = gera({linha(QStringLiteral("X1"))});
         ASSERT_TRUE(r.concluida);
-        EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+        EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join('\n').toStdString();
         ASSERT_EQ(r.lotes.size(), 1);
         QStringList operacoes;
         for (const QString &l : ultimaArvore(QStringLiteral("X1")).split('\n'))
@@ -340,7 +340,7 @@ TEST_P(ArquivoRetificacao, recusasEGrupo)
                                       linha(QStringLiteral("X1")),
                                       linha(QStringLiteral("X1"))});
     ASSERT_TRUE(r.concluida);
-    EXPECT_EQ(roteiro.textos(),
+    EXPECT_EQ(r.recusas,
               QStringList({doLado(QStringLiteral("{S} NAO não encontrado!"), lado()),
                            doLado(QStringLiteral("{S} X2: {T} 9 não encontrado!"), lado())}));
     ASSERT_EQ(r.lotes.size(), 1);

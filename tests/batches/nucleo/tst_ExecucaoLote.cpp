@@ -1,7 +1,9 @@
 #include "base/dados/uDM.h"
-#include "batches/nucleo/ConclusaoLote.h"
+#include "base/janelas/uProgressoX.h"
+#include "batches/janelas/ConclusaoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/NomesLote.h"
+#include "db/Banco.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
@@ -14,16 +16,38 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QTest>
 #include <QThread>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <future>
+
+// How a platform plugin hands Qt what the user types: queued, delivered when the event loop
+// next takes input (QTest delivers at once). QtGui exports it; its header comes only with Qt's
+// private headers, which the build does not use.
+class Q_GUI_EXPORT QWindowSystemInterface
+{
+public:
+    struct AsynchronousDelivery;
+    template<typename Entrega>
+    static bool handleKeyEvent(QWindow *window,
+                               QEvent::Type tipo,
+                               int tecla,
+                               Qt::KeyboardModifiers modificadores,
+                               const QString &texto = QString(),
+                               bool repetida = false,
+                               ushort vezes = 1);
+};
 
 namespace {
 
@@ -276,7 +300,7 @@ TEST_F(Execucao, gruposPelaChaveDaParte)
     EXPECT_TRUE(r.concluida);
     EXPECT_EQ(r.gravados, 4);
     EXPECT_EQ(r.recusados, 0);
-    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join("\n").toStdString();
+    EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join("\n").toStdString();
 
     // The second ACME batch begins in the same second: its name moves one second on.
     const QStringList zips = {
@@ -372,12 +396,10 @@ TEST_F(Execucao, recusadosContamParaOFimDoGrupo)
     EXPECT_TRUE(r.concluida);
     EXPECT_EQ(r.recusados, 3);
     EXPECT_EQ(r.gravados, 2);
-    ASSERT_EQ(roteiro.vistas.size(), 2);
-    EXPECT_EQ(roteiro.vistas.at(0).tipo, "erro");
-    EXPECT_EQ(roteiro.vistas.at(0).titulo, "Praventum");
-    EXPECT_EQ(roteiro.vistas.at(0).texto, "RAS R1 não encontrado!");
-    EXPECT_EQ(roteiro.vistas.at(1).tipo, "erro");
-    EXPECT_EQ(roteiro.vistas.at(1).texto, "RAS R4 não possui Operações cadastradas!");
+    const QStringList recusas = {"RAS R1 não encontrado!",
+                                 "RAS R4 não possui Operações cadastradas!"};
+    EXPECT_EQ(r.recusas, recusas);
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join("\n").toStdString();
 
     ASSERT_EQ(r.lotes.size(), 2);
     EXPECT_EQ(r.lotes.at(0).arquivos, QStringList({"RASR21112202603154207.xml"}));
@@ -393,6 +415,18 @@ TEST_F(Execucao, recusadosContamParaOFimDoGrupo)
     // The party whose rows were all skipped has no batch.
     EXPECT_EQ(conteudoPasta(m_pastaRAS),
               QStringList({"RASACME11122026031542.zip", "RASACME11122026031543.zip"}));
+
+    // At the end of the run each message is an error box, in the order of the rows, before the
+    // box naming the batches.
+    roteiro.respostas << 0; // "&OK"
+    EXPECT_EQ(concluiExecucao(r, [](const LoteGerado &) {}), EscolhaConclusao::Ok);
+    ASSERT_EQ(roteiro.vistas.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(roteiro.vistas.at(i).tipo, "erro");
+        EXPECT_EQ(roteiro.vistas.at(i).titulo, "Praventum");
+        EXPECT_EQ(roteiro.vistas.at(i).texto, recusas.at(i));
+    }
+    EXPECT_EQ(roteiro.vistas.at(2).tipo, "mensagem");
 }
 
 TEST_F(Execucao, falhaNoSegundoGrupoDesfazSoEle)
@@ -421,6 +455,7 @@ TEST_F(Execucao, falhaNoSegundoGrupoDesfazSoEle)
               QStringList({"RASR11112202603154207.xml", "RASR21112202603154207.xml"}));
 
     // The failure is told with the batch written before it, which can still go to the portal.
+    EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join("\n").toStdString();
     EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join("\n").toStdString();
     EXPECT_TRUE(leArquivo(arquivo("ERRO.LOG")).contains("uRAS_XML - ERRO: falhou |"));
     EXPECT_FALSE(andamento.barraAberta());
@@ -438,21 +473,121 @@ TEST_F(Execucao, falhaNoSegundoGrupoDesfazSoEle)
     EXPECT_EQ(entregues, QStringList({"RASACME11122026031542.zip"}));
 }
 
-// A failure in the first group leaves no batch: its box is shown at once, and the end of the
-// run shows nothing more.
+// A failure in the first group leaves no batch: the run is logged and shows nothing; its end
+// shows the failure box alone.
 TEST_F(Execucao, falhaSemLoteMostraSoAFalha)
 {
     m_falhaEm = "R1";
     const ResultadoExecucao r = gera({linha("R1", 1), linha("R2", 3)});
     EXPECT_FALSE(r.concluida);
     EXPECT_TRUE(r.lotes.isEmpty());
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join("\n").toStdString();
+    EXPECT_TRUE(leArquivo(arquivo("ERRO.LOG")).contains("uRAS_XML - ERRO: falhou |"));
+    EXPECT_EQ(concluiExecucao(r, [](const LoteGerado &) {}), EscolhaConclusao::Nenhuma);
     ASSERT_EQ(roteiro.vistas.size(), 1);
     EXPECT_EQ(roteiro.vistas.at(0).tipo, "erro");
+    EXPECT_EQ(roteiro.vistas.at(0).titulo, "Praventum");
     EXPECT_EQ(roteiro.vistas.at(0).texto,
               "OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - RAS\rPor favor entre em contato com "
               "o suporte técnico\rERRO: falhou");
-    EXPECT_EQ(concluiExecucao(r, [](const LoteGerado &) {}), EscolhaConclusao::Nenhuma);
-    EXPECT_EQ(roteiro.vistas.size(), 1);
+}
+
+// The scripted messages, with a look at each error box while it is open.
+class MensagensVistas : public MensagensRoteiro
+{
+public:
+    std::function<void(const QString &texto)> aoMostrarErro;
+
+    void erro(const QString &texto, const QString &titulo) override
+    {
+        if (aoMostrarErro)
+            aoMostrarErro(texto);
+        MensagensRoteiro::erro(texto, titulo);
+    }
+};
+
+// A skipped row is told once its group has committed: another workstation that writes a row the
+// group wrote, while the box is open, is not held up.
+TEST_F(Execucao, recusaNaoSeguraOsRegistrosDoGrupo)
+{
+    m_recusas = {{"R2", "RAS R2 não encontrado!"}};
+    const QString caminho = caminhoBanco();
+    std::future<int> outra;
+    std::future_status status = std::future_status::deferred;
+    MensagensVistas mensagens;
+    mensagens.aoMostrarErro = [&](const QString &texto) {
+        EXPECT_EQ(texto, "RAS R2 não encontrado!");
+        outra = std::async(std::launch::async, [caminho] {
+            int alteradas = -1;
+            {
+                ParametrosBanco par;
+                par.database = caminho;
+                QSqlDatabase db = abreConexao(QStringLiteral("outraEstacao"), par);
+                db.transaction();
+                QSqlQuery q(db);
+                if (q.exec("UPDATE RAS SET REFERENCIA = 'OUTRA' WHERE ID_RAS = 'R1'"))
+                    alteradas = q.numRowsAffected();
+                if (!db.commit())
+                    alteradas = -2;
+            }
+            fechaConexao(QStringLiteral("outraEstacao"));
+            return alteradas;
+        });
+        status = outra.wait_for(std::chrono::seconds(10));
+    };
+    ambiente().mensagens = &mensagens;
+
+    const ResultadoExecucao r = gera({linha("R1", 1), linha("R2", 1)});
+    mensagens.respostas << 0; // "&OK"
+    EXPECT_EQ(concluiExecucao(r, [](const LoteGerado &) {}), EscolhaConclusao::Ok);
+
+    EXPECT_EQ(mensagens.textos().value(0), "RAS R2 não encontrado!");
+    EXPECT_EQ(status, std::future_status::ready) << "the other workstation waited";
+    ASSERT_TRUE(outra.valid());
+    EXPECT_EQ(outra.get(), 1);
+    ASSERT_TRUE(r.concluida) << r.falha.toStdString();
+    EXPECT_EQ(carimboRAS("R1"), "1|RASR11112202603154207.xml|10/12/2026 09:00");
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec("SELECT REFERENCIA FROM RAS WHERE ID_RAS = 'R1'") && q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), "OUTRA");
+}
+
+// While a group's transaction is open the program paints but holds the user's input: a key
+// typed into another window meanwhile waits, however often the run lets events through, and
+// reaches it once the group has ended.
+TEST_F(Execucao, entradaEsperaOFimDoGrupo)
+{
+    ProgressoJanela janela;
+    ambiente().progresso = &janela;
+    QLineEdit outraJanela;
+    outraJanela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&outraJanela));
+
+    const GeradorRegistro base = gerador(TipoArquivo::RegistroRAS);
+    QStringList vistos; // the other window's text as each row is generated
+    const ResultadoExecucao r = geraLotes(
+        banco(),
+        TipoArquivo::RegistroRAS,
+        {linha("R1", 1), linha("R2", 1)},
+        [&](QSqlDatabase db, const LinhaExecucao &l) {
+            if (l.chave.value(0).toString() == "R1")
+                QWindowSystemInterface::handleKeyEvent<
+                    QWindowSystemInterface::AsynchronousDelivery>(
+                    outraJanela.windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+            for (int i = 0; i < 20; ++i)
+                progresso().atende();
+            vistos << outraJanela.text();
+            return base(db, l);
+        });
+
+    ASSERT_TRUE(r.concluida) << r.falha.toStdString();
+    EXPECT_EQ(r.gravados, 2);
+    EXPECT_EQ(vistos, QStringList({"", ""}));
+    EXPECT_FALSE(entradaRetida());
+    // Kept, not lost.
+    for (int i = 0; i < 100 && outraJanela.text().isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(outraJanela.text(), "a");
 }
 
 // Random letters and digits: text that deflate cannot shrink much.
@@ -481,7 +616,7 @@ TEST_F(Execucao, grupoAcimaDoLimiteContinuaEmNovoLote)
     opcoes.limiteZip = 6000;
     const ResultadoExecucao r = gera(lista, TipoArquivo::RegistroRAS, opcoes);
 
-    ASSERT_TRUE(r.concluida) << roteiro.textos().join("\n").toStdString();
+    ASSERT_TRUE(r.concluida) << r.falha.toStdString();
     ASSERT_GE(r.lotes.size(), 2);
     EXPECT_EQ(r.gravados, 6);
     QStringList todos;
@@ -546,7 +681,7 @@ TEST_F(Execucao, ladoDeVendaComRelogioQueAnda)
     }
     const ResultadoExecucao r = gera(lista, TipoArquivo::RegistroRVS);
 
-    ASSERT_TRUE(r.concluida) << roteiro.textos().join("\n").toStdString();
+    ASSERT_TRUE(r.concluida) << r.falha.toStdString();
     const QString pasta = arquivo("Lotes") + "/Saida/";
     ASSERT_EQ(r.lotes.size(), 1);
     const LoteGerado &l = r.lotes.at(0);
@@ -644,7 +779,7 @@ TEST_F(Execucao, zipSoApareceDepoisDoCommit)
         },
         opcoes);
 
-    ASSERT_TRUE(r.concluida) << roteiro.textos().join("\n").toStdString();
+    ASSERT_TRUE(r.concluida) << r.falha.toStdString();
     ASSERT_GE(r.lotes.size(), 3);
     QStringList acme;
     for (const LoteGerado &l : r.lotes)

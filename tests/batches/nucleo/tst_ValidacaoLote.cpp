@@ -89,7 +89,7 @@ TEST_P(RegrasDoArquivo, recusaOuAceita)
 
     if (QByteArray(c.elemento).isEmpty()) {
         EXPECT_EQ(r.gravados, 2);
-        EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join("\n").toStdString();
+        EXPECT_TRUE(r.recusas.isEmpty()) << r.recusas.join("\n").toStdString();
         EXPECT_EQ(carimbados, QStringList({"X1", "X2"}));
         return;
     }
@@ -97,9 +97,8 @@ TEST_P(RegrasDoArquivo, recusaOuAceita)
     EXPECT_EQ(r.recusados, 1);
     EXPECT_EQ(r.lotes.at(0).arquivos.size(), 1);
     EXPECT_EQ(carimbados, QStringList({"X2"}));
-    ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_EQ(roteiro.vistas.at(0).tipo, "erro");
-    const QString texto = roteiro.vistas.at(0).texto;
+    ASSERT_EQ(r.recusas.size(), 1);
+    const QString texto = r.recusas.at(0);
     const QString cabeca =
         doLado("{S} X1: arquivo fora das regras do registro, não gerado\r", lado());
     EXPECT_TRUE(texto.startsWith(cabeca)) << texto.toStdString();

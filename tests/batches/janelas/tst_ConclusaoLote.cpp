@@ -1,6 +1,7 @@
-// The end of a generation run: the box naming the batches, the folder opened through the
-// environment's URL opener, the batches handed over in order and what a failure does.
-#include "batches/nucleo/ConclusaoLote.h"
+// The end of a generation run: the skipped rows and the failure, the box naming the batches, the
+// folder opened through the environment's URL opener, the batches handed over in order and what a
+// failure does.
+#include "batches/janelas/ConclusaoLote.h"
 
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
@@ -82,6 +83,57 @@ TEST_F(ConclusaoLote, semLoteNadaComFalhaAnunciaOsLotes)
                              "RASBETA11122026031542.zip\r gravado(s) com êxito!");
     EXPECT_EQ(roteiro.vistas.at(0).botoes, QStringList({"&OK", "&Abrir Pasta", "&Enviar Lote"}));
     EXPECT_EQ(entregues, QStringList({"RASACME11122026031542.zip", "RASBETA11122026031542.zip"}));
+}
+
+// The rows the run skipped come first, an error box each in the order of their rows; then the
+// failure alone when no batch was written, or the box naming the batches (after the failure).
+TEST_F(ConclusaoLote, recusasAntesDaFalhaEDosLotes)
+{
+    const QString falha = QStringLiteral("OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - RAS\rPor "
+                                         "favor entre em contato com o suporte técnico\rERRO: x");
+    const QString lotes =
+        QStringLiteral("Arquivo(s) de Lote \rRASACME11122026031542.zip\r gravado(s) com êxito!");
+    const QStringList recusas = {QStringLiteral("RAS R1 não encontrado!"),
+                                 QStringLiteral("RAS R4 - Operação 1: Data de Início não "
+                                                "informada!\rsegunda linha")};
+    const struct
+    {
+        const char *nome;
+        bool comLote;
+        bool falhou;
+        EscolhaConclusao escolha;
+        QStringList depois; // "tipo: texto" of the boxes after the skipped rows
+    } casos[] = {
+        {"skips only", false, false, EscolhaConclusao::Nenhuma, {}},
+        {"failure, no batch", false, true, EscolhaConclusao::Nenhuma, {"erro: " + falha}},
+        {"batch", true, false, EscolhaConclusao::Ok, {"mensagem: " + lotes}},
+        {"failure after a batch",
+         true,
+         true,
+         EscolhaConclusao::Ok,
+         {"mensagem: " + falha + "\r\r" + lotes}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ResultadoExecucao r =
+            c.comLote ? execucao(TipoArquivo::RegistroRAS, {"RASACME11122026031542.zip"})
+                      : ResultadoExecucao{};
+        r.concluida = !c.falhou;
+        r.falha = c.falhou ? falha : QString();
+        r.recusas = recusas;
+        r.recusados = int(recusas.size());
+        roteiro.vistas.clear();
+        roteiro.respostas = {0}; // "&OK" when the box is shown
+        EXPECT_EQ(concluiExecucao(r, anota()), c.escolha);
+        QStringList vistas;
+        for (const auto &v : std::as_const(roteiro.vistas)) {
+            EXPECT_EQ(v.titulo, "Praventum");
+            vistas << v.tipo + ": " + v.texto;
+        }
+        EXPECT_EQ(vistas,
+                  QStringList({"erro: " + recusas.at(0), "erro: " + recusas.at(1)}) + c.depois);
+    }
+    EXPECT_TRUE(entregues.isEmpty());
 }
 
 // The box names every batch, one per line, in creation order; "&OK" (or closing the box) does

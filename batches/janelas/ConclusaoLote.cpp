@@ -1,4 +1,4 @@
-#include "batches/nucleo/ConclusaoLote.h"
+#include "batches/janelas/ConclusaoLote.h"
 
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -25,12 +25,18 @@ QString textoConclusao(const QList<LoteGerado> &lotes)
 
 EscolhaConclusao concluiExecucao(const ResultadoExecucao &resultado, const EntregaLote &entrega)
 {
-    // A run that failed before writing a batch has shown its failure box.
-    if (resultado.lotes.isEmpty())
+    // The rows the run skipped, told now that no transaction of the run waits on a box.
+    for (const QString &recusa : resultado.recusas)
+        mensagens().erro(recusa);
+    if (resultado.lotes.isEmpty()) {
+        if (!resultado.falha.isEmpty())
+            mensagens().erro(resultado.falha);
         return EscolhaConclusao::Nenhuma;
-    // One that failed after: its failure first, then the batches it wrote, which may go on.
+    }
+    // A run that failed after writing batches: its failure first, then the batches it wrote,
+    // which may still go on.
     QString texto = textoConclusao(resultado.lotes);
-    if (!resultado.concluida && !resultado.falha.isEmpty())
+    if (!resultado.falha.isEmpty())
         texto = resultado.falha + QStringLiteral("\r\r") + texto;
     const int botao = mensagens().mensagem(
         Mensagens::tituloPadrao(),
