@@ -1,0 +1,202 @@
+// A record header and an operation are written by the record editor and by the imports: the
+// same value given to either, as a new row or over a stored one, is stored the same way. Each
+// code column is trimmed and cut to its width, a blank one stores null, and the case is kept.
+#include "base/dados/uDM.h"
+#include "platform/Erros.h"
+#include "records/nucleo/GravacaoImportacao.h"
+#include "records/nucleo/GravacaoRegistro.h"
+#include "tests/testsupport_banco/TesteBanco.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The four ways a value reaches a row.
+enum class Caminho { EditorNovo, EditorAlterado, ImportacaoNova, ImportacaoSobrescrita };
+
+const char *nomeCaminho(Caminho c)
+{
+    switch (c) {
+    case Caminho::EditorNovo:
+        return "EditorNovo";
+    case Caminho::EditorAlterado:
+        return "EditorAlterado";
+    case Caminho::ImportacaoNova:
+        return "ImportacaoNova";
+    case Caminho::ImportacaoSobrescrita:
+        return "ImportacaoSobrescrita";
+    }
+    return "";
+}
+
+enum class Coluna { Moeda, Servico, Nbs, Pais };
+
+struct Caso
+{
+    const char *nome;
+    Coluna coluna;
+    const char *dado;
+    const char *guardado; // nullptr: null
+};
+
+const QList<Caso> &casos()
+{
+    static const QList<Caso> c{
+        {"moedaComEspacos", Coluna::Moeda, " 220 ", "220"},
+        {"moedaMaiorQueAColuna", Coluna::Moeda, "2205", "220"},
+        {"moedaComEspacosEMaior", Coluna::Moeda, "  9781 ", "978"},
+        {"moedaMinusculaMantida", Coluna::Moeda, "usd", "usd"},
+        {"moedaVazia", Coluna::Moeda, "", nullptr},
+        {"moedaEmBranco", Coluna::Moeda, "   ", nullptr},
+        {"servicoMaiorQueAColuna",
+         Coluna::Servico,
+         " S2345678901234567890X",
+         "S2345678901234567890"},
+        {"servicoEmBranco", Coluna::Servico, "  ", nullptr},
+        {"nbsMaiorQueAColuna", Coluna::Nbs, "1234567890", "123456789"},
+        {"paisComEspacos", Coluna::Pais, " 105 ", "105"},
+        {"paisMaiorQueAColuna", Coluna::Pais, "1050", "105"},
+        {"paisVazio", Coluna::Pais, "", nullptr},
+    };
+    return c;
+}
+
+const char *nomeColuna(Coluna c)
+{
+    switch (c) {
+    case Coluna::Moeda:
+        return "ID_MOEDA";
+    case Coluna::Servico:
+        return "ID_SERVICO";
+    case Coluna::Nbs:
+        return "ID_NBS";
+    case Coluna::Pais:
+        return "ID_PAIS";
+    }
+    return "";
+}
+
+class ModeloRegistro : public TesteBanco,
+                       public testing::WithParamInterface<std::tuple<bool, Caminho, int>>
+{
+protected:
+    const LadoLote &lado() const { return std::get<0>(GetParam()) ? ladoRVS() : ladoRAS(); }
+    Caminho caminho() const { return std::get<1>(GetParam()); }
+    const Caso &caso() const { return casos()[std::get<2>(GetParam())]; }
+    bool novo() const
+    {
+        return caminho() == Caminho::EditorNovo || caminho() == Caminho::ImportacaoNova;
+    }
+
+    // Stores the case's value through the path, on a stored row holding '111' unless the path
+    // inserts it.
+    void grava()
+    {
+        const QString v = QString::fromUtf8(caso().dado);
+        const QString id = QStringLiteral("R1");
+        if (caso().coluna == Coluna::Moeda) {
+            if (!novo())
+                executa(QStringLiteral("INSERT INTO %1 (%2, ID_MOEDA) VALUES ('R1', '111')")
+                            .arg(lado().registro, lado().chave));
+            switch (caminho()) {
+            case Caminho::EditorNovo:
+                gravaRegistro(banco(), lado(), {.id = id, .moeda = v});
+                break;
+            case Caminho::EditorAlterado: {
+                const std::optional<RegistroDados> lido = leRegistro(banco(), lado(), id);
+                ASSERT_TRUE(lido.has_value());
+                RegistroDados d = *lido;
+                d.moeda = v;
+                gravaRegistro(banco(), lado(), d, lido);
+                break;
+            }
+            case Caminho::ImportacaoNova:
+            case Caminho::ImportacaoSobrescrita:
+                gravaCabecalhoImportado(banco(), lado(), {.id = id, .moeda = v}, !novo());
+                break;
+            }
+            return;
+        }
+        executa(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ('R1')").arg(lado().registro, lado().chave));
+        if (!novo())
+            executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_SERVICO, ID_NBS, ID_PAIS, "
+                                   "VALOR) VALUES ('R1', 1, '111', '111', '111', 5)")
+                        .arg(lado().operacao, lado().chave));
+        const auto poe = [&](QString &servico, QString &nbs, QString &pais) {
+            (caso().coluna == Coluna::Servico ? servico
+             : caso().coluna == Coluna::Nbs   ? nbs
+                                              : pais) = v;
+        };
+        switch (caminho()) {
+        case Caminho::EditorNovo: {
+            OperacaoDados d{.valor = 500};
+            poe(d.servico, d.nbs, d.pais);
+            gravaOperacao(banco(), lado(), id, d);
+            break;
+        }
+        case Caminho::EditorAlterado: {
+            const std::optional<OperacaoDados> lido = leOperacao(banco(), lado(), id, 1);
+            ASSERT_TRUE(lido.has_value());
+            OperacaoDados d = *lido;
+            poe(d.servico, d.nbs, d.pais);
+            gravaOperacao(banco(), lado(), id, d, lido);
+            break;
+        }
+        case Caminho::ImportacaoNova:
+        case Caminho::ImportacaoSobrescrita: {
+            OperacaoImportada op{.numero = 1, .valor = 500, .operacaoNova = novo()};
+            if (!novo()) {
+                op.servico = op.nbs = op.pais = QStringLiteral("111");
+            }
+            poe(op.servico, op.nbs, op.pais);
+            gravaOperacaoImportada(banco(), lado(), id, op);
+            break;
+        }
+        }
+    }
+
+    QVariant guardado() const
+    {
+        const QString tabela = caso().coluna == Coluna::Moeda ? lado().registro : lado().operacao;
+        QSqlQuery q(banco());
+        const QString texto = QStringLiteral("SELECT %1, COUNT(*) OVER () FROM %2")
+                                  .arg(QLatin1String(nomeColuna(caso().coluna)), tabela);
+        EXPECT_TRUE(q.exec(texto)) << texto.toStdString();
+        EXPECT_TRUE(q.next()) << "no row written";
+        EXPECT_EQ(q.value(1).toInt(), 1);
+        return q.value(0);
+    }
+};
+
+TEST_P(ModeloRegistro, mesmoValorGuardadoPelosDoisCaminhos)
+{
+    try {
+        grava();
+    } catch (const Erro &e) {
+        FAIL() << e.texto().toStdString();
+    }
+    const QVariant v = guardado();
+    if (!caso().guardado)
+        EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+    else
+        EXPECT_EQ(v.toString(), QString::fromUtf8(caso().guardado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         ModeloRegistro,
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(Caminho::EditorNovo,
+                                                          Caminho::EditorAlterado,
+                                                          Caminho::ImportacaoNova,
+                                                          Caminho::ImportacaoSobrescrita),
+                                          testing::Range(0, int(casos().size()))),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param) ? "RVS_" : "RAS_") +
+                                    nomeCaminho(std::get<1>(i.param)) + "_" +
+                                    casos()[std::get<2>(i.param)].nome;
+                         });
+
+} // namespace
