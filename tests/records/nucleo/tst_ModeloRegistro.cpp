@@ -1,6 +1,7 @@
 // A record header and an operation are written by the record editor and by the imports: the
 // same value given to either, as a new row or over a stored one, is stored the same way. Each
 // code column is trimmed and cut to its width, a blank one stores null, and the case is kept.
+// The columns only one of them writes are left as stored by the other.
 #include "base/dados/uDM.h"
 #include "platform/Erros.h"
 #include "records/nucleo/GravacaoImportacao.h"
@@ -197,6 +198,109 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                              return std::string(std::get<0>(i.param) ? "RVS_" : "RAS_") +
                                     nomeCaminho(std::get<1>(i.param)) + "_" +
                                     casos()[std::get<2>(i.param)].nome;
+                         });
+
+// The columns one path writes and the other leaves alone: a stored row holding them, saved
+// over by the other path, keeps them.
+struct Mantida
+{
+    const char *nome;
+    std::function<void(QSqlDatabase, const LadoLote &)> grava;
+    const char *tabela; // "R" header, "O" operation
+    const char *coluna;
+    const char *valor;
+};
+
+const QList<Mantida> &mantidas()
+{
+    static const QList<Mantida> m{
+        {"editorMantemONumeroDoRegistro",
+         [](QSqlDatabase db, const LadoLote &l) {
+             const std::optional<RegistroDados> lido = leRegistro(db, l, "R1");
+             RegistroDados d = lido.value_or(RegistroDados{});
+             d.moeda = "978";
+             gravaRegistro(db, l, d, lido);
+         },
+         "R",
+         "{N}",
+         "2400000001"},
+        {"editorMantemAOrigem",
+         [](QSqlDatabase db, const LadoLote &l) {
+             const std::optional<RegistroDados> lido = leRegistro(db, l, "R1");
+             RegistroDados d = lido.value_or(RegistroDados{});
+             d.referencia = "NOVA";
+             gravaRegistro(db, l, d, lido);
+         },
+         "R",
+         "ID_EXTERNO",
+         "EXT"},
+        {"editorMantemOAditivo",
+         [](QSqlDatabase db, const LadoLote &l) {
+             const std::optional<OperacaoDados> lido = leOperacao(db, l, "R1", 1);
+             OperacaoDados d = lido.value_or(OperacaoDados{});
+             d.pais = "249";
+             gravaOperacao(db, l, "R1", d, lido);
+         },
+         "O",
+         "NR_ADITIVO",
+         "2"},
+        {"importacaoMantemOEmpregador",
+         [](QSqlDatabase db, const LadoLote &l) {
+             gravaOperacaoImportada(db, l, "R1", {.numero = 1, .pais = "249", .valor = 500});
+         },
+         "O",
+         "CNPJ_EMPREGADOR",
+         "12345678000199"},
+        {"importacaoMantemAExclusaoDoEmpregador",
+         [](QSqlDatabase db, const LadoLote &l) {
+             gravaOperacaoImportada(db, l, "R1", {.numero = 1, .pais = "249", .valor = 500});
+         },
+         "O",
+         "EXCL_EMPREGADOR",
+         "-1"},
+    };
+    return m;
+}
+
+class ColunaDeUmCaminho : public TesteBanco,
+                          public testing::WithParamInterface<std::tuple<bool, int>>
+{
+protected:
+    const LadoLote &lado() const { return std::get<0>(GetParam()) ? ladoRVS() : ladoRAS(); }
+    const Mantida &caso() const { return mantidas()[std::get<1>(GetParam())]; }
+};
+
+TEST_P(ColunaDeUmCaminho, mantidaPeloOutro)
+{
+    const LadoLote &l = lado();
+    executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_EXTERNO, ID_MOEDA) "
+                           "VALUES ('R1', '2400000001', 'EXT', '220')")
+                .arg(l.registro, l.chave, l.numero));
+    executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_PAIS, VALOR, ADITIVO, NR_ADITIVO, "
+                           "CNPJ_EMPREGADOR, EXCL_EMPREGADOR) "
+                           "VALUES ('R1', 1, '105', 5, -1, '2', '12345678000199', -1)")
+                .arg(l.operacao, l.chave));
+    try {
+        caso().grava(banco(), l);
+    } catch (const Erro &e) {
+        FAIL() << e.texto().toStdString();
+    }
+    const QString coluna = QString::fromUtf8(caso().coluna).replace(QLatin1String("{N}"), l.numero);
+    const QString tabela =
+        QString::fromUtf8(caso().tabela) == QLatin1String("R") ? l.registro : l.operacao;
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM %2").arg(coluna, tabela)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(caso().valor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         ColunaDeUmCaminho,
+                         testing::Combine(testing::Bool(),
+                                          testing::Range(0, int(mantidas().size()))),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param) ? "RVS_" : "RAS_") +
+                                    mantidas()[std::get<1>(i.param)].nome;
                          });
 
 } // namespace
