@@ -533,7 +533,9 @@ int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p)
             {
                 coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(p.nome)),
                 coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(p.endereco)),
-                coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigoGravado(p.pais, 3)),
+                coluna(QStringLiteral("ID_PAIS"),
+                       TipoColuna::Texto,
+                       codigoGravado(p.pais, kLarguraPais)),
                 coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
                 coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(p.nif)),
                 coluna(QStringLiteral("TIPO_EMPRESA"), TipoColuna::Valor, opcional(p.tipoEmpresa)),
@@ -709,16 +711,16 @@ int criaParteEstrangeira(QSqlDatabase db,
                          const QString &pais)
 {
     Chamada ch(db);
-    const int k =
-        criaParte(ch,
-                  {
-                      coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(nome)),
-                      coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(endereco)),
-                      coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigoGravado(pais, 3)),
-                      coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
-                      coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(nif)),
-                      coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
-                  });
+    const int k = criaParte(
+        ch,
+        {
+            coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(nome)),
+            coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(endereco)),
+            coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigoGravado(pais, kLarguraPais)),
+            coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
+            coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(nif)),
+            coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
+        });
     ch.conclui();
     return k;
 }

@@ -5,13 +5,6 @@
 
 namespace {
 
-// The widths of the code columns, the same on both sides.
-constexpr int kMoeda = 3;
-constexpr int kServico = 20;
-constexpr int kNbs = 9;
-constexpr int kPais = 3;
-constexpr int kCnpj = 14;
-
 QVariant opcional(const std::optional<int> &v)
 {
     return v ? QVariant(*v) : QVariant();
@@ -92,7 +85,7 @@ QList<ColunaGravada> colunasCabecalho(const LadoLote &lado,
           TipoColuna::Texto,
           novo.moeda,
           campo(lido, &V::moeda),
-          codigo(kMoeda));
+          codigo(kLarguraMoeda));
     if (novo.documento) {
         const QString *documentoLido = lido && lido->documento ? &*lido->documento : nullptr;
         l.poe(
@@ -155,14 +148,17 @@ QList<ColunaGravada> colunasOperacao(const ValoresOperacao &novo,
           TipoColuna::Texto,
           novo.servico,
           campo(lido, &V::servico),
-          codigo(kServico));
-    l.poe(
-        QStringLiteral("ID_NBS"), TipoColuna::Texto, novo.nbs, campo(lido, &V::nbs), codigo(kNbs));
+          codigo(kLarguraServico));
+    l.poe(QStringLiteral("ID_NBS"),
+          TipoColuna::Texto,
+          novo.nbs,
+          campo(lido, &V::nbs),
+          codigo(kLarguraNbs));
     l.poe(QStringLiteral("ID_PAIS"),
           TipoColuna::Texto,
           novo.pais,
           campo(lido, &V::pais),
-          codigo(kPais));
+          codigo(kLarguraPais));
     l.poe(QStringLiteral("MODO_PRESTACAO"),
           TipoColuna::Valor,
           novo.modo,
@@ -190,7 +186,7 @@ QList<ColunaGravada> colunasOperacao(const ValoresOperacao &novo,
               TipoColuna::Texto,
               e->cnpj,
               campo(eLido, &E::cnpj),
-              codigo(kCnpj));
+              codigo(kLarguraCnpj));
         l.poe(QStringLiteral("EXCL_EMPREGADOR"),
               TipoColuna::Marca,
               e->excluido,

@@ -23,6 +23,13 @@
 
 #include <optional>
 
+// The widths of the code columns, the same on both sides.
+constexpr int kLarguraMoeda = 3;    // ID_MOEDA
+constexpr int kLarguraServico = 20; // ID_SERVICO
+constexpr int kLarguraNbs = 9;      // ID_NBS
+constexpr int kLarguraPais = 3;     // ID_PAIS
+constexpr int kLarguraCnpj = 14;    // CNPJ_EMPREGADOR
+
 // A code column's value as written: the trimmed text, at most `largura` characters; blank: null.
 QVariant codigoGravado(const QString &texto, int largura);
 

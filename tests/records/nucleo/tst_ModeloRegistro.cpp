@@ -1,4 +1,5 @@
-// A record header and an operation are written by the record editor and by the imports: the
+// A record header and an operation are written by the record editor, the simplified editor and
+// the imports: the
 // same value given to either, as a new row or over a stored one, is stored the same way. Each
 // code column is trimmed and cut to its width, a blank one stores null, and the case is kept.
 // The columns only one of them writes are left as stored by the other.
@@ -6,6 +7,7 @@
 #include "platform/Erros.h"
 #include "records/nucleo/GravacaoImportacao.h"
 #include "records/nucleo/GravacaoRegistro.h"
+#include "records/nucleo/Simplificado_Regras.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QSqlQuery>
@@ -15,7 +17,13 @@
 namespace {
 
 // The four ways a value reaches a row.
-enum class Caminho { EditorNovo, EditorAlterado, ImportacaoNova, ImportacaoSobrescrita };
+enum class Caminho {
+    EditorNovo,
+    EditorAlterado,
+    ImportacaoNova,
+    ImportacaoSobrescrita,
+    Simplificado // the simplified editor, over the stored row
+};
 
 const char *nomeCaminho(Caminho c)
 {
@@ -28,6 +36,8 @@ const char *nomeCaminho(Caminho c)
         return "ImportacaoNova";
     case Caminho::ImportacaoSobrescrita:
         return "ImportacaoSobrescrita";
+    case Caminho::Simplificado:
+        return "Simplificado";
     }
     return "";
 }
@@ -117,6 +127,13 @@ protected:
             case Caminho::ImportacaoSobrescrita:
                 gravaCabecalhoImportado(banco(), lado(), {.id = id, .moeda = v}, !novo());
                 break;
+            case Caminho::Simplificado: {
+                DadosSimplificado d;
+                d.id = id;
+                d.moeda = v;
+                gravaSimplificado(banco(), lado(), d);
+                break;
+            }
             }
             return;
         }
@@ -156,6 +173,14 @@ protected:
             gravaOperacaoImportada(banco(), lado(), id, op);
             break;
         }
+        case Caminho::Simplificado: {
+            DadosSimplificado d;
+            d.id = id;
+            d.valor = 500;
+            poe(d.servico, d.nbs, d.pais);
+            gravaSimplificado(banco(), lado(), d);
+            break;
+        }
         }
     }
 
@@ -192,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                                           testing::Values(Caminho::EditorNovo,
                                                           Caminho::EditorAlterado,
                                                           Caminho::ImportacaoNova,
-                                                          Caminho::ImportacaoSobrescrita),
+                                                          Caminho::ImportacaoSobrescrita,
+                                                          Caminho::Simplificado),
                                           testing::Range(0, int(casos().size()))),
                          [](const auto &i) {
                              return std::string(std::get<0>(i.param) ? "RVS_" : "RAS_") +
