@@ -1,10 +1,11 @@
-// A record header and an operation are written by the record editor, the simplified editor and
-// the imports: the
-// same value given to either, as a new row or over a stored one, is stored the same way. Each
-// code column is trimmed and cut to its width, a blank one stores null, and the case is kept.
+// A record header and an operation are written by the record editor, the simplified editor, the
+// amendment editor (operations) and the imports: the same value given to any of them, as a new
+// row or over a stored one, is stored the same way. Each code column is trimmed and cut to its
+// width, a blank one stores null, and the case is kept.
 // The columns only one of them writes are left as stored by the other.
 #include "base/dados/uDM.h"
 #include "platform/Erros.h"
+#include "records/nucleo/Aditivo_Regras.h"
 #include "records/nucleo/GravacaoImportacao.h"
 #include "records/nucleo/GravacaoRegistro.h"
 #include "records/nucleo/Simplificado_Regras.h"
@@ -22,7 +23,8 @@ enum class Caminho {
     EditorAlterado,
     ImportacaoNova,
     ImportacaoSobrescrita,
-    Simplificado // the simplified editor, over the stored row
+    Simplificado, // the simplified editor, over the stored row
+    Aditivo       // the amendment editor (operations only), a new one
 };
 
 const char *nomeCaminho(Caminho c)
@@ -38,6 +40,8 @@ const char *nomeCaminho(Caminho c)
         return "ImportacaoSobrescrita";
     case Caminho::Simplificado:
         return "Simplificado";
+    case Caminho::Aditivo:
+        return "Aditivo";
     }
     return "";
 }
@@ -98,7 +102,8 @@ protected:
     const Caso &caso() const { return casos()[std::get<2>(GetParam())]; }
     bool novo() const
     {
-        return caminho() == Caminho::EditorNovo || caminho() == Caminho::ImportacaoNova;
+        return caminho() == Caminho::EditorNovo || caminho() == Caminho::ImportacaoNova ||
+               caminho() == Caminho::Aditivo;
     }
 
     // Stores the case's value through the path, on a stored row holding '111' unless the path
@@ -134,6 +139,8 @@ protected:
                 gravaSimplificado(banco(), lado(), d);
                 break;
             }
+            case Caminho::Aditivo:
+                FAIL() << "the amendment editor writes no header";
             }
             return;
         }
@@ -181,6 +188,15 @@ protected:
             gravaSimplificado(banco(), lado(), d);
             break;
         }
+        case Caminho::Aditivo: {
+            OperacaoAditivo op;
+            op.id = 1;
+            op.modo = 1;
+            op.valor = 500;
+            poe(op.servico, op.nbs, op.pais);
+            gravaOperacaoAditivo(banco(), lado(), id, op, true, false);
+            break;
+        }
         }
     }
 
@@ -211,20 +227,28 @@ TEST_P(ModeloRegistro, mesmoValorGuardadoPelosDoisCaminhos)
         EXPECT_EQ(v.toString(), QString::fromUtf8(caso().guardado));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos,
-                         ModeloRegistro,
-                         testing::Combine(testing::Bool(),
-                                          testing::Values(Caminho::EditorNovo,
-                                                          Caminho::EditorAlterado,
-                                                          Caminho::ImportacaoNova,
-                                                          Caminho::ImportacaoSobrescrita,
-                                                          Caminho::Simplificado),
-                                          testing::Range(0, int(casos().size()))),
-                         [](const auto &i) {
-                             return std::string(std::get<0>(i.param) ? "RVS_" : "RAS_") +
-                                    nomeCaminho(std::get<1>(i.param)) + "_" +
-                                    casos()[std::get<2>(i.param)].nome;
-                         });
+// Every side, path and case, but the amendment editor only on the operation's columns.
+std::vector<std::tuple<bool, Caminho, int>> combinacoes()
+{
+    std::vector<std::tuple<bool, Caminho, int>> r;
+    for (const bool rvs : {false, true})
+        for (const Caminho c : {Caminho::EditorNovo,
+                                Caminho::EditorAlterado,
+                                Caminho::ImportacaoNova,
+                                Caminho::ImportacaoSobrescrita,
+                                Caminho::Simplificado,
+                                Caminho::Aditivo})
+            for (int i = 0; i < casos().size(); ++i)
+                if (c != Caminho::Aditivo || casos()[i].coluna != Coluna::Moeda)
+                    r.emplace_back(rvs, c, i);
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ModeloRegistro, testing::ValuesIn(combinacoes()), [](const auto &i) {
+        return std::string(std::get<0>(i.param) ? "RVS_" : "RAS_") +
+               nomeCaminho(std::get<1>(i.param)) + "_" + casos()[std::get<2>(i.param)].nome;
+    });
 
 // The columns one path writes and the other leaves alone: a stored row holding them, saved
 // over by the other path, keeps them.
