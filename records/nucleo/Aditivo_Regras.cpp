@@ -6,17 +6,13 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/GravacaoRegistro.h"
+#include "records/nucleo/ModeloRegistro.h"
 
 namespace {
 
 QString textoOuVazio(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QVariant textoOuNulo(const QString &t)
-{
-    return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed());
 }
 
 QVariant dataOuNula(const QDate &d)
@@ -166,9 +162,9 @@ ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
                            retificacao ? QStringLiteral(", RETIF_ADITIVO = -1") : QString()));
     }
     c.bind(QStringLiteral("id"), id);
-    c.bind(QStringLiteral("servico"), textoOuNulo(op.servico.toUpper()));
-    c.bind(QStringLiteral("nbs"), textoOuNulo(op.nbs));
-    c.bind(QStringLiteral("pais"), textoOuNulo(op.pais));
+    c.bind(QStringLiteral("servico"), codigoGravado(op.servico.toUpper(), kLarguraServico));
+    c.bind(QStringLiteral("nbs"), codigoGravado(op.nbs, kLarguraNbs));
+    c.bind(QStringLiteral("pais"), codigoGravado(op.pais, kLarguraPais));
     c.bind(QStringLiteral("modo"), op.modo);
     c.bind(QStringLiteral("inicio"), dataOuNula(op.inicio));
     c.bind(QStringLiteral("conclusao"), dataOuNula(op.conclusao));

@@ -101,6 +101,25 @@ void insereLinha(const std::function<Consulta &(const QString &sql)> &preparada,
     i.executa();
 }
 
+int sobrescreveLinha(const std::function<Consulta &(const QString &sql)> &preparada,
+                     const QString &tabela,
+                     const ChaveLinha &chave,
+                     const QList<ColunaGravada> &colunas)
+{
+    QStringList sets;
+    QList<QPair<QString, QVariant>> valores = chave.valores;
+    for (const ColunaGravada &c : colunas) {
+        const QString n = QStringLiteral(":n%1").arg(valores.size());
+        sets << c.nome + QStringLiteral(" = ") + marcador(c, n);
+        valores << qMakePair(n, c.novo);
+    }
+    Consulta &u = preparada(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(tabela, sets.join(QLatin1String(", ")), chave.onde));
+    bindTodos(u, valores);
+    u.executa();
+    return u.linhasAfetadas();
+}
+
 void atualizaAlteradas(QSqlDatabase db,
                        const QString &tabela,
                        const ChaveLinha &chave,

@@ -54,6 +54,14 @@ void insereLinha(const std::function<Consulta &(const QString &sql)> &preparada,
                  const QList<QPair<QString, QVariant>> &chave,
                  const QList<ColunaGravada> &colunas);
 
+// UPDATE tabela SET every column given to its new value, on the row of `chave`, whatever the
+// row holds (a row an import overwrites), on a statement its caller keeps; the number of rows
+// written.
+int sobrescreveLinha(const std::function<Consulta &(const QString &sql)> &preparada,
+                     const QString &tabela,
+                     const ChaveLinha &chave,
+                     const QList<ColunaGravada> &colunas);
+
 // Writes the columns whose value changed (and `fixas`, e.g. "X = NULL") on the row of `chave`
 // that still holds, in each of them, the value read or the one being written. No such row:
 // changed by another user. With nothing to write, the row must still be there.

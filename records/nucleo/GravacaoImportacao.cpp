@@ -10,6 +10,7 @@
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/Enquadramento_Regras.h"
 #include "records/nucleo/GravacaoColunas.h"
+#include "records/nucleo/ModeloRegistro.h"
 
 #include <QHash>
 
@@ -74,9 +75,9 @@ QVariant opcional(const std::optional<int> &v)
     return v ? QVariant(*v) : QVariant();
 }
 
-QVariant chaveOuNula(int k)
+std::optional<int> chaveOuVazia(int k)
 {
-    return k != 0 ? QVariant(k) : QVariant();
+    return k != 0 ? std::optional(k) : std::nullopt;
 }
 
 QVariant dataOuNula(const QDate &d)
@@ -89,53 +90,10 @@ QVariant centavosOuNulo(const std::optional<qint64> &v)
     return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
 }
 
-// A code column: the first `n` characters of the trimmed text; blank stores null.
-QVariant codigo(const QString &t, int n)
-{
-    return textoOuNulo(t.trimmed().left(n));
-}
-
 // Columns given only by their new value (an insert, or an overwrite of the stored row).
 ColunaGravada coluna(const QString &nome, TipoColuna tipo, const QVariant &valor)
 {
     return {nome, tipo, valor, QVariant()};
-}
-
-// UPDATE tabela SET ... of every column given, on the row of `chave`; the number of rows
-// written.
-int sobrescreve(Chamada &ch,
-                const QString &tabela,
-                const ChaveLinha &chave,
-                const QList<ColunaGravada> &colunas)
-{
-    QStringList sets;
-    for (int i = 0; i < colunas.size(); ++i) {
-        const ColunaGravada &c = colunas[i];
-        const QString p = QStringLiteral(":n%1").arg(i);
-        sets << c.nome + QStringLiteral(" = ") +
-                    (c.tipo == TipoColuna::Exata
-                         ? QStringLiteral("CAST(CAST(%1 AS VARCHAR(40)) AS NUMERIC(18,2))").arg(p)
-                         : p);
-    }
-    Consulta &u = ch.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                             .arg(tabela, sets.join(QLatin1String(", ")), chave.onde));
-    for (int i = 0; i < colunas.size(); ++i)
-        u.bind(QStringLiteral(":n%1").arg(i), colunas[i].novo);
-    for (const auto &[nome, v] : chave.valores)
-        u.bind(nome, v);
-    u.executa();
-    return u.linhasAfetadas();
-}
-
-ChaveLinha chaveRegistro(const LadoLote &lado, const QString &id)
-{
-    return {lado.chave + QStringLiteral(" = :id"), {{QStringLiteral(":id"), id}}};
-}
-
-ChaveLinha chaveOperacao(const LadoLote &lado, const QString &id, int operacao)
-{
-    return {lado.chave + QStringLiteral(" = :id AND ID_OPERACAO = :op"),
-            {{QStringLiteral(":id"), id}, {QStringLiteral(":op"), operacao}}};
 }
 
 QString chaveObrigatoria(const QString &id)
@@ -199,28 +157,26 @@ void gravaCabecalhoImportado(QSqlDatabase db,
                              bool existente)
 {
     const QString id = chaveObrigatoria(c.id);
-    QList<ColunaGravada> colunas{
-        coluna(QStringLiteral("REFERENCIA"), TipoColuna::Texto, textoOuNulo(c.referencia)),
-        coluna(lado.parte.coluna, TipoColuna::Valor, chaveOuNula(c.parteNacional)),
-        coluna(lado.contraparte.coluna, TipoColuna::Valor, chaveOuNula(c.parteEstrangeira)),
-        coluna(QStringLiteral("ID_MOEDA"), TipoColuna::Texto, codigo(c.moeda, 3)),
-        coluna(QStringLiteral("OBSERVACOES"), TipoColuna::Blob, textoOuNulo(c.observacoes)),
-        coluna(QStringLiteral("OBS_INTERNA"), TipoColuna::Blob, textoOuNulo(c.obsInterna)),
-        coluna(lado.numero, TipoColuna::Texto, textoOuNulo(c.numero.trimmed())),
-        coluna(QStringLiteral("ID_EXTERNO"), TipoColuna::Texto, textoOuNulo(c.idExterno)),
-        coluna(QStringLiteral("VINCULO_EMPRESA"), TipoColuna::Valor, opcional(c.vinculoEmpresa)),
-        coluna(QStringLiteral("RETIFICACAO"), TipoColuna::Marca, marca(c.retificacao)),
-        coluna(QStringLiteral("ENV_REFCLI"), TipoColuna::Marca, marca(c.envRefCli)),
-    };
-    if (c.inclusao.isValid())
-        colunas << coluna(QStringLiteral("INCLUSAO"), TipoColuna::Valor, c.inclusao);
-    if (c.documento)
-        colunas << coluna(
-            QStringLiteral("DOCUMENTO"), TipoColuna::Texto, textoOuNulo(*c.documento));
+    const QList<ColunaGravada> colunas =
+        colunasCabecalho(lado,
+                         {.referencia = c.referencia,
+                          .parte = chaveOuVazia(c.parteNacional),
+                          .contraparte = chaveOuVazia(c.parteEstrangeira),
+                          .moeda = c.moeda,
+                          .documento = c.documento,
+                          .observacoes = c.observacoes,
+                          .obsInterna = c.obsInterna,
+                          .vinculoEmpresa = c.vinculoEmpresa,
+                          .importacao = ValoresCabecalho::Importacao{.numero = c.numero,
+                                                                     .idExterno = c.idExterno,
+                                                                     .retificacao = c.retificacao,
+                                                                     .envRefCli = c.envRefCli,
+                                                                     .inclusao = c.inclusao}});
     Chamada ch(db);
     if (!existente)
         insereLinha(ch.preparada(), lado.registro, {{lado.chave, id}}, colunas);
-    else if (sobrescreve(ch, lado.registro, chaveRegistro(lado, id), colunas) == 0)
+    else if (sobrescreveLinha(ch.preparada(), lado.registro, chaveCabecalho(lado, id), colunas) ==
+             0)
         throw ErroBanco(textoAlteradoPorOutro());
     ch.conclui();
 }
@@ -252,24 +208,21 @@ void gravaOperacaoImportada(QSqlDatabase db,
                             const OperacaoImportada &op)
 {
     chaveObrigatoria(id);
-    QList<ColunaGravada> colunas{
-        coluna(QStringLiteral("ID_SERVICO"), TipoColuna::Texto, codigo(op.servico, 20)),
-        coluna(QStringLiteral("ID_NBS"), TipoColuna::Texto, codigo(op.nbs, 9)),
-        coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(op.pais, 3)),
-        coluna(QStringLiteral("MODO_PRESTACAO"), TipoColuna::Valor, opcional(op.modo)),
-        coluna(QStringLiteral("DATA_INICIO"), TipoColuna::Valor, dataOuNula(op.inicio)),
-        coluna(QStringLiteral("DATA_CONCLUSAO"), TipoColuna::Valor, dataOuNula(op.conclusao)),
-        coluna(QStringLiteral("VALOR"), TipoColuna::Exata, formataDecimal(op.valor, 2)),
-    };
     // A row without the amendment mark leaves a stored operation's amendment as it is.
-    if (op.aditivo)
-        colunas << coluna(QStringLiteral("ADITIVO"), TipoColuna::Marca, -1)
-                << coluna(QStringLiteral("NR_ADITIVO"),
-                          TipoColuna::Texto,
-                          op.nrAditivo ? QVariant(QString::number(*op.nrAditivo)) : QVariant());
+    const QList<ColunaGravada> colunas = colunasOperacao(
+        {.servico = op.servico,
+         .nbs = op.nbs,
+         .pais = op.pais,
+         .modo = op.modo,
+         .inicio = op.inicio,
+         .conclusao = op.conclusao,
+         .valor = op.valor,
+         .aditivo =
+             op.aditivo ? std::optional(ValoresOperacao::Aditivo{op.nrAditivo}) : std::nullopt});
     Chamada ch(db);
     if (op.operacaoNova ||
-        sobrescreve(ch, lado.operacao, chaveOperacao(lado, id, op.numero), colunas) == 0)
+        sobrescreveLinha(
+            ch.preparada(), lado.operacao, chaveOperacao(lado, id, op.numero), colunas) == 0)
         insereLinha(ch.preparada(),
                     lado.operacao,
                     {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), op.numero}},
@@ -580,7 +533,9 @@ int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p)
             {
                 coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(p.nome)),
                 coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(p.endereco)),
-                coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(p.pais, 3)),
+                coluna(QStringLiteral("ID_PAIS"),
+                       TipoColuna::Texto,
+                       codigoGravado(p.pais, kLarguraPais)),
                 coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
                 coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(p.nif)),
                 coluna(QStringLiteral("TIPO_EMPRESA"), TipoColuna::Valor, opcional(p.tipoEmpresa)),
@@ -718,7 +673,7 @@ void atualizaParteImportada(QSqlDatabase db, int id, const ParteImportada &p)
         return;
     Chamada ch(db);
     const ChaveLinha chave{QStringLiteral("ID_ADQ_VEND = :id"), {{QStringLiteral(":id"), id}}};
-    if (sobrescreve(ch, QStringLiteral("ADQ_VEND"), chave, cs) == 0)
+    if (sobrescreveLinha(ch.preparada(), QStringLiteral("ADQ_VEND"), chave, cs) == 0)
         throw ErroBanco(textoAlteradoPorOutro());
     ch.conclui();
 }
@@ -756,16 +711,16 @@ int criaParteEstrangeira(QSqlDatabase db,
                          const QString &pais)
 {
     Chamada ch(db);
-    const int k =
-        criaParte(ch,
-                  {
-                      coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(nome)),
-                      coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(endereco)),
-                      coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(pais, 3)),
-                      coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
-                      coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(nif)),
-                      coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
-                  });
+    const int k = criaParte(
+        ch,
+        {
+            coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(nome)),
+            coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(endereco)),
+            coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigoGravado(pais, kLarguraPais)),
+            coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
+            coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(nif)),
+            coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
+        });
     ch.conclui();
     return k;
 }

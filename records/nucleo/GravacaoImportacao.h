@@ -29,7 +29,7 @@ struct CabecalhoImportado
     QString referencia{};                // REFERENCIA; blank: null
     int parteNacional = 0;               // lado.parte column; 0: null
     int parteEstrangeira = 0;            // the other party column; 0: null
-    QString moeda{};                     // ID_MOEDA (first 3 characters; blank: null)
+    QString moeda{};                     // ID_MOEDA (trimmed, at most 3 characters; blank: null)
     QString observacoes{};               // blank: null
     QString obsInterna{};                // blank: null
     QString numero{};                    // NR_RAS / NR_RVS; blank: null
@@ -40,6 +40,9 @@ struct CabecalhoImportado
     QDateTime inclusao{};                // INCLUSAO when valid; else the database's default stays
     std::optional<QString> documento{};  // DOCUMENTO when given (blank: null); else left alone
 };
+
+// The header and the operation are written as the one record model shapes them
+// (ModeloRegistro.h), the same as the record editor's.
 
 // Inserts the header; with `existente` true overwrites these columns of the stored record (a
 // rectification row), leaving totals, batches and registry marks alone.

@@ -10,100 +10,53 @@
 #include "platform/Erros.h"
 #include "records/nucleo/Enquadramento_Regras.h"
 #include "records/nucleo/GravacaoColunas.h"
+#include "records/nucleo/ModeloRegistro.h"
 
 namespace {
-
-QVariant opcional(const std::optional<int> &v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
 
 std::optional<int> inteiroLido(const QVariant &v)
 {
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
-QVariant dataOuNula(const QDate &d)
+std::optional<int> parteDoCodigo(const QString &codigo)
 {
-    return d.isValid() ? QVariant(d) : QVariant();
+    return inteiroLido(inteiroOuNulo(codigo));
 }
 
-QVariant valorOuNulo(const std::optional<qint64> &v)
+// The header as the one record model writes it.
+ValoresCabecalho valores(const RegistroDados &d)
 {
-    return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
+    return {.referencia = d.referencia,
+            .parte = parteDoCodigo(d.parte),
+            .contraparte = parteDoCodigo(d.contraparte),
+            .moeda = d.moeda,
+            .documento = d.documento,
+            .observacoes = d.observacoes,
+            .obsInterna = d.obsInterna,
+            .vinculoEmpresa = d.vinculoEmpresa};
 }
 
-QList<ColunaGravada> colunasRegistro(const LadoLote &lado,
-                                     const RegistroDados &d,
-                                     const std::optional<RegistroDados> &lido)
+std::optional<ValoresCabecalho> valores(const std::optional<RegistroDados> &d)
 {
-    const RegistroDados l = lido.value_or(RegistroDados{});
-    return {
-        {QStringLiteral("REFERENCIA"),
-         TipoColuna::Texto,
-         textoOuNulo(d.referencia),
-         textoOuNulo(l.referencia)},
-        {lado.parte.coluna, TipoColuna::Valor, inteiroOuNulo(d.parte), inteiroOuNulo(l.parte)},
-        {lado.contraparte.coluna,
-         TipoColuna::Valor,
-         inteiroOuNulo(d.contraparte),
-         inteiroOuNulo(l.contraparte)},
-        {QStringLiteral("ID_MOEDA"),
-         TipoColuna::Texto,
-         textoOuNulo(d.moeda.trimmed()),
-         textoOuNulo(l.moeda.trimmed())},
-        {QStringLiteral("DOCUMENTO"),
-         TipoColuna::Texto,
-         textoOuNulo(d.documento),
-         textoOuNulo(l.documento)},
-        {QStringLiteral("OBSERVACOES"),
-         TipoColuna::Blob,
-         textoOuNulo(d.observacoes),
-         textoOuNulo(l.observacoes)},
-        {QStringLiteral("OBS_INTERNA"),
-         TipoColuna::Blob,
-         textoOuNulo(d.obsInterna),
-         textoOuNulo(l.obsInterna)},
-        {QStringLiteral("VINCULO_EMPRESA"),
-         TipoColuna::Valor,
-         opcional(d.vinculoEmpresa),
-         opcional(l.vinculoEmpresa)},
-    };
+    return d ? std::optional(valores(*d)) : std::nullopt;
 }
 
-QList<ColunaGravada> colunasOperacao(const OperacaoDados &d,
-                                     const std::optional<OperacaoDados> &lido)
+ValoresOperacao valores(const OperacaoDados &d)
 {
-    const OperacaoDados l = lido.value_or(OperacaoDados{});
-    const auto codigo = [](const QString &t) {
-        return textoOuNulo(t.trimmed());
-    };
-    const auto marca = [](bool m) {
-        return m ? QVariant(-1) : QVariant();
-    };
-    return {
-        {QStringLiteral("ID_SERVICO"), TipoColuna::Texto, codigo(d.servico), codigo(l.servico)},
-        {QStringLiteral("ID_NBS"), TipoColuna::Texto, codigo(d.nbs), codigo(l.nbs)},
-        {QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigo(d.pais), codigo(l.pais)},
-        {QStringLiteral("MODO_PRESTACAO"), TipoColuna::Valor, opcional(d.modo), opcional(l.modo)},
-        {QStringLiteral("DATA_INICIO"),
-         TipoColuna::Valor,
-         dataOuNula(d.inicio),
-         dataOuNula(l.inicio)},
-        {QStringLiteral("DATA_CONCLUSAO"),
-         TipoColuna::Valor,
-         dataOuNula(d.conclusao),
-         dataOuNula(l.conclusao)},
-        {QStringLiteral("VALOR"), TipoColuna::Exata, valorOuNulo(d.valor), valorOuNulo(l.valor)},
-        {QStringLiteral("CNPJ_EMPREGADOR"),
-         TipoColuna::Texto,
-         codigo(d.cnpjEmpregador),
-         codigo(l.cnpjEmpregador)},
-        {QStringLiteral("EXCL_EMPREGADOR"),
-         TipoColuna::Marca,
-         marca(d.empregadorExcluido),
-         marca(l.empregadorExcluido)},
-    };
+    return {.servico = d.servico,
+            .nbs = d.nbs,
+            .pais = d.pais,
+            .modo = d.modo,
+            .inicio = d.inicio,
+            .conclusao = d.conclusao,
+            .valor = d.valor,
+            .empregador = ValoresOperacao::Empregador{d.cnpjEmpregador, d.empregadorExcluido}};
+}
+
+std::optional<ValoresOperacao> valores(const std::optional<OperacaoDados> &d)
+{
+    return d ? std::optional(valores(*d)) : std::nullopt;
 }
 
 // Rectification mode changes what the registry already took: it adds nothing.
@@ -169,19 +122,18 @@ TotaisRegistro gravaRegistro(QSqlDatabase db,
                                 retificacao,
                                 lado.sigla + QLatin1Char(' ') + id +
                                     QStringLiteral(" não pode ser incluído em retificação."));
-    const QList<ColunaGravada> colunas = colunasRegistro(lado, d, lido);
+    const QList<ColunaGravada> colunas = colunasCabecalho(lado, valores(d), valores(lido));
     TotaisRegistro totais;
     repeteEmConflito(db, [&] {
         Transacao t(db);
         if (!lido) {
             insereLinha(db, lado.registro, {{lado.chave, id}}, colunas);
         } else {
-            atualizaAlteradas(
-                db,
-                lado.registro,
-                {lado.chave + QStringLiteral(" = :id"), {{QStringLiteral(":id"), id}}},
-                colunas,
-                lado.simplificado + QStringLiteral(" = NULL"));
+            atualizaAlteradas(db,
+                              lado.registro,
+                              chaveCabecalho(lado, id),
+                              colunas,
+                              lado.simplificado + QStringLiteral(" = NULL"));
         }
         // The marks in a statement of their own: the operation and classification saves write
         // them too, so they are never matched against the values read.
@@ -254,7 +206,7 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
                                 retificacao,
                                 QStringLiteral("Operação do ") + lado.sigla + QLatin1Char(' ') +
                                     id + QStringLiteral(" não pode ser incluída em retificação."));
-    const QList<ColunaGravada> colunas = colunasOperacao(d, lido);
+    const QList<ColunaGravada> colunas = colunasOperacao(valores(d), valores(lido));
     OperacaoGravada r;
     repeteEmConflito(db, [&] {
         Transacao t(db);
@@ -272,11 +224,7 @@ OperacaoGravada gravaOperacao(QSqlDatabase db,
                 });
         } else {
             r.numero = lido->numero;
-            atualizaAlteradas(db,
-                              lado.operacao,
-                              {lado.chave + QStringLiteral(" = :id AND ID_OPERACAO = :op"),
-                               {{QStringLiteral(":id"), id}, {QStringLiteral(":op"), r.numero}}},
-                              colunas);
+            atualizaAlteradas(db, lado.operacao, chaveOperacao(lado, id, r.numero), colunas);
         }
         if (retificacao)
             marcaRetificacao(db, lado, id);

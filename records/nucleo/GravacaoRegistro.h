@@ -26,14 +26,15 @@
 using LinhaLida = std::function<QVariant(const QString &coluna)>;
 
 // The header of a record as the editor keeps it; the totals, the registry's columns and the
-// batch marks are never part of it.
+// batch marks are never part of it. Its values are written as the one record model shapes them
+// (ModeloRegistro.h), the same as an import's.
 struct RegistroDados
 {
     QString id{};          // ID_RAS / ID_RVS, matched exactly as stored
     QString referencia{};  // REFERENCIA: the client's reference; blank stores null
     QString parte{};       // ADQ_VEND code of the client's own party (see LadoLote::parte)
     QString contraparte{}; // the other party; a code that is no number stores null
-    QString moeda{};       // ID_MOEDA, trimmed
+    QString moeda{};       // ID_MOEDA: trimmed, at most 3 characters
     QString documento{};
     QString observacoes{};
     QString obsInterna{};
@@ -68,7 +69,8 @@ TotaisRegistro gravaRegistro(QSqlDatabase db,
 // go with it through the database. A record already gone is refused as changed by another user.
 void excluiRegistro(QSqlDatabase db, const LadoLote &lado, const QString &id);
 
-// A regular operation of a record as the editor keeps it.
+// A regular operation of a record as the editor keeps it (the codes written as ModeloRegistro.h
+// shapes them).
 struct OperacaoDados
 {
     int numero = 0; // ID_OPERACAO

@@ -6,6 +6,7 @@
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Enquadramento_Regras.h"
+#include "records/nucleo/ModeloRegistro.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TotaisRegistro gravaSimplificado(QSqlDatabase db, const LadoLote &lado, const Da
         c.bind(QStringLiteral("obs"), textoOuNulo(d.observacoes));
         c.bind(QStringLiteral("adq"), inteiroOuNulo(d.adquirente));
         c.bind(QStringLiteral("vend"), inteiroOuNulo(d.vendedor));
-        c.bind(QStringLiteral("moeda"), textoOuNulo(d.moeda.trimmed()));
+        c.bind(QStringLiteral("moeda"), codigoGravado(d.moeda, kLarguraMoeda));
     };
     Consulta u(db,
                QStringLiteral("UPDATE %1 SET REFERENCIA = :ref, DOCUMENTO = :doc, "
@@ -154,9 +155,9 @@ TotaisRegistro gravaSimplificado(QSqlDatabase db, const LadoLote &lado, const Da
     const auto bindOperacao = [&](Consulta &c) {
         c.bind(QStringLiteral("id"), d.id);
         c.bind(QStringLiteral("op"), kOperacao);
-        c.bind(QStringLiteral("serv"), textoOuNulo(d.servico.trimmed()));
-        c.bind(QStringLiteral("nbs"), textoOuNulo(d.nbs.trimmed()));
-        c.bind(QStringLiteral("pais"), textoOuNulo(d.pais.trimmed()));
+        c.bind(QStringLiteral("serv"), codigoGravado(d.servico, kLarguraServico));
+        c.bind(QStringLiteral("nbs"), codigoGravado(d.nbs, kLarguraNbs));
+        c.bind(QStringLiteral("pais"), codigoGravado(d.pais, kLarguraPais));
         c.bind(QStringLiteral("modo"), d.modo > 0 ? QVariant(d.modo) : QVariant());
         c.bind(QStringLiteral("ini"), dataOuNula(d.inicio));
         c.bind(QStringLiteral("fim"), dataOuNula(d.conclusao));
