@@ -2,8 +2,11 @@
 // included) -> main window on screen. Each run is a fresh process started the way the program
 // is, linked with the same libraries, on a prepared program folder. Prints milliseconds (median
 // of several runs), without a screen and, when DISPLAY is set, on X11 (scripts/bench.sh starts
-// an Xvfb when there is none). The portal's web engine must not be loaded by then: a run that
-// finds it mapped fails. Run: ./bin/bench_inicio
+// an Xvfb when there is none). The portal's web engine must not be loaded by then, nor a GL
+// context made (the portal's launcher makes the engine's): a run that finds either fails.
+// Run: ./bin/bench_inicio
+// One start alone, for a profiler: ./bin/bench_inicio --prepara DIR, then
+// PRAVENTUM_HOME=DIR ./bin/bench_inicio --filho (it prints the raw clock readings).
 #include "acquisition/uDM2.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/uLogin.h"
@@ -21,6 +24,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
@@ -94,7 +98,6 @@ bool motorWebCarregado()
 int filho(int argc, char **argv)
 {
     const qint64 tMain = agora();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AplicacaoPraventum app(argc, argv);
     ligaServicosPadrao();
     const qint64 tApp = agora();
@@ -127,6 +130,10 @@ int filho(int argc, char **argv)
     const qint64 tPrincipal = agora();
     if (motorWebCarregado()) {
         std::fprintf(stderr, "o motor web foi carregado no início\n");
+        return 1;
+    }
+    if (QOpenGLContext::globalShareContext()) {
+        std::fprintf(stderr, "um contexto OpenGL foi criado no início\n");
         return 1;
     }
     std::printf("%lld %lld %lld %lld %lld %lld %lld\n",
@@ -198,6 +205,14 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--filho") == 0)
         return filho(argc, argv);
+    // A program folder for one start measured by hand (perf stat, callgrind, strace):
+    //   bench_inicio --prepara DIR; PRAVENTUM_HOME=DIR bench_inicio --filho
+    if (argc > 2 && qstrcmp(argv[1], "--prepara") == 0) {
+        QCoreApplication app(argc, argv);
+        qputenv("PRAVENTUM_HOME", argv[2]);
+        preparaPasta();
+        return 0;
+    }
 
     // Always without a screen; on X11 too when there is one (DISPLAY, an Xvfb of the bench
     // script included). A platform set by the caller is the only one run.

@@ -19,9 +19,8 @@
 int main(int argc, char *argv[])
 {
     ajustaMemoriaDoProcesso();
-    // The portal's web engine shares its GL contexts with the widgets; Qt wants that said
-    // before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL context at start: the portal's launcher makes the web engine's shared one before
+    // it loads the engine (loading a GL driver costs tens of milliseconds on X11).
     AplicacaoPraventum app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Praventum"));
     // Qt's own dialog texts ("Cancelar", file dialogs) in the user's language.
