@@ -438,8 +438,10 @@ bool existeUsuario(QSqlDatabase db)
     Transacao t(db);
     bool existe = false;
     {
-        Consulta c(db, QStringLiteral("SELECT COUNT(*) FROM USUARIO"));
-        existe = c.escalar().toInt() > 0;
+        Consulta c(db,
+                   QStringLiteral("SELECT IIF(EXISTS(SELECT 1 FROM USUARIO), 1, 0) "
+                                  "FROM RDB$DATABASE"));
+        existe = c.escalar().toInt() == 1;
     }
     t.commit();
     return existe;
@@ -595,7 +597,7 @@ void abreBanco(TDM &dm, const QString &caminho, bool podeCriar)
 
 } // namespace
 
-bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
+bool preparaBanco(TDM &dm, const QString &versaoDoPrograma, bool *existeUsuarioNoBanco)
 {
     const QString secao = QStringLiteral("GERAL");
     const QString chave = QStringLiteral("Database");
@@ -672,17 +674,23 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     // each of them before the login window showed.
     // Read inside a transaction of its own, so that the statement is prepared and run in the
     // one transaction (outside one, the driver starts one for each).
+    // Whether any user exists (login, or creation of the administrator) comes in the same
+    // statement.
     QString versaoBanco, nomeCliente, tipoComp;
+    bool haUsuario = false;
     {
         Transacao t(db);
         {
             Consulta c(db,
-                       QStringLiteral("SELECT FIRST 1 VERSAO, NOME_CLIENTE, TIPOCOMP FROM CONFIG"));
+                       QStringLiteral("SELECT FIRST 1 C.VERSAO, C.NOME_CLIENTE, C.TIPOCOMP, "
+                                      "IIF(EXISTS(SELECT 1 FROM USUARIO), 1, 0) "
+                                      "FROM RDB$DATABASE LEFT JOIN CONFIG C ON 1 = 1"));
             c.executa();
             if (c.proximo()) {
                 versaoBanco = c.valor(0).toString().trimmed();
                 nomeCliente = c.valor(1).toString().trimmed();
                 tipoComp = c.valor(2).toString().trimmed();
+                haUsuario = c.valor(3).toInt() == 1;
             }
         }
         t.commit();
@@ -699,6 +707,7 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
                 TVerificaException::trata(e.texto());
                 return false;
             }
+            haUsuario = existeUsuario(db); // the changes are scripts: read it again
         }
         dm.gravaConfig(QStringLiteral("VERSAO"), versaoDoPrograma);
         break;
@@ -724,6 +733,8 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
 
     // 5. Window style. CONFIG is opened again by the main window's start-up when it needs it.
     sessao().sTipoComp = tipoComp;
+    if (existeUsuarioNoBanco)
+        *existeUsuarioNoBanco = haUsuario;
     return true;
 }
 

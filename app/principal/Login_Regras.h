@@ -109,8 +109,9 @@ QString caminhoBancoParaIni(const QString &caminho);
 // connection (a missing database in a writable folder is created when the path was just
 // typed, or is the default one; a failure offers another path or the end), ATUATAB.TXT,
 // version gate, client name, window style. False when the program must end (the reason has
-// been shown).
-bool preparaBanco(TDM &dm, const QString &versaoDoPrograma);
+// been shown). existeUsuarioNoBanco, when given, receives whether the database has any user (read
+// with the rest, so that the login window needs no transaction of its own for it).
+bool preparaBanco(TDM &dm, const QString &versaoDoPrograma, bool *existeUsuarioNoBanco = nullptr);
 // Resolves the configured database path: relative paths are taken from the program folder.
 QString resolveCaminhoBanco(const QString &database);
 

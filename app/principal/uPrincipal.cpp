@@ -236,9 +236,10 @@ void TfrmPrincipal::criaBarra()
 bool TfrmPrincipal::inicia(const QStringList &argumentos)
 {
     // Login: on a database with no user at all the first start creates the administrator.
-    if (!preparaBanco(DM(), versaoPrograma()))
+    bool haUsuario = false;
+    if (!preparaBanco(DM(), versaoPrograma(), &haUsuario))
         return false;
-    if (!existeUsuario(bancoConectado())) {
+    if (!haUsuario) {
         Sessao s;
         if (!criaAdministrador(bancoConectado(), &s))
             return false;

@@ -653,8 +653,8 @@ TEST_F(Preparacao, poucasTransacoesAteAJanelaDeLogin)
         EXPECT_FALSE(frm.inicia({}));
     }
     ASSERT_GT(noLogin, 0);
-    // Less the counter's own reading: the CONFIG row and whether any user exists.
-    EXPECT_LE(noLogin - antes - 1, 2);
+    // Less the counter's own reading: one, for the CONFIG row and whether any user exists.
+    EXPECT_LE(noLogin - antes - 1, 1);
     contador = QSqlDatabase();
     fechaConexao(conexao);
 }
