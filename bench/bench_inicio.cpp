@@ -19,6 +19,7 @@
 #include "bench/ApoioBench.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
+#include "platform/Memoria.h"
 #include "sales/uDM3.h"
 
 #include <QDate>
@@ -98,8 +99,9 @@ bool motorWebCarregado()
 int filho(int argc, char **argv)
 {
     const qint64 tMain = agora();
+    ajustaMemoriaDoProcesso();
     AplicacaoPraventum app(argc, argv);
-    ligaServicosPadrao();
+    preparaAplicacao();
     const qint64 tApp = agora();
     TDM dm;
     TDM2 dm2;
