@@ -65,11 +65,11 @@ void preparaMotorWeb()
                         .arg(QString::fromLocal8Bit(opcoes)));
 }
 
-// The web engine composes its pages in GL contexts shared with one of the process, and stops the
-// program at its first page when there is none. The program starts without any (making one loads
-// the GL driver, tens of milliseconds on X11), so the shared context is made here, before the
-// engine is loaded, as the engine would have found it had it been asked for at start. Where no GL
-// can be had the context stays invalid and the engine draws in software.
+// The web engine composes its pages in GL contexts shared with one of the process, and crashes
+// the program at its first page when there is none. The program starts without any (making one
+// loads the GL driver, tens of milliseconds on X11), so the shared context is made here, before
+// the engine is loaded, as the engine would have found it had it been asked for at start. Where
+// no GL can be had the context stays invalid and the engine draws in software.
 void preparaContextoGL()
 {
     if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(qApp))
