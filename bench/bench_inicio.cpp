@@ -122,6 +122,7 @@ int filho(int argc, char **argv)
             ->setText(QString::fromLatin1(kSenha));
         tEntrar = agora();
         login.btnEntrarClick();
+        principal.configLogin = login.configLida(); // as the window's own login step does
         return sessao().lLogado;
     };
     if (!principal.inicia({}))

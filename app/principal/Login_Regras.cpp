@@ -308,8 +308,11 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db)
     return r;
 }
 
-ResultadoLogin
-verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao)
+ResultadoLogin verificaLogin(QSqlDatabase db,
+                             const QString &usuario,
+                             const QString &senha,
+                             Sessao *sessao,
+                             ConfigInicio *config)
 {
     const QString nome = usuario.trimmed().toUpper();
     // A blank name is no one, whatever rows an older register may have left.
@@ -324,17 +327,22 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
         if (!confereSenha(senha, suporte))
             return ResultadoLogin::SenhaNaoConfere;
     }
-    // The user's row and its profile in one statement, in one transaction: the login window's
-    // answer waits for every transaction's synchronous write of the database header.
+    // The user's row, its profile and what the main window reads of CONFIG in one statement,
+    // in one transaction: the way from the login window to the main window waits for every
+    // transaction's synchronous write of the database header.
     QVariant idUsuario;
     QString guardada, descricao, permissoes;
+    ConfigInicio lida;
     {
         Transacao t(db);
         {
             Consulta u(db,
-                       QStringLiteral("SELECT U.ID_USUARIO, U.SENHA, P.DESCRICAO, P.PERMISSOES "
+                       QStringLiteral("SELECT U.ID_USUARIO, U.SENHA, P.DESCRICAO, P.PERMISSOES, "
+                                      "C.CAMINHO_QUILOM, C.CTRLDATA "
                                       "FROM USUARIO U LEFT JOIN PERFIL P "
                                       "ON P.ID_PERFIL = U.ID_PERFIL "
+                                      "LEFT JOIN (SELECT FIRST 1 CAMINHO_QUILOM, CTRLDATA "
+                                      "FROM CONFIG) C ON 1 = 1 "
                                       "WHERE U.NOME = CAST(:nome AS VARCHAR(400))"));
             u.bind(QStringLiteral("nome"), nome);
             u.executa();
@@ -343,6 +351,8 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
                 guardada = u.valor(1).toString();
                 descricao = u.valor(2).toString();
                 permissoes = u.valor(3).toString();
+                lida.caminhoQuilom = u.valor(4).toString().trimmed();
+                lida.ctrlData = u.valor(5);
             }
         }
         t.commit();
@@ -378,6 +388,8 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
         sessao->sPermissoes =
             descricao == QLatin1String("ADMIN") ? QStringLiteral("TOTAL") : permissoes;
     }
+    if (config)
+        *config = lida;
     return ResultadoLogin::Ok;
 }
 

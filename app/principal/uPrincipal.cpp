@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -144,9 +145,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     cdsData.post();
     dsData.setDataSet(&cdsData);
     defineAreaForms([this] { return areaForms(); });
-    mostraLogin = [] {
+    mostraLogin = [this] {
         TfrmLogin login(bancoConectado());
         login.exec();
+        configLogin = login.configLida();
         return sessao().lLogado;
     };
 }
@@ -264,6 +266,7 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
     amb.nomeComputador = nomeDoComputador();
     amb.caminhoQuilom = caminhoQuilom();
     amb.checaLoteOrfao = ganchosPrincipal().checaLoteOrfao;
+    amb.config = std::exchange(configLogin, std::nullopt);
     iniciaPrincipal(DM(), m_estado, amb);
     m_estado.aplicaLancadores();
     aplicaEstadoMenu();
