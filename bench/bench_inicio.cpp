@@ -2,8 +2,11 @@
 // included) -> main window on screen. Each run is a fresh process started the way the program
 // is, linked with the same libraries, on a prepared program folder. Prints milliseconds (median
 // of several runs), without a screen and, when DISPLAY is set, on X11 (scripts/bench.sh starts
-// an Xvfb when there is none). The portal's web engine must not be loaded by then: a run that
-// finds it mapped fails. Run: ./bin/bench_inicio
+// an Xvfb when there is none). The portal's web engine must not be loaded by then, nor a GL
+// context made (the portal's launcher makes the engine's): a run that finds either fails.
+// Run: ./bin/bench_inicio
+// One start alone, for a profiler: ./bin/bench_inicio --prepara DIR, then
+// PRAVENTUM_HOME=DIR ./bin/bench_inicio --filho (it prints the raw clock readings).
 #include "acquisition/uDM2.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/uLogin.h"
@@ -16,11 +19,13 @@
 #include "bench/ApoioBench.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
+#include "platform/Memoria.h"
 #include "sales/uDM3.h"
 
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
@@ -94,9 +99,9 @@ bool motorWebCarregado()
 int filho(int argc, char **argv)
 {
     const qint64 tMain = agora();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ajustaMemoriaDoProcesso();
     AplicacaoPraventum app(argc, argv);
-    ligaServicosPadrao();
+    preparaAplicacao();
     const qint64 tApp = agora();
     TDM dm;
     TDM2 dm2;
@@ -117,6 +122,7 @@ int filho(int argc, char **argv)
             ->setText(QString::fromLatin1(kSenha));
         tEntrar = agora();
         login.btnEntrarClick();
+        principal.configLogin = login.configLida(); // as the window's own login step does
         return sessao().lLogado;
     };
     if (!principal.inicia({}))
@@ -127,6 +133,10 @@ int filho(int argc, char **argv)
     const qint64 tPrincipal = agora();
     if (motorWebCarregado()) {
         std::fprintf(stderr, "o motor web foi carregado no início\n");
+        return 1;
+    }
+    if (QOpenGLContext::globalShareContext()) {
+        std::fprintf(stderr, "um contexto OpenGL foi criado no início\n");
         return 1;
     }
     std::printf("%lld %lld %lld %lld %lld %lld %lld\n",
@@ -198,6 +208,14 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--filho") == 0)
         return filho(argc, argv);
+    // A program folder for one start measured by hand (perf stat, callgrind, strace):
+    //   bench_inicio --prepara DIR; PRAVENTUM_HOME=DIR bench_inicio --filho
+    if (argc > 2 && qstrcmp(argv[1], "--prepara") == 0) {
+        QCoreApplication app(argc, argv);
+        qputenv("PRAVENTUM_HOME", argv[2]);
+        preparaPasta();
+        return 0;
+    }
 
     // Always without a screen; on X11 too when there is one (DISPLAY, an Xvfb of the bench
     // script included). A platform set by the caller is the only one run.

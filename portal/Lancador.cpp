@@ -8,10 +8,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
 
 #include <unistd.h>
+
+// Qt's slot for the context every GL context of the process shares with (what
+// Qt::AA_ShareOpenGLContexts fills when it is set before the application object exists).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -57,10 +65,34 @@ void preparaMotorWeb()
                         .arg(QString::fromLocal8Bit(opcoes)));
 }
 
+// The web engine composes its pages in GL contexts shared with one of the process, and crashes
+// the program at its first page when there is none. The program starts without any (making one
+// loads the GL driver, tens of milliseconds on X11), so the shared context is made here, before
+// the engine is loaded, as the engine would have found it had it been asked for at start. Where
+// no GL can be had the context stays invalid and the engine draws in software.
+void preparaContextoGL()
+{
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(qApp))
+        return;
+    static QOpenGLContext *contexto = nullptr;
+    contexto = new QOpenGLContext;
+    contexto->create();
+    qt_gl_set_global_share_context(contexto);
+    // Deleted while the application object still exists: its destructor runs this first.
+    qAddPostRoutine([] {
+        if (QOpenGLContext::globalShareContext() == contexto)
+            qt_gl_set_global_share_context(nullptr);
+        delete contexto;
+        contexto = nullptr;
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 // Loads the module and prepares the engine. Throws Erro.
 EntradaLancamento carregaModulo()
 {
     preparaMotorWeb();
+    preparaContextoGL();
     QLibrary modulo(QDir(QCoreApplication::applicationDirPath())
                         .filePath(QString::fromLatin1(ArquivoModuloPortal)));
     // Every symbol is bound now: a module that does not match the program fails here, with

@@ -1,7 +1,6 @@
 #include "acquisition/uDM2.h"
 #include "app/principal/Principal_Servicos.h"
 #include "app/principal/Principal_Sinais.h"
-#include "app/principal/uAssertionErro.h"
 #include "app/principal/uPrincipal.h"
 #include "app/principal/uVerificaException.h"
 #include "base/dados/uDM.h"
@@ -11,29 +10,15 @@
 #include "platform/Memoria.h"
 #include "sales/uDM3.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     ajustaMemoriaDoProcesso();
-    // The portal's web engine shares its GL contexts with the widgets; Qt wants that said
-    // before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL context at start: the portal's launcher makes the web engine's shared one before
+    // it loads the engine (loading a GL driver costs tens of milliseconds on X11).
     AplicacaoPraventum app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Praventum"));
-    // Qt's own dialog texts ("Cancelar", file dialogs) in the user's language.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTranslator traducaoQt;
-    if (traducaoQt.load(QLocale(),
-                        QStringLiteral("qtbase"),
-                        QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&traducaoQt);
-    instalaAssertionErro();
-    ligaServicosPadrao();
+    preparaAplicacao();
 
     // A signal or the end of the desktop session ends the run as a cancelled close would:
     // every event loop returns, pending edits are dropped unsaved, the database is detached.

@@ -308,8 +308,11 @@ ResultadoAtuatab executaAtuatab(QSqlDatabase db)
     return r;
 }
 
-ResultadoLogin
-verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao)
+ResultadoLogin verificaLogin(QSqlDatabase db,
+                             const QString &usuario,
+                             const QString &senha,
+                             Sessao *sessao,
+                             ConfigInicio *config)
 {
     const QString nome = usuario.trimmed().toUpper();
     // A blank name is no one, whatever rows an older register may have left.
@@ -324,17 +327,22 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
         if (!confereSenha(senha, suporte))
             return ResultadoLogin::SenhaNaoConfere;
     }
-    // The user's row and its profile in one statement, in one transaction: the login window's
-    // answer waits for every transaction's synchronous write of the database header.
+    // The user's row, its profile and what the main window reads of CONFIG in one statement,
+    // in one transaction: the way from the login window to the main window waits for every
+    // transaction's synchronous write of the database header.
     QVariant idUsuario;
     QString guardada, descricao, permissoes;
+    ConfigInicio lida;
     {
         Transacao t(db);
         {
             Consulta u(db,
-                       QStringLiteral("SELECT U.ID_USUARIO, U.SENHA, P.DESCRICAO, P.PERMISSOES "
+                       QStringLiteral("SELECT U.ID_USUARIO, U.SENHA, P.DESCRICAO, P.PERMISSOES, "
+                                      "C.CAMINHO_QUILOM, C.CTRLDATA "
                                       "FROM USUARIO U LEFT JOIN PERFIL P "
                                       "ON P.ID_PERFIL = U.ID_PERFIL "
+                                      "LEFT JOIN (SELECT FIRST 1 CAMINHO_QUILOM, CTRLDATA "
+                                      "FROM CONFIG) C ON 1 = 1 "
                                       "WHERE U.NOME = CAST(:nome AS VARCHAR(400))"));
             u.bind(QStringLiteral("nome"), nome);
             u.executa();
@@ -343,6 +351,8 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
                 guardada = u.valor(1).toString();
                 descricao = u.valor(2).toString();
                 permissoes = u.valor(3).toString();
+                lida.caminhoQuilom = u.valor(4).toString().trimmed();
+                lida.ctrlData = u.valor(5);
             }
         }
         t.commit();
@@ -378,6 +388,8 @@ verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Ses
         sessao->sPermissoes =
             descricao == QLatin1String("ADMIN") ? QStringLiteral("TOTAL") : permissoes;
     }
+    if (config)
+        *config = lida;
     return ResultadoLogin::Ok;
 }
 
@@ -438,8 +450,10 @@ bool existeUsuario(QSqlDatabase db)
     Transacao t(db);
     bool existe = false;
     {
-        Consulta c(db, QStringLiteral("SELECT COUNT(*) FROM USUARIO"));
-        existe = c.escalar().toInt() > 0;
+        Consulta c(db,
+                   QStringLiteral("SELECT IIF(EXISTS(SELECT 1 FROM USUARIO), 1, 0) "
+                                  "FROM RDB$DATABASE"));
+        existe = c.escalar().toInt() == 1;
     }
     t.commit();
     return existe;
@@ -595,7 +609,7 @@ void abreBanco(TDM &dm, const QString &caminho, bool podeCriar)
 
 } // namespace
 
-bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
+bool preparaBanco(TDM &dm, const QString &versaoDoPrograma, bool *existeUsuarioNoBanco)
 {
     const QString secao = QStringLiteral("GERAL");
     const QString chave = QStringLiteral("Database");
@@ -672,17 +686,23 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
     // each of them before the login window showed.
     // Read inside a transaction of its own, so that the statement is prepared and run in the
     // one transaction (outside one, the driver starts one for each).
+    // Whether any user exists (login, or creation of the administrator) comes in the same
+    // statement.
     QString versaoBanco, nomeCliente, tipoComp;
+    bool haUsuario = false;
     {
         Transacao t(db);
         {
             Consulta c(db,
-                       QStringLiteral("SELECT FIRST 1 VERSAO, NOME_CLIENTE, TIPOCOMP FROM CONFIG"));
+                       QStringLiteral("SELECT FIRST 1 C.VERSAO, C.NOME_CLIENTE, C.TIPOCOMP, "
+                                      "IIF(EXISTS(SELECT 1 FROM USUARIO), 1, 0) "
+                                      "FROM RDB$DATABASE LEFT JOIN CONFIG C ON 1 = 1"));
             c.executa();
             if (c.proximo()) {
                 versaoBanco = c.valor(0).toString().trimmed();
                 nomeCliente = c.valor(1).toString().trimmed();
                 tipoComp = c.valor(2).toString().trimmed();
+                haUsuario = c.valor(3).toInt() == 1;
             }
         }
         t.commit();
@@ -699,6 +719,7 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
                 TVerificaException::trata(e.texto());
                 return false;
             }
+            haUsuario = existeUsuario(db); // the changes are scripts: read it again
         }
         dm.gravaConfig(QStringLiteral("VERSAO"), versaoDoPrograma);
         break;
@@ -724,6 +745,8 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma)
 
     // 5. Window style. CONFIG is opened again by the main window's start-up when it needs it.
     sessao().sTipoComp = tipoComp;
+    if (existeUsuarioNoBanco)
+        *existeUsuarioNoBanco = haUsuario;
     return true;
 }
 

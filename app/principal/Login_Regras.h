@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -56,14 +57,26 @@ QString mascaraLiterais(const QString &texto);
 
 enum class ResultadoLogin { Ok, SenhaNaoConfere, UsuarioNaoExiste, SenhaNaoDefinida };
 
+// What the main window's start-up reads of CONFIG (see iniciaPrincipal). The login reads it with
+// the user's row: the main window then shows without a transaction of its own.
+struct ConfigInicio
+{
+    QString caminhoQuilom; // trimmed
+    QVariant ctrlData;
+};
+
 // Looks the user up, compares the password (hash, or a legacy clear text which is then
 // rehashed) and fills the session's user (trimmed, upper case) and permission string of the
 // user's profile ("TOTAL" or "1;5;17;"). A blank name is no user. The support login must also
 // match the support password of the settings, and is no user where none is set. A user whose
 // stored password is empty (and who typed none) must first choose one, typed twice; it is stored
-// hashed. SenhaNaoDefinida when the user gave that up.
-ResultadoLogin
-verificaLogin(QSqlDatabase db, const QString &usuario, const QString &senha, Sessao *sessao);
+// hashed. SenhaNaoDefinida when the user gave that up. config, when given, receives CONFIG as
+// read with the user's row (on Ok).
+ResultadoLogin verificaLogin(QSqlDatabase db,
+                             const QString &usuario,
+                             const QString &senha,
+                             Sessao *sessao,
+                             ConfigInicio *config = nullptr);
 QString textoResultadoLogin(ResultadoLogin r);
 
 // The support login (F11): the name is fixed; its password is set in the settings (SUPORTE/Senha)
@@ -109,8 +122,9 @@ QString caminhoBancoParaIni(const QString &caminho);
 // connection (a missing database in a writable folder is created when the path was just
 // typed, or is the default one; a failure offers another path or the end), ATUATAB.TXT,
 // version gate, client name, window style. False when the program must end (the reason has
-// been shown).
-bool preparaBanco(TDM &dm, const QString &versaoDoPrograma);
+// been shown). existeUsuarioNoBanco, when given, receives whether the database has any user (read
+// with the rest, so that the login window needs no transaction of its own for it).
+bool preparaBanco(TDM &dm, const QString &versaoDoPrograma, bool *existeUsuarioNoBanco = nullptr);
 // Resolves the configured database path: relative paths are taken from the program folder.
 QString resolveCaminhoBanco(const QString &database);
 

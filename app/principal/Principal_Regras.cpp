@@ -73,10 +73,14 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
         menu.setVisivel(QStringLiteral("LotesRVSRF1"), false);
     }
 
-    // CONFIG read in one statement and one transaction; written only where a step changes it.
+    // CONFIG read in one statement and one transaction, unless the login brought it; written
+    // only where a step changes it.
     QString caminhoQuilom;
     QVariant ctrlData;
-    {
+    if (amb.config) {
+        caminhoQuilom = amb.config->caminhoQuilom;
+        ctrlData = amb.config->ctrlData;
+    } else {
         const QSqlDatabase db = bancoConectado();
         Transacao t(db);
         {

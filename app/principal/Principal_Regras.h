@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/principal/Login_Regras.h"
 #include "platform/Ambiente.h"
 
 #include <QDate>
@@ -46,6 +47,8 @@ struct AmbienteInicio
     QString nomeComputador;
     QString caminhoQuilom; // DRAVO.INI QUILOM/CAMINHO, empty when absent
     std::function<void()> checaLoteOrfao;
+    // CONFIG as the login read it; read here when empty (first start, a login of the caller's).
+    std::optional<ConfigInicio> config;
 };
 
 // Creation steps after the login: portal addresses, CamposStrZero, optional menus, permission

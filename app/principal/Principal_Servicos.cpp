@@ -94,6 +94,13 @@
 #include "base/janelas/MensagensAplicacao.h"
 #include "base/janelas/uProgressoX.h"
 
+#include "app/principal/uAssertionErro.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 void registraErroLog(const QString &texto)
 {
     GravaLogArquivo(QStringLiteral("ERRO.LOG"), texto);
@@ -422,4 +429,19 @@ void ligaServicosPadrao()
     ambiente().mensagens = &janelas;
     definePadraoMensagens(&janelas);
     ambiente().progresso = &progressoJanela;
+}
+
+void preparaAplicacao()
+{
+    QApplication::setApplicationName(QStringLiteral("Praventum"));
+    // Qt's own dialog texts ("Cancelar", file dialogs) in the user's language.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    static QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(),
+                        QStringLiteral("qtbase"),
+                        QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traducaoQt);
+    instalaAssertionErro();
+    ligaServicosPadrao();
 }

@@ -49,6 +49,9 @@ void registraFormsBaixa();
 // The deadline and batch reports of both sides (several of each may be open).
 void registraRelatoriosPrazosLotes();
 void ligaServicosPadrao();
+// What the program sets up once its application object exists, before any window: its name,
+// Brazilian Portuguese for Qt's own texts, the assertion hook and ligaServicosPadrao.
+void preparaAplicacao();
 // The checking, per-counterparty and registration-data reports of both sides (several of each
 // may be open).
 void registraRelatoriosConferencia();

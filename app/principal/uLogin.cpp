@@ -61,10 +61,12 @@ void TfrmLogin::showEvent(QShowEvent *evento)
 void TfrmLogin::btnEntrarClick()
 {
     Sessao sessao;
+    ConfigInicio config;
     const ResultadoLogin r =
-        verificaLogin(m_db, ui->edUsuario->text(), ui->edSenha->text(), &sessao);
+        verificaLogin(m_db, ui->edUsuario->text(), ui->edSenha->text(), &sessao, &config);
     switch (r) {
     case ResultadoLogin::Ok:
+        m_config = config;
         registraSessao(sessao);
         accept();
         return;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/principal/Login_Regras.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmLogin;
@@ -19,6 +22,8 @@ public:
     ~TfrmLogin() override;
 
     void btnEntrarClick();
+    // CONFIG as the accepted login read it; empty before.
+    const std::optional<ConfigInicio> &configLida() const { return m_config; }
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -29,6 +34,7 @@ private:
 
     std::unique_ptr<Ui::TfrmLogin> ui;
     QSqlDatabase m_db;
+    std::optional<ConfigInicio> m_config;
 };
 
 // The maker's site opened by the logo (GERAL/SITE overrides it).

@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -74,15 +75,24 @@ QIcon figuraBotao(const QString &botao)
         pt.setBrush(QColor(f.cor));
         pt.setPen(Qt::NoPen);
         pt.drawRoundedRect(QRectF(3, 3, 58, 58), 12, 12);
-        // The largest type that fits the tag into the picture.
+        // The largest type from 11 to 26 pixels that fits the tag into the picture (11 when none
+        // does). The width grows with the size, so the size is guessed from the width at 26 and
+        // then stepped: two or three measures instead of one per size (each size loads a font).
         QFont fonte = pt.font();
         fonte.setBold(true);
         const QString sigla = QLatin1String(f.sigla);
-        for (int px = 26; px > 10; --px) {
+        const auto cabe = [&](int px) {
             fonte.setPixelSize(px);
-            if (QFontMetrics(fonte).horizontalAdvance(sigla) <= 56)
-                break;
-        }
+            return QFontMetrics(fonte).horizontalAdvance(sigla) <= 56;
+        };
+        fonte.setPixelSize(26);
+        const int largura26 = std::max(1, QFontMetrics(fonte).horizontalAdvance(sigla));
+        int px = std::clamp(26 * 56 / largura26, 11, 26);
+        while (px < 26 && cabe(px + 1))
+            ++px;
+        while (px > 11 && !cabe(px))
+            --px;
+        fonte.setPixelSize(px);
         pt.setFont(fonte);
         pt.setPen(Qt::white);
         pt.drawText(QRectF(0, 0, 64, 64), Qt::AlignCenter, sigla);
@@ -135,9 +145,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     cdsData.post();
     dsData.setDataSet(&cdsData);
     defineAreaForms([this] { return areaForms(); });
-    mostraLogin = [] {
+    mostraLogin = [this] {
         TfrmLogin login(bancoConectado());
         login.exec();
+        configLogin = login.configLida();
         return sessao().lLogado;
     };
 }
@@ -236,9 +247,10 @@ void TfrmPrincipal::criaBarra()
 bool TfrmPrincipal::inicia(const QStringList &argumentos)
 {
     // Login: on a database with no user at all the first start creates the administrator.
-    if (!preparaBanco(DM(), versaoPrograma()))
+    bool haUsuario = false;
+    if (!preparaBanco(DM(), versaoPrograma(), &haUsuario))
         return false;
-    if (!existeUsuario(bancoConectado())) {
+    if (!haUsuario) {
         Sessao s;
         if (!criaAdministrador(bancoConectado(), &s))
             return false;
@@ -254,6 +266,7 @@ bool TfrmPrincipal::inicia(const QStringList &argumentos)
     amb.nomeComputador = nomeDoComputador();
     amb.caminhoQuilom = caminhoQuilom();
     amb.checaLoteOrfao = ganchosPrincipal().checaLoteOrfao;
+    amb.config = std::exchange(configLogin, std::nullopt);
     iniciaPrincipal(DM(), m_estado, amb);
     m_estado.aplicaLancadores();
     aplicaEstadoMenu();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/principal/Login_Regras.h"
 #include "app/principal/Principal_Menu.h"
 #include "db/dataset/DataSet.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -32,6 +34,9 @@ public:
     bool inicia(const QStringList &argumentos);
     // The login step; replaceable so that a caller can run it its own way.
     std::function<bool()> mostraLogin;
+    // CONFIG as the login step read it (TfrmLogin::configLida), used once by inicia; empty, the
+    // start-up reads it itself.
+    std::optional<ConfigInicio> configLogin;
 
     // Opens what the item launches, as its menu click does.
     void abreItem(const QString &nome);

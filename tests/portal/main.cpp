@@ -9,7 +9,9 @@ int main(int argc, char **argv)
     // Headless runners have neither a GPU nor the user namespaces the engine's sandbox needs.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+#ifndef PRAVENTUM_COMO_O_PROGRAMA
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QMutex>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -68,12 +70,23 @@ protected:
     }
 };
 
+QMutex g_travaAvisos;
+QStringList g_avisosQt; // the engine's threads write here too
+
 // First in the file: run in one process with the others, it is the one that sees the program
-// before any launch.
+// before any launch. The program starts without a GL context; the engine finds its shared one
+// made by the launcher and has nothing to warn about.
 TEST_F(Lancador, primeiroUsoCarregaOPortalSobreOsServicosDoPrograma)
 {
     EXPECT_FALSE(mapeada("libpraventum_portal.so"));
     EXPECT_FALSE(mapeada("libQt6WebEngineCore"));
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &t) {
+            const QMutexLocker trava(&g_travaAvisos);
+            if (tipo != QtDebugMsg && tipo != QtInfoMsg)
+                g_avisosQt << t;
+        });
 
     executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, CNPJ_CPF, NOME) VALUES (1, '12345678000190', "
             "'ACME')");
@@ -118,6 +131,14 @@ TEST_F(Lancador, primeiroUsoCarregaOPortalSobreOsServicosDoPrograma)
         << requisicao.left(200).toStdString();
     EXPECT_TRUE(mapeada("libQt6WebEngineCore"));
     EXPECT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('\n').toStdString();
+    qInstallMessageHandler(anterior);
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    // "initialized from a plugin", "used before QtWebEngineCore::initialize()": the engine's
+    // words for a missing shared context.
+    const QMutexLocker trava(&g_travaAvisos);
+    EXPECT_FALSE(g_avisosQt.join('\n').contains(QStringLiteral("initialize")))
+        << g_avisosQt.join('\n').toStdString();
 }
 
 // Each launch's request reaches the window's one entry through the module and is checked there

@@ -136,7 +136,6 @@ int main(int argc, char **argv)
     // As the program is started: none of the switches the test runs give the engine, save the
     // one a machine without a GPU needs.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

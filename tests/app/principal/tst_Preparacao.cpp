@@ -2,6 +2,7 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include "app/principal/Login_Regras.h"
+#include "app/principal/uLogin.h"
 #include "app/principal/uPrincipal.h"
 #include "base/dados/uDM.h"
 #include "base/funcoes/Senha.h"
@@ -9,13 +10,16 @@
 #include "platform/Erros.h"
 #include "platform/PastaPrograma.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -653,8 +657,56 @@ TEST_F(Preparacao, poucasTransacoesAteAJanelaDeLogin)
         EXPECT_FALSE(frm.inicia({}));
     }
     ASSERT_GT(noLogin, 0);
-    // Less the counter's own reading: the CONFIG row and whether any user exists.
-    EXPECT_LE(noLogin - antes - 1, 2);
+    // Less the counter's own reading: one, for the CONFIG row and whether any user exists.
+    EXPECT_LE(noLogin - antes - 1, 1);
+    contador = QSqlDatabase();
+    fechaConexao(conexao);
+}
+
+// The same count from the login button to the main window ready, through the window's own login
+// dialog: the user's row, the profile and what the main window reads of CONFIG come in one
+// transaction (today's clean-up done, so no step writes).
+TEST_F(Preparacao, umaTransacaoDoLoginAJanelaPrincipal)
+{
+    executa(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, NOME, SENHA, ID_PERFIL) "
+                           "VALUES (1, 'ADMIN', '%1', 1)")
+                .arg(geraHashSenha(QStringLiteral("s3nha"))));
+    executa(QStringLiteral("UPDATE CONFIG SET CTRLDATA = CURRENT_DATE, "
+                           "CAMINHO_QUILOM = '/srv/quilom'"));
+    dm().sqlCon.fecha();
+    const QString conexao = QStringLiteral("conta_transacoes");
+    ParametrosBanco p;
+    p.database = caminhoBanco();
+    QSqlDatabase contador = abreConexao(conexao, p);
+    const auto proxima = [&] {
+        QSqlQuery q(contador);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    qint64 antes = -1;
+    bool entrou = false;
+    {
+        TfrmPrincipal frm;
+        // The dialog is modal: typed in and confirmed once it shows.
+        QTimer::singleShot(0, [&] {
+            auto *login = qobject_cast<TfrmLogin *>(QApplication::activeModalWidget());
+            ASSERT_NE(login, nullptr);
+            login->findChild<QLineEdit *>(QStringLiteral("edUsuario"))
+                ->setText(QStringLiteral("ADMIN"));
+            login->findChild<QLineEdit *>(QStringLiteral("edSenha"))
+                ->setText(QStringLiteral("s3nha"));
+            antes = proxima();
+            login->btnEntrarClick();
+        });
+        entrou = frm.inicia({});
+        // The folder read with the login keeps the sibling product's import in the menu.
+        EXPECT_TRUE(frm.estadoMenu().visivel(QStringLiteral("ImportarDadosdoQUILOM1")));
+    }
+    const qint64 depois = proxima();
+    ASSERT_TRUE(entrou);
+    ASSERT_GT(antes, 0);
+    // Less the counter's own reading.
+    EXPECT_LE(depois - antes - 1, 1);
     contador = QSqlDatabase();
     fechaConexao(conexao);
 }
