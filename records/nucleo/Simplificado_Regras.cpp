@@ -1,11 +1,13 @@
 #include "records/nucleo/Simplificado_Regras.h"
 
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/Enquadramento_Regras.h"
+#include "records/nucleo/GravacaoColunas.h"
 #include "records/nucleo/ModeloRegistro.h"
 
 namespace {
@@ -13,11 +15,6 @@ namespace {
 constexpr int kOperacao = 1;
 // Mode of supply 3: commercial presence in Brazil, never on an acquisition.
 constexpr int kModoPresencaComercial = 3;
-
-QVariant dataOuNula(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
-}
 
 std::optional<qint64> centavos(const QVariant &v)
 {
@@ -29,9 +26,44 @@ std::optional<qint64> centavos(const QVariant &v)
     return c;
 }
 
-QVariant valorOuNulo(const std::optional<qint64> &v)
+// The header as the one record model writes it: the screen keeps the two parties by column,
+// the model by role (the client's own party and the other).
+ValoresCabecalho cabecalhoSimplificado(const LadoLote &lado, const DadosSimplificado &d)
 {
-    return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
+    const bool clienteAdquire = lado.parte.coluna == parteAdquirente().coluna;
+    const auto parte = [](const QString &codigo) {
+        const QVariant v = inteiroOuNulo(codigo);
+        return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+    };
+    return {.referencia = d.referencia,
+            .parte = parte(clienteAdquire ? d.adquirente : d.vendedor),
+            .contraparte = parte(clienteAdquire ? d.vendedor : d.adquirente),
+            .moeda = d.moeda,
+            .documento = d.documento,
+            .observacoes = d.observacoes};
+}
+
+std::optional<ValoresCabecalho> cabecalhoLido(const LadoLote &lado,
+                                              const std::optional<DadosSimplificado> &d)
+{
+    return d ? std::optional(cabecalhoSimplificado(lado, *d)) : std::nullopt;
+}
+
+// Operation 1 as the model writes it; the employer and the amendment are not the screen's.
+ValoresOperacao operacaoSimplificada(const DadosSimplificado &d)
+{
+    return {.servico = d.servico,
+            .nbs = d.nbs,
+            .pais = d.pais,
+            .modo = d.modo > 0 ? std::optional(d.modo) : std::nullopt,
+            .inicio = d.inicio,
+            .conclusao = d.conclusao,
+            .valor = d.valor};
+}
+
+std::optional<ValoresOperacao> operacaoLidaDe(const std::optional<DadosSimplificado> &d)
+{
+    return d ? std::optional(operacaoSimplificada(*d)) : std::nullopt;
 }
 
 } // namespace
@@ -121,68 +153,41 @@ QString textoCargaSimplificado(const LadoLote &lado, CargaSimplificado c, const 
     }
 }
 
-TotaisRegistro gravaSimplificado(QSqlDatabase db, const LadoLote &lado, const DadosSimplificado &d)
+TotaisRegistro gravaSimplificado(QSqlDatabase db,
+                                 const LadoLote &lado,
+                                 const DadosSimplificado &d,
+                                 const std::optional<SimplificadoLido> &lido)
 {
     if (d.id.trimmed().isEmpty())
         throw Erro(QStringLiteral("Referência vazia."));
-    Transacao t(db);
-    const auto bindRegistro = [&](Consulta &c) {
-        c.bind(QStringLiteral("id"), d.id);
-        c.bind(QStringLiteral("ref"), textoOuNulo(d.referencia));
-        c.bind(QStringLiteral("doc"), textoOuNulo(d.documento));
-        c.bind(QStringLiteral("obs"), textoOuNulo(d.observacoes));
-        c.bind(QStringLiteral("adq"), inteiroOuNulo(d.adquirente));
-        c.bind(QStringLiteral("vend"), inteiroOuNulo(d.vendedor));
-        c.bind(QStringLiteral("moeda"), codigoGravado(d.moeda, kLarguraMoeda));
-    };
-    Consulta u(db,
-               QStringLiteral("UPDATE %1 SET REFERENCIA = :ref, DOCUMENTO = :doc, "
-                              "OBSERVACOES = :obs, ID_ADQUIRENTE = :adq, ID_VENDEDOR = :vend, "
-                              "ID_MOEDA = :moeda WHERE %2 = :id")
-                   .arg(lado.registro, lado.chave));
-    bindRegistro(u);
-    u.executa();
-    if (u.linhasAfetadas() == 0) {
-        Consulta i(db,
-                   QStringLiteral("INSERT INTO %1 (%2, %3, REFERENCIA, DOCUMENTO, OBSERVACOES, "
-                                  "ID_ADQUIRENTE, ID_VENDEDOR, ID_MOEDA) "
-                                  "VALUES (:id, -1, :ref, :doc, :obs, :adq, :vend, :moeda)")
-                       .arg(lado.registro, lado.chave, lado.simplificado));
-        bindRegistro(i);
-        i.executa();
-    }
-
-    const auto bindOperacao = [&](Consulta &c) {
-        c.bind(QStringLiteral("id"), d.id);
-        c.bind(QStringLiteral("op"), kOperacao);
-        c.bind(QStringLiteral("serv"), codigoGravado(d.servico, kLarguraServico));
-        c.bind(QStringLiteral("nbs"), codigoGravado(d.nbs, kLarguraNbs));
-        c.bind(QStringLiteral("pais"), codigoGravado(d.pais, kLarguraPais));
-        c.bind(QStringLiteral("modo"), d.modo > 0 ? QVariant(d.modo) : QVariant());
-        c.bind(QStringLiteral("ini"), dataOuNula(d.inicio));
-        c.bind(QStringLiteral("fim"), dataOuNula(d.conclusao));
-        c.bind(QStringLiteral("valor"), valorOuNulo(d.valor));
-    };
-    Consulta uo(db,
-                QStringLiteral("UPDATE %1 SET ID_SERVICO = :serv, ID_NBS = :nbs, ID_PAIS = :pais, "
-                               "MODO_PRESTACAO = :modo, DATA_INICIO = :ini, "
-                               "DATA_CONCLUSAO = :fim, VALOR = :valor "
-                               "WHERE %2 = :id AND ID_OPERACAO = :op")
-                    .arg(lado.operacao, lado.chave));
-    bindOperacao(uo);
-    uo.executa();
-    if (uo.linhasAfetadas() == 0) {
-        Consulta io(db,
-                    QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_SERVICO, ID_NBS, ID_PAIS, "
-                                   "MODO_PRESTACAO, DATA_INICIO, DATA_CONCLUSAO, VALOR) "
-                                   "VALUES (:id, :op, :serv, :nbs, :pais, :modo, :ini, :fim, "
-                                   ":valor)")
-                        .arg(lado.operacao, lado.chave));
-        bindOperacao(io);
-        io.executa();
-    }
-    const TotaisRegistro totais = gravaTotais(db, lado, d.id);
-    t.commit();
+    const std::optional<DadosSimplificado> registroLido =
+        lido ? std::optional(lido->dados) : std::nullopt;
+    const std::optional<DadosSimplificado> operacaoLida =
+        lido && lido->temOperacao ? std::optional(lido->dados) : std::nullopt;
+    const QList<ColunaGravada> cabecalho =
+        colunasCabecalho(lado, cabecalhoSimplificado(lado, d), cabecalhoLido(lado, registroLido));
+    const QList<ColunaGravada> operacao =
+        colunasOperacao(operacaoSimplificada(d), operacaoLidaDe(operacaoLida));
+    TotaisRegistro totais;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        // A new record carries the simplified mark; a stored one keeps its mark, registry
+        // columns and totals, and is written only while it holds what was read.
+        if (!lido)
+            insereLinha(
+                db, lado.registro, {{lado.chave, d.id}, {lado.simplificado, -1}}, cabecalho);
+        else
+            atualizaAlteradas(db, lado.registro, chaveCabecalho(lado, d.id), cabecalho);
+        if (!operacaoLida)
+            insereLinha(db,
+                        lado.operacao,
+                        {{lado.chave, d.id}, {QStringLiteral("ID_OPERACAO"), kOperacao}},
+                        operacao);
+        else
+            atualizaAlteradas(db, lado.operacao, chaveOperacao(lado, d.id, kOperacao), operacao);
+        totais = gravaTotais(db, lado, d.id);
+        t.commit();
+    });
     return totais;
 }
 
@@ -205,10 +210,13 @@ void aplicaModelo(DadosSimplificado &d, const ModeloServico &m)
     d.moeda = m.moeda;
 }
 
-QStringList importaModelo(QSqlDatabase db, const LadoLote &lado, const DadosSimplificado &d)
+QStringList importaModelo(QSqlDatabase db,
+                          const LadoLote &lado,
+                          const DadosSimplificado &d,
+                          const std::optional<SimplificadoLido> &lido)
 {
     Transacao t(db);
-    gravaSimplificado(db, lado, d); // the parents first: the classifications refer to them
+    gravaSimplificado(db, lado, d, lido); // the parents first: the classifications refer to them
     const AlvoEnquadramento alvo{.lado = &lado, .registro = d.id, .operacao = kOperacao};
     const QStringList codigos = substituiPeloServico(db, alvo, d.servico);
     t.commit();

@@ -66,11 +66,30 @@ CargaSimplificado decideCargaSimplificado(const QString &referencia, const Leitu
 QString
 textoCargaSimplificado(const LadoLote &lado, CargaSimplificado c, const QString &referencia);
 
+// The record as its caller read it (leSimplificado), and whether operation 1 was stored then.
+struct SimplificadoLido
+{
+    DadosSimplificado dados;
+    bool temOperacao = false;
+};
+
 // Stores the record and its operation 1 in one transaction, the record first (the operation
-// refers to it): a new record is inserted with the mark -1, a stored one updated without
-// touching its mark, registry columns or totals; then VR_TOTAL and the paid (invoiced) value
-// are recomputed from the stored rows. Joins a transaction the caller holds. Throws ErroBanco.
-TotaisRegistro gravaSimplificado(QSqlDatabase db, const LadoLote &lado, const DadosSimplificado &d);
+// refers to it), through the one record model (ModeloRegistro.h): values are shaped as the
+// record editor's and the imports' are.
+// - `lido` empty: a new record, inserted with the mark -1 (a key already taken is refused by
+//   the database);
+// - `lido` given: only the columns whose value differs from `lido` are written, and only while
+//   the stored row still holds lido's values in them (or already the values being written); a
+//   change another user saved since the read is refused ("Registro não encontrado ou alterado
+//   por outro usuário") instead of overwritten. The mark, registry columns and totals are not
+//   touched. Operation 1 is inserted when `lido` had none.
+// Then VR_TOTAL and the paid (invoiced) value are recomputed from the stored rows. Joins a
+// transaction the caller holds; run on its own, a conflict on the derived totals is tried again
+// (repeteEmConflito). Throws ErroBanco.
+TotaisRegistro gravaSimplificado(QSqlDatabase db,
+                                 const LadoLote &lado,
+                                 const DadosSimplificado &d,
+                                 const std::optional<SimplificadoLido> &lido = {});
 
 // A service template as the operation and the record take it: the record editors' reading.
 using ModeloServico = ServicoModelo;
@@ -90,7 +109,10 @@ void aplicaModelo(DadosSimplificado &d, const ModeloServico &m);
 // operation's classifications replaced by the service's (d.servico), all in one transaction, so
 // the old classifications go only when the whole import commits. Returns the codes imported.
 // Throws ErroBanco.
-QStringList importaModelo(QSqlDatabase db, const LadoLote &lado, const DadosSimplificado &d);
+QStringList importaModelo(QSqlDatabase db,
+                          const LadoLote &lado,
+                          const DadosSimplificado &d,
+                          const std::optional<SimplificadoLido> &lido = {});
 
 // Deletes the record; its operation, classifications and other children go with it through
 // the database. One transaction. Throws ErroBanco.

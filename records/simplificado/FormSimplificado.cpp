@@ -600,7 +600,8 @@ void FormSimplificado::importa(const ModeloServico &m)
     aplicaModelo(d, m);
     // The record, its operation and the classifications are stored together: a failure leaves
     // the stored rows, old classifications included, as they were.
-    if (!executaComAviso(kGravar, m_unidade, [&] { importaModelo(bancoConectado(), m_lado, d); })) {
+    if (!executaComAviso(
+            kGravar, m_unidade, [&] { importaModelo(bancoConectado(), m_lado, d, lido()); })) {
         recusaServico();
         return;
     }
@@ -616,6 +617,15 @@ void FormSimplificado::importa(const ModeloServico &m)
 
 // ---- save, delete ---------------------------------------------------------------------------
 
+// What the stored rows held when this screen read them (or last saved them): a save writes only
+// over that.
+std::optional<SimplificadoLido> FormSimplificado::lido() const
+{
+    if (!m_registroGravado)
+        return std::nullopt;
+    return SimplificadoLido{m_dados, m_operacaoGravada};
+}
+
 bool FormSimplificado::salvar()
 {
     if (!m_aberto)
@@ -629,7 +639,7 @@ bool FormSimplificado::salvar()
     if (!d)
         return false;
     if (!executaComAviso(
-            kGravar, m_unidade, [&] { gravaSimplificado(bancoConectado(), m_lado, *d); }))
+            kGravar, m_unidade, [&] { gravaSimplificado(bancoConectado(), m_lado, *d, lido()); }))
         return false;
     m_dados = *d;
     m_registroGravado = true;

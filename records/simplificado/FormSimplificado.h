@@ -65,6 +65,7 @@ private:
     void ligaSinais();
     void abre();
     void mostra(const DadosSimplificado &d);
+    std::optional<SimplificadoLido> lido() const;
     // The screen over the values it does not show (NBS code and mode of supply). Empty when a
     // typed value or date cannot be read; the warning has been shown then.
     std::optional<DadosSimplificado> leTela();

@@ -4,6 +4,7 @@
 #include "platform/Erros.h"
 #include "records/nucleo/Aditivo_Regras.h"
 #include "records/nucleo/GravacaoRegistro.h"
+#include "records/nucleo/Simplificado_Regras.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QSqlQuery>
@@ -74,6 +75,22 @@ OperacaoDados operacaoLida(const Contexto &c, int numero)
     EXPECT_TRUE(o.has_value());
     return o.value_or(OperacaoDados{});
 }
+
+// A simplified record as the simplified editor reads it before a save.
+SimplificadoLido simplificadoLido(const Contexto &c)
+{
+    const LeituraSimplificado l = leSimplificado(c.db, c.lado, QStringLiteral("R1"));
+    EXPECT_TRUE(l.encontrado);
+    return {l.dados, l.temOperacao};
+}
+
+// A stored simplified record with its operation 1.
+const char *const kSimplificado =
+    "INSERT INTO {R} ({K}, REFERENCIA, DOCUMENTO, ID_MOEDA, {S}) VALUES ('R1', 'REF', 'D', '220', "
+    "-1)";
+const char *const kOperacaoSimplificada =
+    "INSERT INTO {O} ({K}, ID_OPERACAO, ID_SERVICO, ID_PAIS, VALOR) VALUES ('R1', 1, 'S1', "
+    "'105', 10)";
 
 const QList<Caso> &casos()
 {
@@ -320,6 +337,82 @@ const QList<Caso> &casos()
          {{"SELECT COUNT(*) FROM {O}", "2"},
           {"SELECT COUNT(*) FROM {D}", "3"},
           {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "999.00"}}},
+        // The simplified editor writes the same way: only what it changed, only over what it
+        // read.
+        {"simplificadoMantemOQueOutroMudou",
+         {kSimplificado, kOperacaoSimplificada},
+         [](const Contexto &c) {
+             const SimplificadoLido l = simplificadoLido(c);
+             c.outroUsuario("UPDATE {R} SET DOCUMENTO = 'OUTRO'");
+             c.outroUsuario("UPDATE {O} SET ID_PAIS = '249'");
+             DadosSimplificado d = l.dados;
+             d.referencia = "NOVA";
+             d.valor = 2500;
+             EXPECT_EQ(gravaSimplificado(c.db, c.lado, d, l).total, 2500);
+         },
+         false,
+         {{"SELECT REFERENCIA FROM {R}", "NOVA"},
+          {"SELECT DOCUMENTO FROM {R}", "OUTRO"},
+          {"SELECT {S} FROM {R}", "-1"},
+          {"SELECT ID_PAIS FROM {O}", "249"},
+          {"SELECT CAST(VALOR AS VARCHAR(30)) FROM {O}", "25.00"}}},
+        {"simplificadoAlteradoPorOutroNaoEscreveNada",
+         {kSimplificado, kOperacaoSimplificada},
+         [](const Contexto &c) {
+             const SimplificadoLido l = simplificadoLido(c);
+             c.outroUsuario("UPDATE {O} SET VALOR = 20");
+             DadosSimplificado d = l.dados;
+             d.documento = "NOVO";
+             d.valor = 3000;
+             gravaSimplificado(c.db, c.lado, d, l);
+         },
+         true,
+         {{"SELECT DOCUMENTO FROM {R}", "D"},
+          {"SELECT CAST(VALOR AS VARCHAR(30)) FROM {O}", "20.00"},
+          {"SELECT VR_TOTAL FROM {R}", nullptr}}},
+        {"simplificadoExcluidoPorOutroNaoVolta",
+         {kSimplificado, kOperacaoSimplificada},
+         [](const Contexto &c) {
+             const SimplificadoLido l = simplificadoLido(c);
+             c.outroUsuario("DELETE FROM {R}");
+             DadosSimplificado d = l.dados;
+             d.documento = "NOVO";
+             gravaSimplificado(c.db, c.lado, d, l);
+         },
+         true,
+         {{"SELECT COUNT(*) FROM {R}", "0"}, {"SELECT COUNT(*) FROM {O}", "0"}}},
+        {"simplificadoNovoNaoSobrescreveOutro",
+         {},
+         [](const Contexto &c) {
+             // Not found when typed; another workstation stored the reference meanwhile.
+             c.outroUsuario(kSimplificado);
+             DadosSimplificado d;
+             d.id = "R1";
+             d.documento = "MEU";
+             d.valor = 500;
+             gravaSimplificado(c.db, c.lado, d);
+         },
+         true,
+         {{"SELECT DOCUMENTO FROM {R}", "D"}, {"SELECT COUNT(*) FROM {O}", "0"}}},
+        {"simplificadoNovoComMarcaEOperacao",
+         {},
+         [](const Contexto &c) {
+             DadosSimplificado d;
+             d.id = "R1";
+             d.adquirente = "1";
+             d.vendedor = "2";
+             d.moeda = " 220 ";
+             d.servico = "S1";
+             d.valor = 500;
+             EXPECT_EQ(gravaSimplificado(c.db, c.lado, d).total, 500);
+         },
+         false,
+         {{"SELECT {S} FROM {R}", "-1"},
+          {"SELECT ID_ADQUIRENTE FROM {R}", "1"},
+          {"SELECT ID_VENDEDOR FROM {R}", "2"},
+          {"SELECT ID_MOEDA FROM {R}", "220"},
+          {"SELECT ID_SERVICO FROM {O} WHERE ID_OPERACAO = 1", "S1"},
+          {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "5.00"}}},
         {"excluiRegistroComSuasOperacoes",
          {"INSERT INTO {R} ({K}) VALUES ('R1')",
           "INSERT INTO {R} ({K}) VALUES ('R2')",

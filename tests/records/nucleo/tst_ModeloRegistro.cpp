@@ -133,10 +133,10 @@ protected:
                 gravaCabecalhoImportado(banco(), lado(), {.id = id, .moeda = v}, !novo());
                 break;
             case Caminho::Simplificado: {
-                DadosSimplificado d;
-                d.id = id;
+                const LeituraSimplificado l = leSimplificado(banco(), lado(), id);
+                DadosSimplificado d = l.dados;
                 d.moeda = v;
-                gravaSimplificado(banco(), lado(), d);
+                gravaSimplificado(banco(), lado(), d, SimplificadoLido{l.dados, l.temOperacao});
                 break;
             }
             case Caminho::Aditivo:
@@ -181,11 +181,11 @@ protected:
             break;
         }
         case Caminho::Simplificado: {
-            DadosSimplificado d;
-            d.id = id;
+            const LeituraSimplificado l = leSimplificado(banco(), lado(), id);
+            DadosSimplificado d = l.dados;
             d.valor = 500;
             poe(d.servico, d.nbs, d.pais);
-            gravaSimplificado(banco(), lado(), d);
+            gravaSimplificado(banco(), lado(), d, SimplificadoLido{l.dados, l.temOperacao});
             break;
         }
         case Caminho::Aditivo: {

@@ -303,8 +303,11 @@ TEST_P(Simplificado, falhaNaGravacaoNaoDeixaMetade)
     EXPECT_TRUE(roteiro.viu("OCORREU UM ERRO AO GRAVAR O REGISTRO NA TABELA"));
     EXPECT_EQ(contaLinhas(lado().registro, lado().chave + " = 'N1'"), 0);
 
+    // The record's change and its operation's: the operation's write fails, the record's is
+    // undone with it.
     carrega(f, "G1");
     digita(f, "dbeDocumento", "ALTERADO");
+    digita(f, "dbeValor", "99,00");
     EXPECT_FALSE(f->salvar());
     EXPECT_EQ(le(QStringLiteral("SELECT DOCUMENTO FROM %1 WHERE %2 = 'G1'")
                      .arg(lado().registro, lado().chave)),
