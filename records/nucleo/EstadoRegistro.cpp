@@ -299,6 +299,27 @@ bool poeNoLote(QSqlDatabase db,
     return GravadorEstado(db).aplica(estadoLinha(lado, alvo), chave, m) > 0;
 }
 
+std::optional<QVariant> travaParaLote(QSqlDatabase db,
+                                      const LadoLote &lado,
+                                      AlvoEstado alvo,
+                                      const ChaveEstado &chave,
+                                      Movimento movimento)
+{
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    const ColunasLote &l = colunasLote(e, movimento);
+    if (!l.existe())
+        return std::nullopt;
+    // The engine locks the row read as a write would, without changing it.
+    Consulta q(db,
+               QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
+                   .arg(l.idLote, e.tabela, ondeChave(e)));
+    bindChave(q, e, chave);
+    q.executa();
+    if (!q.proximo())
+        return std::nullopt;
+    return q.valor(0);
+}
+
 bool poeNomeDoLote(QSqlDatabase db,
                    const LadoLote &lado,
                    AlvoEstado alvo,

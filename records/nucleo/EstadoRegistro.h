@@ -156,6 +156,16 @@ bool poeNoLote(QSqlDatabase db,
                int idLote,
                const QString &arquivo,
                const QDateTime &momento);
+// The row taken for a batch of the movement by the caller's transaction: it is locked against
+// other workstations until that transaction ends (a transaction that holds it is waited for),
+// and its batch key is returned as it stands (a null value: in no batch). nullopt when the row
+// is gone or keeps no batch of that movement. A row that another transaction changed since the
+// caller's began throws the conflict (ErroMotor): what was read of it may be stale.
+std::optional<QVariant> travaParaLote(QSqlDatabase db,
+                                      const LadoLote &lado,
+                                      AlvoEstado alvo,
+                                      const ChaveEstado &chave,
+                                      Movimento movimento);
 // The ZIP name of the movement's batch on a row that keeps it (an amendment's operation:
 // LOTE_ADITIVO, LOTE_ADITIVO_RETIF); nothing for the other rows. False when the row is gone.
 bool poeNomeDoLote(QSqlDatabase db,

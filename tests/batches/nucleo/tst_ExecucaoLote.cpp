@@ -2,6 +2,7 @@
 #include "batches/nucleo/ConclusaoLote.h"
 #include "batches/nucleo/ExecucaoLote.h"
 #include "batches/nucleo/NomesLote.h"
+#include "db/Banco.h"
 #include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
@@ -17,6 +18,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -24,6 +27,7 @@
 #include <zip.h>
 
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -173,6 +177,14 @@ protected:
         l.nomeParte = parte == 3 ? QStringLiteral(" BETA LTDA ") : QStringLiteral("ACME");
         l.marcada = marcada;
         l.chave = {id};
+        return l;
+    }
+
+    // The row as a list read it while the record was in no batch.
+    LinhaExecucao lida(const QString &id, int parte, bool marcada = true)
+    {
+        LinhaExecucao l = linha(id, parte, marcada);
+        l.lotesLidos.insert("ID_LOTE", QVariant(QMetaType(QMetaType::Int)));
         return l;
     }
 
@@ -866,6 +878,89 @@ TEST_F(Execucao, umaGeracaoDeCadaVez)
     EXPECT_EQ(r.lotes.size(), 1);
     EXPECT_EQ(m_chamados, QStringList({"R1"}));
     EXPECT_EQ(carimboRAS("R2"), "||");
+}
+
+// Two workstations ran from lists read before either began: the second one's records that the
+// first put in its batch are skipped, each with a message naming the record and that batch; the
+// rest go on into a batch of their own.
+TEST_F(Execucao, listaLidaAntesDaOutraExecucaoPulaOsRegistrosJaEmLote)
+{
+    const QList<LinhaExecucao> primeira = {lida("R1", 1), lida("R2", 1, false), lida("R3", 1)};
+    const QList<LinhaExecucao> segunda = {lida("R1", 1), lida("R2", 1), lida("R3", 1)};
+    const ResultadoExecucao a = gera(primeira);
+    ASSERT_EQ(a.lotes.size(), 1);
+    const QString zipA = a.lotes.first().zip;
+
+    m_relogio = m_relogio.addSecs(60);
+    m_chamados.clear();
+    const ResultadoExecucao b = gera(segunda);
+
+    EXPECT_TRUE(b.concluida);
+    EXPECT_EQ(b.recusados, 2);
+    ASSERT_EQ(b.lotes.size(), 1);
+    EXPECT_EQ(b.lotes.first().arquivos, QStringList{"RASR21112202603164207.xml"});
+    EXPECT_EQ(m_chamados, QStringList{"R2"}); // a skipped record is not read at all
+    EXPECT_EQ(roteiro.textos(),
+              QStringList({"RAS R1: gerado por outro usuário no lote " + zipA,
+                           "RAS R3: gerado por outro usuário no lote " + zipA}));
+    // Each record in exactly one batch.
+    EXPECT_TRUE(carimboRAS("R1").startsWith("1|")) << carimboRAS("R1").toStdString();
+    EXPECT_TRUE(carimboRAS("R3").startsWith("1|")) << carimboRAS("R3").toStdString();
+    EXPECT_TRUE(carimboRAS("R2").startsWith("2|")) << carimboRAS("R2").toStdString();
+    EXPECT_EQ(nomes(leZip(m_pastaRAS + zipA)),
+              QStringList({"RASR11112202603154207.xml", "RASR31112202603154207.xml"}));
+    EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
+}
+
+// Another workstation's run holds a record of the group (stamped, not yet committed): the run
+// waits for it, meets the engine's conflict, rolls the group back and runs it again; the record
+// the other run took is skipped, the free one goes into the batch, and the engine's words reach
+// only the log.
+TEST_F(Execucao, grupoQueEncontraOutraExecucaoEmAndamentoEsperaERepete)
+{
+    const QList<LinhaExecucao> lista = {lida("R1", 1), lida("R2", 1)};
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, DATA_PROCESSAMENTO) "
+            "VALUES (7, 'RASACME11122026031000.zip', '2026-12-11')");
+    const QString caminho = caminhoBanco();
+    const QString outroPosto = QStringLiteral("outroPosto");
+    QSemaphore travou;
+    QString falha;
+    std::thread outro([&] {
+        {
+            ParametrosBanco p;
+            p.database = caminho;
+            QSqlDatabase db = abreConexao(outroPosto, p);
+            QSqlQuery q(db);
+            if (!db.transaction() ||
+                !q.exec("UPDATE RAS SET ID_LOTE = 7, ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"))
+                falha = q.lastError().text();
+            travou.release();
+            QThread::msleep(700); // the run starts meanwhile and waits for the record
+            if (!db.commit())
+                falha = db.lastError().text();
+        }
+        fechaConexao(outroPosto);
+    });
+    travou.acquire();
+    const ResultadoExecucao r = gera(lista);
+    outro.join();
+    ASSERT_TRUE(falha.isEmpty()) << falha.toStdString();
+
+    EXPECT_TRUE(r.concluida);
+    EXPECT_EQ(r.recusados, 1);
+    ASSERT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(r.lotes.first().arquivos, QStringList{"RASR21112202603154207.xml"});
+    EXPECT_EQ(nomes(leZip(m_pastaRAS + r.lotes.first().zip)), r.lotes.first().arquivos);
+    EXPECT_EQ(m_chamados, QStringList{"R2"});
+    // The first attempt's messages went with it: the skip is told once.
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"RAS R1: gerado por outro usuário no lote RASACME11122026031000.zip"});
+    EXPECT_TRUE(carimboRAS("R1").startsWith("7|RASR1.xml")) << carimboRAS("R1").toStdString();
+    EXPECT_TRUE(carimboRAS("R2").startsWith("8|")) << carimboRAS("R2").toStdString();
+    EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
+    // The conflict was met (its words are in the log) and nothing else of the attempt is left.
+    EXPECT_TRUE(leArquivo(arquivo("ERRO.LOG")).contains("Banco de dados - ERRO: "));
+    EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList{r.lotes.first().zip});
 }
 
 } // namespace
