@@ -205,6 +205,7 @@ private:
     QStringList m_recusasDoGrupo; // its skip messages, shown once it has ended
     int m_recusadosDoGrupo = 0;   // its skipped rows
     QSet<int> m_lotesDaExecucao;  // the batch rows this run wrote (ID_LOTE)
+    std::unique_ptr<TravaLote> m_travaLinhas; // locks each row before its generator runs
 };
 
 Execucao::~Execucao()
@@ -343,8 +344,10 @@ QString Execucao::confereLoteLido(const LinhaExecucao &linha)
     const auto lido = linha.lotesLidos.constFind(coluna);
     // The row is locked whether or not the list read its batch: no other run writes it until
     // the group ends.
-    const std::optional<QVariant> atual = travaParaLote(
-        m_db, m_tipo.lado(), m_tipo.alvo, chaveEstadoDaLinha(m_tipo, linha), m_tipo.movimento);
+    if (!m_travaLinhas)
+        m_travaLinhas =
+            std::make_unique<TravaLote>(m_db, m_tipo.lado(), m_tipo.alvo, m_tipo.movimento);
+    const std::optional<QVariant> atual = m_travaLinhas->trava(chaveEstadoDaLinha(m_tipo, linha));
     // A row gone is the generator's to tell; one taken out of its batch is free again; a batch
     // of this run is the row's own (a row listed twice).
     if (lido == linha.lotesLidos.cend() || !atual || atual->isNull() || mesmoLote(*atual, *lido) ||

@@ -305,19 +305,33 @@ std::optional<QVariant> travaParaLote(QSqlDatabase db,
                                       const ChaveEstado &chave,
                                       Movimento movimento)
 {
-    const EstadoLinha &e = estadoLinha(lado, alvo);
-    const ColunasLote &l = colunasLote(e, movimento);
+    return TravaLote(db, lado, alvo, movimento).trava(chave);
+}
+
+TravaLote::TravaLote(QSqlDatabase db, const LadoLote &lado, AlvoEstado alvo, Movimento movimento)
+    : m_estado(estadoLinha(lado, alvo))
+{
+    const ColunasLote &l = colunasLote(m_estado, movimento);
     if (!l.existe())
-        return std::nullopt;
+        return;
     // The engine locks the row read as a write would, without changing it.
-    Consulta q(db,
-               QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
-                   .arg(l.idLote, e.tabela, ondeChave(e)));
-    bindChave(q, e, chave);
-    q.executa();
-    if (!q.proximo())
+    m_consulta =
+        std::make_unique<Consulta>(db,
+                                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
+                                       .arg(l.idLote, m_estado.tabela, ondeChave(m_estado)));
+}
+
+TravaLote::~TravaLote() = default;
+
+std::optional<QVariant> TravaLote::trava(const ChaveEstado &chave)
+{
+    if (!m_consulta)
         return std::nullopt;
-    return q.valor(0);
+    bindChave(*m_consulta, m_estado, chave);
+    m_consulta->executa();
+    if (!m_consulta->proximo())
+        return std::nullopt;
+    return m_consulta->valor(0);
 }
 
 bool poeNomeDoLote(QSqlDatabase db,

@@ -12,6 +12,8 @@
 
 #include "base/dados/LadoLote.h"
 
+class Consulta;
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -21,6 +23,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 // The kind of row a state belongs to.
@@ -166,6 +169,19 @@ std::optional<QVariant> travaParaLote(QSqlDatabase db,
                                       AlvoEstado alvo,
                                       const ChaveEstado &chave,
                                       Movimento movimento);
+// The same for many rows of one kind and movement (a run): the statement is prepared once per
+// transaction.
+class TravaLote
+{
+public:
+    TravaLote(QSqlDatabase db, const LadoLote &lado, AlvoEstado alvo, Movimento movimento);
+    ~TravaLote();
+    std::optional<QVariant> trava(const ChaveEstado &chave);
+
+private:
+    const EstadoLinha &m_estado;
+    std::unique_ptr<Consulta> m_consulta; // null: the kind of row keeps no such batch
+};
 // The ZIP name of the movement's batch on a row that keeps it (an amendment's operation:
 // LOTE_ADITIVO, LOTE_ADITIVO_RETIF); nothing for the other rows. False when the row is gone.
 bool poeNomeDoLote(QSqlDatabase db,

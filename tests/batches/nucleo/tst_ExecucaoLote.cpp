@@ -963,4 +963,98 @@ TEST_F(Execucao, grupoQueEncontraOutraExecucaoEmAndamentoEsperaERepete)
     EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList{r.lotes.first().zip});
 }
 
+// Every kind's row taken by another run after the list was read: skipped before its generator
+// runs, named as that kind names its rows, with the other batch's name; a row still in no batch
+// goes on.
+struct CasoOutroLote
+{
+    TipoArquivo tipo;
+    char alvo;          // 'R' the record, 'O' an amendment's operation, 'P' a payment
+    const char *coluna; // the row's batch key of the kind
+    const char *lote;   // the batch table's name column of the kind
+    const char *nome;   // how the skip names the row taken
+};
+
+TEST_F(Execucao, cadaTipoPulaALinhaQueOutraExecucaoPosEmLote)
+{
+    const QList<CasoOutroLote> casos = {
+        {TipoArquivo::RegistroRAS, 'R', "ID_LOTE", "LOTE", "RAS X1"},
+        {TipoArquivo::RetificacaoRAS, 'R', "ID_LOTE_RETIF", "LOTE_RETIF", "RAS X1"},
+        {TipoArquivo::RegistroRVS, 'R', "ID_LOTE", "LOTE", "RVS X1"},
+        {TipoArquivo::RetificacaoRVS, 'R', "ID_LOTE_RETIF", "LOTE_RETIF", "RVS X1"},
+        {TipoArquivo::AditivoRAS, 'O', "ID_LOTE_ADITIVO", "LOTE_ADITIVO", "RAS X1 - Operação 1"},
+        {TipoArquivo::RetifAditivoRAS,
+         'O',
+         "ID_LOTE_ADITIVO_RETIF",
+         "LOTE_ADITIVO_RETIF",
+         "RAS X1 - Operação 1"},
+        {TipoArquivo::AditivoRVS, 'O', "ID_LOTE_ADITIVO", "LOTE_ADITIVO", "RVS X1 - Operação 1"},
+        {TipoArquivo::RetifAditivoRVS,
+         'O',
+         "ID_LOTE_ADITIVO_RETIF",
+         "LOTE_ADITIVO_RETIF",
+         "RVS X1 - Operação 1"},
+        {TipoArquivo::RegistroRP, 'P', "ID_LOTE", "LOTE_RP", "RP P1 - RAS X1"},
+        {TipoArquivo::CancelamentoRP, 'P', "ID_LOTE_CANC", "LOTE_RP_CANC", "RP P1 - RAS X1"},
+        {TipoArquivo::RetificacaoRP, 'P', "ID_LOTE_RETIF", "LOTE_RP_RETIF", "RP P1 - RAS X1"},
+        {TipoArquivo::RegistroRF, 'P', "ID_LOTE", "LOTE_RF", "RF P1 - RVS X1"},
+        {TipoArquivo::CancelamentoRF, 'P', "ID_LOTE_CANC", "LOTE_RF_CANC", "RF P1 - RVS X1"},
+        {TipoArquivo::RetificacaoRF, 'P', "ID_LOTE_RETIF", "LOTE_RF_RETIF", "RF P1 - RVS X1"},
+    };
+    for (const CasoOutroLote &c : casos) {
+        const DefinicaoArquivo &d = definicaoArquivo(c.tipo);
+        const LadoLote &lado = d.lado();
+        SCOPED_TRACE(d.unidade.toStdString() + " " + c.coluna);
+        for (const QString &t : {lado.pagamento, lado.operacao, lado.registro, lado.lote})
+            executa("DELETE FROM " + t);
+        roteiro.vistas.clear();
+        for (const char *id : {"X1", "X2"})
+            executa(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('%4', 1)")
+                        .arg(lado.registro, lado.chave, lado.parte.coluna, id));
+        // The row taken (X1, 1, P1) and the free one (X2, 2, P2), as the list read them: in no
+        // batch.
+        QString tabela = lado.registro;
+        QString onde = lado.chave + " = 'X1'";
+        QList<QVariantList> chaves = {{"X1"}, {"X2"}};
+        if (c.alvo != 'R') {
+            const bool op = c.alvo == 'O';
+            tabela = op ? lado.operacao : lado.pagamento;
+            const QString coluna = op ? QStringLiteral("ID_OPERACAO") : lado.chavePagamento;
+            for (const char *k : {"1", "2"})
+                executa(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('X1', %4)")
+                            .arg(tabela, lado.chave, coluna, op ? k : "'P" + QString(k) + "'"));
+            onde += " AND " + coluna + (op ? " = 1" : " = 'P1'");
+            chaves = op ? QList<QVariantList>{{"X1", 1}, {"X1", 2}}
+                        : QList<QVariantList>{{"X1", "P1"}, {"X1", "P2"}};
+        }
+        executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, %2, DATA_PROCESSAMENTO) "
+                               "VALUES (7, 'OUTRO.zip', '2026-12-11')")
+                    .arg(lado.lote, c.lote));
+        executa(QStringLiteral("UPDATE %1 SET %2 = 7 WHERE %3").arg(tabela, c.coluna, onde));
+
+        QList<LinhaExecucao> lista;
+        for (const QVariantList &k : chaves) {
+            LinhaExecucao l;
+            l.chaveParte = 1;
+            l.nomeParte = "ACME";
+            l.marcada = true;
+            l.chave = k;
+            l.lotesLidos.insert(c.coluna, QVariant(QMetaType(QMetaType::Int)));
+            lista << l;
+        }
+        QList<QVariantList> chamados;
+        const ResultadoExecucao r =
+            geraLotes(banco(), c.tipo, lista, [&](QSqlDatabase, const LinhaExecucao &l) {
+                chamados << l.chave;
+                return ResultadoRegistro{};
+            });
+
+        EXPECT_TRUE(r.concluida);
+        EXPECT_EQ(chamados, chaves.mid(chaves.size() - 1)); // the free row only
+        EXPECT_EQ(roteiro.textos(),
+                  QStringList{QString::fromUtf8(c.nome) +
+                              ": gerado por outro usuário no lote OUTRO.zip"});
+    }
+}
+
 } // namespace
