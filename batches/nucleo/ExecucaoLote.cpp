@@ -461,7 +461,6 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
         fechaLote(m_lotes.back());
     m_transacao->commit();
     m_transacao.reset();
-    mostraRecusas(resultado);
     // The batches exist now: their archives go into the batch folder under their names, never
     // over a file that took a name meanwhile. One that will not go stays in the work folder,
     // which the next run (or batch form) publishes from.
@@ -490,6 +489,7 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
     m_cnpjCpf.reset();
     if (!naoPublicado.isEmpty())
         throw ErroArquivo(naoPublicado);
+    mostraRecusas(resultado);
 }
 
 void Execucao::desfazGrupo()
