@@ -163,8 +163,7 @@ private:
                    EtapaProgresso &etapa,
                    ResultadoExecucao &resultado);
     void geraLinha(const LinhaExecucao &linha, const GeradorRegistro &gerador);
-    // The row locked for the run; the refusal when another run put it in a batch since the
-    // list was read.
+    // The refusal when another run put the row in a batch since the list was read.
     QString confereLoteLido(const LinhaExecucao &linha);
     // The group's skip messages, once it has ended (committed, or failed for good).
     void mostraRecusas(ResultadoExecucao &resultado);
@@ -205,7 +204,7 @@ private:
     QStringList m_recusasDoGrupo; // its skip messages, shown once it has ended
     int m_recusadosDoGrupo = 0;   // its skipped rows
     QSet<int> m_lotesDaExecucao;  // the batch rows this run wrote (ID_LOTE)
-    std::unique_ptr<TravaLote> m_travaLinhas; // locks each row before its generator runs
+    std::unique_ptr<LeituraLoteLinha> m_loteDaLinha; // each row's batch key, read again
 };
 
 Execucao::~Execucao()
@@ -342,15 +341,17 @@ QString Execucao::confereLoteLido(const LinhaExecucao &linha)
 {
     const QString coluna = m_tipo.colunas().idLote;
     const auto lido = linha.lotesLidos.constFind(coluna);
-    // The row is locked whether or not the list read its batch: no other run writes it until
-    // the group ends.
-    if (!m_travaLinhas)
-        m_travaLinhas =
-            std::make_unique<TravaLote>(m_db, m_tipo.lado(), m_tipo.alvo, m_tipo.movimento);
-    const std::optional<QVariant> atual = m_travaLinhas->trava(chaveEstadoDaLinha(m_tipo, linha));
+    if (lido == linha.lotesLidos.cend())
+        return {};
+    // Read in the group's transaction: a run that stamps the row after this one began makes
+    // this run's own stamp meet the conflict, and the group is run again on what it left.
+    if (!m_loteDaLinha)
+        m_loteDaLinha =
+            std::make_unique<LeituraLoteLinha>(m_db, m_tipo.lado(), m_tipo.alvo, m_tipo.movimento);
+    const std::optional<QVariant> atual = m_loteDaLinha->le(chaveEstadoDaLinha(m_tipo, linha));
     // A row gone is the generator's to tell; one taken out of its batch is free again; a batch
     // of this run is the row's own (a row listed twice).
-    if (lido == linha.lotesLidos.cend() || !atual || atual->isNull() || mesmoLote(*atual, *lido) ||
+    if (!atual || atual->isNull() || mesmoLote(*atual, *lido) ||
         m_lotesDaExecucao.contains(atual->toInt()))
         return {};
     const int idLote = atual->toInt();

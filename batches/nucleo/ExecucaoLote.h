@@ -7,10 +7,10 @@
 // A group is the adjacent ticked rows of one party key (unticked rows between them do not end
 // it). Its writes are one transaction: a failure rolls the group back, deletes what the group
 // wrote, shows the kind's failure box and logs it, and ends the run; groups already ended stay.
-// Each row is locked before its generator runs; a group that meets another workstation's run
-// on its rows (the engine's update or lock conflict) waits for it, is rolled back with its files
-// and is run again in a new transaction, a few times; rows the other run put in a batch are then
-// skipped. The group's skip messages are shown once it has committed.
+// A group that meets another workstation's run on its rows (the engine's update or lock
+// conflict when it stamps them) waits for it, is rolled back with its files and is run again in
+// a new transaction, a few times; rows the other run put in a batch are then skipped. The
+// group's skip messages are shown once it has committed.
 // Each ZIP takes exactly its group's files: it is written in a work folder of the run as they
 // come (no XML file is written on its own) and moved into the batch folder under its name only
 // once its group has committed, so that a ZIP in the batch folder always has its batch row;
@@ -70,10 +70,9 @@ struct ResultadoRegistro
     QString recusa;
 };
 
-// Called once per ticked row inside its group's transaction, on the run's connection, once the
-// row is locked against other workstations. It reads
-// the record, writes the row's time stamps and sent marks, and builds the tree. Throwing ends
-// the run as a failure.
+// Called once per ticked row inside its group's transaction, on the run's connection. It reads the
+// record, writes the row's time stamps and sent marks, and builds the tree. Throwing ends the
+// run as a failure.
 using GeradorRegistro =
     std::function<ResultadoRegistro(QSqlDatabase db, const LinhaExecucao &linha)>;
 

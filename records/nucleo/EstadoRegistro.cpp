@@ -299,31 +299,24 @@ bool poeNoLote(QSqlDatabase db,
     return GravadorEstado(db).aplica(estadoLinha(lado, alvo), chave, m) > 0;
 }
 
-std::optional<QVariant> travaParaLote(QSqlDatabase db,
-                                      const LadoLote &lado,
-                                      AlvoEstado alvo,
-                                      const ChaveEstado &chave,
-                                      Movimento movimento)
-{
-    return TravaLote(db, lado, alvo, movimento).trava(chave);
-}
-
-TravaLote::TravaLote(QSqlDatabase db, const LadoLote &lado, AlvoEstado alvo, Movimento movimento)
+LeituraLoteLinha::LeituraLoteLinha(QSqlDatabase db,
+                                   const LadoLote &lado,
+                                   AlvoEstado alvo,
+                                   Movimento movimento)
     : m_estado(estadoLinha(lado, alvo))
 {
     const ColunasLote &l = colunasLote(m_estado, movimento);
     if (!l.existe())
         return;
-    // The engine locks the row read as a write would, without changing it.
     m_consulta =
         std::make_unique<Consulta>(db,
-                                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
+                                   QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                        .arg(l.idLote, m_estado.tabela, ondeChave(m_estado)));
 }
 
-TravaLote::~TravaLote() = default;
+LeituraLoteLinha::~LeituraLoteLinha() = default;
 
-std::optional<QVariant> TravaLote::trava(const ChaveEstado &chave)
+std::optional<QVariant> LeituraLoteLinha::le(const ChaveEstado &chave)
 {
     if (!m_consulta)
         return std::nullopt;

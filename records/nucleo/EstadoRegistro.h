@@ -159,24 +159,17 @@ bool poeNoLote(QSqlDatabase db,
                int idLote,
                const QString &arquivo,
                const QDateTime &momento);
-// The row taken for a batch of the movement by the caller's transaction: it is locked against
-// other workstations until that transaction ends (a transaction that holds it is waited for),
-// and its batch key is returned as it stands (a null value: in no batch). nullopt when the row
-// is gone or keeps no batch of that movement. A row that another transaction changed since the
-// caller's began throws the conflict (ErroMotor): what was read of it may be stale.
-std::optional<QVariant> travaParaLote(QSqlDatabase db,
-                                      const LadoLote &lado,
-                                      AlvoEstado alvo,
-                                      const ChaveEstado &chave,
-                                      Movimento movimento);
-// The same for many rows of one kind and movement (a run): the statement is prepared once per
+// The batch key of the movement on rows of one kind, as the caller's transaction sees it (a null
+// value: in no batch); nullopt when the row is gone or keeps no batch of that movement. A batch
+// run reads it before it writes the row: another workstation's run that stamped the row since
+// then makes the run's own stamp meet the engine's conflict. The statement is prepared once per
 // transaction.
-class TravaLote
+class LeituraLoteLinha
 {
 public:
-    TravaLote(QSqlDatabase db, const LadoLote &lado, AlvoEstado alvo, Movimento movimento);
-    ~TravaLote();
-    std::optional<QVariant> trava(const ChaveEstado &chave);
+    LeituraLoteLinha(QSqlDatabase db, const LadoLote &lado, AlvoEstado alvo, Movimento movimento);
+    ~LeituraLoteLinha();
+    std::optional<QVariant> le(const ChaveEstado &chave);
 
 private:
     const EstadoLinha &m_estado;

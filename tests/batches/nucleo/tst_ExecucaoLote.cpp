@@ -912,10 +912,10 @@ TEST_F(Execucao, listaLidaAntesDaOutraExecucaoPulaOsRegistrosJaEmLote)
     EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
 }
 
-// Another workstation's run holds a record of the group (stamped, not yet committed): the run
-// waits for it, meets the engine's conflict, rolls the group back and runs it again; the record
-// the other run took is skipped, the free one goes into the batch, and the engine's words reach
-// only the log.
+// Another workstation's run holds a record of the group (stamped, not yet committed): the run's
+// own stamp waits for it, meets the engine's conflict, and the group is rolled back and run
+// again; the record the other run took is skipped, the free one goes into the batch, and the
+// engine's words reach only the log.
 TEST_F(Execucao, grupoQueEncontraOutraExecucaoEmAndamentoEsperaERepete)
 {
     const QList<LinhaExecucao> lista = {lida("R1", 1), lida("R2", 1)};
@@ -951,7 +951,8 @@ TEST_F(Execucao, grupoQueEncontraOutraExecucaoEmAndamentoEsperaERepete)
     ASSERT_EQ(r.lotes.size(), 1);
     EXPECT_EQ(r.lotes.first().arquivos, QStringList{"RASR21112202603154207.xml"});
     EXPECT_EQ(nomes(leZip(m_pastaRAS + r.lotes.first().zip)), r.lotes.first().arquivos);
-    EXPECT_EQ(m_chamados, QStringList{"R2"});
+    // The first attempt reached R1's stamp; the second skipped R1 unread.
+    EXPECT_EQ(m_chamados, QStringList({"R1", "R2"}));
     // The first attempt's messages went with it: the skip is told once.
     EXPECT_EQ(roteiro.textos(),
               QStringList{"RAS R1: gerado por outro usuário no lote RASACME11122026031000.zip"});
