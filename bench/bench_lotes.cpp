@@ -495,6 +495,8 @@ int main(int argc, char **argv)
         l.nomeParte = QStringLiteral("ACME DO BRASIL S.A.");
         l.marcada = true;
         l.chave = {chaveLoteBench(i)};
+        // As the batch list reads it: in no batch (each row's key is read again by the run).
+        l.lotesLidos.insert(QStringLiteral("ID_LOTE"), QVariant(QMetaType(QMetaType::Int)));
         linhas.append(l);
     }
     const QString pasta = banco.arquivo(QStringLiteral("RAS"));

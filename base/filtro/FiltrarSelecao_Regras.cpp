@@ -145,7 +145,10 @@ QList<Mapa> mapeamento(TipoLista t)
                            igual(l.numeroPagamento),
                            igual(l.dataRegistroPagamento),
                            igual(QStringLiteral("CANCELADO")),
-                           igual(QStringLiteral("RETIFICACAO"))} +
+                           igual(QStringLiteral("RETIFICACAO")),
+                           igual(QStringLiteral("ID_LOTE")),
+                           igual(QStringLiteral("ID_LOTE_RETIF")),
+                           igual(QStringLiteral("ID_LOTE_CANC"))} +
                datas;
     case Especie::Lote:
         return {igual(l.chave),
@@ -156,7 +159,9 @@ QList<Mapa> mapeamento(TipoLista t)
                 igual(c.coluna),
                 igual(QStringLiteral("VR_TOTAL")),
                 igual(l.valorPagamentos),
-                igual(QStringLiteral("RETIFICACAO"))};
+                igual(QStringLiteral("RETIFICACAO")),
+                igual(QStringLiteral("ID_LOTE")),
+                igual(QStringLiteral("ID_LOTE_RETIF"))};
     case Especie::AditivoLote:
         return QList<Mapa>{igual(l.chave),
                            igual(QStringLiteral("REFERENCIA")),
@@ -168,7 +173,9 @@ QList<Mapa> mapeamento(TipoLista t)
                            igual(QStringLiteral("ID_NBS")),
                            igual(QStringLiteral("ID_PAIS")),
                            igual(QStringLiteral("VALOR")),
-                           {QStringLiteral("RETIFICACAO"), QStringLiteral("RETIF_ADITIVO")}} +
+                           {QStringLiteral("RETIFICACAO"), QStringLiteral("RETIF_ADITIVO")},
+                           igual(QStringLiteral("ID_LOTE_ADITIVO")),
+                           igual(QStringLiteral("ID_LOTE_ADITIVO_RETIF"))} +
                datas;
     case Especie::Baixa:
     case Especie::PagamentoBaixa:
@@ -542,28 +549,35 @@ QList<DefinicaoCampo> camposLista(TipoLista t)
         return r;
     }
     case Especie::PagamentoExclusao:
-    case Especie::PagamentoLote:
-        return {texto(chave, 20),
-                texto(QStringLiteral("REFERENCIA"), 30),
-                texto(l.numero, 10),
-                data(l.listaDataRegistro),
-                texto(QStringLiteral("MOEDA"), 3),
-                valor(QStringLiteral("VR_TOTAL")),
-                valor(l.valorPagamentos),
-                texto(p.lista, 60),
-                texto(c.lista, 60),
-                inteiro(p.coluna),
-                inteiro(c.coluna),
-                texto(l.chavePagamento, 20),
-                texto(QStringLiteral("DOCUMENTO"), 60),
-                data(l.dataPagamento),
-                texto(l.numeroPagamento, 12),
-                data(l.dataRegistroPagamento),
-                inteiro(QStringLiteral("CANCELADO")),
-                inteiro(QStringLiteral("RETIFICACAO")),
-                data(QStringLiteral("INCLUSAO")),
-                data(QStringLiteral("ALTERACAO")),
-                marca(marcas(t).value(0))};
+    case Especie::PagamentoLote: {
+        QList<DefinicaoCampo> r{texto(chave, 20),
+                                texto(QStringLiteral("REFERENCIA"), 30),
+                                texto(l.numero, 10),
+                                data(l.listaDataRegistro),
+                                texto(QStringLiteral("MOEDA"), 3),
+                                valor(QStringLiteral("VR_TOTAL")),
+                                valor(l.valorPagamentos),
+                                texto(p.lista, 60),
+                                texto(c.lista, 60),
+                                inteiro(p.coluna),
+                                inteiro(c.coluna),
+                                texto(l.chavePagamento, 20),
+                                texto(QStringLiteral("DOCUMENTO"), 60),
+                                data(l.dataPagamento),
+                                texto(l.numeroPagamento, 12),
+                                data(l.dataRegistroPagamento),
+                                inteiro(QStringLiteral("CANCELADO")),
+                                inteiro(QStringLiteral("RETIFICACAO")),
+                                data(QStringLiteral("INCLUSAO")),
+                                data(QStringLiteral("ALTERACAO")),
+                                marca(marcas(t).value(0))};
+        // A batch list keeps each row's batch keys as read: the run compares them when it
+        // reaches the row.
+        if (especie(t) == Especie::PagamentoLote)
+            r << inteiro(QStringLiteral("ID_LOTE")) << inteiro(QStringLiteral("ID_LOTE_RETIF"))
+              << inteiro(QStringLiteral("ID_LOTE_CANC"));
+        return r;
+    }
     case Especie::Lote:
         return {texto(chave, 20),
                 texto(QStringLiteral("REFERENCIA"), 30),
@@ -575,7 +589,9 @@ QList<DefinicaoCampo> camposLista(TipoLista t)
                 inteiro(QStringLiteral("RETIFICACAO")),
                 data(QStringLiteral("INCLUSAO")),
                 inteiro(p.coluna),
-                inteiro(c.coluna)};
+                inteiro(c.coluna),
+                inteiro(QStringLiteral("ID_LOTE")),
+                inteiro(QStringLiteral("ID_LOTE_RETIF"))};
     case Especie::AditivoLote:
         return {texto(chave, 20),
                 texto(QStringLiteral("REFERENCIA"), 30),
@@ -590,7 +606,9 @@ QList<DefinicaoCampo> camposLista(TipoLista t)
                 inteiro(QStringLiteral("RETIFICACAO")),
                 data(QStringLiteral("INCLUSAO")),
                 data(QStringLiteral("ALTERACAO")),
-                marca(QStringLiteral("INCLUIR"))};
+                marca(QStringLiteral("INCLUIR")),
+                inteiro(QStringLiteral("ID_LOTE_ADITIVO")),
+                inteiro(QStringLiteral("ID_LOTE_ADITIVO_RETIF"))};
     case Especie::Baixa:
         return {texto(chave, 20),
                 texto(QStringLiteral("REFERENCIA"), 30),

@@ -5,6 +5,7 @@
 #include "batches/nucleo/ArquivoRetificacao.h"
 #include "batches/nucleo/DadosArquivo.h"
 #include "batches/nucleo/RecusaArquivo.h"
+#include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/MarcasArquivo.h"
@@ -114,6 +115,10 @@ geraAditivo(const std::shared_ptr<EstadoAditivo> &estado, QSqlDatabase db, const
             });
     }
     estado->escritas.insert({id, operacao});
+    // A group rolled back (to be run again) writes the operation again.
+    Transacao::aoDesfazer(db.connectionName(), [estado, id, operacao] {
+        estado->escritas.remove({id, operacao});
+    });
 
     r.arquivo.emplace(std::move(documento));
     // RASADT + the record's key; RASADTRT + the operation's number and the whole key.

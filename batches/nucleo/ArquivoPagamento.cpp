@@ -3,6 +3,7 @@
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/RecusaArquivo.h"
 #include "batches/nucleo/ValoresLote.h"
+#include "db/Transacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/MarcasArquivo.h"
@@ -108,6 +109,10 @@ ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
     if (movimento == Movimento::Registro)
         estado->marcasEm(db).gravaHistoricoRegistro(chave, momento);
     estado->escritos.insert({id, idPagamento});
+    // A group rolled back (to be run again) writes the payment again.
+    Transacao::aoDesfazer(db.connectionName(), [estado, id, idPagamento] {
+        estado->escritos.remove({id, idPagamento});
+    });
 
     r.arquivo.emplace(documentoPagamento(lado, movimento, *pagamento));
     // RP + ID_RP + ID_RAS (RPCAN, RPRET).

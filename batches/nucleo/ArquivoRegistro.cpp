@@ -289,5 +289,10 @@ geraArquivosRegistro(QSqlDatabase db, const LadoLote &lado, const QList<LinhaExe
         estado->concluiGrupo(b);
     };
     opcoes.escritaSoNoCarimbo = true;
+    // A group run again reads its records again and gathers its marks anew.
+    opcoes.recomeca = [estado] {
+        estado->antecipados.clear();
+        estado->gravados.clear();
+    };
     return geraLotes(db, tipoArquivoRegistro(lado), linhas, gerador(estado), opcoes);
 }

@@ -4,6 +4,7 @@
 #include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/RecusaArquivo.h"
 #include "batches/nucleo/ValoresLote.h"
+#include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
@@ -152,6 +153,8 @@ GeradorRegistro geradorArquivoRetificacao(const LadoLote &lado)
         // In the group's transaction: a group that fails leaves no history row either.
         m.acrescentaHistoricoRetificacao(AlvoEstado::Registro, {chave}, momento);
         escritos->insert(id);
+        // A group rolled back (to be run again) writes the record again.
+        Transacao::aoDesfazer(db.connectionName(), [escritos, id] { escritos->remove(id); });
 
         r.arquivo.emplace(std::move(doc));
         r.arquivo->chaveNome = registro->identidade.id;

@@ -5,6 +5,7 @@
 #include "batches/nucleo/RecusaArquivo.h"
 #include "batches/nucleo/ValidacaoLote.h"
 #include "batches/nucleo/ZipLote.h"
+#include "db/ErroMotor.h"
 #include "db/PontoSalvamento.h"
 #include "db/Transacao.h"
 #include "db/dataset/ExecutaSql.h"
@@ -13,18 +14,22 @@
 #include "platform/Erros.h"
 #include "platform/LogArquivo.h"
 #include "platform/Progresso.h"
+#include "records/nucleo/EstadoRegistro.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +95,29 @@ QString recusaDasRegras(const QString &nome, const QList<FalhaLote> &falhas)
     return linhas.join(QLatin1Char('\r'));
 }
 
+// Batch keys as read: null is no batch.
+bool mesmoLote(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toLongLong() == b.toLongLong();
+}
+
+// The row's key as its kind of row keys it (ID_RAS; ID_OPERACAO; ID_RP).
+ChaveEstado chaveEstadoDaLinha(const DefinicaoArquivo &tipo, const LinhaExecucao &linha)
+{
+    const QString id = linha.chave.value(0).toString().trimmed();
+    switch (tipo.alvo) {
+    case AlvoEstado::Aditivo:
+        return {id, linha.chave.value(1).toInt()};
+    case AlvoEstado::Pagamento:
+        return {id, linha.chave.value(1).toString().trimmed()};
+    case AlvoEstado::Registro:
+        break;
+    }
+    return {id};
+}
+
 bool mesmaParte(const QVariant &a, const QVariant &b)
 {
     return a.isNull() == b.isNull() && a.toString() == b.toString();
@@ -124,6 +152,20 @@ public:
                  ResultadoExecucao &resultado);
 
 private:
+    // The ticked rows marcadas[inicio, fim) of one party, in the group's transaction, up to its
+    // commit.
+    void geraGrupo(const QList<LinhaExecucao> &linhas,
+                   const QList<int> &marcadas,
+                   qsizetype inicio,
+                   qsizetype fim,
+                   const GeradorRegistro &gerador,
+                   EtapaProgresso &etapa,
+                   ResultadoExecucao &resultado);
+    void geraLinha(const LinhaExecucao &linha, const GeradorRegistro &gerador);
+    // The refusal when another run put the row in a batch since the list was read.
+    QString confereLoteLido(const LinhaExecucao &linha);
+    // The group's refusals into the result, once it has ended (committed, or failed for good).
+    void entregaRecusas(ResultadoExecucao &resultado);
     void abreGrupo(const LinhaExecucao &linha);
     // The row's file checked against the registry's rules and, when it passes, saved. The
     // refusal otherwise.
@@ -159,7 +201,11 @@ private:
     QString m_nomeParte;
     std::optional<QString> m_cnpjCpf;
     std::vector<LoteAberto> m_lotes;
-    QStringList m_zipsDoGrupo; // the group's finished archives, published once it commits
+    QStringList m_zipsDoGrupo;    // the group's finished archives, published once it commits
+    QStringList m_recusasDoGrupo; // its skip messages, shown once it has ended
+    int m_recusadosDoGrupo = 0;   // its skipped rows
+    QSet<int> m_lotesDaExecucao;  // the batch rows this run wrote (ID_LOTE)
+    std::unique_ptr<LeituraLoteLinha> m_loteDaLinha; // each row's batch key, read again
 };
 
 Execucao::~Execucao()
@@ -199,56 +245,128 @@ void Execucao::executa(const QList<LinhaExecucao> &linhas,
             marcadas.append(i);
 
     EtapaProgresso etapa(total, m_tipo.tituloProgresso);
-    qsizetype anunciadas = 0; // the ticked rows announced to the generator (antecipa)
     try {
-        for (qsizetype k = 0; k < marcadas.size(); ++k) {
-            const int i = marcadas.at(k);
-            const LinhaExecucao &linha = linhas.at(i);
-            etapa.avanca(i + 1,
-                         m_tipo.prefixoProgresso + linha.nomeParte.trimmed() +
-                             QStringLiteral(" - ") +
-                             QString::number(qRound(100.0 * (i + 1) / total)) + QLatin1Char('%'));
-            if (!m_transacao)
-                abreGrupo(linha);
-            if (m_opcoes.antecipa && k >= anunciadas) {
-                QList<LinhaExecucao> proximas;
-                for (anunciadas = k; anunciadas < marcadas.size() &&
-                                     proximas.size() < std::max(1, m_opcoes.antecipacao);
-                     ++anunciadas) {
-                    const LinhaExecucao &l = linhas.at(marcadas.at(anunciadas));
-                    if (!mesmaParte(l.chaveParte, m_chaveParte))
-                        break;
-                    proximas.append(l);
-                }
-                m_opcoes.antecipa(m_db, proximas);
-            }
-            // A row whose file the registry's rules refuse leaves nothing: what the generator
-            // wrote for it goes back to this point (a generator that writes only once the file
-            // is saved needs none).
-            std::optional<PontoSalvamento> ponto;
-            if (!m_opcoes.escritaSoNoCarimbo)
-                ponto.emplace(m_db);
-            ResultadoRegistro r = gerador(m_db, linha);
-            if (r.arquivo)
-                r.recusa = confereEGuarda(linha, *r.arquivo);
-            if (!r.arquivo || !r.recusa.isEmpty()) {
-                if (ponto && r.arquivo)
-                    ponto->desfaz();
-                ++resultado.recusados;
-                if (!r.recusa.isEmpty())
-                    resultado.recusas.append(r.recusa);
-            }
-            if (ponto)
-                ponto->libera();
+        for (qsizetype inicio = 0; inicio < marcadas.size();) {
             // Unticked rows between two ticked rows of the party do not end its group.
-            if (k + 1 == marcadas.size() ||
-                !mesmaParte(linhas.at(marcadas.at(k + 1)).chaveParte, m_chaveParte))
-                fechaGrupo(resultado);
+            qsizetype fim = inicio + 1;
+            while (fim < marcadas.size() && mesmaParte(linhas.at(marcadas.at(fim)).chaveParte,
+                                                       linhas.at(marcadas.at(inicio)).chaveParte))
+                ++fim;
+            for (int tentativa = 1;; ++tentativa) {
+                try {
+                    geraGrupo(linhas, marcadas, inicio, fim, gerador, etapa, resultado);
+                    break;
+                } catch (const ErroMotor &e) {
+                    // Another workstation's run held or changed the group's rows: its
+                    // transaction has ended (the engine waited for it), so the group is run
+                    // again on what it left. Once committed, nothing is run again.
+                    if (e.tipo() != ErroMotor::Tipo::Conflito || !m_transacao ||
+                        tentativa >= TentativasEmConflito)
+                        throw;
+                }
+                desfazGrupo();
+                m_recusasDoGrupo.clear();
+                m_recusadosDoGrupo = 0;
+                if (m_opcoes.recomeca)
+                    m_opcoes.recomeca();
+                // Random, so that runs that met do not meet again in step (2 to 64 ms).
+                const int teto = 2 << std::min(tentativa, 5);
+                QThread::msleep(QRandomGenerator::global()->bounded(1, teto + 1));
+            }
+            inicio = fim;
         }
     } catch (...) {
         desfazGrupo();
+        entregaRecusas(resultado);
         throw;
     }
+}
+
+void Execucao::geraGrupo(const QList<LinhaExecucao> &linhas,
+                         const QList<int> &marcadas,
+                         qsizetype inicio,
+                         qsizetype fim,
+                         const GeradorRegistro &gerador,
+                         EtapaProgresso &etapa,
+                         ResultadoExecucao &resultado)
+{
+    const int total = int(linhas.size());
+    abreGrupo(linhas.at(marcadas.at(inicio)));
+    qsizetype anunciadas = inicio; // the group's rows announced to the generator (antecipa)
+    for (qsizetype k = inicio; k < fim; ++k) {
+        const int i = marcadas.at(k);
+        const LinhaExecucao &linha = linhas.at(i);
+        etapa.avanca(i + 1,
+                     m_tipo.prefixoProgresso + linha.nomeParte.trimmed() + QStringLiteral(" - ") +
+                         QString::number(qRound(100.0 * (i + 1) / total)) + QLatin1Char('%'));
+        if (m_opcoes.antecipa && k >= anunciadas) {
+            QList<LinhaExecucao> proximas;
+            for (anunciadas = k;
+                 anunciadas < fim && proximas.size() < std::max(1, m_opcoes.antecipacao);
+                 ++anunciadas)
+                proximas.append(linhas.at(marcadas.at(anunciadas)));
+            m_opcoes.antecipa(m_db, proximas);
+        }
+        geraLinha(linha, gerador);
+    }
+    fechaGrupo(resultado);
+}
+
+void Execucao::geraLinha(const LinhaExecucao &linha, const GeradorRegistro &gerador)
+{
+    // A row whose file the registry's rules refuse leaves nothing: what the generator wrote
+    // for it goes back to this point (a generator that writes only once the file is saved
+    // needs none).
+    std::optional<PontoSalvamento> ponto;
+    if (!m_opcoes.escritaSoNoCarimbo)
+        ponto.emplace(m_db);
+    ResultadoRegistro r;
+    r.recusa = confereLoteLido(linha);
+    if (r.recusa.isEmpty()) {
+        r = gerador(m_db, linha);
+        if (r.arquivo)
+            r.recusa = confereEGuarda(linha, *r.arquivo);
+    }
+    if (!r.arquivo || !r.recusa.isEmpty()) {
+        if (ponto && r.arquivo)
+            ponto->desfaz();
+        ++m_recusadosDoGrupo;
+        if (!r.recusa.isEmpty())
+            m_recusasDoGrupo.append(r.recusa);
+    }
+    if (ponto)
+        ponto->libera();
+}
+
+QString Execucao::confereLoteLido(const LinhaExecucao &linha)
+{
+    const QString coluna = m_tipo.colunas().idLote;
+    const auto lido = linha.lotesLidos.constFind(coluna);
+    if (lido == linha.lotesLidos.cend())
+        return {};
+    // Read in the group's transaction: a run that stamps the row after this one began makes
+    // this run's own stamp meet the conflict, and the group is run again on what it left.
+    if (!m_loteDaLinha)
+        m_loteDaLinha =
+            std::make_unique<LeituraLoteLinha>(m_db, m_tipo.lado(), m_tipo.alvo, m_tipo.movimento);
+    const std::optional<QVariant> atual = m_loteDaLinha->le(chaveEstadoDaLinha(m_tipo, linha));
+    // A row gone is the generator's to tell; one taken out of its batch is free again; a batch
+    // of this run is the row's own (a row listed twice).
+    if (!atual || atual->isNull() || mesmoLote(*atual, *lido) ||
+        m_lotesDaExecucao.contains(atual->toInt()))
+        return {};
+    const int idLote = atual->toInt();
+    const QString nome =
+        nomeDoLote(m_db, m_tipo.tabelaLote(), m_tipo.colunaLote, idLote).value_or(QString());
+    return recusaGeradoPorOutro(nomeDaLinha(m_tipo, linha),
+                                nome.isEmpty() ? QString::number(idLote) : nome);
+}
+
+void Execucao::entregaRecusas(ResultadoExecucao &resultado)
+{
+    resultado.recusados += m_recusadosDoGrupo;
+    m_recusadosDoGrupo = 0;
+    resultado.recusas.append(std::exchange(m_recusasDoGrupo, {}));
 }
 
 void Execucao::abreGrupo(const LinhaExecucao &linha)
@@ -304,9 +422,11 @@ void Execucao::guardaArquivo(const LinhaExecucao &linha,
     lote.escrita->acrescenta(entrada, momento);
     lote.arquivos.append(nome);
 
-    if (lote.idLote == 0)
+    if (lote.idLote == 0) {
         lote.idLote =
             insereLote(m_db, m_tipo.tabelaLote(), m_tipo.colunaLote, lote.zip, agora().date());
+        m_lotesDaExecucao.insert(lote.idLote);
+    }
     if (arquivo.carimba)
         arquivo.carimba(lote.idLote, nome);
     // An amendment's operation names its batch's ZIP as well.
@@ -371,6 +491,7 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
     m_cnpjCpf.reset();
     if (!naoPublicado.isEmpty())
         throw ErroArquivo(naoPublicado);
+    entregaRecusas(resultado);
 }
 
 void Execucao::desfazGrupo()
@@ -379,6 +500,8 @@ void Execucao::desfazGrupo()
         return;          // between groups: what is left to publish stays for the next run
     m_transacao.reset(); // rolls the group back
     m_retencao.reset();
+    for (const LoteAberto &lote : std::as_const(m_lotes))
+        m_lotesDaExecucao.remove(lote.idLote);
     for (LoteAberto &lote : m_lotes) {
         if (lote.escrita) {
             lote.escrita.reset();

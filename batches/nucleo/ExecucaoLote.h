@@ -8,6 +8,11 @@
 // it). Its writes are one transaction: a failure rolls the group back, deletes what the group
 // wrote, logs it and ends the run; groups already ended stay. While a group's transaction is
 // open the user's input waits (RetencaoEntrada), so that no other window writes into it.
+// A group that meets another workstation's run on its rows (the engine's update or lock
+// conflict when it stamps them) waits for it, is rolled back with its files and is run again in
+// a new transaction, a few times; rows the other run put in a batch are then skipped. The
+// group's refusals are kept for the result once it has ended, so a group run again reports
+// each row once.
 // Each ZIP takes exactly its group's files: it is written in a work folder of the run as they
 // come (no XML file is written on its own) and moved into the batch folder under its name only
 // once its group has committed, so that a ZIP in the batch folder always has its batch row;
@@ -17,6 +22,7 @@
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/XmlLote.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -33,6 +39,11 @@ struct LinhaExecucao
     QString nomeParte;   // its name (ADQUIRENTE, VENDEDOR): ZIP name and progress text
     bool marcada = false;
     QVariantList chave; // the row's own keys for the generator: ID_RAS; ID_OPERACAO; ID_RP...
+    // The row's batch keys as the list read them, by column (ID_LOTE, ID_LOTE_RETIF, ...; a
+    // null value: in no batch). A row whose key of the run's kind is another by the time the
+    // run reaches it was put in a batch by another run meanwhile: it is skipped, naming that
+    // batch. A row without the run's column here is not checked.
+    QHash<QString, QVariant> lotesLidos;
 };
 
 // What the generator gives for one ticked row that has a file to write.
@@ -61,9 +72,9 @@ struct ResultadoRegistro
     QString recusa;
 };
 
-// Called once per ticked row inside its group's transaction, on the run's connection. It reads
-// the record, writes the row's time stamps and sent marks, and builds the tree. Throwing ends
-// the run as a failure.
+// Called once per ticked row inside its group's transaction, on the run's connection. It reads the
+// record, writes the row's time stamps and sent marks, and builds the tree. Throwing ends the
+// run as a failure.
 using GeradorRegistro =
     std::function<ResultadoRegistro(QSqlDatabase db, const LinhaExecucao &linha)>;
 
@@ -109,6 +120,10 @@ struct OpcoesExecucao
     // The generator writes nothing for a row before the row's carimba runs (it gathers its
     // writes): a row whose file the registry's rules refuse then needs no savepoint.
     bool escritaSoNoCarimbo = false;
+    // Called when a group's transaction met another workstation's (an update or lock conflict)
+    // and was rolled back, before the group is run again in a new one: a generator that gathers
+    // its writes drops the group's.
+    std::function<void()> recomeca;
 };
 
 // What killed runs of the side left in the batch folder: each work folder no live run holds is

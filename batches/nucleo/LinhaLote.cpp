@@ -53,6 +53,20 @@ bool loteExiste(QSqlDatabase db, const QString &tabelaLote, int idLote)
     return q.next();
 }
 
+std::optional<QString>
+nomeDoLote(QSqlDatabase db, const QString &tabelaLote, const QString &colunaLote, int idLote)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    preparaSql(q,
+               QStringLiteral("SELECT %1 FROM %2 WHERE ID_LOTE = :id").arg(colunaLote, tabelaLote));
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed();
+}
+
 int insereLote(QSqlDatabase db,
                const QString &tabelaLote,
                const QString &colunaLote,

@@ -21,6 +21,9 @@ std::optional<int> loteDoNome(QSqlDatabase db,
                               const QString &colunaLote,
                               const QString &nome);
 bool loteExiste(QSqlDatabase db, const QString &tabelaLote, int idLote);
+// The name column colunaLote of a batch row, trimmed; nothing when the row is gone.
+std::optional<QString>
+nomeDoLote(QSqlDatabase db, const QString &tabelaLote, const QString &colunaLote, int idLote);
 
 // A new batch row of one kind: the next ID_LOTE (InsereComNovoCod), the ZIP name in the kind's
 // name column colunaLote and DATA_PROCESSAMENTO = dia; STATUS, PROTOCOLO and LOTE_OK stay

@@ -28,7 +28,8 @@ linhasExecucaoAditivo(const ClientDataSet &lista, const LadoLote &lado, const QS
         linhas.append(LinhaExecucao{lista.valorEm(i, parte),
                                     texto(lista, i, lado.parte.lista),
                                     lista.valorEm(i, c).toBool(),
-                                    {texto(lista, i, lado.chave), lista.valorEm(i, op).toInt()}});
+                                    {texto(lista, i, lado.chave), lista.valorEm(i, op).toInt()},
+                                    lotesLidos(lista, i, lado.estadoAditivo)});
     return linhas;
 }
 

@@ -52,6 +52,20 @@ ConteudoExecucao conteudoExecucao(const ClientDataSet &lista, const QString &mar
     return registro ? ConteudoExecucao::Registro : ConteudoExecucao::Nada;
 }
 
+QHash<QString, QVariant>
+lotesLidos(const ClientDataSet &lista, int linha, const EstadoLinha &estado)
+{
+    QHash<QString, QVariant> lidos;
+    for (const ColunasLote *c :
+         {&estado.loteRegistro, &estado.loteRetificacao, &estado.loteCancelamento}) {
+        if (!c->existe())
+            continue;
+        if (const int i = lista.indiceCampo(c->idLote); i >= 0)
+            lidos.insert(c->idLote, lista.valorEm(linha, i));
+    }
+    return lidos;
+}
+
 QList<LinhaExecucao>
 linhasExecucao(const ClientDataSet &lista, const LadoLote &lado, const QString &marca)
 {
@@ -63,7 +77,8 @@ linhasExecucao(const ClientDataSet &lista, const LadoLote &lado, const QString &
         linhas.append(LinhaExecucao{lista.valorEm(i, parte),
                                     texto(lista, i, lado.parte.lista),
                                     marcada(lista, i, c),
-                                    {texto(lista, i, lado.chave)}});
+                                    {texto(lista, i, lado.chave)},
+                                    lotesLidos(lista, i, lado.estadoRegistro)});
     return linhas;
 }
 

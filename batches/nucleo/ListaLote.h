@@ -10,6 +10,7 @@
 #include "db/dataset/DataSet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -28,6 +29,11 @@ enum class ConteudoExecucao {
     Retificacao, // rectifications only
 };
 ConteudoExecucao conteudoExecucao(const ClientDataSet &lista, const QString &marca);
+
+// The row's batch keys (ID_LOTE, ID_LOTE_RETIF, ID_LOTE_CANC of the kind of row `estado`) that
+// the list holds, as it read them: what a run compares with the row's keys when it reaches it.
+QHash<QString, QVariant>
+lotesLidos(const ClientDataSet &lista, int linha, const EstadoLinha &estado);
 
 // Every list row, in list order, as the generation run takes it: the client company (the side's
 // own party, ID_ADQUIRENTE or ID_VENDEDOR, and its name) and the record's key.

@@ -1,6 +1,7 @@
 #include "batches/nucleo/ListaPagamento.h"
 
 #include "base/funcoes/Logs.h"
+#include "batches/nucleo/ListaLote.h"
 #include "db/Transacao.h"
 
 namespace {
@@ -104,7 +105,8 @@ linhasExecucaoPagamento(const ClientDataSet &lista, const LadoLote &lado, const 
             LinhaExecucao{lista.valorEm(i, parte),
                           texto(lista, i, lado.parte.lista),
                           lista.valorEm(i, c).toBool(),
-                          {texto(lista, i, lado.chave), texto(lista, i, lado.chavePagamento)}});
+                          {texto(lista, i, lado.chave), texto(lista, i, lado.chavePagamento)},
+                          lotesLidos(lista, i, lado.estadoPagamento)});
     return linhas;
 }
 

@@ -158,6 +158,11 @@ QString recusaSemItens(const LadoLote &lado, const QString &numero, const QStrin
            textosPagamento(lado).linha + QStringLiteral(" cadastrado!");
 }
 
+QString recusaGeradoPorOutro(const QString &nome, const QString &lote)
+{
+    return QStringLiteral("%1: gerado por outro usuário no lote %2").arg(nome, lote);
+}
+
 QString nomeRecusaRegistro(const LadoLote &lado, const QString &idRegistro)
 {
     return lado.sigla + QLatin1Char(' ') + idRegistro.trimmed();

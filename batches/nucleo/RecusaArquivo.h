@@ -46,6 +46,10 @@ QString recusaContraparteAusente(const LadoLote &lado,
 QString recusaSemItens(const LadoLote &lado, const QString &numero, const QString &idRegistro);
 // A null date a file needs: mensagemDataNaoInformada (batches/nucleo/ValoresLote.h).
 
+// "RAS X: gerado por outro usuário no lote RASACME14122026101530.zip": the row was put in a
+// batch by another run after the list was read. `nome` as the names below give it.
+QString recusaGeradoPorOutro(const QString &nome, const QString &lote);
+
 // How the refusals name what they speak of: "RAS X", "RAS X - Operação 2", "RP 2401123 - RAS X".
 QString nomeRecusaRegistro(const LadoLote &lado, const QString &idRegistro);
 QString nomeRecusaOperacao(const LadoLote &lado, const QString &idRegistro, int idOperacao);

@@ -149,7 +149,12 @@ void Consulta::executa()
 
 bool Consulta::proximo()
 {
-    return d->q.next();
+    // A fetch the engine refused (a row locked by another transaction) is no end of the rows.
+    if (d->q.next())
+        return true;
+    if (d->q.lastError().isValid())
+        lancaErroBanco(d->q.lastError(), d->sql);
+    return false;
 }
 
 QList<QVariantList> Consulta::linhas(int colunas)

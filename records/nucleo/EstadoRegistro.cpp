@@ -299,6 +299,34 @@ bool poeNoLote(QSqlDatabase db,
     return GravadorEstado(db).aplica(estadoLinha(lado, alvo), chave, m) > 0;
 }
 
+LeituraLoteLinha::LeituraLoteLinha(QSqlDatabase db,
+                                   const LadoLote &lado,
+                                   AlvoEstado alvo,
+                                   Movimento movimento)
+    : m_estado(estadoLinha(lado, alvo))
+{
+    const ColunasLote &l = colunasLote(m_estado, movimento);
+    if (!l.existe())
+        return;
+    m_consulta =
+        std::make_unique<Consulta>(db,
+                                   QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                       .arg(l.idLote, m_estado.tabela, ondeChave(m_estado)));
+}
+
+LeituraLoteLinha::~LeituraLoteLinha() = default;
+
+std::optional<QVariant> LeituraLoteLinha::le(const ChaveEstado &chave)
+{
+    if (!m_consulta)
+        return std::nullopt;
+    bindChave(*m_consulta, m_estado, chave);
+    m_consulta->executa();
+    if (!m_consulta->proximo())
+        return std::nullopt;
+    return m_consulta->valor(0);
+}
+
 bool poeNomeDoLote(QSqlDatabase db,
                    const LadoLote &lado,
                    AlvoEstado alvo,

@@ -12,6 +12,8 @@
 
 #include "base/dados/LadoLote.h"
 
+class Consulta;
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -21,6 +23,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 // The kind of row a state belongs to.
@@ -156,6 +159,22 @@ bool poeNoLote(QSqlDatabase db,
                int idLote,
                const QString &arquivo,
                const QDateTime &momento);
+// The batch key of the movement on rows of one kind, as the caller's transaction sees it (a null
+// value: in no batch); nullopt when the row is gone or keeps no batch of that movement. A batch
+// run reads it before it writes the row: another workstation's run that stamped the row since
+// then makes the run's own stamp meet the engine's conflict. The statement is prepared once per
+// transaction.
+class LeituraLoteLinha
+{
+public:
+    LeituraLoteLinha(QSqlDatabase db, const LadoLote &lado, AlvoEstado alvo, Movimento movimento);
+    ~LeituraLoteLinha();
+    std::optional<QVariant> le(const ChaveEstado &chave);
+
+private:
+    const EstadoLinha &m_estado;
+    std::unique_ptr<Consulta> m_consulta; // null: the kind of row keeps no such batch
+};
 // The ZIP name of the movement's batch on a row that keeps it (an amendment's operation:
 // LOTE_ADITIVO, LOTE_ADITIVO_RETIF); nothing for the other rows. False when the row is gone.
 bool poeNomeDoLote(QSqlDatabase db,

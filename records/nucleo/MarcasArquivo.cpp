@@ -1,5 +1,6 @@
 #include "records/nucleo/MarcasArquivo.h"
 
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ExecutaSql.h"
@@ -286,7 +287,7 @@ QVariantList MarcasArquivo::marcaRegistrosGravados(const QList<RegistroGravado> 
         while (q->next())
             faltam << valorChave(q->value(0));
         if (q->lastError().isValid())
-            throw ErroBanco(q->lastError().text(), q->lastQuery());
+            lancaErroBanco(q->lastError(), q->lastQuery());
     }
     guarda.commit();
     return faltam;

@@ -317,7 +317,8 @@ TEST_F(EnvioLote, daGeracaoAoPortal)
     for (const auto &[id, parte, nome] : {std::tuple{"R1", 1, "ACME DO BRASIL"},
                                           std::tuple{"R2", 1, "ACME DO BRASIL"},
                                           std::tuple{"R3", 2, "BETA LTDA"}})
-        linhas.append(LinhaExecucao{parte, QString::fromUtf8(nome), true, {QString::fromUtf8(id)}});
+        linhas.append(
+            LinhaExecucao{parte, QString::fromUtf8(nome), true, {QString::fromUtf8(id)}, {}});
     const auto gera = [](QSqlDatabase db, const LinhaExecucao &linha) {
         const QString id = linha.chave.value(0).toString();
         ResultadoRegistro r;

@@ -98,6 +98,26 @@ TEST(ListaLote, linhasDaExecucao)
     EXPECT_FALSE(l[1].marcada);
 }
 
+// Each row carries its batch keys as the list read them, so that a run can tell a row another
+// run put in a batch meanwhile.
+TEST(ListaLote, linhasDaExecucaoLevamOsLotesLidos)
+{
+    ClientDataSet lista(QStringLiteral("cdsRAS"));
+    enche(lista, {{"A1", QVariant(), true}, {"B1", -1, true}});
+    lista.setLinha(1);
+    lista.edit();
+    lista.setValor(QStringLiteral("ID_LOTE"), 5);
+    lista.setValor(QStringLiteral("ID_LOTE_RETIF"), 9);
+    lista.post();
+    const QList<LinhaExecucao> l = linhasExecucao(lista, ladoRAS(), QStringLiteral("INCLUIR"));
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].lotesLidos.keys().size(), 2);
+    EXPECT_TRUE(l[0].lotesLidos.value(QStringLiteral("ID_LOTE"), 1).isNull());
+    EXPECT_TRUE(l[0].lotesLidos.value(QStringLiteral("ID_LOTE_RETIF"), 1).isNull());
+    EXPECT_EQ(l[1].lotesLidos.value(QStringLiteral("ID_LOTE")).toInt(), 5);
+    EXPECT_EQ(l[1].lotesLidos.value(QStringLiteral("ID_LOTE_RETIF")).toInt(), 9);
+}
+
 // The batch list's order: registrations (RETIFICACAO empty, 0 or 1) before the waiting
 // rectifications, and one client company's rows together within each kind, also when two
 // companies share a name and their keys differ in digits (9 and 10).

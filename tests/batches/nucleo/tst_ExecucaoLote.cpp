@@ -20,6 +20,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -31,6 +33,7 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <thread>
 
 // How a platform plugin hands Qt what the user types: queued, delivered when the event loop
 // next takes input (QTest delivers at once). QtGui exports it; its header comes only with Qt's
@@ -197,6 +200,14 @@ protected:
         l.nomeParte = parte == 3 ? QStringLiteral(" BETA LTDA ") : QStringLiteral("ACME");
         l.marcada = marcada;
         l.chave = {id};
+        return l;
+    }
+
+    // The row as a list read it while the record was in no batch.
+    LinhaExecucao lida(const QString &id, int parte, bool marcada = true)
+    {
+        LinhaExecucao l = linha(id, parte, marcada);
+        l.lotesLidos.insert("ID_LOTE", QVariant(QMetaType(QMetaType::Int)));
         return l;
     }
 
@@ -1001,6 +1012,184 @@ TEST_F(Execucao, umaGeracaoDeCadaVez)
     EXPECT_EQ(r.lotes.size(), 1);
     EXPECT_EQ(m_chamados, QStringList({"R1"}));
     EXPECT_EQ(carimboRAS("R2"), "||");
+}
+
+// Two workstations ran from lists read before either began: the second one's records that the
+// first put in its batch are skipped, each with a message naming the record and that batch; the
+// rest go on into a batch of their own.
+TEST_F(Execucao, listaLidaAntesDaOutraExecucaoPulaOsRegistrosJaEmLote)
+{
+    const QList<LinhaExecucao> primeira = {lida("R1", 1), lida("R2", 1, false), lida("R3", 1)};
+    const QList<LinhaExecucao> segunda = {lida("R1", 1), lida("R2", 1), lida("R3", 1)};
+    const ResultadoExecucao a = gera(primeira);
+    ASSERT_EQ(a.lotes.size(), 1);
+    const QString zipA = a.lotes.first().zip;
+
+    m_relogio = m_relogio.addSecs(60);
+    m_chamados.clear();
+    const ResultadoExecucao b = gera(segunda);
+
+    EXPECT_TRUE(b.concluida);
+    EXPECT_EQ(b.recusados, 2);
+    ASSERT_EQ(b.lotes.size(), 1);
+    EXPECT_EQ(b.lotes.first().arquivos, QStringList{"RASR21112202603164207.xml"});
+    EXPECT_EQ(m_chamados, QStringList{"R2"}); // a skipped record is not read at all
+    EXPECT_EQ(b.recusas,
+              QStringList({"RAS R1: gerado por outro usuário no lote " + zipA,
+                           "RAS R3: gerado por outro usuário no lote " + zipA}));
+    // Each record in exactly one batch.
+    EXPECT_TRUE(carimboRAS("R1").startsWith("1|")) << carimboRAS("R1").toStdString();
+    EXPECT_TRUE(carimboRAS("R3").startsWith("1|")) << carimboRAS("R3").toStdString();
+    EXPECT_TRUE(carimboRAS("R2").startsWith("2|")) << carimboRAS("R2").toStdString();
+    EXPECT_EQ(nomes(leZip(m_pastaRAS + zipA)),
+              QStringList({"RASR11112202603154207.xml", "RASR31112202603154207.xml"}));
+    EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
+}
+
+// Another workstation's run holds a record of the group (stamped, not yet committed): the run's
+// own stamp waits for it, meets the engine's conflict, and the group is rolled back and run
+// again; the record the other run took is skipped, the free one goes into the batch, and the
+// engine's words reach only the log.
+TEST_F(Execucao, grupoQueEncontraOutraExecucaoEmAndamentoEsperaERepete)
+{
+    const QList<LinhaExecucao> lista = {lida("R1", 1), lida("R2", 1)};
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, DATA_PROCESSAMENTO) "
+            "VALUES (7, 'RASACME11122026031000.zip', '2026-12-11')");
+    const QString caminho = caminhoBanco();
+    const QString outroPosto = QStringLiteral("outroPosto");
+    QSemaphore travou;
+    QString falha;
+    std::thread outro([&] {
+        {
+            ParametrosBanco p;
+            p.database = caminho;
+            QSqlDatabase db = abreConexao(outroPosto, p);
+            QSqlQuery q(db);
+            if (!db.transaction() ||
+                !q.exec("UPDATE RAS SET ID_LOTE = 7, ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"))
+                falha = q.lastError().text();
+            travou.release();
+            QThread::msleep(700); // the run starts meanwhile and waits for the record
+            if (!db.commit())
+                falha = db.lastError().text();
+        }
+        fechaConexao(outroPosto);
+    });
+    travou.acquire();
+    const ResultadoExecucao r = gera(lista);
+    outro.join();
+    ASSERT_TRUE(falha.isEmpty()) << falha.toStdString();
+
+    EXPECT_TRUE(r.concluida);
+    EXPECT_EQ(r.recusados, 1);
+    ASSERT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(r.lotes.first().arquivos, QStringList{"RASR21112202603154207.xml"});
+    EXPECT_EQ(nomes(leZip(m_pastaRAS + r.lotes.first().zip)), r.lotes.first().arquivos);
+    // The first attempt reached R1's stamp; the second skipped R1 unread.
+    EXPECT_EQ(m_chamados, QStringList({"R1", "R2"}));
+    // The first attempt's messages went with it: the skip is told once.
+    EXPECT_EQ(r.recusas,
+              QStringList{"RAS R1: gerado por outro usuário no lote RASACME11122026031000.zip"});
+    EXPECT_TRUE(carimboRAS("R1").startsWith("7|RASR1.xml")) << carimboRAS("R1").toStdString();
+    EXPECT_TRUE(carimboRAS("R2").startsWith("8|")) << carimboRAS("R2").toStdString();
+    EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
+    // The conflict was met (its words are in the log) and nothing else of the attempt is left.
+    EXPECT_TRUE(leArquivo(arquivo("ERRO.LOG")).contains("Banco de dados - ERRO: "));
+    EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList{r.lotes.first().zip});
+}
+
+// Every kind's row taken by another run after the list was read: skipped before its generator
+// runs, named as that kind names its rows, with the other batch's name; a row still in no batch
+// goes on.
+struct CasoOutroLote
+{
+    TipoArquivo tipo;
+    char alvo;          // 'R' the record, 'O' an amendment's operation, 'P' a payment
+    const char *coluna; // the row's batch key of the kind
+    const char *lote;   // the batch table's name column of the kind
+    const char *nome;   // how the skip names the row taken
+};
+
+TEST_F(Execucao, cadaTipoPulaALinhaQueOutraExecucaoPosEmLote)
+{
+    const QList<CasoOutroLote> casos = {
+        {TipoArquivo::RegistroRAS, 'R', "ID_LOTE", "LOTE", "RAS X1"},
+        {TipoArquivo::RetificacaoRAS, 'R', "ID_LOTE_RETIF", "LOTE_RETIF", "RAS X1"},
+        {TipoArquivo::RegistroRVS, 'R', "ID_LOTE", "LOTE", "RVS X1"},
+        {TipoArquivo::RetificacaoRVS, 'R', "ID_LOTE_RETIF", "LOTE_RETIF", "RVS X1"},
+        {TipoArquivo::AditivoRAS, 'O', "ID_LOTE_ADITIVO", "LOTE_ADITIVO", "RAS X1 - Operação 1"},
+        {TipoArquivo::RetifAditivoRAS,
+         'O',
+         "ID_LOTE_ADITIVO_RETIF",
+         "LOTE_ADITIVO_RETIF",
+         "RAS X1 - Operação 1"},
+        {TipoArquivo::AditivoRVS, 'O', "ID_LOTE_ADITIVO", "LOTE_ADITIVO", "RVS X1 - Operação 1"},
+        {TipoArquivo::RetifAditivoRVS,
+         'O',
+         "ID_LOTE_ADITIVO_RETIF",
+         "LOTE_ADITIVO_RETIF",
+         "RVS X1 - Operação 1"},
+        {TipoArquivo::RegistroRP, 'P', "ID_LOTE", "LOTE_RP", "RP P1 - RAS X1"},
+        {TipoArquivo::CancelamentoRP, 'P', "ID_LOTE_CANC", "LOTE_RP_CANC", "RP P1 - RAS X1"},
+        {TipoArquivo::RetificacaoRP, 'P', "ID_LOTE_RETIF", "LOTE_RP_RETIF", "RP P1 - RAS X1"},
+        {TipoArquivo::RegistroRF, 'P', "ID_LOTE", "LOTE_RF", "RF P1 - RVS X1"},
+        {TipoArquivo::CancelamentoRF, 'P', "ID_LOTE_CANC", "LOTE_RF_CANC", "RF P1 - RVS X1"},
+        {TipoArquivo::RetificacaoRF, 'P', "ID_LOTE_RETIF", "LOTE_RF_RETIF", "RF P1 - RVS X1"},
+    };
+    for (const CasoOutroLote &c : casos) {
+        const DefinicaoArquivo &d = definicaoArquivo(c.tipo);
+        const LadoLote &lado = d.lado();
+        SCOPED_TRACE(d.unidade.toStdString() + " " + c.coluna);
+        for (const QString &t : {lado.pagamento, lado.operacao, lado.registro, lado.lote})
+            executa("DELETE FROM " + t);
+        roteiro.vistas.clear();
+        for (const char *id : {"X1", "X2"})
+            executa(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('%4', 1)")
+                        .arg(lado.registro, lado.chave, lado.parte.coluna, id));
+        // The row taken (X1, 1, P1) and the free one (X2, 2, P2), as the list read them: in no
+        // batch.
+        QString tabela = lado.registro;
+        QString onde = lado.chave + " = 'X1'";
+        QList<QVariantList> chaves = {{"X1"}, {"X2"}};
+        if (c.alvo != 'R') {
+            const bool op = c.alvo == 'O';
+            tabela = op ? lado.operacao : lado.pagamento;
+            const QString coluna = op ? QStringLiteral("ID_OPERACAO") : lado.chavePagamento;
+            for (const char *k : {"1", "2"})
+                executa(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('X1', %4)")
+                            .arg(tabela, lado.chave, coluna, op ? k : "'P" + QString(k) + "'"));
+            onde += " AND " + coluna + (op ? " = 1" : " = 'P1'");
+            chaves = op ? QList<QVariantList>{{"X1", 1}, {"X1", 2}}
+                        : QList<QVariantList>{{"X1", "P1"}, {"X1", "P2"}};
+        }
+        executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, %2, DATA_PROCESSAMENTO) "
+                               "VALUES (7, 'OUTRO.zip', '2026-12-11')")
+                    .arg(lado.lote, c.lote));
+        executa(QStringLiteral("UPDATE %1 SET %2 = 7 WHERE %3").arg(tabela, c.coluna, onde));
+
+        QList<LinhaExecucao> lista;
+        for (const QVariantList &k : chaves) {
+            LinhaExecucao l;
+            l.chaveParte = 1;
+            l.nomeParte = "ACME";
+            l.marcada = true;
+            l.chave = k;
+            l.lotesLidos.insert(c.coluna, QVariant(QMetaType(QMetaType::Int)));
+            lista << l;
+        }
+        QList<QVariantList> chamados;
+        const ResultadoExecucao r =
+            geraLotes(banco(), c.tipo, lista, [&](QSqlDatabase, const LinhaExecucao &l) {
+                chamados << l.chave;
+                return ResultadoRegistro{};
+            });
+
+        EXPECT_TRUE(r.concluida);
+        EXPECT_EQ(chamados, chaves.mid(chaves.size() - 1)); // the free row only
+        EXPECT_EQ(r.recusas,
+                  QStringList{QString::fromUtf8(c.nome) +
+                              ": gerado por outro usuário no lote OUTRO.zip"});
+    }
 }
 
 } // namespace

@@ -68,6 +68,15 @@ TEST_F(ErroMotorTeste, chaveTomadaNaConsultaENoConjunto)
     EXPECT_EQ(log.count(QLatin1String("PRIMARY or UNIQUE KEY")), 2) << log.toStdString();
 }
 
+// A fetch the engine refuses is a failure, never the end of the rows.
+TEST_F(ErroMotorTeste, leituraRecusadaNaoEhFimDasLinhas)
+{
+    Consulta c(banco(), QStringLiteral("SELECT CAST(NOME AS INTEGER) FROM T_CHAVE WHERE ID = :id"));
+    c.bind(QStringLiteral("id"), 1);
+    c.executa();
+    EXPECT_THROW(c.proximo(), ErroBanco);
+}
+
 TEST_F(ErroMotorTeste, linhaAlteradaPorOutraConexao)
 {
     // The program's transaction reads the row; another connection changes it and commits; the

@@ -1,0 +1,117 @@
+// posto_lotes <database> <results file>
+//
+// One workstation generating the RAS registration batches, in a process of its own as on a real
+// network. It connects through the program's own code (the account comes from the INI of
+// PRAVENTUM_HOME, whose batch folder is its own), reads the batch list as the form does, ticks
+// every row, prints "pronto" and waits for a line on its input, so that the test decides when
+// each workstation runs from the list it read. The boxes the form would show (the run's
+// refusals and failure) are recorded instead of shown.
+// Results file: "lote <ZIP name>" for each batch written, "caixa <the box's text, line breaks
+// as |>" for each box, then "concluida 1" (or 0 when a failure ended the run).
+
+#include "base/dados/LadoLote.h"
+#include "base/dados/uDM.h"
+#include "base/filtro/FiltrarSelecao_Regras.h"
+#include "batches/nucleo/ArquivoRegistro.h"
+#include "batches/nucleo/EstadoLote.h"
+#include "batches/nucleo/ListaLote.h"
+#include "platform/Ambiente.h"
+#include "platform/Mensagens.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Every box the run shows; a question would mean the run asked something: none is expected.
+class Caixas : public Mensagens
+{
+public:
+    QStringList vistas;
+
+    void informacao(const QString &texto, const QString &) override { vistas << texto; }
+    void aviso(const QString &texto, const QString &) override { vistas << texto; }
+    void erro(const QString &texto, const QString &) override { vistas << texto; }
+    Resposta pergunta(const QString &texto, Resposta padrao, const QString &, bool, Icone) override
+    {
+        vistas << texto;
+        return padrao;
+    }
+    int
+    mensagem(const QString &, const QString &texto, const QStringList &, const QString &) override
+    {
+        vistas << texto;
+        return 0;
+    }
+    bool entrada(const QString &, const QString &rotulo, QString &, bool) override
+    {
+        vistas << rotulo;
+        return false;
+    }
+    QString abreArquivo(const QString &, const QString &, const QString &) override { return {}; }
+    QString salvaArquivo(const QString &, const QString &, const QString &) override { return {}; }
+    QString escolhePasta(const QString &, const QString &) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: posto_lotes <database> <results>\n");
+        return 2;
+    }
+    QFile resultados(args[2]);
+    if (!resultados.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[2]));
+        return 1;
+    }
+    QTextStream saida(&resultados);
+    RestauraAmbiente restaura;
+    Caixas caixas;
+    ambiente().mensagens = &caixas;
+    try {
+        Conexao con(QStringLiteral("posto"));
+        con.abre(args[1]);
+        QSqlDatabase db = con.banco();
+        ResultadoExecucao r;
+        {
+            ClientDataSet lista(QStringLiteral("cdsRAS"));
+            lista.defineCampos(camposLista(TipoLista::RAS_XML10));
+            lista.criaDataSet();
+            executaSelecao(db, TipoLista::RAS_XML10, Filtro{}, lista, &retidaPeloLote);
+            QList<LinhaExecucao> linhas =
+                linhasExecucao(lista, ladoRAS(), QStringLiteral("INCLUIR"));
+            for (LinhaExecucao &l : linhas)
+                l.marcada = true;
+            std::printf("pronto\n");
+            std::fflush(stdout);
+            QTextStream(stdin).readLine();
+            r = geraArquivosRegistro(db, ladoRAS(), linhas);
+        }
+        for (const LoteGerado &l : std::as_const(r.lotes))
+            saida << "lote " << l.zip << '\n';
+        // What the form shows at the end of the run (its refusals, then the failure), then any
+        // box the run itself showed.
+        QStringList mostradas = r.recusas;
+        if (!r.falha.isEmpty())
+            mostradas << r.falha;
+        mostradas << caixas.vistas;
+        for (QString texto : std::as_const(mostradas))
+            saida << "caixa " << texto.replace('\r', '|').replace('\n', '|') << '\n';
+        saida << "concluida " << (r.concluida ? 1 : 0) << '\n';
+        saida.flush();
+        db = QSqlDatabase();
+        con.fecha();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
