@@ -1,9 +1,11 @@
 // The bulk paths of the record lists, on each side: archive and recovery of 5,000 records with
 // 3 operations each and one payment (RP) or invoicing (RF) with a row per operation (one
-// transaction and one audit row per record), duplication of 1,000 with their payments, and
-// mass deletion of 5,000 records and of 5,000 payments; each next to the same rows handled by
-// raw statements, once in one transaction and once with one commit per record. Prints
-// milliseconds.
+// transaction and one audit row per record), duplication of 1,000 with their payments, mass
+// deletion of 5,000 payments and mass deletion of 5,000 records; the archive, the recovery, the
+// duplication and the deletion of records each next to the same rows handled by raw statements,
+// once in one transaction and once with one commit per record; the deletion also next to raw
+// statements that write each record's audit row in its commit, the least its own path can cost.
+// Prints milliseconds.
 // Run: ./bin/bench_ras_listas [records]
 #include "base/dados/LadoLote.h"
 #include "base/dados/uDM.h"
@@ -15,7 +17,6 @@
 #include "records/nucleo/MovimentoArquivo.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -88,8 +89,8 @@ public:
             duplicarBruto1 += mede([&] { duplicaBruto(QStringLiteral("B1_"), true, de, ate); });
         }
 
-        // Mass deletion of the payments of the n originals (each record's paid value computed
-        // again), then of the records, then of fresh records by raw statements.
+        // Mass deletion of the payments of the n originals, each record's paid value computed
+        // again.
         const double excluirPagamentos = mede([&] {
             for (int i = 0; i < n; ++i)
                 excluiPagamentoEmMassa(
@@ -99,12 +100,32 @@ public:
                     chavePagamento(i, l.sigla),
                     [this](QSqlDatabase b, const QString &id) { gravaValorPagamentos(b, l, id); });
         });
-        const double excluir = mede([&] {
-            for (int i = 0; i < n; ++i)
-                excluiRegistroEmMassa(db, l, ref(i));
-        });
-        const double excluirBruto1 = excluiBruto(QStringLiteral("X1_"), true);
-        const double excluirBrutoN = excluiBruto(QStringLiteral("XN_"), false);
+        // Mass deletion of records: three sets seeded alike, one per path, so that every path
+        // deletes the same rows from tables in the same state; the paths take turns block by
+        // block, as above, so that the engine's clean-up of earlier deletions falls on all alike.
+        const QString porProduto = QStringLiteral("XP_");
+        const QString brutoUma = QStringLiteral("X1_");
+        const QString brutoCada = QStringLiteral("XN_");
+        const QString brutoComLog = QStringLiteral("XL_");
+        for (const QString &prefixo : {porProduto, brutoUma, brutoCada, brutoComLog})
+            semeia(n, prefixo);
+        double excluir = 0, excluirBruto1 = 0, excluirBrutoN = 0, excluirBrutoLog = 0;
+        for (int b = 0; b < kBlocos; ++b) {
+            const int de = n * b / kBlocos, ate = n * (b + 1) / kBlocos;
+            excluir += mede([&] {
+                for (int i = de; i < ate; ++i)
+                    if (!excluiRegistroEmMassa(db, l, ref(i, porProduto)))
+                        std::fprintf(stderr, "não excluído: %s\n", qPrintable(ref(i, porProduto)));
+            });
+            excluirBrutoN += mede([&] { excluiBruto(brutoCada, false, de, ate); });
+            excluirBruto1 += mede([&] { excluiBruto(brutoUma, true, de, ate); });
+            excluirBrutoLog += mede([&] { excluiBruto(brutoComLog, false, de, ate, true); });
+        }
+        if (contaTabela(db, l.registro) != n + 3 * nDup)
+            std::fprintf(stderr,
+                         "contagem: %d %s depois das exclusões\n",
+                         contaTabela(db, l.registro),
+                         qPrintable(l.sigla));
 
         const QString &s = l.sigla;
         const QString &p = l.siglaPagamento;
@@ -135,6 +156,13 @@ public:
         linha(QStringLiteral("excluir %1 %2, transação e LOG por %2:").arg(n).arg(s), excluir);
         linha(QStringLiteral("bruto, %1 %2 numa transação:").arg(n).arg(s), excluirBruto1);
         linha(QStringLiteral("bruto, %1 %2 com commit por %2:").arg(n).arg(s), excluirBrutoN);
+        linha(QStringLiteral("bruto, %1 %2 com commit e LOG por %2:").arg(n).arg(s),
+              excluirBrutoLog);
+        std::printf(
+            "  %-50s %10.2f\n", "razão excluir / commit por registro:", excluir / excluirBrutoN);
+        std::printf("  %-50s %10.2f\n",
+                    "razão excluir / commit e LOG por registro:",
+                    excluir / excluirBrutoLog);
     }
 
 private:
@@ -285,31 +313,47 @@ private:
             db.commit();
     }
 
-    double excluiBruto(const QString &prefixo, bool umaTransacao)
+    // The deletion of records de..ate of the set by raw statements, the database removing the
+    // dependent rows; committed once per record or once in all. With `comLog` each record's
+    // deletion also inserts its audit row, as the program does: the least a deletion with its
+    // audit row costs.
+    void
+    excluiBruto(const QString &prefixo, bool umaTransacao, int de, int ate, bool comLog = false)
     {
-        semeia(n, prefixo);
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(l.registro, l.chave);
-        QSqlQuery q(db);
-        QElapsedTimer t;
-        t.start();
+        QSqlQuery q(db), log(db);
+        const auto prepara = [&] {
+            q = QSqlQuery(db);
+            q.prepare(sql);
+            if (comLog) {
+                log = QSqlQuery(db);
+                log.prepare(QStringLiteral("INSERT INTO LOG (TIPO_PROC, ID_PROC, ACAO, USUARIO, "
+                                           "TERMINAL, DH_LOG) VALUES (?, ?, ?, 'BENCH', "
+                                           "'BENCH', CURRENT_TIMESTAMP)"));
+            }
+        };
         if (umaTransacao) {
             db.transaction();
-            q.prepare(sql);
+            prepara();
         }
-        for (int i = 0; i < n; ++i) {
+        for (int i = de; i < ate; ++i) {
             if (!umaTransacao) {
                 db.transaction();
-                q = QSqlQuery(db);
-                q.prepare(sql);
+                prepara();
             }
             q.bindValue(0, ref(i, prefixo));
             executaBench(q);
+            if (comLog) {
+                log.bindValue(0, l.sigla);
+                log.bindValue(1, ref(i, prefixo));
+                log.bindValue(2, acaoExclusaoRegistro(l));
+                executaBench(log);
+            }
             if (!umaTransacao)
                 db.commit();
         }
         if (umaTransacao)
             db.commit();
-        return t.nsecsElapsed() / 1e6;
     }
 
     QSqlDatabase db;

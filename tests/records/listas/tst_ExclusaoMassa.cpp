@@ -1,6 +1,7 @@
 #include "base/dados/LadoLote.h"
 #include "base/dados/uDM.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
 #include "records/nucleo/DadosRegistro.h"
 #include "records/nucleo/ExclusaoMassa.h"
 #include "tests/records/listas/Arvore.h"
@@ -8,6 +9,9 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -29,6 +33,14 @@ protected:
             banco(), l, id, pagamento, [&l](QSqlDatabase db, const QString &registro) {
                 gravaValorPagamentos(db, l, registro);
             });
+    }
+    // Every row of the record in the working tables, one line per row.
+    std::string retrato(const QString &id) const
+    {
+        QStringList tabelas;
+        for (const auto &par : lado().tabelasArquivo)
+            tabelas << par.first;
+        return ::retrato(banco(), lado(), tabelas, id).join('\n').toStdString();
     }
     QString pago(const QString &id) const
     {
@@ -93,6 +105,55 @@ TEST_P(Exclusao, registroJaExcluidoNaoGeraAuditoria)
                           "TIPO_PROC = '" + s + "' AND ID_PROC = 'B' AND ACAO = 'Exclusão de " + s +
                               " em Massa'"),
               1);
+}
+
+// A deletion whose audit row or recomputed paid value cannot be written is undone whole: the
+// record (or payment) keeps every row, no audit row stays, and the run goes on with the next.
+TEST_P(Exclusao, falhaNaAuditoriaOuNoValorDesfazAExclusao)
+{
+    const LadoLote &l = lado();
+    executa("CREATE EXCEPTION FALHA_TESTE 'falha provocada'");
+    struct Caso
+    {
+        const char *nome;
+        bool falhaNoLog;
+        std::function<bool()> exclui;
+    };
+    const auto recalculoFalha = [](QSqlDatabase, const QString &) {
+        throw ErroBanco(QStringLiteral("falha provocada"));
+    };
+    const Caso casos[] = {
+        {"registro, auditoria",
+         true,
+         [&] {
+             return excluiRegistroEmMassa(banco(), l, "A");
+         }},
+        {"pagamento, auditoria",
+         true,
+         [&] {
+             return excluiPagamento("A", "P1");
+         }},
+        {"pagamento, valor pago",
+         false,
+         [&] {
+             return excluiPagamentoEmMassa(banco(), l, "A", "P1", recalculoFalha);
+         }},
+    };
+    const std::string antes = retrato("A");
+    ASSERT_FALSE(antes.empty());
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.falhaNoLog)
+            executa("CREATE TRIGGER LOG_FALHA FOR LOG BEFORE INSERT AS BEGIN "
+                    "EXCEPTION FALHA_TESTE; END");
+        EXPECT_THROW(c.exclui(), ErroBanco);
+        if (c.falhaNoLog)
+            executa("DROP TRIGGER LOG_FALHA");
+        EXPECT_EQ(retrato("A"), antes);
+        EXPECT_EQ(contaLinhas("LOG"), 0);
+    }
+    EXPECT_TRUE(excluiRegistroEmMassa(banco(), l, "B"));
+    EXPECT_EQ(contaLinhas("LOG"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, Exclusao, kLados, nomeLado);
