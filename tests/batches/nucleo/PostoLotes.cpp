@@ -16,7 +16,7 @@
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/ListaLote.h"
 #include "platform/Ambiente.h"
-#include "platform/Mensagens.h"
+#include "tests/testsupport/CaixasPosto.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,40 +24,6 @@
 
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-// Every box the run shows; a question would mean the run asked something: none is expected.
-class Caixas : public Mensagens
-{
-public:
-    QStringList vistas;
-
-    void informacao(const QString &texto, const QString &) override { vistas << texto; }
-    void aviso(const QString &texto, const QString &) override { vistas << texto; }
-    void erro(const QString &texto, const QString &) override { vistas << texto; }
-    Resposta pergunta(const QString &texto, Resposta padrao, const QString &, bool, Icone) override
-    {
-        vistas << texto;
-        return padrao;
-    }
-    int
-    mensagem(const QString &, const QString &texto, const QStringList &, const QString &) override
-    {
-        vistas << texto;
-        return 0;
-    }
-    bool entrada(const QString &, const QString &rotulo, QString &, bool) override
-    {
-        vistas << rotulo;
-        return false;
-    }
-    QString abreArquivo(const QString &, const QString &, const QString &) override { return {}; }
-    QString salvaArquivo(const QString &, const QString &, const QString &) override { return {}; }
-    QString escolhePasta(const QString &, const QString &) override { return {}; }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -74,7 +40,7 @@ int main(int argc, char **argv)
     }
     QTextStream saida(&resultados);
     RestauraAmbiente restaura;
-    Caixas caixas;
+    CaixasPosto caixas(0);
     ambiente().mensagens = &caixas;
     try {
         Conexao con(QStringLiteral("posto"));

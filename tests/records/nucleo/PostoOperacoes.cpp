@@ -12,6 +12,7 @@
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
 #include "records/nucleo/GravacaoRegistro.h"
+#include "tests/testsupport/CaixasPosto.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -20,40 +21,6 @@
 
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-// Every box the saves show; a question would mean the save asked something: none is expected.
-class Caixas : public Mensagens
-{
-public:
-    QStringList vistas;
-
-    void informacao(const QString &texto, const QString &) override { vistas << texto; }
-    void aviso(const QString &texto, const QString &) override { vistas << texto; }
-    void erro(const QString &texto, const QString &) override { vistas << texto; }
-    Resposta pergunta(const QString &texto, Resposta padrao, const QString &, bool, Icone) override
-    {
-        vistas << texto;
-        return padrao;
-    }
-    int
-    mensagem(const QString &, const QString &texto, const QStringList &, const QString &) override
-    {
-        vistas << texto;
-        return 3;
-    }
-    bool entrada(const QString &, const QString &rotulo, QString &, bool) override
-    {
-        vistas << rotulo;
-        return false;
-    }
-    QString abreArquivo(const QString &, const QString &, const QString &) override { return {}; }
-    QString salvaArquivo(const QString &, const QString &, const QString &) override { return {}; }
-    QString escolhePasta(const QString &, const QString &) override { return {}; }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -72,7 +39,7 @@ int main(int argc, char **argv)
     }
     QTextStream saida(&resultados);
     RestauraAmbiente restaura;
-    Caixas caixas;
+    CaixasPosto caixas(3);
     ambiente().mensagens = &caixas;
     try {
         Conexao con(QStringLiteral("posto"));
