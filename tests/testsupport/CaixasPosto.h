@@ -18,28 +18,24 @@ public:
 
     QStringList vistas;
 
-    void informacao(const QString &texto, const QString &) override { vistas << texto; }
-    void aviso(const QString &texto, const QString &) override { vistas << texto; }
-    void erro(const QString &texto, const QString &) override { vistas << texto; }
-    Resposta pergunta(const QString &texto, Resposta padrao, const QString &, bool, Icone) override
-    {
-        vistas << texto;
-        return padrao;
-    }
-    int
-    mensagem(const QString &, const QString &texto, const QStringList &, const QString &) override
-    {
-        vistas << texto;
-        return m_botao;
-    }
-    bool entrada(const QString &, const QString &rotulo, QString &, bool) override
-    {
-        vistas << rotulo;
-        return false;
-    }
-    QString abreArquivo(const QString &, const QString &, const QString &) override { return {}; }
-    QString salvaArquivo(const QString &, const QString &, const QString &) override { return {}; }
-    QString escolhePasta(const QString &, const QString &) override { return {}; }
+    void informacao(const QString &texto, const QString &titulo) override;
+    void aviso(const QString &texto, const QString &titulo) override;
+    void erro(const QString &texto, const QString &titulo) override;
+    Resposta pergunta(const QString &texto,
+                      Resposta padrao,
+                      const QString &titulo,
+                      bool comCancelar,
+                      Icone icone) override;
+    int mensagem(const QString &titulo,
+                 const QString &texto,
+                 const QStringList &botoes,
+                 const QString &imagem) override;
+    bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
+    QString
+    abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
+    QString
+    salvaArquivo(const QString &titulo, const QString &inicial, const QString &filtro) override;
+    QString escolhePasta(const QString &titulo, const QString &inicial) override;
 
 private:
     int m_botao;
