@@ -7,10 +7,21 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace {
+
+// A mask of this file compiled once per thread: a file has hundreds of values to check.
+const QRegularExpression &expressao(const char *padrao)
+{
+    thread_local QHash<const char *, QRegularExpression> compiladas;
+    auto it = compiladas.constFind(padrao);
+    if (it == compiladas.cend())
+        it = compiladas.insert(padrao, QRegularExpression(QString::fromLatin1(padrao)));
+    return *it;
+}
 
 const QString NamespaceInstancia = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
@@ -532,8 +543,7 @@ void checaValor(const Elemento &e,
               QStringLiteral("\"%1\" fora do formato %2").arg(v, esperado));
     };
     auto mascara = [&](const char *padrao, const QString &esperado) {
-        const QRegularExpression re(QString::fromLatin1(padrao));
-        if (!re.match(v).hasMatch())
+        if (!expressao(padrao).match(v).hasMatch())
             formato(esperado);
     };
     auto inteiroEm = [&](std::initializer_list<int> aceitos, const QString &esperado) {
@@ -586,7 +596,9 @@ void checaValor(const Elemento &e,
         else if (digitos(v) > 15)
             formato(QStringLiteral("de quantia (até 15 dígitos)"));
         else if (e.valor == Valor::QuantiaPositiva &&
-                 !QRegularExpression(QStringLiteral("[1-9]")).match(v).hasMatch())
+                 std::none_of(v.cbegin(), v.cend(), [](QChar c) {
+                     return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+                 }))
             falha(falhas,
                   caminho,
                   RegraLote::ForaDaFaixa,
