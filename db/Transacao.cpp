@@ -1,6 +1,7 @@
 #include "db/Transacao.h"
 
 #include "platform/Erros.h"
+#include "platform/Progresso.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -62,6 +63,7 @@ Transacao::Transacao(QSqlDatabase db)
         e.aoDesfazer.clear();
         e.pontos.reset();
         e.anexos.clear();
+        m_retencao = std::make_unique<RetencaoEntrada>();
     }
     ++e.nivel;
 }
@@ -106,6 +108,7 @@ void Transacao::commit()
         desfaz();
         throw ErroBanco(QStringLiteral("Não foi possível gravar a transação: %1").arg(texto));
     }
+    m_retencao.reset();
 }
 
 void Transacao::desfaz()

@@ -6,12 +6,15 @@
 #include <functional>
 #include <memory>
 
+class RetencaoEntrada;
 struct PontosPreparados;
 
 // A multi-row change is one transaction: rolled back unless commit() is reached.
 // Nested guards on one connection join the outer one; only the outermost commits. An inner
 // guard that ends without commit() (its part failed or was abandoned) dooms the whole: the
 // outer commit() then rolls everything back and throws, so the rest is never kept without it.
+// While the outermost guard is open the user's input waits (RetencaoEntrada): work that reports
+// progress with a transaction open keeps painting, but no other window can write into it.
 class Transacao
 {
 public:
@@ -56,6 +59,7 @@ private:
     void desfaz();
 
     QSqlDatabase m_db;
+    std::unique_ptr<RetencaoEntrada> m_retencao; // the outermost guard's, until it ends
     bool m_externa = false;
     bool m_terminada = false;
 };

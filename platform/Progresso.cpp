@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <atomic>
+
 namespace {
 
 class ProgressoNenhum : public Progresso
@@ -18,7 +20,8 @@ public:
     void atende() override {}
 };
 
-int retencoes = 0;
+// Work on other threads may hold it too (a transaction of theirs).
+std::atomic<int> retencoes = 0;
 
 QSet<QString> &emExecucao()
 {

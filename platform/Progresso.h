@@ -73,9 +73,10 @@ private:
 };
 
 // Work that keeps a transaction open on the program's connection while it reports progress
-// holds one of these meanwhile: the Progresso service then lets painting and timers through but
-// keeps the user's input (keys, clicks) waiting until the last one ends, so that no other window
-// can write into that transaction. The input is kept, not lost.
+// holds one of these meanwhile (every outermost Transacao does): the Progresso service then lets
+// painting and timers through but keeps the user's input (keys, clicks) waiting until the last
+// one ends, so that no other window can write into that transaction. The input is kept, not
+// lost.
 class RetencaoEntrada
 {
 public:

@@ -194,8 +194,8 @@ private:
     QSet<QString> m_zipsUsados;
 
     // The open group: one transaction, one party, its batches (the last one open). While the
-    // transaction is open the user's input is held, so that no other window writes into it.
-    std::optional<RetencaoEntrada> m_retencao;
+    // transaction is open the user's input is held (Transacao), so that no other window writes
+    // into it.
     std::unique_ptr<Transacao> m_transacao;
     QVariant m_chaveParte;
     QString m_nomeParte;
@@ -371,7 +371,6 @@ void Execucao::entregaRecusas(ResultadoExecucao &resultado)
 
 void Execucao::abreGrupo(const LinhaExecucao &linha)
 {
-    m_retencao.emplace();
     m_transacao = std::make_unique<Transacao>(m_db);
     m_chaveParte = linha.chaveParte;
     m_nomeParte = linha.nomeParte.trimmed();
@@ -462,7 +461,6 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
         fechaLote(m_lotes.back());
     m_transacao->commit();
     m_transacao.reset();
-    m_retencao.reset();
     // The batches exist now: their archives go into the batch folder under their names, never
     // over a file that took a name meanwhile. One that will not go stays in the work folder,
     // which the next run (or batch form) publishes from.
@@ -499,7 +497,6 @@ void Execucao::desfazGrupo()
     if (!m_transacao)
         return;          // between groups: what is left to publish stays for the next run
     m_transacao.reset(); // rolls the group back
-    m_retencao.reset();
     for (const LoteAberto &lote : std::as_const(m_lotes))
         m_lotesDaExecucao.remove(lote.idLote);
     for (LoteAberto &lote : m_lotes) {

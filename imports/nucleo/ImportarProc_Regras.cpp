@@ -370,20 +370,6 @@ bool Importacao::substitui(const LadoLote &lado,
 void Importacao::gravaCabecalho(
     const LadoLote &lado, const Celulas &c, const LinhaProcesso &l, bool existe, EstadoProc &estado)
 {
-    const auto &[id,
-                 operacao,
-                 numero,
-                 inicio,
-                 conclusao,
-                 valor,
-                 aditivo,
-                 nrAditivo,
-                 vinculo,
-                 motivoNif,
-                 modoColuna,
-                 inclusao,
-                 dataPagto,
-                 retificacao] = l;
     {
         const QChar sep(0x1f);
         int nacional = c.vazia(4) ? 0 : parteExistente(m_db, c[4]);
@@ -402,7 +388,7 @@ void Importacao::gravaCabecalho(
         }
         int estrangeira = c.vazia(7) ? 0 : parteExistente(m_db, c[7]);
         if (estrangeira == 0) {
-            const ParteEstrangeira p{c[8], c[9], c[10], c[13].left(3), vinculo, motivoNif};
+            const ParteEstrangeira p{c[8], c[9], c[10], c[13].left(3), l.vinculo, l.motivoNif};
             const QString busca = p.nome + sep + p.endereco + sep + p.nif;
             if (p.nome.isEmpty() && p.endereco.isEmpty() && p.nif.isEmpty())
                 estrangeira = 0;
@@ -418,21 +404,21 @@ void Importacao::gravaCabecalho(
         estado.nIdEstrangeiro = estrangeira;
 
         CabecalhoImportado cab;
-        cab.id = id;
+        cab.id = l.id;
         cab.referencia = c[14];
         cab.parteNacional = nacional;
         cab.parteEstrangeira = estrangeira;
         cab.moeda = c[18].left(3);
         cab.observacoes = c[24];
         cab.obsInterna = c[27];
-        cab.numero = numero;
+        cab.numero = l.numero;
         cab.idExterno = c[34];
-        cab.vinculoEmpresa = vinculo;
-        cab.retificacao = retificacao;
+        cab.vinculoEmpresa = l.vinculo;
+        cab.retificacao = l.retificacao;
         cab.envRefCli = c.eh(33, sim);
-        cab.inclusao = inclusao;
-        gravaCabecalhoImportado(m_db, lado, cab, existe && retificacao);
-        estado.sUltimaChave = id;
+        cab.inclusao = l.inclusao;
+        gravaCabecalhoImportado(m_db, lado, cab, existe && l.retificacao);
+        estado.sUltimaChave = l.id;
     }
 }
 
@@ -441,23 +427,9 @@ void Importacao::gravaCabecalho(
 void Importacao::gravaOperacao(
     const LadoLote &lado, int linha, const Celulas &c, const LinhaProcesso &l, bool operacaoNova)
 {
-    const auto &[id,
-                 operacao,
-                 numero,
-                 inicio,
-                 conclusao,
-                 valor,
-                 aditivo,
-                 nrAditivo,
-                 vinculo,
-                 motivoNif,
-                 modoColuna,
-                 inclusao,
-                 dataPagto,
-                 retificacao] = l;
     // The operation: from the service register when it holds the service, else from the row.
     OperacaoImportada o;
-    o.numero = operacao;
+    o.numero = l.operacao;
     std::optional<ServicoCadastrado> servico;
     if (!c.vazia(25))
         servico = leServicoCadastrado(m_db, c[25]);
@@ -469,29 +441,29 @@ void Importacao::gravaOperacao(
     } else {
         o.nbs = RetiraPontuacao(c[15], QChar(), true).left(9);
         o.pais = c[16].left(3);
-        o.modo = modoColuna;
+        o.modo = l.modoColuna;
     }
-    o.inicio = inicio;
-    o.conclusao = conclusao;
-    o.valor = valor;
-    o.aditivo = aditivo;
-    o.nrAditivo = nrAditivo;
+    o.inicio = l.inicio;
+    o.conclusao = l.conclusao;
+    o.valor = l.valor;
+    o.aditivo = l.aditivo;
+    o.nrAditivo = l.nrAditivo;
     o.operacaoNova = operacaoNova;
-    gravaOperacaoImportada(m_db, lado, id, o);
+    gravaOperacaoImportada(m_db, lado, l.id, o);
 
     if (m_op.autoPagto) {
-        if (!operacaoExiste(m_db, lado, id, operacao))
-            throw RecusaUnidade({QStringLiteral("Operação ") + QString::number(operacao) +
+        if (!operacaoExiste(m_db, lado, l.id, l.operacao))
+            throw RecusaUnidade({QStringLiteral("Operação ") + QString::number(l.operacao) +
                                  QStringLiteral(" referente ao ") + lado.siglaPagamento +
                                  QStringLiteral(" não encontrada.")});
         PagamentoImportado p;
-        p.operacao = operacao;
+        p.operacao = l.operacao;
         p.documento = c[35];
-        p.dataPagamento = dataPagto;
-        p.retificacao = retificacao;
-        p.inclusao = inclusao;
-        p.valor = valor;
-        inserePagamentoImportado(m_db, lado, id, p, m_hoje);
+        p.dataPagamento = l.dataPagto;
+        p.retificacao = l.retificacao;
+        p.inclusao = l.inclusao;
+        p.valor = l.valor;
+        inserePagamentoImportado(m_db, lado, l.id, p, m_hoje);
     }
 
     // Linked DI and RE numbers: ten and twelve digits; anything else is passed over.
@@ -499,8 +471,8 @@ void Importacao::gravaOperacao(
         if (soAlgarismos(f.texto) && (f.texto.size() == 10 || f.texto.size() == 12))
             vinculaNumeroImportado(m_db,
                                    lado,
-                                   id,
-                                   operacao,
+                                   l.id,
+                                   l.operacao,
                                    f.texto.size() == 10 ? TipoVinc::DI : TipoVinc::RE,
                                    f.texto,
                                    f.exclusao);
@@ -513,11 +485,11 @@ void Importacao::gravaOperacao(
     // Classifications: the service's template; without a service code, column 32.
     if (servico) {
         for (const QString &codigo : std::as_const(servico->enquadramentos))
-            vinculaEnquadramentoImportado(m_db, lado, id, operacao, codigo, false);
+            vinculaEnquadramentoImportado(m_db, lado, l.id, l.operacao, codigo, false);
     } else if (c.vazia(25)) {
         for (const CampoLista &f : camposLista(c[32])) {
             if (f.texto.size() == 3)
-                vinculaEnquadramentoImportado(m_db, lado, id, operacao, f.texto, f.exclusao);
+                vinculaEnquadramentoImportado(m_db, lado, l.id, l.operacao, f.texto, f.exclusao);
             else
                 m_exec.aviso(linha,
                              QStringLiteral("Enquadramento ignorado na coluna 32: \"%1\".")
@@ -525,7 +497,7 @@ void Importacao::gravaOperacao(
         }
     }
 
-    gravaTotaisImportados(m_db, lado, id);
+    gravaTotaisImportados(m_db, lado, l.id);
 }
 
 void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &estado)

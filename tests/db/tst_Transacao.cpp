@@ -1,6 +1,7 @@
 #include "base/dados/uDM.h"
 #include "db/Transacao.h"
 #include "platform/Erros.h"
+#include "platform/Progresso.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QSqlQuery>
@@ -40,6 +41,8 @@ TEST_P(TransacaoAninhada, tudoOuNada)
     bool falhou = false;
     try {
         Transacao externa(banco());
+        // While a transaction is open the user's input waits; a nested guard keeps it so.
+        EXPECT_TRUE(entradaRetida());
         insere(1);
         try {
             Transacao interna(banco());
@@ -59,6 +62,8 @@ TEST_P(TransacaoAninhada, tudoOuNada)
     }
     EXPECT_EQ(falhou, c.externaFalha);
     EXPECT_EQ(contaLinhas("T_ITEM"), c.linhas);
+    // Committed or rolled back, the input is let through again.
+    EXPECT_FALSE(entradaRetida());
 
     // What went wrong belongs to that transaction only: the next one on the connection commits.
     {

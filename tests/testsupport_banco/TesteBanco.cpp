@@ -122,3 +122,24 @@ void TesteBanco::executa(const QString &sql) const
     if (!q.exec(sql))
         ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
+
+std::future<int> escreveEmOutraEstacao(const QString &caminhoBanco, const QString &sql)
+{
+    return std::async(std::launch::async, [caminhoBanco, sql] {
+        const QString nome = QStringLiteral("outraEstacao");
+        int alteradas = -1;
+        {
+            ParametrosBanco par;
+            par.database = caminhoBanco;
+            QSqlDatabase db = abreConexao(nome, par);
+            db.transaction();
+            QSqlQuery q(db);
+            if (q.exec(sql))
+                alteradas = q.numRowsAffected();
+            if (!db.commit())
+                alteradas = -2;
+        }
+        fechaConexao(nome);
+        return alteradas;
+    });
+}

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <ostream>
 
@@ -51,6 +52,12 @@ inline void PrintTo(TesteBanco::Motor m, std::ostream *os)
 {
     *os << (m == TesteBanco::Motor::Embutido ? "Embutido" : "Servidor");
 }
+
+// Another workstation, on a thread of its own with its own connection to the database file:
+// runs one statement in a transaction of its own and commits. The rows it changed; -1 when the
+// statement failed, -2 when the commit did. For tests that a run does not hold rows while it
+// waits for the user.
+std::future<int> escreveEmOutraEstacao(const QString &caminhoBanco, const QString &sql);
 
 // Path of a database file with the whole schema, made once per test process.
 QString bancoModelo();

@@ -528,22 +528,8 @@ TEST_F(Execucao, recusaNaoSeguraOsRegistrosDoGrupo)
     MensagensVistas mensagens;
     mensagens.aoMostrarErro = [&](const QString &texto) {
         EXPECT_EQ(texto, "RAS R2 não encontrado!");
-        outra = std::async(std::launch::async, [caminho] {
-            int alteradas = -1;
-            {
-                ParametrosBanco par;
-                par.database = caminho;
-                QSqlDatabase db = abreConexao(QStringLiteral("outraEstacao"), par);
-                db.transaction();
-                QSqlQuery q(db);
-                if (q.exec("UPDATE RAS SET REFERENCIA = 'OUTRA' WHERE ID_RAS = 'R1'"))
-                    alteradas = q.numRowsAffected();
-                if (!db.commit())
-                    alteradas = -2;
-            }
-            fechaConexao(QStringLiteral("outraEstacao"));
-            return alteradas;
-        });
+        outra = escreveEmOutraEstacao(
+            caminho, QStringLiteral("UPDATE RAS SET REFERENCIA = 'OUTRA' WHERE ID_RAS = 'R1'"));
         status = outra.wait_for(std::chrono::seconds(10));
     };
     ambiente().mensagens = &mensagens;

@@ -586,22 +586,8 @@ TEST_F(ImportarProc, perguntaNaoSeguraOsRegistrosImportados)
     std::future_status status = std::future_status::deferred;
     interlocutor = [&](const PerguntaImportacao &p) {
         EXPECT_EQ(p.texto, "RAS W - Operação 1 já cadastrada, deseja sobrescrever?");
-        outra = std::async(std::launch::async, [caminho] {
-            int alteradas = -1;
-            {
-                ParametrosBanco par;
-                par.database = caminho;
-                QSqlDatabase db = abreConexao(QStringLiteral("outraEstacao"), par);
-                db.transaction();
-                QSqlQuery q(db);
-                if (q.exec("UPDATE RAS SET REFERENCIA = 'OUTRA' WHERE ID_RAS = 'X'"))
-                    alteradas = q.numRowsAffected();
-                if (!db.commit())
-                    alteradas = -2;
-            }
-            fechaConexao(QStringLiteral("outraEstacao"));
-            return alteradas;
-        });
+        outra = escreveEmOutraEstacao(
+            caminho, QStringLiteral("UPDATE RAS SET REFERENCIA = 'OUTRA' WHERE ID_RAS = 'X'"));
         status = outra.wait_for(std::chrono::seconds(20));
         return 1; // "&Não"
     };
