@@ -102,14 +102,9 @@ private:
 
 QVariant converteNulo(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (tipoInteiro(v))
         return QVariant(qint64(0));
+    switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         return QVariant(0.0);
