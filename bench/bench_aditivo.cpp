@@ -18,6 +18,7 @@
 #include "batches/nucleo/NomesLote.h"
 #include "bench/ApoioBench.h"
 #include "db/Transacao.h"
+#include "platform/Ambiente.h"
 #include "platform/Memoria.h"
 
 #include <QCoreApplication>
@@ -485,6 +486,7 @@ void imprime(const Movimentacao &m, const Medidas &s)
 int main(int argc, char **argv)
 {
     ajustaMemoriaDoProcesso(); // as the program does at start
+    ajustaFusoDoProcesso();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         registros = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());

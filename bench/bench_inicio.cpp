@@ -19,6 +19,7 @@
 #include "bench/ApoioBench.h"
 #include "db/Banco.h"
 #include "platform/Ajustes.h"
+#include "platform/Ambiente.h"
 #include "platform/Memoria.h"
 #include "sales/uDM3.h"
 
@@ -100,6 +101,7 @@ int filho(int argc, char **argv)
 {
     const qint64 tMain = agora();
     ajustaMemoriaDoProcesso();
+    ajustaFusoDoProcesso();
     AplicacaoPraventum app(argc, argv);
     preparaAplicacao();
     const qint64 tApp = agora();

@@ -480,6 +480,7 @@ qint64 cruaPagamentos(QSqlDatabase db,
 int main(int argc, char **argv)
 {
     ajustaMemoriaDoProcesso(); // as the program does at start
+    ajustaFusoDoProcesso();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         registros = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());

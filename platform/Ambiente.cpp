@@ -1,6 +1,7 @@
 #include "platform/Ambiente.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 Ambiente &ambiente()
 {
@@ -22,6 +23,12 @@ QDateTime agora()
 {
     const auto &relogio = ambiente().relogio;
     return relogio ? relogio() : QDateTime::currentDateTime();
+}
+
+void ajustaFusoDoProcesso()
+{
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
 }
 
 bool abreUrl(const QUrl &url)

@@ -60,5 +60,11 @@ private:
 // The current moment by the environment's clock: logs and the once-a-day clean-up ask here.
 QDateTime agora();
 
+// Without TZ the C library looks at the system's zone file again at every local time asked
+// (a file status call each time): a batch run that names thousands of files spends a good part
+// of its time there. Called once at start, before any thread: TZ unset is set to that same file,
+// which the library then reads once. A TZ the user set is kept.
+void ajustaFusoDoProcesso();
+
 // Opens a folder, file or address with the desktop's default program; false when that fails.
 bool abreUrl(const QUrl &url);

@@ -6,6 +6,7 @@
 #include "base/dados/uDM.h"
 #include "base/dados/uDM_Inat.h"
 #include "db/Banco.h"
+#include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "platform/Memoria.h"
 #include "sales/uDM3.h"
@@ -15,6 +16,7 @@
 int main(int argc, char *argv[])
 {
     ajustaMemoriaDoProcesso();
+    ajustaFusoDoProcesso();
     // No OpenGL context at start: the portal's launcher makes the web engine's shared one before
     // it loads the engine (loading a GL driver costs tens of milliseconds on X11).
     AplicacaoPraventum app(argc, argv);

@@ -77,20 +77,6 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
     return c;
 }
 
-// The run of one movement over the side.
-GeradorRegistro geradorDoMovimento(const LadoLote &lado, Movimento movimento)
-{
-    switch (movimento) {
-    case Movimento::Cancelamento:
-        return geradorArquivoPagamentoCancelamento(lado);
-    case Movimento::Retificacao:
-        return geradorArquivoPagamentoRetificacao(lado);
-    case Movimento::Registro:
-        break;
-    }
-    return geradorArquivoPagamento(lado);
-}
-
 } // namespace
 
 FormLotePagamento::FormLotePagamento(const PerfilFormLotePagamento &perfil,
@@ -104,7 +90,6 @@ FormLotePagamento::FormLotePagamento(const PerfilFormLotePagamento &perfil,
           QStringLiteral("pop") + perfil.lado().siglaPagamento,
           parent)
     , m_perfil(perfil)
-    , m_gerador(&geradorDoMovimento)
 {
     setObjectName(perfil.objeto);
     // F2 neither looks up nor edits; F3 and F5 are the base's.
@@ -139,10 +124,13 @@ bool FormLotePagamento::executa()
 
 void FormLotePagamento::geraLote(Movimento movimento)
 {
-    const ResultadoExecucao r = geraLotes(bancoConectado(),
-                                          tipoArquivoPagamento(lado(), movimento),
-                                          linhasExecucaoPagamento(lista(), lado(), Marca),
-                                          m_gerador(lado(), movimento));
+    const QList<LinhaExecucao> linhas = linhasExecucaoPagamento(lista(), lado(), Marca);
+    const ResultadoExecucao r =
+        m_gerador ? geraLotes(bancoConectado(),
+                              tipoArquivoPagamento(lado(), movimento),
+                              linhas,
+                              m_gerador(lado(), movimento))
+                  : geraArquivosPagamento(bancoConectado(), lado(), linhas, movimento);
     concluiExecucao(r, entregaPeloPortal());
 }
 

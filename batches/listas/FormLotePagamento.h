@@ -31,7 +31,8 @@ class FormLotePagamento : public FormLoteBase
 {
     Q_OBJECT
 public:
-    // The generator of one ticked payment of a run (registration, rectification, cancellation).
+    // The generator of one ticked payment of a run (registration, rectification, cancellation),
+    // in place of the run's own (geraArquivosPagamento).
     using FonteGerador = std::function<GeradorRegistro(const LadoLote &lado, Movimento movimento)>;
 
     FormLotePagamento(const PerfilFormLotePagamento &perfil,

@@ -8,7 +8,7 @@
 #include "platform/Erros.h"
 #include "records/nucleo/MarcasArquivo.h"
 
-#include <QPair>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -52,15 +52,23 @@ const ElementosPagamento &elementosPagamento(const LadoLote &lado)
     return lado.venda ? venda : compra;
 }
 
-// What a run keeps: the payments written, the marks' statements of its connection.
+// Payments whose stamps a run gathers before it writes them (marcaPagamentosGravados).
+constexpr int PagamentosPorEscrita = 200;
+
+// What a run keeps: the payments written, the marks' statements of its connection and, when the
+// run announces its rows (geraArquivosPagamento), the payments read ahead and the stamps not yet
+// written.
 struct EstadoPagamento
 {
     const LadoLote &lado;
     Movimento movimento;
-    QSet<QPair<QString, QString>> escritos;
+    QSet<ChavePagamento> escritos;
     std::unique_ptr<MarcasArquivo> marcas;
     std::unique_ptr<LeituraPagamentos> leitura;
     QString conexao;
+    QHash<ChavePagamento, PagamentoArquivo> antecipados;
+    bool emBloco = false; // the stamps wait for concluiGrupo
+    QList<MarcasArquivo::PagamentoGravado> gravados;
 
     // The statements of the connection, kept from one payment to the next.
     MarcasArquivo &marcasEm(QSqlDatabase db)
@@ -78,6 +86,51 @@ struct EstadoPagamento
         marcasEm(db);
         return *leitura;
     }
+
+    bool comItens() const { return movimento != Movimento::Cancelamento; }
+
+    void antecipa(QSqlDatabase db, const QList<LinhaExecucao> &linhas)
+    {
+        QList<ChavePagamento> chaves;
+        for (const LinhaExecucao &l : linhas) {
+            const ChavePagamento k{l.chave.value(0).toString().trimmed(),
+                                   l.chave.value(1).toString().trimmed()};
+            if (!escritos.contains(k) && !chaves.contains(k))
+                chaves << k;
+        }
+        antecipados = leituraEm(db).le(chaves, comItens());
+    }
+
+    // A payment read ahead is taken once: a second row of it reads it again.
+    std::optional<PagamentoArquivo> le(QSqlDatabase db, const ChavePagamento &k)
+    {
+        if (const auto i = antecipados.find(k); i != antecipados.end()) {
+            std::optional<PagamentoArquivo> p(std::move(*i));
+            antecipados.erase(i);
+            return p;
+        }
+        return leituraEm(db).le(k.first, k.second, comItens());
+    }
+
+    void escreveGravados(QSqlDatabase db)
+    {
+        if (gravados.isEmpty())
+            return;
+        const QList<ChaveEstado> faltam = marcasEm(db).marcaPagamentosGravados(movimento, gravados);
+        gravados.clear();
+        if (!faltam.isEmpty()) {
+            PagamentoArquivo p;
+            p.registro.id = faltam.first().value(0).toString();
+            p.id = faltam.first().value(1).toString();
+            throw Erro(nomeRecusaPagamento(lado, p) + QStringLiteral(" não encontrado!"));
+        }
+    }
+
+    void concluiGrupo(QSqlDatabase db)
+    {
+        antecipados.clear();
+        escreveGravados(db);
+    }
 };
 
 ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
@@ -87,12 +140,11 @@ ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
     const LadoLote &lado = estado->lado;
     const Movimento movimento = estado->movimento;
     ResultadoRegistro r;
-    const QString id = l.chave.value(0).toString().trimmed();
-    const QString idPagamento = l.chave.value(1).toString().trimmed();
-    if (estado->escritos.contains({id, idPagamento}))
+    const ChavePagamento k{l.chave.value(0).toString().trimmed(),
+                           l.chave.value(1).toString().trimmed()};
+    if (estado->escritos.contains(k))
         return r;
-    const std::optional<PagamentoArquivo> pagamento =
-        estado->leituraEm(db).le(id, idPagamento, movimento != Movimento::Cancelamento);
+    const std::optional<PagamentoArquivo> pagamento = estado->le(db, k);
     if (!pagamento)
         return r; // the payment is gone: nothing to say
     if (!pagamento->registroEncontrado) {
@@ -106,17 +158,24 @@ ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
 
     const QDateTime momento = agora();
     const ChaveEstado chave{pagamento->registro.id, pagamento->id};
-    if (movimento == Movimento::Registro)
+    if (movimento == Movimento::Registro && !estado->emBloco)
         estado->marcasEm(db).gravaHistoricoRegistro(chave, momento);
-    estado->escritos.insert({id, idPagamento});
+    estado->escritos.insert(k);
     // A group rolled back (to be run again) writes the payment again.
-    Transacao::aoDesfazer(db.connectionName(), [estado, id, idPagamento] {
-        estado->escritos.remove({id, idPagamento});
-    });
+    Transacao::aoDesfazer(db.connectionName(), [estado, k] { estado->escritos.remove(k); });
 
     r.arquivo.emplace(documentoPagamento(lado, movimento, *pagamento));
     // RP + ID_RP + ID_RAS (RPCAN, RPRET).
     r.arquivo->chaveNome = pagamento->id + pagamento->registro.id;
+    if (estado->emBloco) {
+        // The history row and the stamps go in with the batch's, a block at a time.
+        r.arquivo->carimba = [estado, db, chave, momento](int idLote, const QString &arquivo) {
+            estado->gravados.append({chave, idLote, arquivo, momento});
+            if (estado->gravados.size() >= PagamentosPorEscrita)
+                estado->escreveGravados(db);
+        };
+        return r;
+    }
     r.arquivo->carimba = [estado, db, chave, momento, nome = nomeRecusaPagamento(lado, *pagamento)](
                              int idLote, const QString &arquivo) {
         if (!estado->marcasEm(db).poeNoLote(
@@ -126,13 +185,22 @@ ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
     return r;
 }
 
-GeradorRegistro gerador(const LadoLote &lado, Movimento movimento)
+std::shared_ptr<EstadoPagamento> novoEstado(const LadoLote &lado, Movimento movimento)
 {
-    auto estado = std::make_shared<EstadoPagamento>(
-        EstadoPagamento{lado, movimento, {}, nullptr, nullptr, {}});
+    return std::make_shared<EstadoPagamento>(
+        EstadoPagamento{lado, movimento, {}, nullptr, nullptr, {}, {}, false, {}});
+}
+
+GeradorRegistro gerador(const std::shared_ptr<EstadoPagamento> &estado)
+{
     return [estado](QSqlDatabase db, const LinhaExecucao &linha) {
         return geraPagamento(estado, db, linha);
     };
+}
+
+GeradorRegistro gerador(const LadoLote &lado, Movimento movimento)
+{
+    return gerador(novoEstado(lado, movimento));
 }
 
 } // namespace
@@ -193,10 +261,27 @@ GeradorRegistro geradorArquivoPagamentoCancelamento(const LadoLote &lado)
     return gerador(lado, Movimento::Cancelamento);
 }
 
+// The run announces its rows: the payments are read a lot at a time and their stamps (and
+// history rows) written a block at a time, before each group's commit at the latest.
 ResultadoExecucao geraArquivosPagamento(QSqlDatabase db,
                                         const LadoLote &lado,
                                         const QList<LinhaExecucao> &linhas,
                                         Movimento movimento)
 {
-    return geraLotes(db, tipoArquivoPagamento(lado, movimento), linhas, gerador(lado, movimento));
+    const std::shared_ptr<EstadoPagamento> estado = novoEstado(lado, movimento);
+    estado->emBloco = true;
+    OpcoesExecucao opcoes;
+    opcoes.antecipa = [estado](QSqlDatabase b, const QList<LinhaExecucao> &proximas) {
+        estado->antecipa(b, proximas);
+    };
+    opcoes.conclui = [estado](QSqlDatabase b) {
+        estado->concluiGrupo(b);
+    };
+    opcoes.escritaSoNoCarimbo = true;
+    // A group run again reads its payments again and gathers its stamps anew.
+    opcoes.recomeca = [estado] {
+        estado->antecipados.clear();
+        estado->gravados.clear();
+    };
+    return geraLotes(db, tipoArquivoPagamento(lado, movimento), linhas, gerador(estado), opcoes);
 }

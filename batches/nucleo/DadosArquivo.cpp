@@ -1,6 +1,7 @@
 #include "batches/nucleo/DadosArquivo.h"
 #include "batches/nucleo/ValoresLote.h"
 
+#include "db/dataset/ChavesEmLote.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
 #include "platform/Decimal.h"
@@ -31,6 +32,11 @@ std::optional<qint64> centavos(const QVariant &v, const QString &coluna)
     }
 }
 
+QVariant nuloTexto()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
 bool enviaReferencia(const QVariant &envRefCli)
 {
     return !envRefCli.isNull() && envRefCli.toInt() == -1;
@@ -42,37 +48,56 @@ QString filtroLinhas(LinhasDoArquivo linhas)
     case LinhasDoArquivo::Todas:
         break;
     case LinhasDoArquivo::PendentesRetificacao:
-        return QStringLiteral(" AND ") + sqlLinhaPendenteRetificacao();
+        return QStringLiteral(" AND ") + sqlLinhaPendenteRetificacao(QStringLiteral("T"));
     case LinhasDoArquivo::SemExclusaoEnviada:
-        return QStringLiteral(" AND ") + sqlLinhaSemExclusaoEnviada();
+        return QStringLiteral(" AND ") + sqlLinhaSemExclusaoEnviada(QStringLiteral("T"));
     }
     return {};
 }
 
 // The statements of a record's file, for the records that `onde` picks (a condition on the key
-// column, R.ID_RAS of the record table, ID_RAS of the others): the record with its two parties,
-// its operations, and the rows of one child table of its operations. Each row ends with the
-// record's key.
-QString sqlRegistro(const LadoLote &lado, const QString &onde)
+// column, R.ID_RAS of the record table, ID_RAS of the others) or, with `lote`, for a lot of keys
+// (sqlChavesEmLote, bound by nomeChaveEmLote): the record with its two parties, its operations,
+// and the rows of one child table of its operations. Each row ends with the record's key.
+QString fonteRegistro(const LadoLote &lado, const QString &tabela, const QString &alias, int lote)
+{
+    if (lote == 0)
+        return tabela + QLatin1Char(' ') + alias;
+    return sqlChavesEmLote(lado.registro, {lado.chave}, lote, QStringLiteral("X")) +
+           QStringLiteral(" JOIN %1 %2 ON %2.%3 = X.K0").arg(tabela, alias, lado.chave);
+}
+
+QString ondeRegistro(const QString &onde)
+{
+    return onde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + onde;
+}
+
+QString sqlRegistro(const LadoLote &lado, const QString &onde, int lote = 0)
 {
     return QStringLiteral(
                "SELECT R.%1, R.REFERENCIA, R.ENV_REFCLI, R.ID_EXTERNO, R.VINCULO_EMPRESA, "
                "R.OBSERVACOES, R.ID_MOEDA, R.%2, R.%3, C.ID_ADQ_VEND, C.NOME, C.ENDERECO, "
                "C.NUMERO, C.COMPLEMENTO, C.BAIRRO, C.CIDADE, C.UF, C.ID_PAIS, C.NIF, "
-               "C.MOTIVO_NIF, P.CNPJ_CPF, P.PESSOA FROM %4 R "
+               "C.MOTIVO_NIF, P.CNPJ_CPF, P.PESSOA FROM %4 "
                "LEFT JOIN ADQ_VEND C ON C.ID_ADQ_VEND = R.%3 "
-               "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%2 WHERE R.")
-               .arg(lado.chave, lado.parte.coluna, lado.contraparte.coluna, lado.registro) +
-           onde;
+               "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%2")
+               .arg(lado.chave,
+                    lado.parte.coluna,
+                    lado.contraparte.coluna,
+                    fonteRegistro(lado, lado.registro, QStringLiteral("R"), lote)) +
+           ondeRegistro(onde.isEmpty() ? onde : QStringLiteral("R.") + onde);
 }
 
-QString sqlOperacoes(const LadoLote &lado, const QString &onde, const QString &ordem)
+QString sqlOperacoes(const LadoLote &lado, const QString &onde, const QString &ordem, int lote = 0)
 {
-    return QStringLiteral("SELECT ID_OPERACAO, ID_NBS, ID_PAIS, MODO_PRESTACAO, DATA_INICIO, "
-                          "DATA_CONCLUSAO, %1, CNPJ_EMPREGADOR, EXCL_EMPREGADOR, ADITIVO, "
-                          "NR_ADITIVO, RETIF_ADITIVO, %2 FROM %3 WHERE ")
-               .arg(valorExatoSql(QStringLiteral("VALOR")), lado.chave, lado.operacao) +
-           onde + QStringLiteral(" ORDER BY ") + ordem;
+    return QStringLiteral("SELECT T.ID_OPERACAO, T.ID_NBS, T.ID_PAIS, T.MODO_PRESTACAO, "
+                          "T.DATA_INICIO, T.DATA_CONCLUSAO, %1, T.CNPJ_EMPREGADOR, "
+                          "T.EXCL_EMPREGADOR, T.ADITIVO, T.NR_ADITIVO, T.RETIF_ADITIVO, T.%2 "
+                          "FROM %3")
+               .arg(valorExatoSql(QStringLiteral("T.VALOR")),
+                    lado.chave,
+                    fonteRegistro(lado, lado.operacao, QStringLiteral("T"), lote)) +
+           ondeRegistro(onde) + QStringLiteral(" ORDER BY ") + ordem;
 }
 
 QString sqlLinhas(const LadoLote &lado,
@@ -81,13 +106,20 @@ QString sqlLinhas(const LadoLote &lado,
                   const QString &colunaRc,
                   const QString &onde,
                   const QString &ordem,
-                  LinhasDoArquivo linhas)
+                  LinhasDoArquivo linhas,
+                  int lote = 0)
 {
-    const QString rc = colunaRc.isEmpty() ? QStringLiteral("CAST(NULL AS VARCHAR(8))") : colunaRc;
-    return QStringLiteral("SELECT ID_OPERACAO, %1, %2, EXCLUSAO, ENVIADO, %3 FROM %4 WHERE ")
-               .arg(coluna, rc, lado.chave, tabela) +
-           onde + filtroLinhas(linhas) + QStringLiteral(" ORDER BY ") + ordem +
-           QStringLiteral(", ") + coluna;
+    const QString rc = colunaRc.isEmpty() ? QStringLiteral("CAST(NULL AS VARCHAR(8))")
+                                          : QStringLiteral("T.") + colunaRc;
+    QString filtro = filtroLinhas(linhas);
+    QString condicao = onde;
+    if (!filtro.isEmpty())
+        condicao = condicao.isEmpty() ? filtro.mid(5) : condicao + filtro; // without " AND "
+    return QStringLiteral("SELECT T.ID_OPERACAO, T.%1, %2, T.EXCLUSAO, T.ENVIADO, T.%3 FROM %4")
+               .arg(
+                   coluna, rc, lado.chave, fonteRegistro(lado, tabela, QStringLiteral("T"), lote)) +
+           ondeRegistro(condicao) + QStringLiteral(" ORDER BY ") + ordem + QStringLiteral(", T.") +
+           coluna;
 }
 
 struct TabelaLinhas
@@ -275,16 +307,10 @@ struct LeituraRegistros::Dados
 LeituraRegistros::LeituraRegistros(QSqlDatabase db, const LadoLote &lado, LinhasDoArquivo linhas)
     : d(new Dados{lado, {}, {}, {}})
 {
-    QStringList marcadores;
-    for (int i = 0; i < ChavesPorLeitura; ++i)
-        marcadores << QStringLiteral(":k%1").arg(i);
-    const QString onde = lado.chave + QStringLiteral(" IN (") +
-                         marcadores.join(QStringLiteral(", ")) + QLatin1Char(')');
-    // Not by the key first: the engine would walk the whole key index in its order instead of
-    // looking the lot's keys up. Each record's rows keep their order.
-    const QString ordem = QStringLiteral("ID_OPERACAO");
-    d->registros = std::make_unique<Consulta>(db, sqlRegistro(lado, onde));
-    d->operacoes = std::make_unique<Consulta>(db, sqlOperacoes(lado, onde, ordem));
+    // Each record's rows keep their order.
+    const QString ordem = QStringLiteral("T.ID_OPERACAO");
+    d->registros = std::make_unique<Consulta>(db, sqlRegistro(lado, {}, ChavesPorLeitura));
+    d->operacoes = std::make_unique<Consulta>(db, sqlOperacoes(lado, {}, ordem, ChavesPorLeitura));
     const QList<TabelaLinhas> tabelas = tabelasLinhas(lado);
     for (int i = 0; i < 3; ++i)
         d->linhas.at(std::size_t(i)) = std::make_unique<Consulta>(db,
@@ -292,22 +318,29 @@ LeituraRegistros::LeituraRegistros(QSqlDatabase db, const LadoLote &lado, Linhas
                                                                             tabelas.at(i).tabela,
                                                                             tabelas.at(i).coluna,
                                                                             tabelas.at(i).colunaRc,
-                                                                            onde,
+                                                                            {},
                                                                             ordem,
-                                                                            linhas));
+                                                                            linhas,
+                                                                            ChavesPorLeitura));
 }
 
 LeituraRegistros::~LeituraRegistros() = default;
 
-QHash<QString, RegistroArquivo> LeituraRegistros::le(const QStringList &ids)
+QHash<QString, RegistroArquivo> LeituraRegistros::le(const QStringList &lista)
 {
     QHash<QString, RegistroArquivo> r;
     const QList<TabelaLinhas> tabelas = tabelasLinhas(d->lado);
+    // Each key once: a key twice in a lot would bring its rows twice.
+    QStringList ids;
+    for (const QString &id : lista)
+        if (!ids.contains(id.trimmed()))
+            ids << id.trimmed();
     for (qsizetype inicio = 0; inicio < ids.size(); inicio += ChavesPorLeitura) {
         const auto executa = [&](Consulta &c) {
+            // The last lot filled up with nulls, which find nothing.
             for (int i = 0; i < ChavesPorLeitura; ++i)
-                c.bind(QStringLiteral("k%1").arg(i),
-                       ids.at(std::min(inicio + i, ids.size() - 1)).trimmed());
+                c.bind(nomeChaveEmLote(i, 0),
+                       inicio + i < ids.size() ? QVariant(ids.at(inicio + i)) : nuloTexto());
             c.executa();
         };
         executa(*d->registros);
@@ -340,16 +373,113 @@ QHash<QString, RegistroArquivo> LeituraRegistros::le(const QStringList &ids)
     return r;
 }
 
+namespace {
+
+// The payment's statements for the payments that `onde` picks (the payment table is G, its
+// rows table D), or, with `lote`, for the payments of a lot of keys (sqlChavesEmLote, bound by
+// nomeChaveEmLote: the record's key, then the payment's): the payment with its record's names,
+// and its rows, each row ending with the payment's two keys.
+QString fontePagamento(const LadoLote &lado, const QString &tabela, const QString &alias, int lote)
+{
+    if (lote == 0)
+        return tabela + QLatin1Char(' ') + alias;
+    return sqlChavesEmLote(
+               lado.pagamento, {lado.chave, lado.chavePagamento}, lote, QStringLiteral("X")) +
+           QStringLiteral(" JOIN %1 %2 ON %2.%3 = X.K0 AND %2.%4 = X.K1")
+               .arg(tabela, alias, lado.chave, lado.chavePagamento);
+}
+
+QString sqlPagamento(const LadoLote &lado, int lote)
+{
+    return QStringLiteral("SELECT G.%1, G.%2, G.ID_EXTERNO, G.DOCUMENTO, G.%3, G.%4, "
+                          "G.CANCELADO, G.RETIFICACAO, R.REFERENCIA, R.ENV_REFCLI, "
+                          "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF, R.%1 FROM %7 "
+                          "LEFT JOIN %8 R ON R.%1 = G.%1 "
+                          "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%5%9")
+        .arg(lado.chave,
+             lado.chavePagamento,
+             lado.dataPagamento,
+             lado.numeroPagamento,
+             lado.parte.coluna,
+             lado.contraparte.coluna,
+             fontePagamento(lado, lado.pagamento, QStringLiteral("G"), lote),
+             lado.registro,
+             lote == 0 ? QStringLiteral(" WHERE G.%1 = :a0 AND G.%2 = :p0")
+                             .arg(lado.chave, lado.chavePagamento)
+                       : QString());
+}
+
+// The amounts as the engine's text (valorExatoSql), never through a double. Each payment's rows
+// in their order.
+QString sqlItensPagamento(const LadoLote &lado, int lote)
+{
+    return QStringLiteral("SELECT D.ID_OPERACAO, D.%1, %2, %3, D.NUMOPEMPRESA, "
+                          "O.ID_OPERACAO, O.ADITIVO, D.%6, D.%7 FROM %4 "
+                          "LEFT JOIN %5 O ON O.%6 = D.%6 AND O.ID_OPERACAO = D.ID_OPERACAO%8 "
+                          "ORDER BY D.ID_OPERACAO, D.%1")
+        .arg(lado.chaveLinhaPagamento,
+             valorExatoSql(QStringLiteral("D.") + lado.valorLinhaPagamento),
+             valorExatoSql(QStringLiteral("D.") + lado.valorLinhaExterior),
+             fontePagamento(lado, lado.dadosPagamento, QStringLiteral("D"), lote),
+             lado.operacao,
+             lado.chave,
+             lado.chavePagamento,
+             lote == 0 ? QStringLiteral(" WHERE D.%1 = :a0 AND D.%2 = :p0")
+                             .arg(lado.chave, lado.chavePagamento)
+                       : QString());
+}
+
+PagamentoArquivo pagamentoDaLinha(const Consulta &c)
+{
+    PagamentoArquivo p;
+    p.registro.id = texto(c.valor(0));
+    p.id = texto(c.valor(1));
+    p.idExterno = texto(c.valor(2));
+    p.documento = texto(c.valor(3));
+    p.data = c.valor(4).toDate();
+    p.numero = texto(c.valor(5));
+    p.cancelado = c.valor(6);
+    p.retificacao = c.valor(7);
+    p.registro.referencia = texto(c.valor(8));
+    p.registro.enviaReferencia = enviaReferencia(c.valor(9));
+    p.registro.idExterno = texto(c.valor(10));
+    p.parte = c.valor(11);
+    p.contraparte = c.valor(12);
+    p.cnpjCpfParte = texto(c.valor(13));
+    p.registroEncontrado = !c.valor(14).isNull();
+    return p;
+}
+
+ItemPagamentoArquivo itemDaLinha(const Consulta &linhas, const LadoLote &lado)
+{
+    ItemPagamentoArquivo i;
+    i.operacao = linhas.valor(0).toInt();
+    i.numero = linhas.valor(1).toInt();
+    i.valor = centavos(linhas.valor(2), lado.valorLinhaPagamento);
+    i.exterior = centavos(linhas.valor(3), lado.valorLinhaExterior);
+    i.numeroOperacaoInformado = texto(linhas.valor(4));
+    i.operacaoEncontrada = !linhas.valor(5).isNull();
+    i.aditivo = linhas.valor(6);
+    return i;
+}
+
+// Payments per statement of the set-wise reading, the last lot filled up with its last key.
+constexpr int PagamentosPorLeitura = 100;
+
+} // namespace
+
 struct LeituraPagamentos::Dados
 {
     QSqlDatabase db;
     const LadoLote &lado;
     std::unique_ptr<Consulta> pagamento;
     std::unique_ptr<Consulta> itens;
+    std::unique_ptr<Consulta> pagamentos;  // set-wise
+    std::unique_ptr<Consulta> itensEmLote; // set-wise
 };
 
 LeituraPagamentos::LeituraPagamentos(QSqlDatabase db, const LadoLote &lado)
-    : d(new Dados{std::move(db), lado, nullptr, nullptr})
+    : d(new Dados{std::move(db), lado, nullptr, nullptr, nullptr, nullptr})
 {
 }
 
@@ -371,78 +501,72 @@ LeituraPagamentos::le(const QString &idRegistro, const QString &idPagamento, boo
     const QString id = idRegistro.trimmed();
     const QString pag = idPagamento.trimmed();
     if (!d->pagamento)
-        d->pagamento = std::make_unique<Consulta>(
-            d->db,
-            QStringLiteral("SELECT G.%1, G.%2, G.ID_EXTERNO, G.DOCUMENTO, G.%3, G.%4, "
-                           "G.CANCELADO, G.RETIFICACAO, R.REFERENCIA, R.ENV_REFCLI, "
-                           "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF, R.%1 FROM %7 G "
-                           "LEFT JOIN %8 R ON R.%1 = G.%1 "
-                           "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%5 "
-                           "WHERE G.%1 = :id AND G.%2 = :pag")
-                .arg(lado.chave,
-                     lado.chavePagamento,
-                     lado.dataPagamento,
-                     lado.numeroPagamento,
-                     lado.parte.coluna,
-                     lado.contraparte.coluna,
-                     lado.pagamento,
-                     lado.registro));
+        d->pagamento = std::make_unique<Consulta>(d->db, sqlPagamento(lado, 0));
     Consulta &c = *d->pagamento;
-    c.bind(QStringLiteral("id"), id);
-    c.bind(QStringLiteral("pag"), pag);
+    c.bind(QStringLiteral("a0"), id);
+    c.bind(QStringLiteral("p0"), pag);
     c.executa();
     if (!c.proximo())
         return std::nullopt;
-    PagamentoArquivo p;
-    p.registro.id = texto(c.valor(0));
-    p.id = texto(c.valor(1));
-    p.idExterno = texto(c.valor(2));
-    p.documento = texto(c.valor(3));
-    p.data = c.valor(4).toDate();
-    p.numero = texto(c.valor(5));
-    p.cancelado = c.valor(6);
-    p.retificacao = c.valor(7);
-    p.registro.referencia = texto(c.valor(8));
-    p.registro.enviaReferencia = enviaReferencia(c.valor(9));
-    p.registro.idExterno = texto(c.valor(10));
-    p.parte = c.valor(11);
-    p.contraparte = c.valor(12);
-    p.cnpjCpfParte = texto(c.valor(13));
-    p.registroEncontrado = !c.valor(14).isNull();
+    PagamentoArquivo p = pagamentoDaLinha(c);
     if (!comItens)
         return p;
 
-    // The amounts as the engine's text (valorExatoSql), never through a double.
     if (!d->itens)
-        d->itens = std::make_unique<Consulta>(
-            d->db,
-            QStringLiteral("SELECT D.ID_OPERACAO, D.%1, %2, %3, D.NUMOPEMPRESA, "
-                           "O.ID_OPERACAO, O.ADITIVO FROM %4 D "
-                           "LEFT JOIN %5 O ON O.%6 = D.%6 AND O.ID_OPERACAO = D.ID_OPERACAO "
-                           "WHERE D.%6 = :id AND D.%7 = :pag ORDER BY D.ID_OPERACAO, D.%1")
-                .arg(lado.chaveLinhaPagamento,
-                     valorExatoSql(QStringLiteral("D.") + lado.valorLinhaPagamento),
-                     valorExatoSql(QStringLiteral("D.") + lado.valorLinhaExterior),
-                     lado.dadosPagamento,
-                     lado.operacao,
-                     lado.chave,
-                     lado.chavePagamento));
+        d->itens = std::make_unique<Consulta>(d->db, sqlItensPagamento(lado, 0));
     Consulta &linhas = *d->itens;
-    linhas.bind(QStringLiteral("id"), id);
-    linhas.bind(QStringLiteral("pag"), pag);
+    linhas.bind(QStringLiteral("a0"), id);
+    linhas.bind(QStringLiteral("p0"), pag);
     linhas.executa();
-    while (linhas.proximo()) {
-        ItemPagamentoArquivo i;
-        i.operacao = linhas.valor(0).toInt();
-        i.numero = linhas.valor(1).toInt();
-        i.valor = centavos(linhas.valor(2), lado.valorLinhaPagamento);
-        i.exterior = centavos(linhas.valor(3), lado.valorLinhaExterior);
-        i.numeroOperacaoInformado = texto(linhas.valor(4));
-        i.operacaoEncontrada = !linhas.valor(5).isNull();
-        i.aditivo = linhas.valor(6);
-        p.itens.append(i);
-    }
+    while (linhas.proximo())
+        p.itens.append(itemDaLinha(linhas, lado));
     return p;
+}
+
+QHash<ChavePagamento, PagamentoArquivo> LeituraPagamentos::le(const QList<ChavePagamento> &lista,
+                                                              bool comItens)
+{
+    const LadoLote &lado = d->lado;
+    QHash<ChavePagamento, PagamentoArquivo> r;
+    if (!d->pagamentos) {
+        d->pagamentos = std::make_unique<Consulta>(d->db, sqlPagamento(lado, PagamentosPorLeitura));
+        d->itensEmLote =
+            std::make_unique<Consulta>(d->db, sqlItensPagamento(lado, PagamentosPorLeitura));
+    }
+    // Each key once: a key twice in a lot would bring its rows twice.
+    QList<ChavePagamento> chaves;
+    for (const ChavePagamento &k : lista)
+        if (const ChavePagamento t{k.first.trimmed(), k.second.trimmed()}; !chaves.contains(t))
+            chaves << t;
+    for (qsizetype inicio = 0; inicio < chaves.size(); inicio += PagamentosPorLeitura) {
+        const auto executa = [&](Consulta &c) {
+            // The last lot filled up with nulls, which find nothing.
+            for (int i = 0; i < PagamentosPorLeitura; ++i) {
+                const bool tem = inicio + i < chaves.size();
+                c.bind(nomeChaveEmLote(i, 0),
+                       tem ? QVariant(chaves.at(inicio + i).first) : nuloTexto());
+                c.bind(nomeChaveEmLote(i, 1),
+                       tem ? QVariant(chaves.at(inicio + i).second) : nuloTexto());
+            }
+            c.executa();
+        };
+        executa(*d->pagamentos);
+        while (d->pagamentos->proximo()) {
+            PagamentoArquivo p = pagamentoDaLinha(*d->pagamentos);
+            const ChavePagamento chave{p.registro.id, p.id};
+            r.insert(chave, std::move(p));
+        }
+        if (!comItens)
+            continue;
+        Consulta &linhas = *d->itensEmLote;
+        executa(linhas);
+        while (linhas.proximo()) {
+            const auto p = r.find({texto(linhas.valor(7)), texto(linhas.valor(8))});
+            if (p != r.end())
+                p->itens.append(itemDaLinha(linhas, lado));
+        }
+    }
+    return r;
 }
 
 // ---- the company's numbers ------------------------------------------------------------------

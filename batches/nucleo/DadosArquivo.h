@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -188,8 +189,11 @@ std::optional<PagamentoArquivo> lePagamentoArquivo(QSqlDatabase db,
                                                    const QString &idPagamento,
                                                    bool comItens = true);
 
-// lePagamentoArquivo for a run of many payments: the same values, its two statements prepared
-// once per transaction of the connection and kept for the next payment.
+// A payment's keys: its record's (ID_RAS, ID_RVS) and its own (ID_RP, ID_RF), trimmed.
+using ChavePagamento = QPair<QString, QString>;
+
+// lePagamentoArquivo for a run of many payments: the same values, its statements prepared once
+// per transaction of the connection and kept for the next payment.
 class LeituraPagamentos
 {
 public:
@@ -200,6 +204,10 @@ public:
 
     std::optional<PagamentoArquivo>
     le(const QString &idRegistro, const QString &idPagamento, bool comItens = true);
+    // Many payments at once, two statements per lot of keys: the same values as one by one, by
+    // trimmed keys; a key without a payment is left out.
+    QHash<ChavePagamento, PagamentoArquivo> le(const QList<ChavePagamento> &chaves,
+                                               bool comItens = true);
 
 private:
     struct Dados;

@@ -39,6 +39,9 @@ namespace {
 const QString PrefixoTrabalho = QStringLiteral("Geracao_");
 const QString TravaTrabalho = QStringLiteral("geracao.lock");
 
+// Rows whose batch keys are read again at once (anteveLotes).
+constexpr int LinhasPorAntevisao = 200;
+
 bool pastaDeTrabalho(const QString &nome)
 {
     static const QRegularExpression re(QStringLiteral("^Geracao_[A-Za-z0-9]{6}$"));
@@ -162,8 +165,16 @@ private:
                    EtapaProgresso &etapa,
                    ResultadoExecucao &resultado);
     void geraLinha(const LinhaExecucao &linha, const GeradorRegistro &gerador);
+    // The batch keys of the group's rows marcadas[k, fim) read again, a lot of them at once,
+    // before their turn (the group's transaction reads its one snapshot of the rows, so ahead or
+    // in turn is the same). Returns the end of the lot.
+    qsizetype anteveLotes(const QList<LinhaExecucao> &linhas,
+                          const QList<int> &marcadas,
+                          qsizetype k,
+                          qsizetype fim);
     // The refusal when another run put the row in a batch since the list was read.
     QString confereLoteLido(const LinhaExecucao &linha);
+    LeituraLoteLinha &leituraLoteDaLinha();
     // The group's refusals into the result, once it has ended (committed, or failed for good).
     void entregaRecusas(ResultadoExecucao &resultado);
     void abreGrupo(const LinhaExecucao &linha);
@@ -206,6 +217,8 @@ private:
     int m_recusadosDoGrupo = 0;   // its skipped rows
     QSet<int> m_lotesDaExecucao;  // the batch rows this run wrote (ID_LOTE)
     std::unique_ptr<LeituraLoteLinha> m_loteDaLinha; // each row's batch key, read again
+    // The batch keys read ahead (anteveLotes) by textoChaveEstado, each taken once.
+    QHash<QString, std::optional<QVariant>> m_lotesAntevistos;
 };
 
 Execucao::~Execucao()
@@ -293,12 +306,15 @@ void Execucao::geraGrupo(const QList<LinhaExecucao> &linhas,
     const int total = int(linhas.size());
     abreGrupo(linhas.at(marcadas.at(inicio)));
     qsizetype anunciadas = inicio; // the group's rows announced to the generator (antecipa)
+    qsizetype lotesLidos = inicio; // the group's rows whose batch keys were read again
     for (qsizetype k = inicio; k < fim; ++k) {
         const int i = marcadas.at(k);
         const LinhaExecucao &linha = linhas.at(i);
         etapa.avanca(i + 1,
                      m_tipo.prefixoProgresso + linha.nomeParte.trimmed() + QStringLiteral(" - ") +
                          QString::number(qRound(100.0 * (i + 1) / total)) + QLatin1Char('%'));
+        if (k >= lotesLidos)
+            lotesLidos = anteveLotes(linhas, marcadas, k, fim);
         if (m_opcoes.antecipa && k >= anunciadas) {
             QList<LinhaExecucao> proximas;
             for (anunciadas = k;
@@ -338,18 +354,58 @@ void Execucao::geraLinha(const LinhaExecucao &linha, const GeradorRegistro &gera
         ponto->libera();
 }
 
+qsizetype Execucao::anteveLotes(const QList<LinhaExecucao> &linhas,
+                                const QList<int> &marcadas,
+                                qsizetype k,
+                                qsizetype fim)
+{
+    m_lotesAntevistos.clear();
+    const QString coluna = m_tipo.colunas().idLote;
+    QList<ChaveEstado> chaves;
+    qsizetype ate = k;
+    for (; ate < fim && chaves.size() < LinhasPorAntevisao; ++ate) {
+        const LinhaExecucao &linha = linhas.at(marcadas.at(ate));
+        if (linha.lotesLidos.contains(coluna))
+            chaves << chaveEstadoDaLinha(m_tipo, linha);
+    }
+    if (chaves.size() < 2)
+        return ate; // one row alone is read in its turn
+    const QHash<QString, QVariant> lidos = leituraLoteDaLinha().le(chaves);
+    for (const ChaveEstado &chave : std::as_const(chaves)) {
+        const QString texto = textoChaveEstado(chave);
+        const auto i = lidos.constFind(texto);
+        m_lotesAntevistos.insert(texto,
+                                 i == lidos.cend() ? std::nullopt : std::optional<QVariant>(*i));
+    }
+    return ate;
+}
+
+LeituraLoteLinha &Execucao::leituraLoteDaLinha()
+{
+    if (!m_loteDaLinha)
+        m_loteDaLinha =
+            std::make_unique<LeituraLoteLinha>(m_db, m_tipo.lado(), m_tipo.alvo, m_tipo.movimento);
+    return *m_loteDaLinha;
+}
+
 QString Execucao::confereLoteLido(const LinhaExecucao &linha)
 {
     const QString coluna = m_tipo.colunas().idLote;
     const auto lido = linha.lotesLidos.constFind(coluna);
     if (lido == linha.lotesLidos.cend())
         return {};
-    // Read in the group's transaction: a run that stamps the row after this one began makes
-    // this run's own stamp meet the conflict, and the group is run again on what it left.
-    if (!m_loteDaLinha)
-        m_loteDaLinha =
-            std::make_unique<LeituraLoteLinha>(m_db, m_tipo.lado(), m_tipo.alvo, m_tipo.movimento);
-    const std::optional<QVariant> atual = m_loteDaLinha->le(chaveEstadoDaLinha(m_tipo, linha));
+    // Read in the group's transaction (its snapshot: read ahead or now, the same): a run that
+    // stamps the row after this one began makes this run's own stamp meet the conflict, and
+    // the group is run again on what it left.
+    const ChaveEstado chave = chaveEstadoDaLinha(m_tipo, linha);
+    std::optional<QVariant> atual;
+    if (const auto i = m_lotesAntevistos.find(textoChaveEstado(chave));
+        i != m_lotesAntevistos.end()) {
+        atual = *i;
+        m_lotesAntevistos.erase(i); // a row listed twice reads its key again
+    } else {
+        atual = leituraLoteDaLinha().le(chave);
+    }
     // A row gone is the generator's to tell; one taken out of its batch is free again; a batch
     // of this run is the row's own (a row listed twice).
     if (!atual || atual->isNull() || mesmoLote(*atual, *lido) ||
@@ -461,6 +517,7 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
         fechaLote(m_lotes.back());
     m_transacao->commit();
     m_transacao.reset();
+    m_lotesAntevistos.clear();
     // The batches exist now: their archives go into the batch folder under their names, never
     // over a file that took a name meanwhile. One that will not go stays in the work folder,
     // which the next run (or batch form) publishes from.
@@ -497,6 +554,7 @@ void Execucao::desfazGrupo()
     if (!m_transacao)
         return;          // between groups: what is left to publish stays for the next run
     m_transacao.reset(); // rolls the group back
+    m_lotesAntevistos.clear();
     for (const LoteAberto &lote : std::as_const(m_lotes))
         m_lotesDaExecucao.remove(lote.idLote);
     for (LoteAberto &lote : m_lotes) {

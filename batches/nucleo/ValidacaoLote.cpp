@@ -1,10 +1,10 @@
 #include "batches/nucleo/ValidacaoLote.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -373,13 +373,8 @@ Analise le(const QByteArray &entrada)
         falha(a.falhas, {}, RegraLote::MarcaBom, QStringLiteral("marca de ordem de bytes (BOM)"));
         bytes.remove(0, 3);
     }
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        const QString ignorado = utf8.decode(bytes);
-        Q_UNUSED(ignorado);
-        if (utf8.hasError())
-            falha(a.falhas, {}, RegraLote::Utf8, QStringLiteral("bytes que não são UTF-8"));
-    }
+    if (!QByteArrayView(bytes).isValidUtf8())
+        falha(a.falhas, {}, RegraLote::Utf8, QStringLiteral("bytes que não são UTF-8"));
     checaDeclaracao(bytes, a.falhas);
 
     QXmlStreamReader r(bytes);
@@ -391,10 +386,19 @@ Analise le(const QByteArray &entrada)
         if (t == QXmlStreamReader::StartElement) {
             const bool ehRaiz = pilha.empty();
             const QString nome = r.qualifiedName().toString();
-            QString caminho;
-            for (const No *n : pilha)
-                caminho += n->nome + QLatin1Char('/');
-            caminho += nome;
+            // Named in a failure only: built when one is told.
+            struct Caminho
+            {
+                const std::vector<No *> &pilha;
+                const QString &nome;
+                operator QString() const
+                {
+                    QString c;
+                    for (const No *n : pilha)
+                        c += n->nome + QLatin1Char('/');
+                    return c + nome;
+                }
+            } const caminho{pilha, nome};
             for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations()) {
                 if (d.prefix().isEmpty())
                     falha(a.falhas,
@@ -584,7 +588,9 @@ void checaValor(const Elemento &e,
         static const QRegularExpression re(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
         if (!re.match(v).hasMatch())
             formato(QStringLiteral("aaaa-mm-dd"));
-        else if (!QDate::fromString(v, QStringLiteral("yyyy-MM-dd")).isValid())
+        else if (!QDate::isValid(QStringView(v).mid(0, 4).toInt(),
+                                 QStringView(v).mid(5, 2).toInt(),
+                                 QStringView(v).mid(8, 2).toInt()))
             falha(falhas, caminho, RegraLote::Data, QStringLiteral("%1 não é uma data").arg(v));
         break;
     }

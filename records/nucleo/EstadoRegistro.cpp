@@ -2,8 +2,11 @@
 #include "records/nucleo/MarcasArquivo.h"
 
 #include "db/Transacao.h"
+#include "db/dataset/ChavesEmLote.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ExecutaSql.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,9 @@ void bindChave(Consulta &c, const EstadoLinha &e, const ChaveEstado &chave)
     for (int i = 0; i < e.chaves.size(); ++i)
         c.bind(QStringLiteral(":k%1").arg(i), valorChave(chave.value(i)));
 }
+
+// Rows per statement of LeituraLoteLinha's set-wise reading.
+constexpr int ChavesPorLeituraLote = 100;
 
 QVariant nulo()
 {
@@ -312,6 +318,22 @@ LeituraLoteLinha::LeituraLoteLinha(QSqlDatabase db,
         std::make_unique<Consulta>(db,
                                    QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                        .arg(l.idLote, m_estado.tabela, ondeChave(m_estado)));
+    // The key's columns after the batch key, for the set-wise reading.
+    QStringList junta;
+    QStringList chaves;
+    for (int j = 0; j < m_estado.chaves.size(); ++j) {
+        junta << QStringLiteral("T.%1 = X.K%2").arg(m_estado.chaves.at(j)).arg(j);
+        chaves << QStringLiteral("T.") + m_estado.chaves.at(j);
+    }
+    m_varias = std::make_unique<Consulta>(
+        db,
+        QStringLiteral("SELECT T.%1, %2 FROM %3 JOIN %4 T ON %5")
+            .arg(l.idLote,
+                 chaves.join(QStringLiteral(", ")),
+                 sqlChavesEmLote(
+                     m_estado.tabela, m_estado.chaves, ChavesPorLeituraLote, QStringLiteral("X")),
+                 m_estado.tabela,
+                 junta.join(QStringLiteral(" AND "))));
 }
 
 LeituraLoteLinha::~LeituraLoteLinha() = default;
@@ -325,6 +347,40 @@ std::optional<QVariant> LeituraLoteLinha::le(const ChaveEstado &chave)
     if (!m_consulta->proximo())
         return std::nullopt;
     return m_consulta->valor(0);
+}
+
+QHash<QString, QVariant> LeituraLoteLinha::le(const QList<ChaveEstado> &chaves)
+{
+    QHash<QString, QVariant> r;
+    if (!m_varias)
+        return r;
+    const int n = int(m_estado.chaves.size());
+    for (qsizetype inicio = 0; inicio < chaves.size(); inicio += ChavesPorLeituraLote) {
+        for (int i = 0; i < ChavesPorLeituraLote; ++i) {
+            // The last lot filled up with nulls, which find nothing.
+            const bool tem = inicio + i < chaves.size();
+            Q_ASSERT(!tem || chaves.at(inicio + i).size() == n);
+            for (int j = 0; j < n; ++j)
+                m_varias->bind(nomeChaveEmLote(i, j),
+                               tem ? valorChave(chaves.at(inicio + i).value(j)) : nulo());
+        }
+        m_varias->executa();
+        while (m_varias->proximo()) {
+            ChaveEstado chave;
+            for (int j = 0; j < n; ++j)
+                chave << m_varias->valor(j + 1);
+            r.insert(textoChaveEstado(chave), m_varias->valor(0));
+        }
+    }
+    return r;
+}
+
+QString textoChaveEstado(const ChaveEstado &chave)
+{
+    QStringList partes;
+    for (const QVariant &v : chave)
+        partes << v.toString().trimmed();
+    return partes.join(QChar(0x1f));
 }
 
 bool poeNomeDoLote(QSqlDatabase db,

@@ -170,11 +170,17 @@ public:
     LeituraLoteLinha(QSqlDatabase db, const LadoLote &lado, AlvoEstado alvo, Movimento movimento);
     ~LeituraLoteLinha();
     std::optional<QVariant> le(const ChaveEstado &chave);
+    // Many rows at once, one statement per lot of keys: each row found by textoChaveEstado of
+    // its key; a row gone is left out. Empty when the kind of row keeps no such batch.
+    QHash<QString, QVariant> le(const QList<ChaveEstado> &chaves);
 
 private:
     const EstadoLinha &m_estado;
     std::unique_ptr<Consulta> m_consulta; // null: the kind of row keeps no such batch
+    std::unique_ptr<Consulta> m_varias;
 };
+// A row's key as one text (its values trimmed), to find it among many.
+QString textoChaveEstado(const ChaveEstado &chave);
 // The ZIP name of the movement's batch on a row that keeps it (an amendment's operation:
 // LOTE_ADITIVO, LOTE_ADITIVO_RETIF); nothing for the other rows. False when the row is gone.
 bool poeNomeDoLote(QSqlDatabase db,

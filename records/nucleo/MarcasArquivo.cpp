@@ -48,14 +48,15 @@ struct MarcasArquivo::Dados
     quint64 transacaoEstado = 0;
     // The block of marcaRegistrosGravados by its number of records, for one transaction.
     QHash<int, QSqlQuery> blocos;
-    std::array<std::unique_ptr<Consulta>, 3> enviadosEmLote; // by Anexo
     quint64 transacaoBlocos = 0;
+    // The block of marcaPagamentosGravados by movement and number of payments.
+    QHash<QPair<int, int>, QSqlQuery> blocosPagamento;
     std::unique_ptr<Consulta> historicoRegistro;     // UPDATE of gravaHistoricoRegistro
     std::unique_ptr<Consulta> novoHistoricoRegistro; // its INSERT
 };
 
 MarcasArquivo::MarcasArquivo(QSqlDatabase db, const LadoLote &lado)
-    : d(new Dados{std::move(db), lado, {}, {}, {}, std::nullopt, 0, {}, {}, 0, {}, {}})
+    : d(new Dados{std::move(db), lado, {}, {}, {}, std::nullopt, 0, {}, 0, {}, {}, {}})
 {
 }
 
@@ -202,13 +203,12 @@ namespace {
 // moment and a batch per record) stay well inside the engine's message size, its updates (and
 // their triggers) inside its 256 contexts.
 constexpr int RegistrosPorBloco = 25;
-// Keys per statement of the sent marks (IN list), the last lot filled up with its last key.
-constexpr int ChavesPorMarca = 100;
 
 // One EXECUTE BLOCK for n records: for each, the parameters K (key), L (batch), A (file) and M
-// (moment), the moment on its operations, its batch stamps, and a row out (FALTA) when the
-// record itself is gone. The statement's own names are fixed; every table and column comes
-// from the side descriptor.
+// (moment), its classification, RE and DI rows sent, the moment on its operations, its batch
+// stamps, and a row out (FALTA) when the record itself is gone. Each statement finds its rows by
+// the key's index alone (an IN list of keys would be tested again on every row it finds). The
+// statement's own names are fixed; every table and column comes from the side descriptor.
 QString sqlBloco(const LadoLote &lado, int n)
 {
     const ColunasLote &l = colunasLote(lado.estadoRegistro, Movimento::Registro);
@@ -220,6 +220,9 @@ QString sqlBloco(const LadoLote &lado, int n)
         parametros << QStringLiteral("K%1 %2 = ?, L%1 INTEGER = ?, A%1 TYPE OF COLUMN %3.%4 = ?, "
                                      "M%1 TIMESTAMP = ?")
                           .arg(k, chave, lado.registro, l.arquivo);
+        for (int a = 0; a < 3; ++a)
+            corpo += QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 = :K%3; ")
+                         .arg(tabelaAnexo(lado, Anexo(a)).first, lado.chave, k);
         corpo += QStringLiteral("UPDATE %1 SET %2 = :M%3 WHERE %4 = :K%3; ")
                      .arg(lado.operacao, l.momento, k, lado.chave);
         corpo += QStringLiteral("UPDATE %1 SET %2 = :L%3, %4 = :A%3, %5 = :M%3 WHERE %6 = :K%3; "
@@ -230,7 +233,83 @@ QString sqlBloco(const LadoLote &lado, int n)
         .arg(parametros.join(QStringLiteral(", ")), chave, corpo);
 }
 
+// One EXECUTE BLOCK for n payments of a movement: for each, the parameters K and P (its keys),
+// L (batch), A (file) and M (moment), its batch stamps, a row out (FALTA, FALTA_PAGAMENTO) when
+// the payment is gone and, on registration, its history row moved to the moment or added.
+QString sqlBlocoPagamento(const LadoLote &lado, Movimento movimento, int n)
+{
+    const EstadoLinha &e = lado.estadoPagamento;
+    Q_ASSERT(e.chaves.size() == 2);
+    const ColunasLote &l = colunasLote(e, movimento);
+    const QString &k = e.chaves.at(0);
+    const QString &p = e.chaves.at(1);
+    const QString tipoK = QStringLiteral("TYPE OF COLUMN %1.%2").arg(e.tabela, k);
+    const QString tipoP = QStringLiteral("TYPE OF COLUMN %1.%2").arg(e.tabela, p);
+    QStringList parametros;
+    QString corpo;
+    for (int i = 0; i < n; ++i) {
+        const QString c = QString::number(i);
+        parametros << QStringLiteral("K%1 %2 = ?, P%1 %3 = ?, L%1 INTEGER = ?, "
+                                     "A%1 TYPE OF COLUMN %4.%5 = ?, M%1 TIMESTAMP = ?")
+                          .arg(c, tipoK, tipoP, e.tabela, l.arquivo);
+        corpo += QStringLiteral("UPDATE %1 SET %2 = :L%3, %4 = :A%3, %5 = :M%3 "
+                                "WHERE %6 = :K%3 AND %7 = :P%3; "
+                                "IF (ROW_COUNT = 0) THEN BEGIN FALTA = :K%3; "
+                                "FALTA_PAGAMENTO = :P%3; SUSPEND; END ")
+                     .arg(e.tabela, l.idLote, c, l.arquivo, l.momento, k, p);
+        if (movimento == Movimento::Registro)
+            // Older databases may hold several rows of a payment: the first one found takes
+            // the moment.
+            corpo += QStringLiteral("ELSE BEGIN UPDATE %1 SET DH_XML = :M%2 WHERE %3 = :K%2 AND "
+                                    "%4 = :P%2 ROWS 1; IF (ROW_COUNT = 0) THEN INSERT INTO %1 "
+                                    "(%3, %4, DH_XML) VALUES (:K%2, :P%2, :M%2); END ")
+                         .arg(e.historicoRegistro, c, k, p);
+    }
+    return QStringLiteral(
+               "EXECUTE BLOCK (%1) RETURNS (FALTA %2, FALTA_PAGAMENTO %3) AS BEGIN %4END")
+        .arg(parametros.join(QStringLiteral(", ")), tipoK, tipoP, corpo);
+}
+
 } // namespace
+
+QList<ChaveEstado> MarcasArquivo::marcaPagamentosGravados(Movimento movimento,
+                                                          const QList<PagamentoGravado> &pagamentos)
+{
+    Transacao guarda(d->db);
+    const quint64 transacao = Transacao::atual(d->db.connectionName());
+    if (transacao != d->transacaoBlocos || transacao == 0) {
+        d->blocos.clear();
+        d->blocosPagamento.clear();
+        d->transacaoBlocos = transacao;
+    }
+    QList<ChaveEstado> faltam;
+    for (qsizetype inicio = 0; inicio < pagamentos.size(); inicio += RegistrosPorBloco) {
+        const int n = int(std::min<qsizetype>(RegistrosPorBloco, pagamentos.size() - inicio));
+        const QPair<int, int> tipo{int(movimento), n};
+        auto q = d->blocosPagamento.find(tipo);
+        if (q == d->blocosPagamento.end()) {
+            q = d->blocosPagamento.insert(tipo, QSqlQuery(d->db));
+            q->setForwardOnly(true);
+            preparaSql(*q, sqlBlocoPagamento(d->lado, movimento, n));
+        }
+        for (int i = 0; i < n; ++i) {
+            const PagamentoGravado &g = pagamentos.at(inicio + i);
+            Q_ASSERT(g.chave.size() == 2);
+            q->bindValue(5 * i, valorChave(g.chave.value(0)));
+            q->bindValue(5 * i + 1, valorChave(g.chave.value(1)));
+            q->bindValue(5 * i + 2, g.idLote);
+            q->bindValue(5 * i + 3, g.arquivo);
+            q->bindValue(5 * i + 4, g.momento);
+        }
+        executaSql(*q);
+        while (q->next())
+            faltam.append({valorChave(q->value(0)), valorChave(q->value(1))});
+        if (q->lastError().isValid())
+            lancaErroBanco(q->lastError(), q->lastQuery());
+    }
+    guarda.commit();
+    return faltam;
+}
 
 QVariantList MarcasArquivo::marcaRegistrosGravados(const QList<RegistroGravado> &registros)
 {
@@ -239,31 +318,7 @@ QVariantList MarcasArquivo::marcaRegistrosGravados(const QList<RegistroGravado> 
     const quint64 transacao = Transacao::atual(d->db.connectionName());
     if (transacao != d->transacaoBlocos || transacao == 0) {
         d->blocos.clear();
-        d->enviadosEmLote = {};
         d->transacaoBlocos = transacao;
-    }
-
-    // Every classification, RE and DI row of the records: all of them went into their files.
-    for (qsizetype inicio = 0; inicio < registros.size(); inicio += ChavesPorMarca) {
-        for (int a = 0; a < 3; ++a) {
-            std::unique_ptr<Consulta> &u = d->enviadosEmLote.at(std::size_t(a));
-            if (!u) {
-                QStringList marcadores;
-                for (int i = 0; i < ChavesPorMarca; ++i)
-                    marcadores << QStringLiteral(":k%1").arg(i);
-                u = std::make_unique<Consulta>(
-                    d->db,
-                    QStringLiteral("UPDATE %1 SET ENVIADO = -1 WHERE %2 IN (%3)")
-                        .arg(tabelaAnexo(d->lado, Anexo(a)).first,
-                             d->lado.chave,
-                             marcadores.join(QStringLiteral(", "))));
-            }
-            for (int i = 0; i < ChavesPorMarca; ++i)
-                u->bind(
-                    QStringLiteral("k%1").arg(i),
-                    valorChave(registros.at(std::min(inicio + i, registros.size() - 1)).registro));
-            u->executa();
-        }
     }
 
     QVariantList faltam;

@@ -63,6 +63,21 @@ public:
     // (poeNoLote). Returns the keys of the records that are gone (nothing of theirs changed).
     QVariantList marcaRegistrosGravados(const QList<RegistroGravado> &registros);
 
+    // A payment (invoicing) whose file of a movement is saved in a batch.
+    struct PagamentoGravado
+    {
+        ChaveEstado chave; // {ID_RAS, ID_RP} ({ID_RVS, ID_RF})
+        int idLote = 0;
+        QString arquivo;
+        QDateTime momento;
+    };
+    // What such files leave, for many payments at once, one statement per block of payments:
+    // each payment put in its batch (poeNoLote) and, on registration, its history row
+    // (gravaHistoricoRegistro) at the same moment. Returns the keys of the payments that are
+    // gone (nothing of theirs changed).
+    QList<ChaveEstado> marcaPagamentosGravados(Movimento movimento,
+                                               const QList<PagamentoGravado> &pagamentos);
+
     // One more history row of the row's rectifications (RAS_RETIFICACAO...) at momento: each
     // file written keeps its own row, unlike gravaHistoricoRetificacao, which keeps one per row.
     void acrescentaHistoricoRetificacao(AlvoEstado alvo,

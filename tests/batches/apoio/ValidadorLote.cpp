@@ -188,3 +188,28 @@ QByteArray amostraLote(const QString &arquivo)
         return {};
     return f.readAll();
 }
+
+QHash<QString, QByteArray> entradasZipLote(const QString &caminho)
+{
+    QHash<QString, QByteArray> r;
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    if (!z) {
+        ADD_FAILURE() << "cannot open " << caminho.toStdString();
+        return r;
+    }
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray dados(qsizetype(st.size), '\0');
+        if (zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0)) {
+            zip_fread(f, dados.data(), st.size);
+            zip_fclose(f);
+        }
+        r.insert(QString::fromUtf8(st.name), dados);
+    }
+    zip_discard(z);
+    return r;
+}

@@ -10,6 +10,7 @@
 #include "batches/nucleo/ValidacaoLote.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,9 @@ QList<FalhaLote> validaZipLote(const QByteArray &bytes,
                                const ContextoValidacao &contexto = {});
 QList<FalhaLote> validaArquivoZipLote(const QString &caminho,
                                       const ContextoValidacao &contexto = {});
+
+// The entries of a ZIP file by name; a ZIP that cannot be read fails the test.
+QHash<QString, QByteArray> entradasZipLote(const QString &caminho);
 
 void PrintTo(const FalhaLote &falha, std::ostream *os);
 

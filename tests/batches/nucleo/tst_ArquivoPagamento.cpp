@@ -34,10 +34,19 @@ const char *nomeMovimento(Movimento m)
     return "Registro";
 }
 
-class ArquivoPagamento : public TesteArquivo, public testing::WithParamInterface<const LadoLote *>
+// The side, and the run: the side's own (geraArquivosPagamento, which the batch form runs: the
+// payments read a lot at a time, their stamps and history rows written a block at a time) or the
+// movement's generator run by geraLotes on its own, one payment after the other.
+struct CasoPagamento
+{
+    const LadoLote *lado;
+    bool execucao;
+};
+
+class ArquivoPagamento : public TesteArquivo, public testing::WithParamInterface<CasoPagamento>
 {
 protected:
-    const LadoLote &lado() const { return *GetParam(); }
+    const LadoLote &lado() const { return *GetParam().lado; }
 
     void SetUp() override
     {
@@ -81,32 +90,34 @@ protected:
         return QStringLiteral("Inclusao") + coisa;
     }
 
-    // The run, each file's bytes kept by "record/payment"; every batch through the validator
-    // with its own party's CNPJ/CPF, each of the run's kind. falhaEm: the payment after whose
-    // writes the run fails.
-    ResultadoExecucao
-    gera(Movimento m, const QList<LinhaExecucao> &linhas, const QString &falhaEm = {})
+    // The run, each file's bytes kept by "record/payment" (the payment stamped with its name);
+    // every batch through the validator with its own party's CNPJ/CPF, each of the run's kind.
+    ResultadoExecucao gera(Movimento m, const QList<LinhaExecucao> &linhas)
     {
-        const GeradorRegistro real = m == Movimento::Registro ? geradorArquivoPagamento(lado())
-                                     : m == Movimento::Retificacao
-                                         ? geradorArquivoPagamentoRetificacao(lado())
-                                         : geradorArquivoPagamentoCancelamento(lado());
-        const GeradorRegistro guarda = [&](QSqlDatabase db, const LinhaExecucao &l) {
-            ResultadoRegistro r = real(db, l);
-            if (l.chave.value(1).toString() == falhaEm)
-                throw ErroBanco(QStringLiteral("falhou"));
-            if (r.arquivo)
-                xmls[l.chave.value(0).toString() + '/' + l.chave.value(1).toString()]
-                    << escreveXml(r.arquivo->documento);
-            return r;
-        };
         const ResultadoExecucao r =
-            falhaEm.isEmpty() && xmlsPelaExecucao
+            GetParam().execucao
                 ? geraArquivosPagamento(banco(), lado(), linhas, m)
-                : geraLotes(banco(), tipoArquivoPagamento(lado(), m), linhas, guarda);
+                : geraLotes(banco(),
+                            tipoArquivoPagamento(lado(), m),
+                            linhas,
+                            m == Movimento::Registro ? geradorArquivoPagamento(lado())
+                            : m == Movimento::Retificacao
+                                ? geradorArquivoPagamentoRetificacao(lado())
+                                : geradorArquivoPagamentoCancelamento(lado()));
+        const ColunasLote &c = colunasLote(lado().estadoPagamento, m);
         for (const LoteGerado &lote : r.lotes) {
             EXPECT_EQ(lote.tipo, tipoArquivoPagamento(lado(), m));
             EXPECT_TRUE(zipLoteAceito(lote.pasta + lote.zip, {lote.cnpjCpf, nomeTipo(m)}));
+            const QHash<QString, QByteArray> entradas = entradasZipLote(lote.pasta + lote.zip);
+            for (const QString &arquivo : lote.arquivos) {
+                const QVariantList chave =
+                    consulta(QStringLiteral("SELECT {chave}, {chavePag} FROM {pag} WHERE %1 = '%2'")
+                                 .arg(c.arquivo, arquivo));
+                EXPECT_EQ(chave.size(), 2) << arquivo.toStdString();
+                xmls[chave.value(0).toString().trimmed() + '/' +
+                     chave.value(1).toString().trimmed()]
+                    << entradas.value(arquivo);
+            }
         }
         return r;
     }
@@ -153,7 +164,6 @@ protected:
     }
 
     QHash<QString, QList<QByteArray>> xmls;
-    bool xmlsPelaExecucao = false; // geraArquivosPagamento itself, without the bytes kept
 
 private:
     QDateTime m_relogio = Inicio;
@@ -495,18 +505,22 @@ TEST_P(ArquivoPagamento, duasPartesComUmNome)
     }
 }
 
-// A failure after the second payment's writes leaves nothing of the group: no stamps, no
-// history row, no batch row, no ZIP.
+// A failure when the second payment is stamped (the engine refuses it) leaves nothing of the
+// group: no stamps, no history row, no batch row, no ZIP.
 TEST_P(ArquivoPagamento, falhaNoGrupoNaoDeixaNada)
 {
     aqui(QStringLiteral("INSERT INTO {pag} ({chave}, {chavePag}, DOCUMENTO, {dataPag}) "
                         "VALUES ('X1', 'P2', 'NF-2', '2026-03-02')"));
     aqui(QStringLiteral("INSERT INTO {dados} ({chave}, {chavePag}, ID_OPERACAO, {linha}, {valor}) "
                         "VALUES ('X1', 'P2', 2, 1, 10)"));
+    aqui(QStringLiteral("CREATE EXCEPTION FALHA_TESTE 'falhou'"));
+    aqui(QStringLiteral("CREATE TRIGGER FALHA_TESTE_P2 FOR {pag} BEFORE UPDATE AS BEGIN "
+                        "IF (NEW.{chavePag} = 'P2') THEN EXCEPTION FALHA_TESTE; END"));
     for (const Movimento m : Movimentos) {
         SCOPED_TRACE(nomeMovimento(m));
-        const ResultadoExecucao r = gera(m, {linha("P1"), linha("P2")}, QStringLiteral("P2"));
+        const ResultadoExecucao r = gera(m, {linha("P1"), linha("P2")});
         EXPECT_FALSE(r.concluida);
+        EXPECT_FALSE(r.falha.isEmpty());
         EXPECT_TRUE(r.lotes.isEmpty());
         EXPECT_EQ(consulta(QStringLiteral(
                       "SELECT COUNT(*) FROM {pag} WHERE DH_XML IS NOT NULL OR ID_LOTE IS NOT NULL "
@@ -561,7 +575,6 @@ TEST_P(ArquivoPagamento, semDataESemRegistro)
 // cancellation or rectification) and its party's CNPJ/CPF, the form setting nothing.
 TEST_P(ArquivoPagamento, execucaoEntregaComOTipo)
 {
-    xmlsPelaExecucao = true;
     aqui(QStringLiteral("UPDATE {pag} SET CANCELADO = -1, RETIFICACAO = -1"));
     // clang-format off
     const QList<std::pair<Movimento, TipoLote>> casos{
@@ -595,7 +608,13 @@ TEST_P(ArquivoPagamento, execucaoEntregaComOTipo)
 
 INSTANTIATE_TEST_SUITE_P(Lados,
                          ArquivoPagamento,
-                         testing::Values(&ladoRAS(), &ladoRVS()),
-                         [](const auto &i) { return nomeLado(i.param); });
+                         testing::Values(CasoPagamento{&ladoRAS(), true},
+                                         CasoPagamento{&ladoRVS(), true},
+                                         CasoPagamento{&ladoRAS(), false},
+                                         CasoPagamento{&ladoRVS(), false}),
+                         [](const auto &i) {
+                             return std::string(nomeLado(i.param.lado)) +
+                                    (i.param.execucao ? "" : "_Gerador");
+                         });
 
 } // namespace

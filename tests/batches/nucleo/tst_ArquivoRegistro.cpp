@@ -12,8 +12,6 @@
 #include <QSqlRecord>
 #include <QXmlStreamReader>
 
-#include <zip.h>
-
 namespace {
 
 const QDateTime Momento(QDate(2026, 12, 11), QTime(3, 15, 42, 7));
@@ -59,32 +57,6 @@ QByteArray esperado(const QString &nome)
     QFile f(QStringLiteral(PRAVENTUM_ESPERADOS_LOTE "/") + nome);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
     return f.readAll();
-}
-
-// The entries of a ZIP by name.
-QHash<QString, QByteArray> leZip(const QString &caminho)
-{
-    QHash<QString, QByteArray> r;
-    int erro = 0;
-    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
-    if (!z) {
-        ADD_FAILURE() << "cannot open " << caminho.toStdString();
-        return r;
-    }
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray dados(qsizetype(st.size), '\0');
-        if (zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0)) {
-            zip_fread(f, dados.data(), st.size);
-            zip_fclose(f);
-        }
-        r.insert(QString::fromUtf8(st.name), dados);
-    }
-    zip_discard(z);
-    return r;
 }
 
 // Two client companies (1 a legal entity, 2 a natural person) and two foreign parties; the
@@ -283,7 +255,7 @@ void ArquivoRegistro::confereLoteDoFixture(const ResultadoExecucao &r)
                      lado().lote + " WHERE ID_LOTE = " + QString::number(lote.idLote)),
                   lote.zip);
 
-        const QHash<QString, QByteArray> entradas = leZip(lote.pasta + lote.zip);
+        const QHash<QString, QByteArray> entradas = entradasZipLote(lote.pasta + lote.zip);
         const QStringList ids = porLote.at(i).second;
         ASSERT_EQ(lote.arquivos.size(), ids.size());
         for (int k = 0; k < ids.size(); ++k) {
@@ -327,7 +299,7 @@ TEST_P(ArquivoRegistro, enderecoSemEstado)
     ASSERT_EQ(r.lotes.size(), 1);
     const LoteGerado &lote = r.lotes.at(0);
     const QString endereco = lado().venda ? "EnderecoAdquirente" : "EnderecoVendedor";
-    EXPECT_TRUE(arvore(leZip(lote.pasta + lote.zip).value(lote.arquivos.value(0)))
+    EXPECT_TRUE(arvore(entradasZipLote(lote.pasta + lote.zip).value(lote.arquivos.value(0)))
                     .contains("  " + endereco +
                               " = Main Street, 10 - Suite 2, Downtown - "
                               "Springfield\n"));

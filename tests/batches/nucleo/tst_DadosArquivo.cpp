@@ -337,6 +337,81 @@ TEST_P(DadosArquivo, leituraEmLoteComoUmAUm)
     }
 }
 
+// Everything a payment's file reads, one value after the other.
+QString descreve(const PagamentoArquivo &p)
+{
+    const auto v = [](const QVariant &x) {
+        return x.isNull() ? QStringLiteral("null") : x.toString();
+    };
+    const auto c = [](const std::optional<qint64> &x) {
+        return x ? QString::number(*x) : QStringLiteral("-");
+    };
+    QStringList l{p.registro.id,
+                  p.registro.referencia,
+                  QString::number(p.registro.enviaReferencia),
+                  p.registro.idExterno,
+                  QString::number(p.registroEncontrado),
+                  v(p.parte),
+                  v(p.contraparte),
+                  p.cnpjCpfParte,
+                  p.id,
+                  p.idExterno,
+                  p.documento,
+                  p.data.toString(Qt::ISODate),
+                  p.numero,
+                  v(p.cancelado),
+                  v(p.retificacao)};
+    for (const ItemPagamentoArquivo &i : p.itens)
+        l << QStringLiteral("item %1/%2").arg(i.operacao).arg(i.numero) << c(i.valor)
+          << c(i.exterior) << i.numeroOperacaoInformado << QString::number(i.operacaoEncontrada)
+          << v(i.aditivo);
+    return l.join(QLatin1Char('|'));
+}
+
+// Many payments read at once give what each gives read alone, past the size of a lot of keys,
+// with and without their rows: payments with several rows or none, of two records, keys with
+// blanks or twice, a key without a payment left out.
+TEST_P(DadosArquivo, pagamentosEmLoteComoUmAUm)
+{
+    executaAqui(QStringLiteral("INSERT INTO {reg} ({chave}, REFERENCIA, ENV_REFCLI, {parte}, "
+                               "{contra}, ID_MOEDA, ID_EXTERNO) VALUES ('X2', 'R2', -1, 1, 2, "
+                               "'220', 'EX2')"));
+    executaAqui(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 104) DO BEGIN "
+        "INSERT INTO {pag} ({chave}, {chavePag}, DOCUMENTO, {dataPag}, ID_EXTERNO) "
+        "VALUES (IIF(MOD(:I, 3) = 0, 'X2', 'X1'), 'Q' || :I, ' NF ' || :I, "
+        "IIF(MOD(:I, 5) = 0, NULL, '2026-03-01'), IIF(MOD(:I, 4) = 0, 'E' || :I, NULL)); "
+        "IF (MOD(:I, 7) > 0) THEN INSERT INTO {dados} ({chave}, {chavePag}, ID_OPERACAO, "
+        "{linha}, {valor}) VALUES (IIF(MOD(:I, 3) = 0, 'X2', 'X1'), 'Q' || :I, 1, 2, "
+        ":I + 0.5); "
+        "IF (MOD(:I, 2) = 0) THEN INSERT INTO {dados} ({chave}, {chavePag}, ID_OPERACAO, "
+        "{linha}, {valor}, {exterior}) VALUES (IIF(MOD(:I, 3) = 0, 'X2', 'X1'), 'Q' || :I, "
+        "1, 1, 3, 0.01); "
+        "I = I + 1; END END"));
+    QList<ChavePagamento> chaves{{QStringLiteral(" X1 "), QStringLiteral(" P1 ")},
+                                 {QStringLiteral("X1"), QStringLiteral("NADA")}};
+    for (int i = 104; i >= 1; --i)
+        chaves << ChavePagamento{i % 3 == 0 ? QStringLiteral("X2") : QStringLiteral("X1"),
+                                 QStringLiteral("Q%1").arg(i)};
+    chaves << ChavePagamento{QStringLiteral("X2"), QStringLiteral("Q3")};
+
+    for (const bool comItens : {true, false}) {
+        SCOPED_TRACE(comItens);
+        LeituraPagamentos leitura(banco(), lado());
+        const QHash<ChavePagamento, PagamentoArquivo> lidos = leitura.le(chaves, comItens);
+        EXPECT_EQ(lidos.size(), 105);
+        for (const ChavePagamento &k : chaves) {
+            SCOPED_TRACE((k.first + '/' + k.second).toStdString());
+            const auto um = lePagamentoArquivo(banco(), lado(), k.first, k.second, comItens);
+            const ChavePagamento chave{k.first.trimmed(), k.second.trimmed()};
+            ASSERT_EQ(lidos.contains(chave), um.has_value());
+            if (um) {
+                EXPECT_EQ(descreve(lidos.value(chave)), descreve(*um));
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados,
                          DadosArquivo,
                          testing::Values(&ladoRAS(), &ladoRVS()),

@@ -1032,6 +1032,37 @@ TEST_F(Execucao, listaLidaAntesDaOutraExecucaoPulaOsRegistrosJaEmLote)
     EXPECT_EQ(contaLinhas("RAS_LOTE"), 2);
 }
 
+// A long list's batch keys are read again a lot at a time: the records another run took are
+// told wherever they fall (first and last of a lot, the list's last), a record listed twice is
+// read again in its turn, and every other record reaches the generator.
+TEST_F(Execucao, listaLongaReleOsLotesEmPartes)
+{
+    QList<LinhaExecucao> linhas;
+    for (int i = 1; i <= 450; ++i)
+        linhas << lida(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')), 1);
+    linhas << lida("L002", 1);
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, DATA_PROCESSAMENTO) "
+            "VALUES (90, 'RASOUTRO', CURRENT_DATE)");
+    const QStringList tomados{"L001", "L200", "L201", "L400", "L450"};
+    executa("UPDATE RAS SET ID_LOTE = 90 WHERE ID_RAS IN ('" + tomados.join("', '") + "')");
+
+    const ResultadoExecucao r = geraLotes(
+        banco(), TipoArquivo::RegistroRAS, linhas, [&](QSqlDatabase, const LinhaExecucao &l) {
+            m_chamados << l.chave.value(0).toString();
+            return ResultadoRegistro{};
+        });
+
+    EXPECT_TRUE(r.concluida);
+    QStringList esperadas;
+    for (const QString &id : tomados)
+        esperadas << "RAS " + id + ": gerado por outro usuário no lote RASOUTRO";
+    EXPECT_EQ(r.recusas, esperadas);
+    EXPECT_EQ(m_chamados.size(), 451 - tomados.size());
+    EXPECT_EQ(m_chamados.count("L002"), 2);
+    for (const QString &id : tomados)
+        EXPECT_FALSE(m_chamados.contains(id)) << id.toStdString();
+}
+
 // Another workstation's run holds a record of the group (stamped, not yet committed): the run's
 // own stamp waits for it, meets the engine's conflict, and the group is rolled back and run
 // again; the record the other run took is skipped, the free one goes into the batch, and the
