@@ -277,6 +277,14 @@ ResultadoExecucao geraArquivosPagamento(QSqlDatabase db,
     opcoes.conclui = [estado](QSqlDatabase b) {
         estado->concluiGrupo(b);
     };
+    // The payments read ahead carry their batch keys: the run reads them no other time.
+    opcoes.loteAntecipado = [estado](const LinhaExecucao &l) -> std::optional<QVariant> {
+        const auto p = estado->antecipados.constFind(
+            {l.chave.value(0).toString().trimmed(), l.chave.value(1).toString().trimmed()});
+        if (p == estado->antecipados.cend())
+            return std::nullopt;
+        return p->lotes.value(colunasLote(estado->lado.estadoPagamento, estado->movimento).idLote);
+    };
     opcoes.escritaSoNoCarimbo = true;
     // A group run again reads its payments again and gathers its stamps anew.
     opcoes.recomeca = [estado] {

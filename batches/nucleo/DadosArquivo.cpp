@@ -389,11 +389,21 @@ QString fontePagamento(const LadoLote &lado, const QString &tabela, const QStrin
                .arg(tabela, alias, lado.chave, lado.chavePagamento);
 }
 
+// The payment's batch key columns, with the table's alias: G.ID_LOTE, G.ID_LOTE_RETIF...
+QStringList colunasLotePagamento(const LadoLote &lado)
+{
+    const EstadoLinha &e = lado.estadoPagamento;
+    QStringList c;
+    for (const ColunasLote *l : {&e.loteRegistro, &e.loteRetificacao, &e.loteCancelamento})
+        c << QStringLiteral("G.") + l->idLote;
+    return c;
+}
+
 QString sqlPagamento(const LadoLote &lado, int lote)
 {
     return QStringLiteral("SELECT G.%1, G.%2, G.ID_EXTERNO, G.DOCUMENTO, G.%3, G.%4, "
                           "G.CANCELADO, G.RETIFICACAO, R.REFERENCIA, R.ENV_REFCLI, "
-                          "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF, R.%1 FROM %7 "
+                          "R.ID_EXTERNO, R.%5, R.%6, P.CNPJ_CPF, R.%1, %10 FROM %7 "
                           "LEFT JOIN %8 R ON R.%1 = G.%1 "
                           "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%5%9")
         .arg(lado.chave,
@@ -406,7 +416,8 @@ QString sqlPagamento(const LadoLote &lado, int lote)
              lado.registro,
              lote == 0 ? QStringLiteral(" WHERE G.%1 = :a0 AND G.%2 = :p0")
                              .arg(lado.chave, lado.chavePagamento)
-                       : QString());
+                       : QString(),
+             colunasLotePagamento(lado).join(QStringLiteral(", ")));
 }
 
 // The amounts as the engine's text (valorExatoSql), never through a double. Each payment's rows
@@ -429,7 +440,7 @@ QString sqlItensPagamento(const LadoLote &lado, int lote)
                        : QString());
 }
 
-PagamentoArquivo pagamentoDaLinha(const Consulta &c)
+PagamentoArquivo pagamentoDaLinha(const Consulta &c, const LadoLote &lado)
 {
     PagamentoArquivo p;
     p.registro.id = texto(c.valor(0));
@@ -447,6 +458,9 @@ PagamentoArquivo pagamentoDaLinha(const Consulta &c)
     p.contraparte = c.valor(12);
     p.cnpjCpfParte = texto(c.valor(13));
     p.registroEncontrado = !c.valor(14).isNull();
+    const QStringList lotes = colunasLotePagamento(lado);
+    for (int i = 0; i < lotes.size(); ++i)
+        p.lotes.insert(lotes.at(i).mid(2), c.valor(15 + i));
     return p;
 }
 
@@ -508,7 +522,7 @@ LeituraPagamentos::le(const QString &idRegistro, const QString &idPagamento, boo
     c.executa();
     if (!c.proximo())
         return std::nullopt;
-    PagamentoArquivo p = pagamentoDaLinha(c);
+    PagamentoArquivo p = pagamentoDaLinha(c, lado);
     if (!comItens)
         return p;
 
@@ -552,7 +566,7 @@ QHash<ChavePagamento, PagamentoArquivo> LeituraPagamentos::le(const QList<ChaveP
         };
         executa(*d->pagamentos);
         while (d->pagamentos->proximo()) {
-            PagamentoArquivo p = pagamentoDaLinha(*d->pagamentos);
+            PagamentoArquivo p = pagamentoDaLinha(*d->pagamentos, lado);
             const ChavePagamento chave{p.registro.id, p.id};
             r.insert(chave, std::move(p));
         }

@@ -177,6 +177,8 @@ struct PagamentoArquivo
     QString numero;    // NR_RP (NR_RF): the registry number
     QVariant cancelado;
     QVariant retificacao;
+    // Its batch keys by column (ID_LOTE, ID_LOTE_RETIF, ID_LOTE_CANC), as read: null in none.
+    QHash<QString, QVariant> lotes;
     QList<ItemPagamentoArquivo> itens; // by operation, then row number
 };
 

@@ -313,8 +313,6 @@ void Execucao::geraGrupo(const QList<LinhaExecucao> &linhas,
         etapa.avanca(i + 1,
                      m_tipo.prefixoProgresso + linha.nomeParte.trimmed() + QStringLiteral(" - ") +
                          QString::number(qRound(100.0 * (i + 1) / total)) + QLatin1Char('%'));
-        if (k >= lotesLidos)
-            lotesLidos = anteveLotes(linhas, marcadas, k, fim);
         if (m_opcoes.antecipa && k >= anunciadas) {
             QList<LinhaExecucao> proximas;
             for (anunciadas = k;
@@ -323,6 +321,8 @@ void Execucao::geraGrupo(const QList<LinhaExecucao> &linhas,
                 proximas.append(linhas.at(marcadas.at(anunciadas)));
             m_opcoes.antecipa(m_db, proximas);
         }
+        if (k >= lotesLidos)
+            lotesLidos = anteveLotes(linhas, marcadas, k, fim);
         geraLinha(linha, gerador);
     }
     fechaGrupo(resultado);
@@ -363,10 +363,19 @@ qsizetype Execucao::anteveLotes(const QList<LinhaExecucao> &linhas,
     const QString coluna = m_tipo.colunas().idLote;
     QList<ChaveEstado> chaves;
     qsizetype ate = k;
-    for (; ate < fim && chaves.size() < LinhasPorAntevisao; ++ate) {
+    for (; ate < fim && ate - k < LinhasPorAntevisao; ++ate) {
         const LinhaExecucao &linha = linhas.at(marcadas.at(ate));
-        if (linha.lotesLidos.contains(coluna))
-            chaves << chaveEstadoDaLinha(m_tipo, linha);
+        if (!linha.lotesLidos.contains(coluna))
+            continue;
+        // What the generator read ahead needs no reading.
+        if (m_opcoes.loteAntecipado) {
+            if (std::optional<QVariant> lido = m_opcoes.loteAntecipado(linha)) {
+                m_lotesAntevistos.insert(textoChaveEstado(chaveEstadoDaLinha(m_tipo, linha)),
+                                         std::move(lido));
+                continue;
+            }
+        }
+        chaves << chaveEstadoDaLinha(m_tipo, linha);
     }
     if (chaves.size() < 2)
         return ate; // one row alone is read in its turn

@@ -117,6 +117,10 @@ struct OpcoesExecucao
     std::function<void(QSqlDatabase db, const QList<LinhaExecucao> &proximas)> antecipa;
     int antecipacao = 200;
     std::function<void(QSqlDatabase db)> conclui;
+    // For a generator whose antecipa reads each row's batch keys with it: the key of the run's
+    // kind (a null value: in no batch) of an announced row as the group's transaction read it,
+    // nullopt for a row it did not read. The run does not read such a row's key again.
+    std::function<std::optional<QVariant>(const LinhaExecucao &linha)> loteAntecipado;
     // The generator writes nothing for a row before the row's carimba runs (it gathers its
     // writes): a row whose file the registry's rules refuse then needs no savepoint.
     bool escritaSoNoCarimbo = false;

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -365,7 +366,259 @@ void checaDeclaracao(const QByteArray &bytes, QList<FalhaLote> &falhas)
               QStringLiteral("codificação \"%1\" em vez de UTF-8").arg(c.captured(1)));
 }
 
-Analise le(const QByteArray &entrada)
+// The amendment roots serve both sides: the record number says which.
+void ladoDoAditivo(Analise &a, const No &raiz)
+{
+    if (!a.tipo || a.tipo->numero.isEmpty())
+        return;
+    const TipoValidado *lado = nullptr;
+    for (const No &f : raiz.filhos) {
+        for (const TipoValidado &tipo : gramaticas().tipos) {
+            if (tipo.raiz == raiz.nome && tipo.numero == f.nome)
+                lado = &tipo;
+        }
+        if (lado)
+            break;
+    }
+    if (!lado)
+        falha(a.falhas,
+              raiz.nome + QStringLiteral("/NumeroRASEmpresa"),
+              RegraLote::Faltando,
+              QStringLiteral("nem NumeroRASEmpresa nem NumeroRVSEmpresa"));
+    a.tipo = lado;
+}
+
+// The files the program writes, read without the general reader, which costs most of a check:
+// valid UTF-8 after the declaration of version 1.0 and UTF-8, one root whose only attributes are
+// xmlns:xsi and xsi:noNamespaceSchemaLocation, elements without prefix or attributes, text with
+// the predefined entities and character references, blanks (no carriage return) between
+// elements. Anything else, right or wrong, is left to the general reader (nullopt), which tells
+// the faults; what this one reads, that one reads into the same tree.
+class LeituraPropria
+{
+public:
+    explicit LeituraPropria(const QByteArray &bytes)
+        : m_p(bytes.constData())
+        , m_fim(bytes.constData() + bytes.size())
+    {
+    }
+
+    std::optional<No> le(QString &xsi, QString &esquema)
+    {
+        static const char *const declaracoes[] = {
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>",
+        };
+        bool declarada = false;
+        for (const char *d : declaracoes) {
+            if (consome(d)) {
+                declarada = true;
+                break;
+            }
+        }
+        if (!declarada)
+            return std::nullopt;
+        pulaBrancos();
+        No raiz;
+        if (!consome("<") || !nome(raiz.nome) || !atributosDaRaiz(xsi, esquema))
+            return std::nullopt;
+        std::vector<No *> pilha;
+        if (consome("/>")) {
+            // an empty root
+        } else if (consome(">")) {
+            pilha.push_back(&raiz);
+        } else {
+            return std::nullopt;
+        }
+        while (!pilha.empty()) {
+            No &atual = *pilha.back();
+            if (!texto(atual.texto) || m_p == m_fim)
+                return std::nullopt;
+            ++m_p; // '<'
+            if (consome("/")) {
+                QString fecha;
+                if (!nome(fecha) || fecha != atual.nome)
+                    return std::nullopt;
+                pulaBrancos();
+                if (!consome(">"))
+                    return std::nullopt;
+                pilha.pop_back();
+                continue;
+            }
+            No novo;
+            if (!nome(novo.nome))
+                return std::nullopt;
+            pulaBrancos();
+            atual.filhos.push_back(std::move(novo));
+            if (consome("/>"))
+                continue;
+            if (!consome(">"))
+                return std::nullopt;
+            pilha.push_back(&atual.filhos.back());
+        }
+        pulaBrancos();
+        if (m_p != m_fim)
+            return std::nullopt;
+        return raiz;
+    }
+
+private:
+    bool consome(const char *s)
+    {
+        const qsizetype n = qsizetype(std::strlen(s));
+        if (m_fim - m_p < n || std::memcmp(m_p, s, size_t(n)) != 0)
+            return false;
+        m_p += n;
+        return true;
+    }
+
+    void pulaBrancos()
+    {
+        while (m_p != m_fim && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n'))
+            ++m_p;
+    }
+
+    // An ASCII name without prefix.
+    bool nome(QString &n)
+    {
+        const char *inicio = m_p;
+        while (m_p != m_fim) {
+            const char c = *m_p;
+            const bool letra = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+            const bool outro = (c >= '0' && c <= '9') || c == '-' || c == '.';
+            if (!(letra || (m_p != inicio && outro)))
+                break;
+            ++m_p;
+        }
+        if (m_p == inicio)
+            return false;
+        n = QString::fromLatin1(inicio, m_p - inicio);
+        return true;
+    }
+
+    // The root's two attributes, each once, in either order; their values without references.
+    bool atributosDaRaiz(QString &xsi, QString &esquema)
+    {
+        bool temXsi = false;
+        bool temEsquema = false;
+        for (int i = 0; i < 2; ++i) {
+            const char *antes = m_p;
+            pulaBrancos();
+            if (m_p == antes)
+                return false;
+            QString *destino = nullptr;
+            if (!temXsi && consome("xmlns:xsi")) {
+                temXsi = true;
+                destino = &xsi;
+            } else if (!temEsquema && consome("xsi:noNamespaceSchemaLocation")) {
+                temEsquema = true;
+                destino = &esquema;
+            } else {
+                return false;
+            }
+            if (!consome("=\""))
+                return false;
+            const char *inicio = m_p;
+            while (m_p != m_fim && *m_p != '"') {
+                const unsigned char c = static_cast<unsigned char>(*m_p);
+                if (c < 0x20 || c >= 0x80 || c == '<' || c == '&')
+                    return false;
+                ++m_p;
+            }
+            if (m_p == m_fim)
+                return false;
+            *destino = QString::fromLatin1(inicio, m_p - inicio);
+            ++m_p;
+        }
+        pulaBrancos();
+        return true;
+    }
+
+    // Character data up to the next '<', appended with its references resolved.
+    bool texto(QString &destino)
+    {
+        const char *inicio = m_p;
+        QByteArray trecho;
+        bool comReferencia = false;
+        while (m_p != m_fim && *m_p != '<') {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '&') {
+                if (!comReferencia) {
+                    trecho = QByteArray(inicio, m_p - inicio);
+                    comReferencia = true;
+                }
+                if (!referencia(trecho))
+                    return false;
+                continue;
+            }
+            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F)
+                return false;
+            // "]]>" may not stand in text; U+FFFE and U+FFFF are no characters.
+            if (c == ']' && m_fim - m_p >= 3 && m_p[1] == ']' && m_p[2] == '>')
+                return false;
+            if (c == 0xEF && m_fim - m_p >= 3 && static_cast<unsigned char>(m_p[1]) == 0xBF &&
+                (static_cast<unsigned char>(m_p[2]) == 0xBE ||
+                 static_cast<unsigned char>(m_p[2]) == 0xBF))
+                return false;
+            if (comReferencia)
+                trecho.append(char(c));
+            ++m_p;
+        }
+        if (comReferencia)
+            destino += QString::fromUtf8(trecho);
+        else if (m_p != inicio)
+            destino += QString::fromUtf8(inicio, m_p - inicio);
+        return true;
+    }
+
+    // A predefined entity or a character reference to a character of XML 1.0 (other than
+    // carriage return, which the general reader may give apart), as UTF-8.
+    bool referencia(QByteArray &destino)
+    {
+        static const std::pair<const char *, char> entidades[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto &[e, c] : entidades) {
+            if (consome(e)) {
+                destino.append(c);
+                return true;
+            }
+        }
+        if (!consome("&#"))
+            return false;
+        const bool hexa = consome("x");
+        const char *inicio = m_p;
+        char32_t codigo = 0;
+        while (m_p != m_fim && *m_p != ';' && m_p - inicio < 8) {
+            const char c = *m_p;
+            int d = -1;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (hexa && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hexa && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            if (d < 0)
+                return false;
+            codigo = codigo * (hexa ? 16 : 10) + char32_t(d);
+            ++m_p;
+        }
+        if (m_p == inicio || !consome(";"))
+            return false;
+        const bool valido =
+            codigo == 0x9 || codigo == 0xA || (codigo >= 0x20 && codigo <= 0xD7FF) ||
+            (codigo >= 0xE000 && codigo <= 0xFFFD) || (codigo >= 0x10000 && codigo <= 0x10FFFF);
+        if (!valido)
+            return false;
+        destino.append(QString::fromUcs4(&codigo, 1).toUtf8());
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_fim;
+};
+
+Analise le(const QByteArray &entrada, bool soLeitorGeral = false)
 {
     Analise a;
     QByteArray bytes = entrada;
@@ -376,6 +629,27 @@ Analise le(const QByteArray &entrada)
     if (!QByteArrayView(bytes).isValidUtf8())
         falha(a.falhas, {}, RegraLote::Utf8, QStringLiteral("bytes que não são UTF-8"));
     checaDeclaracao(bytes, a.falhas);
+
+    if (a.falhas.isEmpty() && !soLeitorGeral) {
+        QString xsi;
+        QString esquema;
+        if (std::optional<No> raiz = LeituraPropria(bytes).le(xsi, esquema)) {
+            const TipoValidado *tipo = nullptr;
+            for (const TipoValidado &t : gramaticas().tipos) {
+                if (t.raiz == raiz->nome) {
+                    tipo = &t;
+                    break;
+                }
+            }
+            // A root that is no kind, or its schema attributes wrong: the general reader tells.
+            if (tipo && xsi == NamespaceInstancia && esquema == tipo->esquema) {
+                a.tipo = tipo;
+                ladoDoAditivo(a, *raiz);
+                a.raiz = std::move(raiz);
+                return a;
+            }
+        }
+    }
 
     QXmlStreamReader r(bytes);
     std::vector<No *> pilha;
@@ -499,24 +773,7 @@ Analise le(const QByteArray &entrada)
         falha(a.falhas, {}, RegraLote::MalFormado, QStringLiteral("sem elemento raiz"));
         return a;
     }
-    // The amendment roots serve both sides: the record number says which.
-    if (a.tipo && !a.tipo->numero.isEmpty()) {
-        const TipoValidado *lado = nullptr;
-        for (const No &f : raiz.filhos) {
-            for (const TipoValidado &tipo : gramaticas().tipos) {
-                if (tipo.raiz == raiz.nome && tipo.numero == f.nome)
-                    lado = &tipo;
-            }
-            if (lado)
-                break;
-        }
-        if (!lado)
-            falha(a.falhas,
-                  raiz.nome + QStringLiteral("/NumeroRASEmpresa"),
-                  RegraLote::Faltando,
-                  QStringLiteral("nem NumeroRASEmpresa nem NumeroRVSEmpresa"));
-        a.tipo = lado;
-    }
+    ladoDoAditivo(a, raiz);
     a.raiz = std::move(raiz);
     return a;
 }
@@ -941,6 +1198,29 @@ const char *nomeRegraLote(RegraLote regra)
         return "ZipRetificacaoDupla";
     }
     return "?";
+}
+
+QStringList arvoreLidaLote(const QByteArray &bytes, bool geral)
+{
+    const Analise a = le(bytes, geral);
+    QStringList linhas;
+    if (!a.raiz) {
+        for (const FalhaLote &f : a.falhas)
+            linhas << QStringLiteral("%1: %2").arg(QLatin1String(nomeRegraLote(f.regra)),
+                                                   f.descricao);
+        return linhas;
+    }
+    linhas << QStringLiteral("tipo=") + (a.tipo ? a.tipo->nome : QString());
+    const auto desce = [&](const auto &desce, const No &n, const QString &caminho) -> void {
+        const QString aqui = caminho + n.nome;
+        linhas << aqui + QLatin1Char('=') + n.texto;
+        for (const No &f : n.filhos)
+            desce(desce, f, aqui + QLatin1Char('/'));
+    };
+    desce(desce, *a.raiz, {});
+    for (const FalhaLote &f : a.falhas)
+        linhas << QStringLiteral("%1 %2").arg(QLatin1String(nomeRegraLote(f.regra)), f.caminho);
+    return linhas;
 }
 
 QString tipoArquivoLote(const QByteArray &bytes)

@@ -76,6 +76,12 @@ struct ContextoValidacao
 // "CancelarFatura", "RetificarFatura". Empty when it is none of them or cannot be read.
 QString tipoArquivoLote(const QByteArray &bytes);
 
+// The tree a data file is read into, a line per element ("Raiz/Filho=text as read") after its
+// kind ("tipo=..."), or the faults that kept it from being read. The program's own files are
+// read by a reader of their own, faster than the general XML reader, which reads anything else;
+// `geral` reads every file with the general one. For the tests: both give the same tree.
+QStringList arvoreLidaLote(const QByteArray &bytes, bool geral = false);
+
 // One data file: its bytes and, when given, its name (without folder).
 QList<FalhaLote> validaArquivoLote(const QByteArray &bytes,
                                    const QString &nomeArquivo = {},

@@ -5,6 +5,7 @@
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Erros.h"
 
+#include <QHash>
 #include <QSqlError>
 
 #include <optional>
@@ -63,6 +64,7 @@ struct Consulta::Dados
     QString sql;
     // Kept until execution: the statement may be prepared again by then.
     QList<QPair<QString, QVariant>> valores;
+    QHash<QString, qsizetype> posicoes; // each marker's place in valores
     bool preparada = false;
     quint64 transacao = 0; // Transacao::atual() when it was prepared
     bool consulta = false;
@@ -71,7 +73,7 @@ struct Consulta::Dados
 };
 
 Consulta::Consulta(QSqlDatabase db, const QString &sql)
-    : d(new Dados{db, QSqlQuery(db), {}, {}, false, 0, false, false, -1})
+    : d(new Dados{db, QSqlQuery(db), {}, {}, {}, false, 0, false, false, -1})
 {
     if (!sql.isEmpty())
         prepara(sql);
@@ -95,6 +97,7 @@ void Consulta::prepara(const QString &sql)
 {
     d->sql = sql;
     d->valores.clear();
+    d->posicoes.clear();
     d->preparada = false;
     const QString palavra = primeiraPalavra(sql);
     d->consulta = ehConsulta(palavra);
@@ -109,12 +112,12 @@ void Consulta::prepara(const QString &sql)
 void Consulta::bind(const QString &nome, const QVariant &valor)
 {
     const QString marcador = nome.startsWith(':') ? nome : ':' + nome;
-    for (auto &par : d->valores) {
-        if (par.first == marcador) {
-            par.second = valor;
-            return;
-        }
+    // A statement of a lot of keys binds hundreds of markers, again for every lot.
+    if (const auto i = d->posicoes.constFind(marcador); i != d->posicoes.cend()) {
+        d->valores[*i].second = valor;
+        return;
     }
+    d->posicoes.insert(marcador, d->valores.size());
     d->valores.append({marcador, valor});
 }
 

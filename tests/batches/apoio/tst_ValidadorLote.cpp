@@ -394,6 +394,81 @@ TEST(ValidadorLote, recusaCadaVarianteComAFalhaEsperada)
     }
 }
 
+// The program's own files are read by a reader of their own; whatever a file holds, it reads the
+// tree the general XML reader reads, or leaves the file to it. Every sample, every variant the
+// rules refuse, every cut of three samples, and the forms of text and markup a file may hold.
+TEST(ValidadorLote, leituraPropriaLeOQueOLeitorGeralLe)
+{
+    const QByteArray ras = amostra("IncluirRAS");
+    const QByteArray nome = "<NomeVendedor>ACME SERVICES LTD</NomeVendedor>";
+    const QByteArray raiz = "<IncluirRAS xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                            "xsi:noNamespaceSchemaLocation=\"incluir_RAS.xsd\">";
+    // clang-format off
+    const std::vector<std::pair<const char *, Trocas>> formas{
+        {"entidades", {{nome, "<NomeVendedor>A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;</NomeVendedor>"}}},
+        {"referencias", {{nome, "<NomeVendedor>&#233;&#xE9;&#x1F600;&#9;&#10;&#x20;</NomeVendedor>"}}},
+        {"naoAscii", {{nome, "<NomeVendedor>S\xC3\xA3o Paulo \xE2\x80\x94 \xC2\x85 \xF0\x9F\x98\x80</NomeVendedor>"}}},
+        {"maiorQue", {{nome, "<NomeVendedor>a > b ]] c</NomeVendedor>"}}},
+        {"brancosEntreElementos", {{"<Operacao>", "\n\t <Operacao>\n  "}, {"</IncluirRAS>", "\n</IncluirRAS>\n\n"}}},
+        {"brancosNaDeclaracao", {{"?><IncluirRAS", "?>\n\t<IncluirRAS"}}},
+        {"vazios", {{"<InfoComplementar>Servi\xC3\xA7os de consultoria t\xC3\xA9" "cnica</InfoComplementar>", "<InfoComplementar/>"}, {"<CodigoMoeda>220</CodigoMoeda>", "<CodigoMoeda />"}}},
+        {"fimComBranco", {{"</IncluirRAS>", "</IncluirRAS\n>"}, {"<Nif>", "<Nif >"}}},
+        {"atributosTrocados", {{raiz, "<IncluirRAS xsi:noNamespaceSchemaLocation=\"incluir_RAS.xsd\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"}}},
+        {"aspasSimples", {{"\"incluir_RAS.xsd\"", "'incluir_RAS.xsd'"}}},
+        {"standalone", {{"encoding=\"UTF-8\"?>", "encoding=\"UTF-8\" standalone=\"yes\"?>"}}},
+        {"raizVazia", {{raiz, "<IncluirRAS xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"incluir_RAS.xsd\"/><!--"}, {"</IncluirRAS>", "-->"}}},
+        {"comentario", {{nome, "<NomeVendedor>A<!-- c -->B</NomeVendedor>"}}},
+        {"cdata", {{nome, "<NomeVendedor><![CDATA[A & <B>]]></NomeVendedor>"}}},
+        {"instrucao", {{nome, "<?pi x?>" + nome}}},
+        {"retornoDeCarro", {{nome, "<NomeVendedor>A\r\nB\rC</NomeVendedor>"}}},
+        {"referenciaAoRetorno", {{nome, "<NomeVendedor>A&#13;B&#xD;</NomeVendedor>"}}},
+        {"entidadeDesconhecida", {{nome, "<NomeVendedor>A&nbsp;B</NomeVendedor>"}}},
+        {"referenciaInvalida", {{nome, "<NomeVendedor>&#0;&#xFFFE;</NomeVendedor>"}}},
+        {"referenciaSemFim", {{nome, "<NomeVendedor>&#233</NomeVendedor>"}}},
+        {"ampersandSolto", {{nome, "<NomeVendedor>A & B</NomeVendedor>"}}},
+        {"fimDeCdataNoTexto", {{nome, "<NomeVendedor>a ]]> b</NomeVendedor>"}}},
+        {"controle", {{nome, "<NomeVendedor>A\x01" "B\x7F</NomeVendedor>"}}},
+        {"naoCaractere", {{nome, "<NomeVendedor>A\xEF\xBF\xBF</NomeVendedor>"}}},
+        {"textoDepoisDaRaiz", {{"</IncluirRAS>", "</IncluirRAS>x"}}},
+        {"segundaRaiz", {{"</IncluirRAS>", "</IncluirRAS><IncluirRAS/>"}}},
+        {"fimTrocado", {{"</Nif>", "</NIF>"}}},
+        {"atributoNoElemento", {{"<Nif>", "<Nif a=\"1\">"}}},
+        {"atributoARMais", {{"incluir_RAS.xsd\">", "incluir_RAS.xsd\" a=\"1\">"}}},
+        {"semAtributos", {{raiz, "<IncluirRAS>"}}},
+        {"esquemaErrado", {{"incluir_RAS.xsd", "incluir_RVS.xsd"}}},
+        {"xsiErrado", {{"XMLSchema-instance", "XMLSchema"}}},
+        {"prefixo", {{nome, "<x:NomeVendedor xmlns:x=\"u\">A</x:NomeVendedor>"}}},
+        {"namespacePadrao", {{"<Operacao>", "<Operacao xmlns=\"u\">"}}},
+        {"nomeNaoAscii", {{"<Nif>GB123456789</Nif>", "<N\xC3\xAD" "f>GB123456789</N\xC3\xAD" "f>"}}},
+        {"raizDesconhecida", {{"<IncluirRAS ", "<IncluirRASX "}, {"</IncluirRAS>", "</IncluirRASX>"}}},
+        {"declaracaoLatin1", {{"UTF-8", "ISO-8859-1"}}},
+    };
+    // clang-format on
+    std::vector<std::pair<std::string, QByteArray>> arquivos;
+    for (const AmostraLote &a : amostrasLote())
+        arquivos.push_back({a.arquivo.toStdString(), amostraLote(a.arquivo)});
+    for (const CasoRecusa &c : casosRecusa())
+        arquivos.push_back({c.nome, troca(amostra(c.amostra), c.trocas)});
+    for (const char *nomeAmostra : {"IncluirRAS", "RetificarAditivoRVS", "InclusaoFatura"}) {
+        const QByteArray bytes = amostra(nomeAmostra);
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            arquivos.push_back(
+                {std::string(nomeAmostra) + " cut " + std::to_string(n), bytes.left(n)});
+    }
+    for (const auto &[nomeForma, trocas] : formas)
+        arquivos.push_back({nomeForma, troca(ras, trocas)});
+
+    int proprios = 0;
+    for (const auto &[nomeArquivo, bytes] : arquivos) {
+        SCOPED_TRACE(nomeArquivo);
+        const QStringList geral = arvoreLidaLote(bytes, true);
+        EXPECT_EQ(arvoreLidaLote(bytes), geral) << geral.join('\n').toStdString();
+        proprios += geral.value(0).startsWith("tipo=") ? 1 : 0;
+    }
+    // The general reader read most of them into a tree: the comparison covers both readers.
+    EXPECT_GT(proprios, 60);
+}
+
 // A file cut anywhere is refused, and reading it stays within its bytes.
 TEST(ValidadorLote, recusaArquivoCortado)
 {

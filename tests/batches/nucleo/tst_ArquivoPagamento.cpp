@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -42,6 +43,11 @@ struct CasoPagamento
     const LadoLote *lado;
     bool execucao;
 };
+
+void PrintTo(const CasoPagamento &c, std::ostream *os)
+{
+    *os << nomeLado(c.lado) << (c.execucao ? "" : " (generator alone)");
+}
 
 class ArquivoPagamento : public TesteArquivo, public testing::WithParamInterface<CasoPagamento>
 {
@@ -529,6 +535,38 @@ TEST_P(ArquivoPagamento, falhaNoGrupoNaoDeixaNada)
         EXPECT_EQ(consulta(QStringLiteral("SELECT COUNT(*) FROM {pag}_REGISTRO")), QVariantList{0});
         EXPECT_EQ(consulta(QStringLiteral("SELECT COUNT(*) FROM {S}_LOTE")), QVariantList{0});
         EXPECT_TRUE(zipsNaPasta().isEmpty()) << zipsNaPasta().join(' ').toStdString();
+    }
+}
+
+// Two workstations ran from lists read before either began: the payment the first put in its
+// batch is skipped by the second with a message naming it and that batch, and the other one goes
+// on; each movement by its own batch column.
+TEST_P(ArquivoPagamento, listaLidaAntesDaOutraExecucaoPulaOPagamentoJaEmLote)
+{
+    aqui(QStringLiteral("UPDATE {pag} SET CANCELADO = -1, RETIFICACAO = -1"));
+    aqui(QStringLiteral("INSERT INTO {pag} ({chave}, {chavePag}, DOCUMENTO, {dataPag}, CANCELADO, "
+                        "RETIFICACAO) VALUES ('X1', 'P2', 'NF-2', '2026-03-02', -1, -1)"));
+    aqui(QStringLiteral("INSERT INTO {dados} ({chave}, {chavePag}, ID_OPERACAO, {linha}, {valor}) "
+                        "VALUES ('X1', 'P2', 2, 1, 10)"));
+    for (const Movimento m : Movimentos) {
+        SCOPED_TRACE(nomeMovimento(m));
+        const QString coluna = colunasLote(lado().estadoPagamento, m).idLote;
+        const auto lida = [&](const char *pagamento) {
+            LinhaExecucao l = linha(QLatin1String(pagamento));
+            l.lotesLidos.insert(coluna, QVariant(QMetaType(QMetaType::Int)));
+            return l;
+        };
+        const ResultadoExecucao primeira = gera(m, {lida("P1")});
+        ASSERT_EQ(primeira.lotes.size(), 1);
+        const ResultadoExecucao segunda = gera(m, {lida("P1"), lida("P2")});
+        EXPECT_TRUE(segunda.concluida);
+        EXPECT_EQ(segunda.recusas,
+                  QStringList{texto("{P} P1 - {S} X1: gerado por outro usuário no lote ") +
+                              primeira.lotes.first().zip});
+        ASSERT_EQ(segunda.lotes.size(), 1);
+        EXPECT_EQ(segunda.lotes.first().arquivos.size(), 1);
+        EXPECT_EQ(consulta(QStringLiteral("SELECT %1 FROM {pag} ORDER BY {chavePag}").arg(coluna)),
+                  (QVariantList{primeira.lotes.first().idLote, segunda.lotes.first().idLote}));
     }
 }
 

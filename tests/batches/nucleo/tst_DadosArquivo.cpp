@@ -361,6 +361,8 @@ QString descreve(const PagamentoArquivo &p)
                   p.numero,
                   v(p.cancelado),
                   v(p.retificacao)};
+    for (const char *c : {"ID_LOTE", "ID_LOTE_RETIF", "ID_LOTE_CANC"})
+        l << QStringLiteral("%1=%2").arg(QLatin1String(c), v(p.lotes.value(QLatin1String(c))));
     for (const ItemPagamentoArquivo &i : p.itens)
         l << QStringLiteral("item %1/%2").arg(i.operacao).arg(i.numero) << c(i.valor)
           << c(i.exterior) << i.numeroOperacaoInformado << QString::number(i.operacaoEncontrada)
@@ -381,6 +383,8 @@ TEST_P(DadosArquivo, pagamentosEmLoteComoUmAUm)
         "INSERT INTO {pag} ({chave}, {chavePag}, DOCUMENTO, {dataPag}, ID_EXTERNO) "
         "VALUES (IIF(MOD(:I, 3) = 0, 'X2', 'X1'), 'Q' || :I, ' NF ' || :I, "
         "IIF(MOD(:I, 5) = 0, NULL, '2026-03-01'), IIF(MOD(:I, 4) = 0, 'E' || :I, NULL)); "
+        "IF (MOD(:I, 6) = 0) THEN UPDATE {pag} SET ID_LOTE = :I, ID_LOTE_CANC = 1 "
+        "WHERE {chavePag} = 'Q' || :I; "
         "IF (MOD(:I, 7) > 0) THEN INSERT INTO {dados} ({chave}, {chavePag}, ID_OPERACAO, "
         "{linha}, {valor}) VALUES (IIF(MOD(:I, 3) = 0, 'X2', 'X1'), 'Q' || :I, 1, 2, "
         ":I + 0.5); "
