@@ -58,7 +58,10 @@ constexpr int PagamentosPorEscrita = 200;
 // What a run keeps: the payments written, the marks' statements of its connection and, when the
 // run announces its rows (geraArquivosPagamento), the payments read ahead and the stamps not yet
 // written.
-struct EstadoPagamento
+struct EstadoPagamento : GeracaoEmBloco<EstadoPagamento,
+                                        ChavePagamento,
+                                        PagamentoArquivo,
+                                        MarcasArquivo::PagamentoGravado>
 {
     const LadoLote &lado;
     Movimento movimento;
@@ -66,9 +69,6 @@ struct EstadoPagamento
     std::unique_ptr<MarcasArquivo> marcas;
     std::unique_ptr<LeituraPagamentos> leitura;
     QString conexao;
-    QHash<ChavePagamento, PagamentoArquivo> antecipados;
-    bool emBloco = false; // the stamps wait for concluiGrupo
-    QList<MarcasArquivo::PagamentoGravado> gravados;
 
     // The statements of the connection, kept from one payment to the next.
     MarcasArquivo &marcasEm(QSqlDatabase db)
@@ -101,14 +101,10 @@ struct EstadoPagamento
         antecipados = leituraEm(db).le(chaves, comItens());
     }
 
-    // A payment read ahead is taken once: a second row of it reads it again.
     std::optional<PagamentoArquivo> le(QSqlDatabase db, const ChavePagamento &k)
     {
-        if (const auto i = antecipados.find(k); i != antecipados.end()) {
-            std::optional<PagamentoArquivo> p(std::move(*i));
-            antecipados.erase(i);
+        if (std::optional<PagamentoArquivo> p = tomaAntecipado(k))
             return p;
-        }
         return leituraEm(db).le(k.first, k.second, comItens());
     }
 
@@ -124,12 +120,6 @@ struct EstadoPagamento
             p.id = faltam.first().value(1).toString();
             throw Erro(nomeRecusaPagamento(lado, p) + QStringLiteral(" não encontrado!"));
         }
-    }
-
-    void concluiGrupo(QSqlDatabase db)
-    {
-        antecipados.clear();
-        escreveGravados(db);
     }
 };
 
@@ -188,7 +178,7 @@ ResultadoRegistro geraPagamento(const std::shared_ptr<EstadoPagamento> &estado,
 std::shared_ptr<EstadoPagamento> novoEstado(const LadoLote &lado, Movimento movimento)
 {
     return std::make_shared<EstadoPagamento>(
-        EstadoPagamento{lado, movimento, {}, nullptr, nullptr, {}, {}, false, {}});
+        EstadoPagamento{{}, lado, movimento, {}, nullptr, nullptr, {}});
 }
 
 GeradorRegistro gerador(const std::shared_ptr<EstadoPagamento> &estado)
@@ -270,13 +260,7 @@ ResultadoExecucao geraArquivosPagamento(QSqlDatabase db,
 {
     const std::shared_ptr<EstadoPagamento> estado = novoEstado(lado, movimento);
     estado->emBloco = true;
-    OpcoesExecucao opcoes;
-    opcoes.antecipa = [estado](QSqlDatabase b, const QList<LinhaExecucao> &proximas) {
-        estado->antecipa(b, proximas);
-    };
-    opcoes.conclui = [estado](QSqlDatabase b) {
-        estado->concluiGrupo(b);
-    };
+    OpcoesExecucao opcoes = opcoesEmBloco(estado);
     // The payments read ahead carry their batch keys: the run reads them no other time.
     opcoes.loteAntecipado = [estado](const LinhaExecucao &l) -> std::optional<QVariant> {
         const auto p = estado->antecipados.constFind(
@@ -284,12 +268,6 @@ ResultadoExecucao geraArquivosPagamento(QSqlDatabase db,
         if (p == estado->antecipados.cend())
             return std::nullopt;
         return p->lotes.value(colunasLote(estado->lado.estadoPagamento, estado->movimento).idLote);
-    };
-    opcoes.escritaSoNoCarimbo = true;
-    // A group run again reads its payments again and gathers its stamps anew.
-    opcoes.recomeca = [estado] {
-        estado->antecipados.clear();
-        estado->gravados.clear();
     };
     return geraLotes(db, tipoArquivoPagamento(lado, movimento), linhas, gerador(estado), opcoes);
 }

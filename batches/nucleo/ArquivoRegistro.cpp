@@ -47,15 +47,13 @@ constexpr int RegistrosPorEscrita = 200;
 // announces its rows (geraArquivosRegistro), the records read ahead and the marks not yet
 // written.
 struct EstadoGerador
+    : GeracaoEmBloco<EstadoGerador, QString, RegistroArquivo, MarcasArquivo::RegistroGravado>
 {
     const LadoLote &lado;
     bool semEstado = false;
     std::unique_ptr<MarcasArquivo> marcas;
     QString conexao;
     std::unique_ptr<LeituraRegistros> leitura;
-    QHash<QString, RegistroArquivo> antecipados;
-    bool emBloco = false; // the marks wait for concluiGrupo
-    QList<MarcasArquivo::RegistroGravado> gravados;
 
     MarcasArquivo &marcasEm(QSqlDatabase db)
     {
@@ -81,14 +79,10 @@ struct EstadoGerador
         antecipados = leitura->le(ids);
     }
 
-    // A record read ahead is taken once: a second row of the record reads it again.
     std::optional<RegistroArquivo> le(QSqlDatabase db, const QString &id)
     {
-        if (const auto i = antecipados.find(id); i != antecipados.end()) {
-            std::optional<RegistroArquivo> r(std::move(*i));
-            antecipados.erase(i);
+        if (std::optional<RegistroArquivo> r = tomaAntecipado(id))
             return r;
-        }
         return leRegistroArquivo(db, lado, id);
     }
 
@@ -100,12 +94,6 @@ struct EstadoGerador
         gravados.clear();
         if (!faltam.isEmpty())
             throw Erro(recusaNaoEncontrado(lado, faltam.first().toString()));
-    }
-
-    void concluiGrupo(QSqlDatabase db)
-    {
-        antecipados.clear();
-        escreveGravados(db);
     }
 };
 
@@ -257,7 +245,7 @@ namespace {
 std::shared_ptr<EstadoGerador> novoEstado(const LadoLote &lado)
 {
     return std::make_shared<EstadoGerador>(
-        EstadoGerador{lado, Ajustes::semEstadoNoEndereco(), nullptr, {}, nullptr, {}, false, {}});
+        EstadoGerador{{}, lado, Ajustes::semEstadoNoEndereco(), nullptr, {}, nullptr});
 }
 
 GeradorRegistro gerador(const std::shared_ptr<EstadoGerador> &estado)
@@ -281,18 +269,5 @@ geraArquivosRegistro(QSqlDatabase db, const LadoLote &lado, const QList<LinhaExe
 {
     const std::shared_ptr<EstadoGerador> estado = novoEstado(lado);
     estado->emBloco = true;
-    OpcoesExecucao opcoes;
-    opcoes.antecipa = [estado](QSqlDatabase b, const QList<LinhaExecucao> &proximas) {
-        estado->antecipa(b, proximas);
-    };
-    opcoes.conclui = [estado](QSqlDatabase b) {
-        estado->concluiGrupo(b);
-    };
-    opcoes.escritaSoNoCarimbo = true;
-    // A group run again reads its records again and gathers its marks anew.
-    opcoes.recomeca = [estado] {
-        estado->antecipados.clear();
-        estado->gravados.clear();
-    };
-    return geraLotes(db, tipoArquivoRegistro(lado), linhas, gerador(estado), opcoes);
+    return geraLotes(db, tipoArquivoRegistro(lado), linhas, gerador(estado), opcoesEmBloco(estado));
 }

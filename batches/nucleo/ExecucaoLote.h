@@ -30,6 +30,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One row of the run's list.
@@ -129,6 +130,59 @@ struct OpcoesExecucao
     // its writes drops the group's.
     std::function<void()> recomeca;
 };
+
+// What a generator run in blocks (opcoesEmBloco) keeps from one row to the next: the rows it
+// read ahead, by key, and the writes it gathered for the group, which Derivado writes
+// (escreveGravados(db)) a block at a time and at the group's end at the latest.
+template<class Derivado, class Chave, class Lido, class Gravado> struct GeracaoEmBloco
+{
+    QHash<Chave, Lido> antecipados;
+    bool emBloco = false; // the writes wait for concluiGrupo
+    QList<Gravado> gravados;
+
+    // A row read ahead is taken once: a second row of it is read again.
+    std::optional<Lido> tomaAntecipado(const Chave &chave)
+    {
+        const auto i = antecipados.find(chave);
+        if (i == antecipados.end())
+            return std::nullopt;
+        std::optional<Lido> lido(std::move(*i));
+        antecipados.erase(i);
+        return lido;
+    }
+
+    void concluiGrupo(QSqlDatabase db)
+    {
+        antecipados.clear();
+        static_cast<Derivado &>(*this).escreveGravados(db);
+    }
+
+    // A group run again reads its rows again and gathers its writes anew.
+    void recomeca()
+    {
+        antecipados.clear();
+        gravados.clear();
+    }
+};
+
+// The options of a run whose generator reads the announced rows ahead and gathers its writes
+// until the group ends (it writes nothing before a row's carimba). Estado has
+// antecipa(db, rows) and is a GeracaoEmBloco.
+template<class Estado> OpcoesExecucao opcoesEmBloco(const std::shared_ptr<Estado> &estado)
+{
+    OpcoesExecucao opcoes;
+    opcoes.antecipa = [estado](QSqlDatabase db, const QList<LinhaExecucao> &proximas) {
+        estado->antecipa(db, proximas);
+    };
+    opcoes.conclui = [estado](QSqlDatabase db) {
+        estado->concluiGrupo(db);
+    };
+    opcoes.escritaSoNoCarimbo = true;
+    opcoes.recomeca = [estado] {
+        estado->recomeca();
+    };
+    return opcoes;
+}
 
 // What killed runs of the side left in the batch folder: each work folder no live run holds is
 // emptied and removed; an archive in it whose batch row committed goes into the batch folder
