@@ -17,7 +17,7 @@ cd "$raiz"
 
 tempo=${FUZZ_TEMPO:-20}
 todos=(fuzz_planilha fuzz_xls fuzz_csv fuzz_ini fuzz_texto fuzz_json fuzz_retorno fuzz_dbf fuzz_di
-    fuzz_expressao fuzz_layout)
+    fuzz_expressao fuzz_layout fuzz_validacao)
 pedidos=("$@")
 [ ${#pedidos[@]} -eq 0 ] && pedidos=("${todos[@]}")
 alvos=()

@@ -566,10 +566,22 @@ private:
             ++m_p;
         }
         if (comReferencia)
-            destino += QString::fromUtf8(trecho);
+            destino += deUtf8(trecho);
         else if (m_p != inicio)
-            destino += QString::fromUtf8(inicio, m_p - inicio);
+            destino += deUtf8(QByteArrayView(inicio, m_p - inicio));
         return true;
+    }
+
+    // UTF-8 as text, a byte-order mark at its start kept as the character it is in the middle
+    // of a file (QString::fromUtf8 would drop it).
+    static QString deUtf8(QByteArrayView bytes)
+    {
+        QString t;
+        while (bytes.startsWith("\xEF\xBB\xBF")) {
+            t += QChar(QChar::ByteOrderMark);
+            bytes = bytes.sliced(3);
+        }
+        return t + QString::fromUtf8(bytes);
     }
 
     // A predefined entity or a character reference to a character of XML 1.0 (other than
@@ -610,7 +622,22 @@ private:
             (codigo >= 0xE000 && codigo <= 0xFFFD) || (codigo >= 0x10000 && codigo <= 0x10FFFF);
         if (!valido)
             return false;
-        destino.append(QString::fromUcs4(&codigo, 1).toUtf8());
+        // As UTF-8 by hand: Qt's UTF-32 decoding would take a U+FEFF for a byte-order mark.
+        if (codigo < 0x80) {
+            destino.append(char(codigo));
+        } else if (codigo < 0x800) {
+            destino.append(char(0xC0 | (codigo >> 6)));
+            destino.append(char(0x80 | (codigo & 0x3F)));
+        } else if (codigo < 0x10000) {
+            destino.append(char(0xE0 | (codigo >> 12)));
+            destino.append(char(0x80 | ((codigo >> 6) & 0x3F)));
+            destino.append(char(0x80 | (codigo & 0x3F)));
+        } else {
+            destino.append(char(0xF0 | (codigo >> 18)));
+            destino.append(char(0x80 | ((codigo >> 12) & 0x3F)));
+            destino.append(char(0x80 | ((codigo >> 6) & 0x3F)));
+            destino.append(char(0x80 | (codigo & 0x3F)));
+        }
         return true;
     }
 

@@ -408,6 +408,7 @@ TEST(ValidadorLote, leituraPropriaLeOQueOLeitorGeralLe)
         {"entidades", {{nome, "<NomeVendedor>A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;</NomeVendedor>"}}},
         {"referencias", {{nome, "<NomeVendedor>&#233;&#xE9;&#x1F600;&#9;&#10;&#x20;</NomeVendedor>"}}},
         {"naoAscii", {{nome, "<NomeVendedor>S\xC3\xA3o Paulo \xE2\x80\x94 \xC2\x85 \xF0\x9F\x98\x80</NomeVendedor>"}}},
+        {"marcaDeOrdemNoTexto", {{nome, "<NomeVendedor>\xEF\xBB\xBF" "A</NomeVendedor>"}, {"<Nif>", "<Nif>&#xFEFF;"}}},
         {"maiorQue", {{nome, "<NomeVendedor>a > b ]] c</NomeVendedor>"}}},
         {"brancosEntreElementos", {{"<Operacao>", "\n\t <Operacao>\n  "}, {"</IncluirRAS>", "\n</IncluirRAS>\n\n"}}},
         {"brancosNaDeclaracao", {{"?><IncluirRAS", "?>\n\t<IncluirRAS"}}},
