@@ -182,7 +182,7 @@ test)
     # FUZZ_TEMPO, when set, gives every target that time instead). They run one per core.
     comeca_fase fuzz
     fuzz_alvos=(fuzz_planilha=20 fuzz_xls=20 fuzz_csv=20 fuzz_ini=20 fuzz_texto=20 fuzz_json=20
-        fuzz_retorno=20 fuzz_dbf=20 fuzz_di=20 fuzz_expressao=20 fuzz_layout=20)
+        fuzz_retorno=20 fuzz_dbf=20 fuzz_di=20 fuzz_expressao=20 fuzz_layout=20 fuzz_validacao=20)
     if [ -n "${FUZZ_TEMPO:-}" ]; then
         fuzz_alvos=("${fuzz_alvos[@]%%=*}")
     fi
