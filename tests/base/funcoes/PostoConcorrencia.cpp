@@ -6,22 +6,19 @@
 // then it runs the task `count` times and writes one line per item to the results file:
 // "ok <value>" or "falha <text>".
 
-#include "base/dados/uDM.h"
 #include "base/funcoes/Chaves.h"
 #include "db/dataset/DataSet.h"
+#include "tests/testsupport/Posto.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QTextStream>
 
-#include <cstdio>
-#include <exception>
 #include <functional>
 #include <stdexcept>
 
 namespace {
 
+// rodaPosto's connection.
 const QString conexao = QStringLiteral("posto");
 
 void comFalhas(QTextStream &saida, const std::function<QString()> &passo)
@@ -107,44 +104,28 @@ void gravaPeloConjunto(QSqlDatabase db, int n, const QString &rotulo, QTextStrea
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 6) {
-        std::fprintf(stderr,
-                     "usage: posto_concorrencia InsereComNovoCod|NovoID|ClientDataSet "
-                     "<database> <count> <label> <results file>\n");
-        return 2;
-    }
-    const QString tarefa = args[1];
-    const int n = args[3].toInt();
-    const QString rotulo = args[4];
-    QFile resultados(args[5]);
-    if (!resultados.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[5]));
-        return 1;
-    }
-    QTextStream saida(&resultados);
-    try {
-        Conexao con(conexao);
-        con.abre(args[2]);
-        QSqlDatabase db = con.banco();
-        std::printf("pronto\n");
-        std::fflush(stdout);
-        QTextStream(stdin).readLine();
-        if (tarefa == QLatin1String("InsereComNovoCod"))
-            insereComNovoCod(db, n, rotulo, saida);
-        else if (tarefa == QLatin1String("NovoID"))
-            novoID(db, n, saida);
-        else if (tarefa == QLatin1String("ClientDataSet"))
-            gravaPeloConjunto(db, n, rotulo, saida);
-        else
-            throw std::invalid_argument("unknown task");
-        saida.flush();
-        db = QSqlDatabase();
-        con.fecha();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return rodaPosto(
+        argc,
+        argv,
+        "posto_concorrencia InsereComNovoCod|NovoID|ClientDataSet <database> <count> <label> "
+        "<results file>",
+        5,
+        2,
+        [](const QStringList &args,
+           QSqlDatabase db,
+           QTextStream &saida,
+           const std::function<void()> &largada) {
+            const QString tarefa = args[1];
+            const int n = args[3].toInt();
+            const QString rotulo = args[4];
+            largada();
+            if (tarefa == QLatin1String("InsereComNovoCod"))
+                insereComNovoCod(db, n, rotulo, saida);
+            else if (tarefa == QLatin1String("NovoID"))
+                novoID(db, n, saida);
+            else if (tarefa == QLatin1String("ClientDataSet"))
+                gravaPeloConjunto(db, n, rotulo, saida);
+            else
+                throw std::invalid_argument("unknown task");
+        });
 }

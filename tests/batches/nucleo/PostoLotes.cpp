@@ -10,74 +10,52 @@
 // as |>" for each box, then "concluida 1" (or 0 when a failure ended the run).
 
 #include "base/dados/LadoLote.h"
-#include "base/dados/uDM.h"
 #include "base/filtro/FiltrarSelecao_Regras.h"
 #include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/ListaLote.h"
 #include "platform/Ambiente.h"
 #include "tests/testsupport/CaixasPosto.h"
+#include "tests/testsupport/Posto.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
-
-#include <cstdio>
-#include <exception>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: posto_lotes <database> <results>\n");
-        return 2;
-    }
-    QFile resultados(args[2]);
-    if (!resultados.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[2]));
-        return 1;
-    }
-    QTextStream saida(&resultados);
     RestauraAmbiente restaura;
     CaixasPosto caixas(0);
     ambiente().mensagens = &caixas;
-    try {
-        Conexao con(QStringLiteral("posto"));
-        con.abre(args[1]);
-        QSqlDatabase db = con.banco();
-        ResultadoExecucao r;
-        {
-            ClientDataSet lista(QStringLiteral("cdsRAS"));
-            lista.defineCampos(camposLista(TipoLista::RAS_XML10));
-            lista.criaDataSet();
-            executaSelecao(db, TipoLista::RAS_XML10, Filtro{}, lista, &retidaPeloLote);
-            QList<LinhaExecucao> linhas =
-                linhasExecucao(lista, ladoRAS(), QStringLiteral("INCLUIR"));
-            for (LinhaExecucao &l : linhas)
-                l.marcada = true;
-            std::printf("pronto\n");
-            std::fflush(stdout);
-            QTextStream(stdin).readLine();
-            r = geraArquivosRegistro(db, ladoRAS(), linhas);
-        }
-        for (const LoteGerado &l : std::as_const(r.lotes))
-            saida << "lote " << l.zip << '\n';
-        // What the form shows at the end of the run (its refusals, then the failure), then any
-        // box the run itself showed.
-        QStringList mostradas = r.recusas;
-        if (!r.falha.isEmpty())
-            mostradas << r.falha;
-        mostradas << caixas.vistas;
-        for (QString texto : std::as_const(mostradas))
-            saida << "caixa " << texto.replace('\r', '|').replace('\n', '|') << '\n';
-        saida << "concluida " << (r.concluida ? 1 : 0) << '\n';
-        saida.flush();
-        db = QSqlDatabase();
-        con.fecha();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return rodaPosto(argc,
+                     argv,
+                     "posto_lotes <database> <results>",
+                     2,
+                     1,
+                     [&](const QStringList &,
+                         QSqlDatabase db,
+                         QTextStream &saida,
+                         const std::function<void()> &largada) {
+                         ResultadoExecucao r;
+                         {
+                             ClientDataSet lista(QStringLiteral("cdsRAS"));
+                             lista.defineCampos(camposLista(TipoLista::RAS_XML10));
+                             lista.criaDataSet();
+                             executaSelecao(
+                                 db, TipoLista::RAS_XML10, Filtro{}, lista, &retidaPeloLote);
+                             QList<LinhaExecucao> linhas =
+                                 linhasExecucao(lista, ladoRAS(), QStringLiteral("INCLUIR"));
+                             for (LinhaExecucao &l : linhas)
+                                 l.marcada = true;
+                             largada();
+                             r = geraArquivosRegistro(db, ladoRAS(), linhas);
+                         }
+                         for (const LoteGerado &l : std::as_const(r.lotes))
+                             saida << "lote " << l.zip << '\n';
+                         // What the form shows at the end of the run (its refusals, then the
+                         // failure), then any box the run itself showed.
+                         QStringList mostradas = r.recusas;
+                         if (!r.falha.isEmpty())
+                             mostradas << r.falha;
+                         escreveCaixas(saida, mostradas + caixas.vistas);
+                         saida << "concluida " << (r.concluida ? 1 : 0) << '\n';
+                     });
 }
