@@ -7,13 +7,13 @@
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
 #include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/PostosTeste.h"
 #include "tests/testsupport_banco/ServidorFirebird.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QSet>
 #include <QThread>
 
@@ -87,55 +87,25 @@ Relato Concorrencia::rodaPostos(const QString &tarefa, int quantos, int quantida
     }
     amb.insert(QStringLiteral("PRAVENTUM_HOME"), pasta());
 
-    std::vector<std::unique_ptr<QProcess>> processos;
-    for (int i = 0; i < quantos; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(amb);
-        p->setStandardErrorFile(arquivo(QStringLiteral("posto%1.err").arg(i)));
-        p->start(QStringLiteral(PRAVENTUM_POSTO),
-                 {tarefa,
-                  enderecoBanco(),
-                  QString::number(quantidade),
-                  QStringLiteral("p%1").arg(i),
-                  arquivo(QStringLiteral("posto%1.txt").arg(i))});
-        processos.push_back(std::move(p));
-    }
-    auto erros = [this](int i) {
-        QFile f(arquivo(QStringLiteral("posto%1.err").arg(i)));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll().toStdString();
-    };
-    // Far beyond a normal run; only a hung workstation meets it.
-    const QDeadlineTimer prazo(std::chrono::minutes(4));
+    PostosTeste postos;
+    for (int i = 0; i < quantos; ++i)
+        postos.inicia(QStringLiteral(PRAVENTUM_POSTO),
+                      {tarefa,
+                       enderecoBanco(),
+                       QString::number(quantidade),
+                       QStringLiteral("p%1").arg(i),
+                       arquivo(QStringLiteral("posto%1.txt").arg(i))},
+                      amb,
+                      arquivo(QStringLiteral("posto%1.err").arg(i)));
     // Every workstation connected before any starts: the collisions are the point.
-    for (int i = 0; i < quantos; ++i) {
-        QProcess &p = *processos[i];
-        while (!p.canReadLine() && p.waitForReadyRead(int(prazo.remainingTime()))) {
-        }
-        if (!p.canReadLine() || p.readLine().trimmed() != "pronto")
-            ADD_FAILURE() << "workstation " << i << " did not connect: " << erros(i);
-    }
-    // Written now, not when each one's turn to be waited for comes.
-    for (auto &p : processos) {
-        p->write("\n");
-        p->waitForBytesWritten(10000);
-    }
-    for (auto &p : processos)
-        p->closeWriteChannel();
+    postos.esperaProntos();
+    postos.larga();
+    postos.termina();
     Relato r;
     for (int i = 0; i < quantos; ++i) {
-        QProcess &p = *processos[i];
-        if (!p.waitForFinished(int(prazo.remainingTime()))) {
-            ADD_FAILURE() << "workstation " << i << " did not finish";
-            p.kill();
-            p.waitForFinished();
-        }
-        EXPECT_EQ(p.exitCode(), 0) << "workstation " << i << ": " << erros(i);
         QStringList valores;
-        QFile f(arquivo(QStringLiteral("posto%1.txt").arg(i)));
-        f.open(QIODevice::ReadOnly | QIODevice::Text);
         for (const QString &linha :
-             QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+             PostosTeste::linhas(arquivo(QStringLiteral("posto%1.txt").arg(i)))) {
             if (linha.startsWith(QLatin1String("ok "))) {
                 valores << linha.mid(3);
             } else {

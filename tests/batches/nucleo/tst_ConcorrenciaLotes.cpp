@@ -6,13 +6,13 @@
 
 #include "base/dados/uDM.h"
 #include "tests/testsupport/Impressao.h"
+#include "tests/testsupport_banco/PostosTeste.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -101,7 +101,7 @@ protected:
 
 std::array<Relato, kPostos> ConcorrenciaLotes::rodaPostos(bool juntas)
 {
-    std::array<std::unique_ptr<QProcess>, kPostos> processos;
+    PostosTeste postos;
     for (int i = 0; i < kPostos; ++i) {
         // Each workstation has the program folder of its own: its INI (the server's account)
         // and its batch folder.
@@ -110,48 +110,27 @@ std::array<Relato, kPostos> ConcorrenciaLotes::rodaPostos(bool juntas)
                     pastaPosto(i) + QStringLiteral("/PRAVENTO.INI"));
         QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         amb.insert(QStringLiteral("PRAVENTUM_HOME"), pastaPosto(i));
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(amb);
-        p->setStandardErrorFile(arquivo(QStringLiteral("posto%1.err").arg(i)));
-        p->start(QStringLiteral(PRAVENTUM_POSTO_LOTES),
-                 {enderecoBanco(), arquivo(QStringLiteral("posto%1.txt").arg(i))});
-        processos[i] = std::move(p);
+        postos.inicia(QStringLiteral(PRAVENTUM_POSTO_LOTES),
+                      {enderecoBanco(), arquivo(QStringLiteral("posto%1.txt").arg(i))},
+                      amb,
+                      arquivo(QStringLiteral("posto%1.err").arg(i)));
     }
-    const QDeadlineTimer prazo(std::chrono::minutes(4));
     // Every list read before any run starts.
-    for (int i = 0; i < kPostos; ++i) {
-        QProcess &p = *processos[i];
-        while (!p.canReadLine() && p.waitForReadyRead(int(prazo.remainingTime()))) {
+    postos.esperaProntos();
+    if (juntas) {
+        postos.larga();
+        postos.termina();
+    } else {
+        for (int i = 0; i < kPostos; ++i) {
+            postos.larga(i);
+            postos.termina(i);
         }
-        if (!p.canReadLine() || p.readLine().trimmed() != "pronto")
-            ADD_FAILURE() << "workstation " << i << " did not read its list";
     }
-    const auto termina = [&](int i) {
-        QProcess &p = *processos[i];
-        if (!p.waitForFinished(int(prazo.remainingTime()))) {
-            ADD_FAILURE() << "workstation " << i << " did not finish";
-            p.kill();
-            p.waitForFinished();
-        }
-        EXPECT_EQ(p.exitCode(), 0) << "workstation " << i;
-    };
-    for (int i = 0; i < kPostos; ++i) {
-        processos[i]->write("\n");
-        processos[i]->waitForBytesWritten(10000);
-        processos[i]->closeWriteChannel();
-        if (!juntas)
-            termina(i);
-    }
-    if (juntas)
-        for (int i = 0; i < kPostos; ++i)
-            termina(i);
 
     std::array<Relato, kPostos> r;
     for (int i = 0; i < kPostos; ++i) {
-        QFile f(arquivo(QStringLiteral("posto%1.txt").arg(i)));
-        f.open(QIODevice::ReadOnly | QIODevice::Text);
         for (const QString &linha :
-             QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+             PostosTeste::linhas(arquivo(QStringLiteral("posto%1.txt").arg(i)))) {
             if (linha.startsWith(QLatin1String("lote ")))
                 r[i].lotes << linha.mid(5);
             else if (linha.startsWith(QLatin1String("caixa ")))

@@ -7,11 +7,11 @@
 #include "db/ErroMotor.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
+#include "tests/testsupport_banco/PostosTeste.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -46,44 +46,23 @@ Relato ConcorrenciaOperacoes::rodaPostos(int quantos)
 {
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     amb.insert(QStringLiteral("PRAVENTUM_HOME"), pasta());
-    std::vector<std::unique_ptr<QProcess>> processos;
-    for (int i = 0; i < quantos; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(amb);
-        p->setStandardErrorFile(arquivo(QStringLiteral("posto%1.err").arg(i)));
-        p->start(QStringLiteral(PRAVENTUM_POSTO_OPERACOES),
-                 {enderecoBanco(),
-                  QStringLiteral("R1"),
-                  QString::number(kSalvasPorPosto),
-                  arquivo(QStringLiteral("posto%1.txt").arg(i))});
-        processos.push_back(std::move(p));
-    }
-    const QDeadlineTimer prazo(std::chrono::minutes(4));
+    PostosTeste postos;
+    for (int i = 0; i < quantos; ++i)
+        postos.inicia(QStringLiteral(PRAVENTUM_POSTO_OPERACOES),
+                      {enderecoBanco(),
+                       QStringLiteral("R1"),
+                       QString::number(kSalvasPorPosto),
+                       arquivo(QStringLiteral("posto%1.txt").arg(i))},
+                      amb,
+                      arquivo(QStringLiteral("posto%1.err").arg(i)));
     // Every workstation connected before any starts: the collisions are the point.
-    for (int i = 0; i < quantos; ++i) {
-        QProcess &p = *processos[i];
-        while (!p.canReadLine() && p.waitForReadyRead(int(prazo.remainingTime()))) {
-        }
-        if (!p.canReadLine() || p.readLine().trimmed() != "pronto")
-            ADD_FAILURE() << "workstation " << i << " did not connect";
-    }
-    for (auto &p : processos) {
-        p->write("\n");
-        p->waitForBytesWritten(10000);
-        p->closeWriteChannel();
-    }
+    postos.esperaProntos();
+    postos.larga();
+    postos.termina();
     Relato r;
     for (int i = 0; i < quantos; ++i) {
-        QProcess &p = *processos[i];
-        if (!p.waitForFinished(int(prazo.remainingTime()))) {
-            ADD_FAILURE() << "workstation " << i << " did not finish";
-            p.kill();
-            p.waitForFinished();
-        }
-        EXPECT_EQ(p.exitCode(), 0) << "workstation " << i;
-        QFile f(arquivo(QStringLiteral("posto%1.txt").arg(i)));
-        f.open(QIODevice::ReadOnly | QIODevice::Text);
-        const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList linhas =
+            PostosTeste::linhas(arquivo(QStringLiteral("posto%1.txt").arg(i)));
         EXPECT_EQ(linhas.size(), kSalvasPorPosto) << "workstation " << i;
         for (const QString &linha : linhas) {
             if (linha.startsWith(QLatin1String("ok ")))
