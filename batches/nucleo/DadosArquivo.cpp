@@ -389,14 +389,11 @@ QString fontePagamento(const LadoLote &lado, const QString &tabela, const QStrin
                .arg(tabela, alias, lado.chave, lado.chavePagamento);
 }
 
-// The payment's batch key columns, with the table's alias: G.ID_LOTE, G.ID_LOTE_RETIF...
+// The payment's batch key columns: ID_LOTE, ID_LOTE_RETIF, ID_LOTE_CANC.
 QStringList colunasLotePagamento(const LadoLote &lado)
 {
     const EstadoLinha &e = lado.estadoPagamento;
-    QStringList c;
-    for (const ColunasLote *l : {&e.loteRegistro, &e.loteRetificacao, &e.loteCancelamento})
-        c << QStringLiteral("G.") + l->idLote;
-    return c;
+    return {e.loteRegistro.idLote, e.loteRetificacao.idLote, e.loteCancelamento.idLote};
 }
 
 QString sqlPagamento(const LadoLote &lado, int lote)
@@ -417,7 +414,7 @@ QString sqlPagamento(const LadoLote &lado, int lote)
              lote == 0 ? QStringLiteral(" WHERE G.%1 = :a0 AND G.%2 = :p0")
                              .arg(lado.chave, lado.chavePagamento)
                        : QString(),
-             colunasLotePagamento(lado).join(QStringLiteral(", ")));
+             QStringLiteral("G.") + colunasLotePagamento(lado).join(QStringLiteral(", G.")));
 }
 
 // The amounts as the engine's text (valorExatoSql), never through a double. Each payment's rows
@@ -460,7 +457,7 @@ PagamentoArquivo pagamentoDaLinha(const Consulta &c, const LadoLote &lado)
     p.registroEncontrado = !c.valor(14).isNull();
     const QStringList lotes = colunasLotePagamento(lado);
     for (int i = 0; i < lotes.size(); ++i)
-        p.lotes.insert(lotes.at(i).mid(2), c.valor(15 + i));
+        p.lotes.insert(lotes.at(i), c.valor(15 + i));
     return p;
 }
 
