@@ -1,5 +1,6 @@
 #include "db/Catalogo.h"
 
+#include "db/ErroMotor.h"
 #include "platform/Erros.h"
 
 #include <QRegularExpression>
@@ -59,7 +60,7 @@ bool existeTabela(QSqlDatabase db, const QString &tabela)
         db,
         QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :t"),
         tabela);
-    return q.next();
+    return proximaLinha(q);
 }
 
 QList<ColunaCatalogo> colunasCatalogo(QSqlDatabase db, const QString &tabela)
@@ -73,7 +74,7 @@ QList<ColunaCatalogo> colunasCatalogo(QSqlDatabase db, const QString &tabela)
                        "WHERE RF.RDB$RELATION_NAME = :t ORDER BY RF.RDB$FIELD_POSITION"),
         tabela.trimmed().toUpper());
     QList<ColunaCatalogo> r;
-    while (q.next()) {
+    while (proximaLinha(q)) {
         ColunaCatalogo c;
         c.nome = q.value(0).toString();
         c.blob = q.value(1).toInt() == tipoBlob;
@@ -108,7 +109,7 @@ QHash<QString, int> largurasTexto(QSqlDatabase db, const QString &tabela)
                        "WHERE R.RDB$RELATION_NAME = :t AND F.RDB$FIELD_TYPE IN (14, 37)"),
         tabela.trimmed().toUpper());
     QHash<QString, int> r;
-    while (q.next())
+    while (proximaLinha(q))
         r.insert(q.value(0).toString(), q.value(1).toInt());
     return r;
 }
@@ -123,7 +124,7 @@ QStringList chavePrimaria(QSqlDatabase db, const QString &tabela)
                        "ORDER BY S.RDB$FIELD_POSITION"),
         tabela.trimmed().toUpper());
     QStringList r;
-    while (q.next())
+    while (proximaLinha(q))
         r << q.value(0).toString();
     return r;
 }

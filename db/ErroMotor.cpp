@@ -95,3 +95,12 @@ void repeteEmConflito(QSqlDatabase db, const std::function<void()> &salva)
         QThread::msleep(QRandomGenerator::global()->bounded(1, teto + 1));
     }
 }
+
+bool proximaLinha(QSqlQuery &q)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        lancaErroBanco(q.lastError(), q.lastQuery());
+    return false;
+}

@@ -3,6 +3,7 @@
 #include "platform/Erros.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,10 @@ std::optional<ErroMotor::Tipo> tipoErroMotor(const QSqlError &e);
 // lock or key violation becomes an ErroMotor in the program's words, its engine text written to
 // ERRO.LOG; any other failure an ErroBanco with the engine's text. Never returns.
 [[noreturn]] void lancaErroBanco(const QSqlError &e, const QString &sql);
+
+// The next row of an executed statement. A fetch the engine refused (a row another transaction
+// locks, a conflict met while a block runs) is no end of the rows: it throws as lancaErroBanco.
+bool proximaLinha(QSqlQuery &q);
 
 // True for an error that says another transaction changed or holds the row.
 bool conflitoConcorrente(const std::exception &e);

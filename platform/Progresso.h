@@ -31,7 +31,8 @@ public:
 
     // Work that can stop between two of its steps offers a "&Cancelar" on the open bar; once
     // pressed, cancelado() answers true until the next inicia(). Without a window nothing is
-    // offered and nothing is cancelled.
+    // offered and nothing is cancelled. Not offered while a RetencaoEntrada holds the input (an
+    // open transaction does): the button could not be pressed.
     virtual void ofereceCancelamento() {}
     virtual bool cancelado() const { return false; }
 };

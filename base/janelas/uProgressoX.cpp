@@ -123,6 +123,7 @@ void ProgressoJanela::inicia(int total, const QString &texto)
 
 void ProgressoJanela::ofereceCancelamento()
 {
+    Q_ASSERT(!entradaRetida());
     if (frmProgresso)
         frmProgresso->btnCancelar->show();
 }

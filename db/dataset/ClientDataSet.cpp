@@ -1,6 +1,7 @@
 #include "db/dataset/DataSet.h"
 
 #include "db/Catalogo.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/ClientDataSet_Tabela.h"
 #include "db/dataset/ExecutaSql.h"
@@ -399,7 +400,7 @@ void ClientDataSet::carregaDoBanco()
     // A reload of an open dataset keeps it open: the rows are replaced, not the dataset.
     trocaCampos(campos);
     m_linhas.clear();
-    while (q.next()) {
+    while (proximaLinha(q)) {
         QVector<QVariant> linha(n);
         for (int i = 0; i < n; ++i)
             linha[i] = q.value(i);

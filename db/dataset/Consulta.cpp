@@ -152,12 +152,7 @@ void Consulta::executa()
 
 bool Consulta::proximo()
 {
-    // A fetch the engine refused (a row locked by another transaction) is no end of the rows.
-    if (d->q.next())
-        return true;
-    if (d->q.lastError().isValid())
-        lancaErroBanco(d->q.lastError(), d->sql);
-    return false;
+    return proximaLinha(d->q);
 }
 
 QList<QVariantList> Consulta::linhas(int colunas)

@@ -408,7 +408,7 @@ void Importacao::gravaCabecalho(
         cab.referencia = c[14];
         cab.parteNacional = nacional;
         cab.parteEstrangeira = estrangeira;
-        cab.moeda = c[18].left(3);
+        cab.moeda = c[18];
         cab.observacoes = c[24];
         cab.obsInterna = c[27];
         cab.numero = l.numero;
@@ -439,8 +439,8 @@ void Importacao::gravaOperacao(
         o.pais = servico->pais;
         o.modo = servico->modo;
     } else {
-        o.nbs = RetiraPontuacao(c[15], QChar(), true).left(9);
-        o.pais = c[16].left(3);
+        o.nbs = RetiraPontuacao(c[15], QChar(), true);
+        o.pais = c[16];
         o.modo = l.modoColuna;
     }
     o.inicio = l.inicio;

@@ -3,6 +3,7 @@
 #include "base/funcoes/Chaves.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "db/dataset/ValoresCampo.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/GravacaoRegistro.h"
@@ -13,11 +14,6 @@ namespace {
 QString textoOuVazio(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QVariant dataOuNula(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
 }
 
 } // namespace

@@ -65,29 +65,9 @@ private:
     Transacao m_transacao;
 };
 
-QVariant marca(bool m)
-{
-    return m ? QVariant(-1) : QVariant();
-}
-
-QVariant opcional(const std::optional<int> &v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
-
 std::optional<int> chaveOuVazia(int k)
 {
     return k != 0 ? std::optional(k) : std::nullopt;
-}
-
-QVariant dataOuNula(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
-QVariant centavosOuNulo(const std::optional<qint64> &v)
-{
-    return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
 }
 
 // Columns given only by their new value (an insert, or an overwrite of the stored row).
@@ -131,7 +111,7 @@ void vincula(QSqlDatabase db,
             ch.preparada(),
             tabela,
             {{lado.chave, id}, {QStringLiteral("ID_OPERACAO"), operacao}, {colunaValor, valor}},
-            {coluna(QStringLiteral("EXCLUSAO"), TipoColuna::Valor, marca(exclusao))});
+            {coluna(QStringLiteral("EXCLUSAO"), TipoColuna::Valor, marcaOuNula(exclusao))});
     } else if (exclusao) {
         Consulta &u = ch.sql(QStringLiteral("UPDATE %1 SET EXCLUSAO = -1, ENVIADO = NULL WHERE %2")
                                  .arg(tabela, onde));
@@ -312,8 +292,8 @@ void inserePagamentoELinha(Chamada &ch,
         coluna(lado.dataRegistroPagamento, TipoColuna::Valor, dataOuNula(p.dataRegistro)),
         coluna(lado.dataPagamento, TipoColuna::Valor, dataOuNula(p.dataPagamento)),
         coluna(QStringLiteral("ID_EXTERNO"), TipoColuna::Texto, textoOuNulo(p.idExterno)),
-        coluna(QStringLiteral("CANCELADO"), TipoColuna::Marca, marca(p.cancelado)),
-        coluna(QStringLiteral("RETIFICACAO"), TipoColuna::Marca, marca(p.retificacao)),
+        coluna(QStringLiteral("CANCELADO"), TipoColuna::Marca, marcaOuNula(p.cancelado)),
+        coluna(QStringLiteral("RETIFICACAO"), TipoColuna::Marca, marcaOuNula(p.retificacao)),
     };
     if (p.inclusao.isValid())
         pagamento << coluna(QStringLiteral("INCLUSAO"), TipoColuna::Valor, p.inclusao);
@@ -538,8 +518,11 @@ int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p)
                        codigoGravado(p.pais, kLarguraPais)),
                 coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
                 coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(p.nif)),
-                coluna(QStringLiteral("TIPO_EMPRESA"), TipoColuna::Valor, opcional(p.tipoEmpresa)),
-                coluna(QStringLiteral("MOTIVO_NIF"), TipoColuna::Valor, opcional(p.motivoNif)),
+                coluna(QStringLiteral("TIPO_EMPRESA"),
+                       TipoColuna::Valor,
+                       opcionalOuNulo(p.tipoEmpresa)),
+                coluna(
+                    QStringLiteral("MOTIVO_NIF"), TipoColuna::Valor, opcionalOuNulo(p.motivoNif)),
                 coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
             });
     ch.conclui();

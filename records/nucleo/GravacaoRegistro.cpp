@@ -19,11 +19,6 @@ std::optional<int> inteiroLido(const QVariant &v)
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
-std::optional<int> parteDoCodigo(const QString &codigo)
-{
-    return inteiroLido(inteiroOuNulo(codigo));
-}
-
 // The header as the one record model writes it.
 ValoresCabecalho valores(const RegistroDados &d)
 {

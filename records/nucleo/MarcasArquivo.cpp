@@ -302,10 +302,8 @@ QList<ChaveEstado> MarcasArquivo::marcaPagamentosGravados(Movimento movimento,
             q->bindValue(5 * i + 4, g.momento);
         }
         executaSql(*q);
-        while (q->next())
+        while (proximaLinha(*q))
             faltam.append({valorChave(q->value(0)), valorChave(q->value(1))});
-        if (q->lastError().isValid())
-            lancaErroBanco(q->lastError(), q->lastQuery());
     }
     guarda.commit();
     return faltam;
@@ -339,10 +337,8 @@ QVariantList MarcasArquivo::marcaRegistrosGravados(const QList<RegistroGravado> 
         }
         executaSql(*q);
         // The block runs as its rows are fetched: a failure shows there.
-        while (q->next())
+        while (proximaLinha(*q))
             faltam << valorChave(q->value(0));
-        if (q->lastError().isValid())
-            lancaErroBanco(q->lastError(), q->lastQuery());
     }
     guarda.commit();
     return faltam;

@@ -5,26 +5,6 @@
 
 namespace {
 
-QVariant opcional(const std::optional<int> &v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
-
-QVariant marca(bool m)
-{
-    return m ? QVariant(-1) : QVariant();
-}
-
-QVariant dataOuNula(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
-QVariant centavosOuNulo(const std::optional<qint64> &v)
-{
-    return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
-}
-
 // The list of columns: each one's new value and the one read (when read) taken by the same rule.
 class Lista
 {
@@ -59,6 +39,12 @@ const auto codigo = [](int largura) {
 
 } // namespace
 
+std::optional<int> parteDoCodigo(const QString &codigo)
+{
+    const QVariant v = inteiroOuNulo(codigo);
+    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
 QVariant codigoGravado(const QString &texto, int largura)
 {
     return textoOuNulo(texto.trimmed().left(largura));
@@ -75,12 +61,12 @@ QList<ColunaGravada> colunasCabecalho(const LadoLote &lado,
           novo.referencia,
           campo(lido, &V::referencia),
           texto);
-    l.poe(lado.parte.coluna, TipoColuna::Valor, novo.parte, campo(lido, &V::parte), opcional);
+    l.poe(lado.parte.coluna, TipoColuna::Valor, novo.parte, campo(lido, &V::parte), opcionalOuNulo);
     l.poe(lado.contraparte.coluna,
           TipoColuna::Valor,
           novo.contraparte,
           campo(lido, &V::contraparte),
-          opcional);
+          opcionalOuNulo);
     l.poe(QStringLiteral("ID_MOEDA"),
           TipoColuna::Texto,
           novo.moeda,
@@ -105,7 +91,7 @@ QList<ColunaGravada> colunasCabecalho(const LadoLote &lado,
           TipoColuna::Valor,
           novo.vinculoEmpresa,
           campo(lido, &V::vinculoEmpresa),
-          opcional);
+          opcionalOuNulo);
     if (const auto &imp = novo.importacao) {
         using I = V::Importacao;
         const std::optional<I> impLido = lido ? lido->importacao : std::nullopt;
@@ -123,12 +109,12 @@ QList<ColunaGravada> colunasCabecalho(const LadoLote &lado,
               TipoColuna::Marca,
               imp->retificacao,
               campo(impLido, &I::retificacao),
-              marca);
+              marcaOuNula);
         l.poe(QStringLiteral("ENV_REFCLI"),
               TipoColuna::Marca,
               imp->envRefCli,
               campo(impLido, &I::envRefCli),
-              marca);
+              marcaOuNula);
         if (imp->inclusao.isValid())
             l.poe(QStringLiteral("INCLUSAO"),
                   TipoColuna::Valor,
@@ -163,7 +149,7 @@ QList<ColunaGravada> colunasOperacao(const ValoresOperacao &novo,
           TipoColuna::Valor,
           novo.modo,
           campo(lido, &V::modo),
-          opcional);
+          opcionalOuNulo);
     l.poe(QStringLiteral("DATA_INICIO"),
           TipoColuna::Valor,
           novo.inicio,
@@ -191,13 +177,14 @@ QList<ColunaGravada> colunasOperacao(const ValoresOperacao &novo,
               TipoColuna::Marca,
               e->excluido,
               campo(eLido, &E::excluido),
-              marca);
+              marcaOuNula);
     }
     if (const auto &a = novo.aditivo) {
         using A = V::Aditivo;
         const std::optional<A> aLido = lido ? lido->aditivo : std::nullopt;
         const bool sim = true;
-        l.poe(QStringLiteral("ADITIVO"), TipoColuna::Marca, sim, aLido ? &sim : nullptr, marca);
+        l.poe(
+            QStringLiteral("ADITIVO"), TipoColuna::Marca, sim, aLido ? &sim : nullptr, marcaOuNula);
         l.poe(QStringLiteral("NR_ADITIVO"),
               TipoColuna::Texto,
               a->numero,

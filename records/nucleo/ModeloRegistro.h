@@ -33,6 +33,9 @@ constexpr int kLarguraCnpj = 14;    // CNPJ_EMPREGADOR
 // A code column's value as written: the trimmed text, at most `largura` characters; blank: null.
 QVariant codigoGravado(const QString &texto, int largura);
 
+// A party's key as a code field holds it: none when the field holds no integer.
+std::optional<int> parteDoCodigo(const QString &codigo);
+
 // A record header as a save writes it.
 struct ValoresCabecalho
 {

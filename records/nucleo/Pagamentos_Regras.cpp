@@ -157,21 +157,11 @@ CorPagamento corPagamento(const RegistroPagamento &r)
 
 namespace {
 
-QVariant centavosOuNulo(const std::optional<qint64> &v)
-{
-    return v ? QVariant(formataDecimal(*v, 2)) : QVariant();
-}
-
 std::optional<qint64> centavosLidos(const QVariant &v)
 {
     if (v.isNull())
         return std::nullopt;
     return decimalDoValor(v, 2);
-}
-
-QVariant dataOuNula(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
 }
 
 } // namespace

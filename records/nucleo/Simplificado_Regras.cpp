@@ -31,13 +31,9 @@ std::optional<qint64> centavos(const QVariant &v)
 ValoresCabecalho cabecalhoSimplificado(const LadoLote &lado, const DadosSimplificado &d)
 {
     const bool clienteAdquire = lado.parte.coluna == parteAdquirente().coluna;
-    const auto parte = [](const QString &codigo) {
-        const QVariant v = inteiroOuNulo(codigo);
-        return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-    };
     return {.referencia = d.referencia,
-            .parte = parte(clienteAdquire ? d.adquirente : d.vendedor),
-            .contraparte = parte(clienteAdquire ? d.vendedor : d.adquirente),
+            .parte = parteDoCodigo(clienteAdquire ? d.adquirente : d.vendedor),
+            .contraparte = parteDoCodigo(clienteAdquire ? d.vendedor : d.adquirente),
             .moeda = d.moeda,
             .documento = d.documento,
             .observacoes = d.observacoes};
