@@ -167,11 +167,16 @@ void gravaProtocoloLote(QSqlDatabase db,
 
 void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status)
 {
-    const bool fechado = loteFechado(estadoLote(status));
+    const EstadoLote estado = estadoLote(status);
+    QString marca;
+    if (loteFechado(estado))
+        marca = QStringLiteral(", LOTE_OK = -1");
+    else if (loteAcompanhavel(estado))
+        marca = QStringLiteral(", LOTE_OK = NULL");
     QSqlQuery q(db);
     preparaSql(q,
                QStringLiteral("UPDATE %1 SET STATUS = :status%2 WHERE ID_LOTE = :id")
-                   .arg(tabelaLote, fechado ? QStringLiteral(", LOTE_OK = -1") : QString()));
+                   .arg(tabelaLote, marca));
     q.bindValue(QStringLiteral(":status"), status);
     q.bindValue(QStringLiteral(":id"), idLote);
     executaSql(q);

@@ -42,7 +42,8 @@ void gravaProtocoloLote(QSqlDatabase db,
                         const QString &status,
                         const QDate &data);
 // The status the return file gave the batch; a closed batch (loteFechado) is marked done
-// (LOTE_OK -1).
+// (LOTE_OK -1), a followable one (loteAcompanhavel) not done (LOTE_OK emptied): it is back in
+// the protocol list.
 void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status);
 
 // A batch row for a protocol typed by hand (no file was generated for it): the next ID_LOTE

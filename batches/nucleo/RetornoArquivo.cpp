@@ -54,6 +54,27 @@ void confereMarcas(const QByteArray &xml)
     });
 }
 
+// A text in UTF-16 or UTF-32, with or without its byte-order mark: the pass over the tags reads
+// bytes and would take it for something else (a NUL between every two characters). Refused by
+// its encoding before anything is read from it.
+void confereCodificacao(const QByteArray &xml)
+{
+    const auto comeca = [&](const char *bytes, qsizetype n) {
+        return xml.startsWith(QByteArrayView(bytes, n));
+    };
+    // UTF-32 first: its little-endian mark begins as UTF-16's does.
+    QString codificacao;
+    if (comeca("\xFF\xFE\0\0", 4) || comeca("\0\0\xFE\xFF", 4) || comeca("<\0\0\0", 4) ||
+        comeca("\0\0\0<", 4))
+        codificacao = QStringLiteral("UTF-32");
+    else if (comeca("\xFF\xFE", 2) || comeca("\xFE\xFF", 2) || comeca("<\0", 2) || comeca("\0<", 2))
+        codificacao = QStringLiteral("UTF-16");
+    if (!codificacao.isEmpty())
+        throw ErroArquivo(QStringLiteral("Arquivo de retorno inválido: o arquivo está em %1; "
+                                         "salve-o em UTF-8 e importe-o de novo")
+                              .arg(codificacao));
+}
+
 [[noreturn]] void grandeDemais(const QString &caminho)
 {
     throw ErroArquivo(QStringLiteral("Arquivo de retorno grande demais (mais de %1 MB)%2")
@@ -311,6 +332,7 @@ QList<RegistroRetorno> leRetorno(const QByteArray &xml)
 {
     if (xml.size() > TamanhoMaximoRetorno)
         grandeDemais({});
+    confereCodificacao(xml);
     confereMarcas(xml);
     return Leitor(xml).le();
 }

@@ -27,7 +27,8 @@
 //   </RetornoLote>
 // Other elements, in the root or in an entry, are passed over.
 //
-// A fault of the file's form (not XML, a DTD, another root, too large) refuses the whole file.
+// A fault of the file's form (not XML, a DTD, another root, too large, UTF-16 or UTF-32 instead
+// of an 8-bit encoding) refuses the whole file.
 // A fault of one entry's fields (no file name, an unknown state, a date that is not one) is
 // kept on that entry (RegistroRetorno::recusa): the import lists it and goes on with the others.
 
@@ -76,8 +77,9 @@ constexpr int LarguraNumeroPagamento = 12; // IDPAGAMENTO, NUMERORF
 constexpr int LarguraTextoRetorno = 2000;  // one error code, description or item
 
 // Reads a return file's text. Throws ErroArquivo naming the line at fault for a fault of the
-// file: too large, an element with too many attributes, nested too deep, a DTD or entity, malformed
-// XML, a root other than RetornoLote. Entries with faulty fields come back with their recusa set.
+// file (or naming its encoding, for a file in UTF-16 or UTF-32): too large, an element with too
+// many attributes, nested too deep, a DTD or entity, malformed XML, a root other than RetornoLote.
+// Entries with faulty fields come back with their recusa set.
 QList<RegistroRetorno> leRetorno(const QByteArray &xml);
 // The same for a file; throws ErroArquivo when it cannot be read or is too large.
 QList<RegistroRetorno> leArquivoRetorno(const QString &caminho);

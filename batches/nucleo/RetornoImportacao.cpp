@@ -43,9 +43,30 @@ struct Variante
     // amendment's entry carries its record's number, shared by the record's amendments.
     bool numeroProprio = true;
     QString RegistroRetorno::*numero = nullptr; // the entry's number, tested and stored
+    QString campoNumero;                        // its field in the return file: NUMERORAS...
 
     const EstadoLinha &estado() const { return estadoLinha(*lado, alvo); }
     const ColunasLote &lote() const { return colunasLote(estado(), movimento); }
+    // The column that tells the movement is already done on a row (typed by hand meanwhile):
+    // the number for a registration, the mark for a rectification or a cancellation.
+    const QString &colunaFeito() const
+    {
+        switch (movimento) {
+        case Movimento::Retificacao:
+            return estado().retificacao;
+        case Movimento::Cancelamento:
+            return estado().cancelado;
+        case Movimento::Registro:
+            break;
+        }
+        return estado().numero;
+    }
+    bool feito(const QVariant &valor) const
+    {
+        if (movimento == Movimento::Registro)
+            return !valor.toString().trimmed().isEmpty();
+        return valor.toInt() == 1;
+    }
 };
 
 TipoLote variantePropria(int nTipoAcao, TipoLote t)
@@ -74,6 +95,7 @@ Variante variante(int nTipoAcao, TipoLote tipo)
     v.lado = (nTipoAcao == 1 || nTipoAcao == 6) ? &ladoRAS() : &ladoRVS();
     if (nTipoAcao == 1 || nTipoAcao == 2) {
         v.numero = nTipoAcao == 1 ? &RegistroRetorno::numeroRAS : &RegistroRetorno::numeroRVS;
+        v.campoNumero = nTipoAcao == 1 ? QStringLiteral("NUMERORAS") : QStringLiteral("NUMERORVS");
         if (tipo == AditivoRAS || tipo == AditivoRVS || tipo == RetifAditivoRAS ||
             tipo == RetifAditivoRVS) {
             // Amendments live on the operation rows, on both sides alike.
@@ -93,6 +115,7 @@ Variante variante(int nTipoAcao, TipoLote tipo)
     } else {
         // Payments (6) and invoicings (8). The number tested is the one stored.
         v.numero = nTipoAcao == 6 ? &RegistroRetorno::idPagamento : &RegistroRetorno::numeroRF;
+        v.campoNumero = nTipoAcao == 6 ? QStringLiteral("IDPAGAMENTO") : QStringLiteral("NUMERORF");
         v.alvo = AlvoEstado::Pagamento;
         if (tipo == CancRP || tipo == CancRF)
             v.movimento = Movimento::Cancelamento;
@@ -108,11 +131,13 @@ Variante variante(int nTipoAcao, TipoLote tipo)
 
 using Chave = QVariantList;
 
-// A record found by its file-name stamp, with its batch-number stamps (colunasIdLote order).
+// A record found by its file-name stamp, with its batch-number stamps (colunasIdLote order)
+// and whether the batch's movement is already done on it (Variante::feito).
 struct LinhaArquivo
 {
     Chave chave;
     QVariantList lotes;
+    bool feito = false;
 
     // Whether the record answers for the batch: one of its stamps names it, or the movement's
     // own stamp (the first) is empty and no other batch claims it.
@@ -128,18 +153,22 @@ struct LinhaArquivo
 // The rows of the table by the file name in colunaArquivo (the first row, in key order, of
 // each name; trailing blanks ignored as the engine ignores them), in one pass: the stamp has
 // no index. Names come from the fixed row descriptors.
-QHash<QString, LinhaArquivo> linhasPorArquivo(QSqlDatabase db,
-                                              const QString &tabela,
-                                              const QStringList &chaves,
-                                              const QString &colunaArquivo,
-                                              const QStringList &colunasIdLote)
+QHash<QString, LinhaArquivo> linhasPorArquivo(QSqlDatabase db, const Variante &v)
 {
+    const EstadoLinha &estado = v.estado();
+    const QStringList &chaves = estado.chaves;
+    const QStringList &colunasIdLote = v.colunasIdLote;
+    const QString &colunaArquivo = v.lote().arquivo;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString lista = chaves.join(QStringLiteral(", "));
     preparaSql(q,
-               QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL ORDER BY %1")
-                   .arg(lista, colunaArquivo, colunasIdLote.join(QStringLiteral(", ")), tabela));
+               QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %2 IS NOT NULL ORDER BY %1")
+                   .arg(lista,
+                        colunaArquivo,
+                        colunasIdLote.join(QStringLiteral(", ")),
+                        v.colunaFeito(),
+                        estado.tabela));
     executaSql(q);
     QHash<QString, LinhaArquivo> mapa;
     const int n = int(chaves.size());
@@ -154,6 +183,7 @@ QHash<QString, LinhaArquivo> linhasPorArquivo(QSqlDatabase db,
             l.chave.append(q.value(i));
         for (int i = 0; i < colunasIdLote.size(); ++i)
             l.lotes.append(q.value(n + 1 + i));
+        l.feito = v.feito(q.value(n + 1 + int(colunasIdLote.size())));
         mapa.insert(nome, l);
     }
     return mapa;
@@ -177,39 +207,64 @@ QString nomeSemPasta(const QString &caminho)
     return t.mid(qMax(t.lastIndexOf(QLatin1Char('/')), t.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
+// A record as the summary names it: its key values, " - " between them ("R1", "R1 - P1").
+QString nomeDoRegistro(const Chave &chave)
+{
+    QStringList partes;
+    for (const QVariant &c : chave)
+        partes << c.toString().trimmed();
+    return partes.join(QStringLiteral(" - "));
+}
+
 QVariant textoNulo()
 {
     return QVariant(QMetaType(QMetaType::QString));
 }
 
-// The entries left out, after the summary: their count and the first of them, one a line.
-QString textoRecusadas(const QStringList &recusadas)
+// Lines under a heading, after the summary: the first of them, one a line, and how many more.
+QString textoLista(const QString &titulo, const QStringList &linhas)
 {
     constexpr int Mostradas = 20;
-    if (recusadas.isEmpty())
-        return {};
-    QString t = QStringLiteral("\rEntradas não importadas: ") + QString::number(recusadas.size());
-    for (const QString &linha : recusadas.first(qMin(recusadas.size(), qsizetype(Mostradas))))
+    QString t = QStringLiteral("\r") + titulo;
+    for (const QString &linha : linhas.first(qMin(linhas.size(), qsizetype(Mostradas))))
         t += QStringLiteral("\r") + linha;
-    if (recusadas.size() > Mostradas)
-        t += QStringLiteral("\r(e mais %1)").arg(recusadas.size() - Mostradas);
+    if (linhas.size() > Mostradas)
+        t += QStringLiteral("\r(e mais %1)").arg(linhas.size() - Mostradas);
     return t;
 }
 
-// The batch row was found and no entry answers one of its records: it keeps its state.
-QString textoSemResposta(const ResultadoRetorno &r)
+// The batch's records still open: the batch stays in processing.
+QString textoAbertos(const QString &processos, const ResultadoRetorno &r)
 {
-    constexpr int Mostradas = 20;
-    if (!r.loteEncontrado || r.loteAtualizado)
+    if (r.abertos.isEmpty())
         return {};
-    QString t = QStringLiteral("\rO arquivo não responde a nenhum registro do lote; o lote "
-                               "continua como estava.");
+    return textoLista(processos + QStringLiteral(" em aberto: %1 (o lote continua em "
+                                                 "processamento)")
+                                      .arg(r.abertos.size()),
+                      r.abertos);
+}
+
+QString textoRecusadas(const QStringList &recusadas)
+{
+    if (recusadas.isEmpty())
+        return {};
+    return textoLista(
+        QStringLiteral("Entradas não importadas: ") + QString::number(recusadas.size()), recusadas);
+}
+
+// The entries that match no record; when the batch row was found and no entry answers one of
+// its records, it keeps its state.
+QString textoSemRegistro(const ResultadoRetorno &r)
+{
     const QStringList &fora = r.semRegistroArquivos;
-    for (const QString &linha : fora.first(qMin(fora.size(), qsizetype(Mostradas))))
-        t += QStringLiteral("\r") + linha;
-    if (fora.size() > Mostradas)
-        t += QStringLiteral("\r(e mais %1)").arg(fora.size() - Mostradas);
-    return t;
+    if (r.loteEncontrado && !r.loteAtualizado)
+        return textoLista(QStringLiteral("O arquivo não responde a nenhum registro do lote; o "
+                                         "lote continua como estava."),
+                          fora);
+    if (fora.isEmpty())
+        return {};
+    return textoLista(QStringLiteral("Entradas sem registro: ") + QString::number(fora.size()),
+                      fora);
 }
 
 QString textoCortados(const ResultadoRetorno &r)
@@ -352,12 +407,15 @@ Triagem triagem(const Variante &v, const QList<RegistroRetorno> &registros)
     return r;
 }
 
-// The record each entry reports on (`alvos`) and whether it is one of the batch's own
-// (`doLote`). An entry whose record belongs to another batch gets its reason in `tri`.
+// The record each entry reports on (`alvos`), whether it is one of the batch's own (`doLote`)
+// and whether the batch's movement is already done on it (`feito`). An entry whose record
+// belongs to another batch gets its reason in `tri`, and so does a processed entry without the
+// number its record is registered by.
 struct Alvos
 {
     QList<std::optional<Chave>> alvos;
     QList<bool> doLote;
+    QList<bool> feito;
 };
 
 Alvos alvosDasEntradas(QSqlDatabase db,
@@ -380,9 +438,11 @@ Alvos alvosDasEntradas(QSqlDatabase db,
     // form has no ZIP name and its records no file-name stamp: when the name finds nothing, the
     // batch's one remaining record is the answer to the file's one remaining entry. With the
     // batch row known, a record put in another batch is not this file's to answer.
-    Alvos r{QList<std::optional<Chave>>(total), QList<bool>(total, false)};
+    Alvos r{
+        QList<std::optional<Chave>>(total), QList<bool>(total, false), QList<bool>(total, false)};
     QList<std::optional<Chave>> &alvos = r.alvos;
     QList<bool> &doLote = r.doLote;
+    QList<bool> &feito = r.feito;
     QList<int> semAlvo;
     for (int i = 0; i < total; ++i) {
         if (repetida.at(i))
@@ -402,21 +462,29 @@ Alvos alvosDasEntradas(QSqlDatabase db,
         }
         alvos[i] = it->chave;
         doLote[i] = idLote.has_value();
+        feito[i] = it->feito;
     }
     if (nomeLote.isEmpty() && pedido.nID_Lote > 0 && semAlvo.size() == 1) {
-        QList<Chave> restantes;
-        for (const LinhaDoLote &l :
-             linhasDoLote(db, estado.tabela, estado.chaves, v.colunasIdLote, {}, pedido.nID_Lote))
-            restantes.append(l.chave);
-        restantes.removeIf([&](const Chave &c) {
+        QList<LinhaDoLote> restantes = linhasDoLote(
+            db, estado.tabela, estado.chaves, v.colunasIdLote, {v.colunaFeito()}, pedido.nID_Lote);
+        restantes.removeIf([&](const LinhaDoLote &l) {
             return std::any_of(
-                alvos.cbegin(), alvos.cend(), [&](const auto &a) { return a && *a == c; });
+                alvos.cbegin(), alvos.cend(), [&](const auto &a) { return a && *a == l.chave; });
         });
         if (restantes.size() == 1) {
-            alvos[semAlvo.first()] = restantes.first();
+            alvos[semAlvo.first()] = restantes.first().chave;
             doLote[semAlvo.first()] = idLote.has_value();
+            feito[semAlvo.first()] = v.feito(restantes.first().valores.value(0));
         }
     }
+    // A registration is answered by its number: a processed entry without one would mark its
+    // record done with nothing to find it by at the registry.
+    if (v.movimento == Movimento::Registro)
+        for (int i = 0; i < total; ++i)
+            if (alvos.at(i) && conta(i) && (registros.at(i).*(v.numero)).isEmpty() &&
+                loteFechado(estadoLote(registros.at(i).status)))
+                motivo[i] =
+                    QStringLiteral("situação %1 sem %2").arg(registros.at(i).status, v.campoNumero);
 
     return r;
 }
@@ -443,17 +511,34 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
 
     Transacao t(db);
     const std::optional<int> idLote = linhaLote(db, v, nomeLote, pedido.nID_Lote);
-    const QHash<QString, LinhaArquivo> porArquivo =
-        linhasPorArquivo(db, estado.tabela, estado.chaves, v.lote().arquivo, v.colunasIdLote);
+    const QHash<QString, LinhaArquivo> porArquivo = linhasPorArquivo(db, v);
 
     const Alvos a = alvosDasEntradas(db, v, pedido, registros, idLote, porArquivo, tri);
     const QList<std::optional<Chave>> &alvos = a.alvos;
     const QList<bool> &doLote = a.doLote;
 
     ResultadoRetorno r;
+    QStringList estados;      // of the batch's records' entries written
+    QStringList estadosFeito; // of its records done otherwise
+    // The batch's records answered by an entry that was not written and that are not done
+    // otherwise: the batch cannot close on them.
+    QSet<QString> abertos;
+    const auto ficaAberto = [&](int i) {
+        if (!doLote.at(i) || !alvos.at(i))
+            return;
+        // A record already done (its number typed by hand meanwhile) is answered.
+        if (a.feito.at(i)) {
+            estadosFeito << codigoEstadoLote(EstadoLote::Sucesso);
+            return;
+        }
+        const QString nome = nomeDoRegistro(*alvos.at(i));
+        if (abertos.contains(nome))
+            return;
+        abertos.insert(nome);
+        r.abertos << nome + QStringLiteral(": ") + registros.at(i).nomeArquivo.left(LarguraArquivo);
+    };
     r.loteEncontrado = idLote.has_value();
     r.arquivoRetorno = pedido.sArqRetorno.trimmed();
-    QStringList estados;
     {
         // One statement per combination of columns written, prepared once.
         GravadorEstado gravador(db);
@@ -475,12 +560,9 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                 andamento(i + 1, total, alvo ? alvo->first().toString().trimmed() : QString());
             if (repetida.at(i))
                 continue;
-            // The registry's state of every file of the batch's own records counts for the
-            // batch's, imported or not.
-            if (doLote.at(i) && !reg.status.isEmpty())
-                estados << reg.status;
             if (!motivo.at(i).isEmpty()) {
                 deixaDeFora(reg, motivo.at(i), {});
+                ficaAberto(i);
                 continue;
             }
             if (!alvo) {
@@ -518,17 +600,23 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             // Each entry alone: the database refusing one (a trigger, a row another workstation
             // holds) undoes that entry only.
             PontoSalvamento ponto(db);
+            int gravadas = 0;
             try {
-                gravador.aplica(estado, *alvo, m);
+                gravadas = gravador.aplica(estado, *alvo, m);
             } catch (const ErroBanco &e) {
                 ponto.desfaz();
                 deixaDeFora(reg,
                             QStringLiteral("o banco de dados recusou a gravação (detalhes em ") +
                                 LogErroBrowser + QLatin1Char(')'),
                             QStringLiteral(" - ") + e.texto().simplified());
+                ficaAberto(i);
                 continue;
             }
             ponto.libera();
+            // Only what was written counts for the batch's state (a record gone meanwhile
+            // counts for nothing).
+            if (gravadas > 0 && doLote.at(i) && !reg.status.isEmpty())
+                estados << reg.status;
             if (!numero.isEmpty())
                 ++r.registrados;
             if (!concluido) {
@@ -542,10 +630,14 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
         }
     }
 
-    // The batch row takes the registry's state of the entries that answer its records. No
-    // row: the batch table stays untouched; no entry of its records: the row stays as it was.
+    // The batch row takes the registry's state of the entries written on its records, and of
+    // its records done otherwise. A record of it still open keeps it in processing (and in the
+    // protocol list): closed, it would keep that record out of new batches with no answer
+    // stored. No row: the batch table stays untouched; no entry of its records: the row stays
+    // as it was.
     if (idLote) {
-        r.estadoLote = estadoDoLote(estados);
+        r.estadoLote = abertos.isEmpty() ? estadoDoLote(estados + estadosFeito)
+                                         : codigoEstadoLote(EstadoLote::EmProcessamento);
         if (!r.estadoLote.isEmpty()) {
             gravaStatusLote(db, v.lado->lote, *idLote, r.estadoLote);
             r.loteAtualizado = true;
@@ -582,7 +674,8 @@ QString mensagemRetorno(int nTipoAcao, const ResultadoRetorno &r)
            QString::number(r.registrados) + QStringLiteral("\r") + processos +
            QStringLiteral(" com Erro: ") + QString::number(r.comErro) + QStringLiteral("\r") +
            QStringLiteral("Em Processamento: ") + QString::number(r.emProcessamento) +
-           textoRecusadas(r.recusadas) + textoSemResposta(r) + textoCortados(r);
+           textoRecusadas(r.recusadas) + textoAbertos(processos, r) + textoSemRegistro(r) +
+           textoCortados(r);
 }
 
 QString linhaErroBrowser(int nTipoAcao, const QString &mensagem)

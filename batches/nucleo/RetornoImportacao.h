@@ -4,7 +4,10 @@
 // reports on gets its registry number and date, state and error text; the batch row gets the
 // state the registry gives a batch with the states of the entries that answer its own records
 // (estadoDoLote): a file that answers none of them leaves the batch as it was. An entry that
-// cannot be stored is left out and listed with its reason; the others are imported.
+// cannot be stored is left out and listed with its reason; the others are imported. A batch
+// closes only when each of its records that the file answers was written or was already done
+// (its number typed by hand meanwhile); otherwise it stays in processing and the summary names
+// the records still open.
 // Widget-free: the caller shows progress and the summary.
 
 #include "batches/nucleo/RetornoArquivo.h"
@@ -35,13 +38,18 @@ struct ResultadoRetorno
     int semRegistro = 0;         // entries that matched no record
     bool loteEncontrado = false; // the batch row was found
     bool loteAtualizado = false; // the batch row was found and stamped
-    QString estadoLote;          // the state given to the batch row; empty: left as it was
+    // The state given to the batch row; empty: left as it was. EP while a record of the batch
+    // that the file answers is still open (abertos).
+    QString estadoLote;
     // The entries left out, one line per data file: "<file>: <reason>". A file named twice
     // alike counts once and is not listed.
     QStringList recusadas;
-    // The entries that matched no record, "<file>: <reason>"; listed in the summary when the
-    // file answers none of the batch's records.
+    // The entries that matched no record, "<file>: <reason>"; listed in the summary.
     QStringList semRegistroArquivos;
+    // The batch's records answered by an entry that was left out or that the database refused,
+    // and not done otherwise (no number typed by hand meanwhile), "<key>: <file>": they keep
+    // the batch in processing.
+    QStringList abertos;
     // What the log keeps of each entry left out: its line, with the database's own text where
     // the database refused it (never shown in a box).
     QStringList linhasLog;
@@ -69,8 +77,10 @@ QString estadoDoLote(const QStringList &estados);
 // number that is not digits or does not fit its column, a number without date, a file named
 // twice with different numbers or states, a number given to two files (not for amendments,
 // whose entries carry their record's number), a file whose record belongs to another batch
-// (when the batch row is known). Only the entries that reach a record of the batch decide the
-// batch's state. Throws Erro (ErroArquivo, ErroBanco).
+// (when the batch row is known), a registration entry processed (PS, PR) without its number.
+// Only the entries written on a record of the batch decide the batch's state, with the records
+// already done; a record of the batch left out and not done keeps the batch in EP (and its
+// LOTE_OK emptied). Throws Erro (ErroArquivo, ErroBanco).
 ResultadoRetorno importaRetorno(QSqlDatabase db, const PedidoRetorno &pedido);
 // The same for entries already read. andamento, when given, is called before each entry with
 // its number (from 1), the count and the key of the record found (empty when none).
@@ -80,9 +90,9 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
                               const std::function<void(int, int, const QString &)> &andamento = {});
 
 // Captions and the closing summary of the kind, as the import shows them; the summary ends
-// with the entries left out, when there are any, says when the file answers none of the
-// batch's records (listing its entries) and where the whole answer is kept when an error text
-// was cut.
+// with the entries left out, the batch's records still open (the batch stays in processing),
+// the entries that match no record (saying so when the file answers none of the batch's
+// records), each named, and where the whole answer is kept when an error text was cut.
 QString tituloAndamentoRetorno(int nTipoAcao); // "Extraindo retorno do RAS "...
 QString mensagemRetorno(int nTipoAcao, const ResultadoRetorno &r);
 

@@ -494,6 +494,42 @@ TEST_F(TesteAcompanhamento, procurarXmlImportaSemOPortal)
     f->close();
 }
 
+// A file whose entry for the batch's record is left out (processed without its number): the
+// batch is not closed, stays in the list, and the summary names the record still open.
+TEST_F(TesteAcompanhamento, procurarXmlComRegistroEmAbertoMantemOLote)
+{
+    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
+    RegistroRetorno ps;
+    ps.nomeArquivo = QStringLiteral("RASR1.xml");
+    ps.status = QStringLiteral("PS");
+    ps.dataGeracao = QDate(2026, 12, 12);
+    const QString retorno = escreve(QStringLiteral("escolhido.xml"), escreveRetorno({ps}));
+
+    FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Protocolo"));
+    ASSERT_TRUE(f);
+    grade(*f)->selectRow(linhaDe(*f, 10));
+    roteiro.respostas << retorno;
+    QAction *procurar = f->findChild<QAction *>(QStringLiteral("ProcurarXML"));
+    ASSERT_TRUE(procurar);
+    procurar->trigger();
+
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_TRUE(roteiro.vistas[1].texto.endsWith(
+        QString::fromUtf8("\rEntradas não importadas: 1\rRASR1.xml: situação PS sem NUMERORAS"
+                          "\rProcessos em aberto: 1 (o lote continua em processamento)\rR1: "
+                          "RASR1.xml")))
+        << roteiro.vistas[1].texto.toStdString();
+    EXPECT_NE(linhaDe(*f, 10), -1);
+    QSqlQuery q(banco());
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT COALESCE(R.STATUS, '-') || '|' || L.STATUS || '|' || "
+                              "COALESCE(CAST(L.LOTE_OK AS VARCHAR(5)), '') FROM RAS R JOIN "
+                              "RAS_LOTE L ON L.ID_LOTE = R.ID_LOTE WHERE R.ID_RAS = 'R1'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("-|EP|"));
+    f->close();
+}
+
 // A look at the windows as the user sees them: with PRAVENTUM_CAPTURA set to a path prefix
 // (under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) two forms are drawn there.
 TEST_F(TesteAcompanhamento, DISABLED_capturaDaJanela)

@@ -55,9 +55,11 @@ TEST_F(Retorno, importacaoMostraAndamentoEResumo)
     EXPECT_TRUE(importaArquivoRetorno(p));
 
     EXPECT_EQ(roteiro.textos(),
-              QStringList{QStringLiteral("Consulta de Lote concluída, por favor verifique os "
-                                         "Pagamentos.\rPagamentos Registrados: 1\rPagamentos com "
-                                         "Erro: 0\rEm Processamento: 0")});
+              QStringList{QStringLiteral(
+                  "Consulta de Lote concluída, por favor verifique os "
+                  "Pagamentos.\rPagamentos Registrados: 1\rPagamentos com "
+                  "Erro: 0\rEm Processamento: 0\rEntradas sem registro: 1\rX.xml: nenhum "
+                  "registro com este arquivo")});
     EXPECT_EQ(andamento.resumo(QStringLiteral("avanca")),
               (QStringList{QStringLiteral("1/2 Extraindo retorno do RP/RAS R1, aguarde..."),
                            QStringLiteral("2/2 Extraindo retorno do RP/RAS , aguarde...")}));

@@ -268,10 +268,34 @@ QByteArray muitosAtributos(int n, const QByteArray &antes = {})
     return "<RetornoLote>" + antes + "<ItemLote" + a + ">" + valido + "</ItemLote></RetornoLote>";
 }
 
+// The text in a wide encoding: each character in `largura` bytes, in the order asked, after
+// its byte-order mark when asked.
+QByteArray largo(const QByteArray &xml, int largura, bool grandeEndian, bool marca)
+{
+    QByteArray saida;
+    const QString texto = (marca ? QStringLiteral("\uFEFF") : QString()) + QString::fromUtf8(xml);
+    for (QChar c : texto) {
+        QByteArray bytes(largura, '\0');
+        bytes[grandeEndian ? largura - 1 : 0] = char(c.unicode() & 0xFF);
+        bytes[grandeEndian ? largura - 2 : 1] = char(c.unicode() >> 8);
+        saida += bytes;
+    }
+    return saida;
+}
+
+const QByteArray documento = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><RetornoLote><ItemLote>" +
+                             valido + "</ItemLote></RetornoLote>";
+
 INSTANTIATE_TEST_SUITE_P(
     Casos,
     RetornoRecusado,
     testing::Values(
+        // A file saved in UTF-16 (or UTF-32) is refused by its encoding, with or without its
+        // byte-order mark.
+        CasoRecusa{"utf16ComMarca", largo(documento, 2, false, true), "está em UTF-16"},
+        CasoRecusa{"utf16GrandeSemMarca", largo(documento, 2, true, false), "está em UTF-16"},
+        CasoRecusa{"utf16GrandeComMarca", largo(documento, 2, true, true), "está em UTF-16"},
+        CasoRecusa{"utf32ComMarca", largo(documento, 4, false, true), "está em UTF-32"},
         CasoRecusa{
             "dtdInterna",
             "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"x\">]><RetornoLote><ItemLote>" +

@@ -1,7 +1,9 @@
 #include "base/dados/uDM.h"
+#include "batches/nucleo/AcompanhamentoLote.h"
 #include "batches/nucleo/RetornoImportacao.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
+#include "records/nucleo/EstadoRegistro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QSqlQuery>
@@ -1003,12 +1005,285 @@ INSTANTIATE_TEST_SUITE_P(
             "RASA.zip",
             0,
             "1400000012|",
-            "PS|-1",
+            // R2 has no answer stored: the batch stays in processing.
+            "EP|",
             {QStringLiteral("Processos Registrados: 1"),
              QString::fromUtf8("Entradas não importadas: 1\rRASR2.xml: o banco de dados recusou "
-                               "a gravação (detalhes em ERRO_BROWSER.LOG)")},
-            "recusa provocada"}),
+                               "a gravação (detalhes em ERRO_BROWSER.LOG)\rProcessos em aberto: 1 "
+                               "(o lote continua em processamento)\rR2: RASR2.xml")},
+            "recusa provocada"},
+        // An entry for a file no record has is named, not only counted, beside the entries
+        // that answer the batch.
+        CasoRespostaDoLote{
+            "entradaSemRegistroNomeada",
+            1,
+            {QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE, STATUS) VALUES (7, 'RASA.zip', "
+                            "'EP')"),
+             QStringLiteral("UPDATE RAS SET ID_LOTE = 7, ARQ_XML = 'RAS' || ID_RAS || '.xml'")},
+            {"RASR1.xml PS 1400000012", "RASR2.xml PS 1400000013", "RASX.xml FA"},
+            "RASA.zip",
+            0,
+            "1400000012|1400000013",
+            "PS|-1",
+            {QStringLiteral("Processos Registrados: 2\rProcessos com Erro: 0\rEm Processamento: "
+                            "0\rEntradas sem registro: 1\rRASX.xml: nenhum registro com este "
+                            "arquivo")},
+            ""}),
     [](const auto &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------------------------------------
+// A batch closes only when each of its records that the file answers was written or already
+// holds its number: a record whose entry is left out (or refused by the database) keeps the batch
+// in processing and in the protocol list, and the summary names it. Every side's registration,
+// and an amendment's.
+
+struct LadoAberto
+{
+    const char *nome;
+    int tipo;
+    TipoLote lote;
+    const char *tabela;
+    const char *colunaArquivo;
+    const char *colunaIdLote;
+    const char *colunaNumero;
+    QString RegistroRetorno::*campo;
+    const char *numero; // a number the registry gives (the record's width)
+    const char *tabelaLote;
+    const char *colunaLote;
+    MembroAcompanhamento protocolo;
+    const char *processos;    // the summary's word
+    const char *campoRetorno; // the number's field in the return file
+    const char *chaveAberta;  // the open record as the summary names it
+};
+
+enum class Falha {
+    NumerosDiferentes, // the file twice with different numbers
+    NumeroForaDaMascara,
+    ProcessadaSemNumero,
+    RecusadaPeloBanco,
+};
+
+class RegistroAberto
+    : public Retorno,
+      public testing::WithParamInterface<std::tuple<LadoAberto, Falha, bool /* digitado */>>
+{
+};
+
+TEST_P(RegistroAberto, loteSoFechaComTodosOsRegistrosGravados)
+{
+    const auto &[c, falha, digitado] = GetParam();
+    const QString tabela = QLatin1String(c.tabela);
+    const QString colunaArquivo = QLatin1String(c.colunaArquivo);
+    const QString colunaNumero = QLatin1String(c.colunaNumero);
+    // A second row of the kind, which the file answers well.
+    for (const char *sql : {"INSERT INTO RAS_OPERACAO (ID_RAS, ID_OPERACAO) VALUES ('R2', 1)",
+                            "INSERT INTO RAS_RP (ID_RAS, ID_RP) VALUES ('R1', 'P2')",
+                            "INSERT INTO RVS (ID_RVS) VALUES ('V2')",
+                            "INSERT INTO RVS_RF (ID_RVS, ID_RF) VALUES ('V1', 'F2')"})
+        executa(QLatin1String(sql));
+    executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, %2, PROTOCOLO, STATUS) VALUES (7, "
+                           "'LOTE01.zip', 'IR0000000001', 'EP')")
+                .arg(QLatin1String(c.tabelaLote), QLatin1String(c.colunaLote)));
+    // Key order: the first row gets ARQ01.xml, the second ARQ02.xml.
+    executa(QStringLiteral("UPDATE %1 SET %2 = 7").arg(tabela, QLatin1String(c.colunaIdLote)));
+    // The first row in key order is the one left open.
+    const QStringList &colunasChave = estadoDaTabela(tabela)->chaves;
+    QSqlQuery linhas(banco());
+    ASSERT_TRUE(linhas.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                                .arg(colunasChave.join(QStringLiteral(", ")), tabela)));
+    ASSERT_TRUE(linhas.next());
+    QStringList nomeChave;
+    QStringList condicoes;
+    for (int i = 0; i < colunasChave.size(); ++i) {
+        nomeChave << linhas.value(i).toString().trimmed();
+        condicoes << colunasChave.at(i) + QStringLiteral(" = '") + nomeChave.last() +
+                         QLatin1Char('\'');
+    }
+    ASSERT_EQ(nomeChave.join(QStringLiteral(" - ")), QLatin1String(c.chaveAberta));
+    const QString primeira = condicoes.join(QStringLiteral(" AND "));
+    executa(QStringLiteral("UPDATE %1 SET %2 = 'ARQ02.xml'").arg(tabela, colunaArquivo));
+    executa(QStringLiteral("UPDATE %1 SET %2 = 'ARQ01.xml' WHERE %3")
+                .arg(tabela, colunaArquivo, primeira));
+    // The number typed by hand meanwhile.
+    const QString numero = QLatin1String(c.numero);
+    const QString digitadoNumero = QString(numero.size(), u'7');
+    if (digitado)
+        executa(QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE %4")
+                    .arg(tabela, colunaNumero, digitadoNumero, primeira));
+
+    QList<RegistroRetorno> entradas;
+    RegistroRetorno boa = entrada(QStringLiteral("ARQ02.xml"), QStringLiteral("PS"));
+    boa.*(c.campo) = QString(numero.size(), u'2');
+    RegistroRetorno ruim = entrada(QStringLiteral("ARQ01.xml"), QStringLiteral("PS"));
+    ruim.*(c.campo) = numero;
+    QString motivo;
+    switch (falha) {
+    case Falha::NumerosDiferentes: {
+        RegistroRetorno outra = ruim;
+        outra.*(c.campo) = QString(numero.size(), u'3');
+        entradas << outra;
+        motivo = QStringLiteral("o arquivo aparece 2 vezes no retorno com números ou situações "
+                                "diferentes");
+        break;
+    }
+    case Falha::NumeroForaDaMascara:
+        ruim.*(c.campo) = numero + QStringLiteral("0");
+        motivo = QStringLiteral("com mais de");
+        break;
+    case Falha::ProcessadaSemNumero:
+        ruim.*(c.campo) = QString();
+        motivo = QStringLiteral("situação PS sem ") + QLatin1String(c.campoRetorno);
+        break;
+    case Falha::RecusadaPeloBanco:
+        executa(QStringLiteral("CREATE EXCEPTION RETORNO_RECUSADO 'recusa provocada'"));
+        executa(QStringLiteral("CREATE TRIGGER RETORNO_RECUSA FOR %1 BEFORE UPDATE AS BEGIN IF "
+                               "(NEW.%2 = 'ARQ01.xml') THEN EXCEPTION RETORNO_RECUSADO; END")
+                    .arg(tabela, colunaArquivo));
+        motivo = QStringLiteral("o banco de dados recusou a gravação");
+        break;
+    }
+    entradas << ruim << boa;
+
+    const ResultadoRetorno r =
+        gravaRetorno(banco(), pedido(c.tipo, c.lote, QStringLiteral("LOTE01.zip")), entradas);
+
+    // The record: no number from the file, no state; the other one written.
+    EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(%1, '') || '|' || COALESCE(STATUS, '') "
+                                   "FROM %2 WHERE %3")
+                        .arg(colunaNumero, tabela, primeira)),
+              (digitado ? digitadoNumero : QString()) + QStringLiteral("|"));
+    EXPECT_EQ(contaLinhas(tabela,
+                          QStringLiteral("%1 = '%2' AND STATUS = 'PS'")
+                              .arg(colunaNumero, QString(numero.size(), u'2'))),
+              1);
+    ASSERT_EQ(r.recusadas.size(), 1) << r.recusadas.join(u'\n').toStdString();
+    EXPECT_TRUE(r.recusadas[0].startsWith(QStringLiteral("ARQ01.xml: ")));
+    EXPECT_TRUE(r.recusadas[0].contains(motivo)) << r.recusadas[0].toStdString();
+
+    // The batch row, the protocol list and the summary.
+    const QString lote = texto(QStringLiteral("SELECT STATUS || '|' || COALESCE(CAST(LOTE_OK AS "
+                                              "VARCHAR(5)), '') FROM %1 WHERE ID_LOTE = 7")
+                                   .arg(QLatin1String(c.tabelaLote)));
+    const ConsultaLote lista = consultaLotes(definicaoAcompanhamento(c.protocolo));
+    QSqlQuery q(banco());
+    q.prepare(lista.sql);
+    for (int i = 0; i < lista.valores.size(); ++i)
+        q.bindValue(i, lista.valores.at(i));
+    ASSERT_TRUE(q.exec());
+    const bool naLista = q.next() && q.value(QStringLiteral("ID_LOTE")).toInt() == 7;
+    const QString resumo = mensagemRetorno(c.tipo, r);
+    const QString abertos = QLatin1String(c.processos) +
+                            QStringLiteral(" em aberto: 1 (o lote continua em processamento)\r") +
+                            QLatin1String(c.chaveAberta) + QStringLiteral(": ARQ01.xml");
+    if (digitado) {
+        // Already registered: the batch closes.
+        EXPECT_EQ(lote, QStringLiteral("PS|-1"));
+        EXPECT_FALSE(naLista);
+        EXPECT_TRUE(r.abertos.isEmpty());
+        EXPECT_FALSE(resumo.contains(QStringLiteral(" em aberto: "))) << resumo.toStdString();
+    } else {
+        EXPECT_EQ(lote, QStringLiteral("EP|"));
+        EXPECT_TRUE(naLista);
+        EXPECT_EQ(r.estadoLote, QStringLiteral("EP"));
+        EXPECT_TRUE(resumo.contains(abertos)) << resumo.toStdString();
+    }
+}
+
+const LadoAberto kLadosAbertos[] = {
+    {"ras",
+     1,
+     Nenhum,
+     "RAS",
+     "ARQ_XML",
+     "ID_LOTE",
+     "NR_RAS",
+     RAS,
+     "1400000012",
+     "RAS_LOTE",
+     "LOTE",
+     MembroAcompanhamento::ProtocoloRAS,
+     "Processos",
+     "NUMERORAS",
+     "R1"},
+    {"rvs",
+     2,
+     Nenhum,
+     "RVS",
+     "ARQ_XML",
+     "ID_LOTE",
+     "NR_RVS",
+     RVS,
+     "2400000012",
+     "RVS_LOTE",
+     "LOTE",
+     MembroAcompanhamento::ProtocoloRVS,
+     "Processos",
+     "NUMERORVS",
+     "V1"},
+    {"rp",
+     6,
+     Nenhum,
+     "RAS_RP",
+     "ARQ_XML",
+     "ID_LOTE",
+     "NR_RP",
+     RP,
+     "140000000012",
+     "RAS_LOTE",
+     "LOTE_RP",
+     MembroAcompanhamento::ProtocoloRP,
+     "Pagamentos",
+     "IDPAGAMENTO",
+     "R1 - P1"},
+    {"rf",
+     8,
+     Nenhum,
+     "RVS_RF",
+     "ARQ_XML",
+     "ID_LOTE",
+     "NR_RF",
+     RF,
+     "240000000012",
+     "RVS_LOTE",
+     "LOTE_RF",
+     MembroAcompanhamento::ProtocoloRF,
+     "Faturamentos",
+     "NUMERORF",
+     "V1 - F1"},
+    {"rasAditivo",
+     1,
+     AditivoRAS,
+     "RAS_OPERACAO",
+     "ARQ_XML_ADITIVO",
+     "ID_LOTE_ADITIVO",
+     "NR_ADITIVO",
+     RAS,
+     "012",
+     "RAS_LOTE",
+     "LOTE_ADITIVO",
+     MembroAcompanhamento::ProtocoloRAS,
+     "Processos",
+     "NUMERORAS",
+     "R1 - 1"},
+};
+
+std::string nomeAberto(const testing::TestParamInfo<RegistroAberto::ParamType> &i)
+{
+    static const char *const falhas[] = {
+        "numerosDiferentes", "numeroForaDaMascara", "processadaSemNumero", "recusadaPeloBanco"};
+    return std::string(std::get<0>(i.param).nome) + "_" + falhas[int(std::get<1>(i.param))] +
+           (std::get<2>(i.param) ? "_digitado" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         RegistroAberto,
+                         testing::Combine(testing::ValuesIn(kLadosAbertos),
+                                          testing::Values(Falha::NumerosDiferentes,
+                                                          Falha::NumeroForaDaMascara,
+                                                          Falha::ProcessadaSemNumero,
+                                                          Falha::RecusadaPeloBanco),
+                                          testing::Bool()),
+                         nomeAberto);
 
 // An error text longer than its column ends in a visible mark, and the summary says where the
 // whole answer is.
