@@ -256,7 +256,7 @@ TEST_P(RegistroPagamento, listaDePagamentosERegistrarSegueALinha)
                           QStringLiteral("Nº Reg. ") + p,
                           QStringLiteral("Data Reg. ") + p};
     if (l().venda)
-        esperados << "ID_EXTERNO";
+        esperados << "ID Externo";
     EXPECT_EQ(titulos, esperados);
     EXPECT_EQ(celula(f, 1, l().numeroPagamento).data().toString(), "24/0000000002");
     EXPECT_EQ(celula(f, 2, "DOCUMENTO").data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
