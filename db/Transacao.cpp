@@ -47,6 +47,12 @@ QHash<QString, EstadoConexao> &estados()
     return h;
 }
 
+Transacao::Confirmacao &confirmacao()
+{
+    thread_local Transacao::Confirmacao c;
+    return c;
+}
+
 } // namespace
 
 Transacao::Transacao(QSqlDatabase db)
@@ -103,10 +109,10 @@ void Transacao::commit()
         throw ErroBanco(QStringLiteral("Não foi possível gravar a transação: uma parte dela foi "
                                        "desfeita"));
     }
-    if (!m_db.commit()) {
+    if (!(confirmacao() ? confirmacao()(m_db) : m_db.commit())) {
         const QString texto = m_db.lastError().text();
         desfaz();
-        throw ErroBanco(QStringLiteral("Não foi possível gravar a transação: %1").arg(texto));
+        throw ErroConfirmacao(QStringLiteral("Não foi possível gravar a transação: %1").arg(texto));
     }
     m_retencao.reset();
 }
@@ -170,6 +176,11 @@ QList<std::function<void()>> Transacao::voltaA(const QString &nomeConexao, const
 std::shared_ptr<PontosPreparados> &Transacao::pontos(const QString &nomeConexao)
 {
     return estados()[nomeConexao].pontos;
+}
+
+void Transacao::trocaConfirmacao(Confirmacao c)
+{
+    confirmacao() = std::move(c);
 }
 
 std::shared_ptr<void> *Transacao::anexo(const QString &nomeConexao, const char *chave)

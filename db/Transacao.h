@@ -6,8 +6,19 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Erros.h"
+
 class RetencaoEntrada;
 struct PontosPreparados;
+
+// The engine answered the commit with a failure. Unlike a failure before it, the outcome is not
+// known: the server may have committed before the answer was lost (a connection that broke),
+// so what the transaction wrote has to be read again to be known.
+class ErroConfirmacao : public ErroBanco
+{
+public:
+    using ErroBanco::ErroBanco;
+};
 
 // A multi-row change is one transaction: rolled back unless commit() is reached.
 // Nested guards on one connection join the outer one; only the outermost commits. An inner
@@ -23,6 +34,8 @@ public:
     Transacao(const Transacao &) = delete;
     Transacao &operator=(const Transacao &) = delete;
 
+    // Throws ErroBanco when an inner guard ended without commit (everything rolled back), and
+    // ErroConfirmacao when the engine answered the commit itself with a failure.
     void commit();
 
     // Whether a guard is open on the named connection.
@@ -38,6 +51,12 @@ public:
     // it ends, committed or rolled back: statements prepared for that transaction live there.
     // Null with no guard open. Each user picks its own fixed key.
     static std::shared_ptr<void> *anexo(const QString &nomeConexao, const char *chave);
+
+    // How the outermost guard asks the engine to commit: QSqlDatabase::commit, unless a test
+    // stands in an engine whose answer is lost before or after it committed. Empty: the real
+    // one. For the calling thread's connections.
+    using Confirmacao = std::function<bool(QSqlDatabase &db)>;
+    static void trocaConfirmacao(Confirmacao confirmacao);
 
 private:
     friend class PontoSalvamento;

@@ -426,8 +426,10 @@ QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
         LinhaAcompanhamento l;
         l.idLote = lido.id;
         l.tipo = listado->tipo;
-        // A batch with nothing left to register is not offered again.
-        if (!membro.protocolo && feitosDoLote(db, membro, l).todos())
+        // A batch with nothing left to register is not offered again; on the protocol forms
+        // a batch typed by hand leaves once each of its records holds its number (the query's
+        // return file cannot tell its records apart: they went out in no file of the program).
+        if ((!membro.protocolo || listado->semNome()) && feitosDoLote(db, membro, l).todos())
             continue;
         l.semNome = listado->semNome();
         l.lote = listado->nome;

@@ -170,8 +170,9 @@ struct LinhaAcompanhamento
 // forms by protocol. The party comes through the first row tied to the batch in the family of
 // its kind (the records, the amendments' operations or the payments). A batch with no tied row
 // is left out, except on the payment protocol forms, which list it with no party; the re-send
-// forms also leave out a batch whose tied rows are all done (feitosDoLote). Reports each
-// batch to the progress service; throws ErroBanco.
+// forms also leave out a batch whose tied rows are all done (feitosDoLote), and the protocol
+// forms a batch typed by hand whose tied rows all hold their numbers. Reports each batch to
+// the progress service; throws ErroBanco.
 QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
                                                const DefinicaoAcompanhamento &membro);
 

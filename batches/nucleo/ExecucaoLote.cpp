@@ -223,8 +223,9 @@ private:
 
 Execucao::~Execucao()
 {
-    // An archive whose batch committed but that could not be published stays in the work folder
-    // (unlocked) for the next run to publish; otherwise nothing of the run is left.
+    // An archive whose batch committed but that could not be published, or whose group's
+    // commit had no certain answer, stays in the work folder (unlocked) for the next run to
+    // publish or discard; otherwise nothing of the run is left.
     if (!m_zipsDoGrupo.isEmpty() && m_trabalho)
         m_trabalho->setAutoRemove(false);
     m_trava.reset();
@@ -524,7 +525,18 @@ void Execucao::fechaGrupo(ResultadoExecucao &resultado)
         m_opcoes.conclui(m_db);
     if (m_lotes.back().escrita)
         fechaLote(m_lotes.back());
-    m_transacao->commit();
+    try {
+        m_transacao->commit();
+    } catch (const ErroConfirmacao &) {
+        // The engine may have committed the group before its answer was lost: its archives
+        // stay in the work folder, left unlocked at the end of the run, for the sweep of dead
+        // runs (recolheSobrasLote), which publishes an archive whose batch row exists and
+        // discards the rest. Nothing of the group is undone here.
+        m_transacao.reset();
+        m_lotes.clear();
+        m_cnpjCpf.reset();
+        throw;
+    }
     m_transacao.reset();
     m_lotesAntevistos.clear();
     // The batches exist now: their archives go into the batch folder under their names, never

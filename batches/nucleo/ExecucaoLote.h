@@ -17,7 +17,8 @@
 // come (no XML file is written on its own) and moved into the batch folder under its name only
 // once its group has committed, so that a ZIP in the batch folder always has its batch row;
 // nothing existing is overwritten. What a killed run leaves in its work folder is taken up by
-// recolheSobrasLote.
+// recolheSobrasLote; so is the work of a group whose commit the engine answered with a failure
+// (it may have committed): the run ends there as a failure and undoes nothing of that group.
 
 #include "batches/nucleo/ArquivoLote.h"
 #include "batches/nucleo/XmlLote.h"

@@ -27,18 +27,21 @@ QString protocoloDoPagamento(QSqlDatabase db,
                              const QString &pagamento);
 
 // What a protocol typed for a payment left: the payment's batch afterwards (0 when none) and
-// whether a batch row was created for it.
+// whether the payment was linked to another batch row (a new one, or the protocol's).
 struct ProtocoloGravado
 {
     int idLote = 0;
-    bool novo = false;
+    bool ligado = false;
 };
-// One transaction. An empty protocol writes nothing. A payment whose ID_LOTE names an existing
-// batch row gets the protocol on that row; one with no batch, or whose batch row is gone, gets
-// a new batch row (next ID_LOTE, DATA_PROCESSAMENTO = hoje) and its ID_LOTE pointed at it. The
-// batch's STATUS becomes "EP" (in processing) when it has none and the payment has no number
-// yet; otherwise it stays. Throws Erro when the payment is gone or the protocol is not two
-// letters and ten digits (recusaProtocoloDigitado).
+// One transaction. An empty protocol writes nothing. A registry protocol names one batch: a
+// payment with no batch, one whose batch row is gone, or one alone in a row typed for it (no
+// file name, no other payment) joins the payment batch row that already holds the protocol
+// (a file of payments, or payments tied by ID_LOTE), when there is one. Otherwise a payment
+// whose ID_LOTE names an existing batch row gets the protocol on that row, and one with no
+// batch row gets a new one (next ID_LOTE, DATA_PROCESSAMENTO = hoje). The payment's ID_LOTE
+// follows its row. The batch's STATUS becomes "EP" (in processing) when it has none and the
+// payment has no number yet; otherwise it stays. Throws Erro when the payment is gone or the
+// protocol is not two letters and ten digits (recusaProtocoloDigitado).
 ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
                                          const LadoLote &lado,
                                          const QString &registro,

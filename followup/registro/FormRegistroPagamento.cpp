@@ -353,7 +353,7 @@ void FormRegistroPagamento::informaProtocolo()
             g = gravaProtocoloPagamento(bancoConectado(), m_lado, registro, pagamento, protocolo);
         }))
         return;
-    if (g.novo) {
+    if (g.ligado) {
         // The list's hidden batch column follows the row, without counting as typing.
         const bool antes = m_carregando;
         m_carregando = true;

@@ -91,6 +91,9 @@ QString tituloColunaPagamento(const LadoLote &lado, const QString &coluna)
         return QStringLiteral("Nº Reg. ") + p;
     if (c == lado.dataRegistroPagamento)
         return QStringLiteral("Data Reg. ") + p;
+    // The number another system gives the payment (imports), as the payment editor names it.
+    if (c == QLatin1String("ID_EXTERNO"))
+        return QStringLiteral("ID Externo");
     return coluna;
 }
 

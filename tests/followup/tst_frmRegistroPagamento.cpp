@@ -11,6 +11,7 @@
 #include "app/principal/Principal_Servicos.h"
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
+#include "batches/nucleo/AcompanhamentoLote.h"
 #include "batches/nucleo/RegistroPagamento.h"
 #include "platform/Ambiente.h"
 #include "platform/Erros.h"
@@ -256,7 +257,7 @@ TEST_P(RegistroPagamento, listaDePagamentosERegistrarSegueALinha)
                           QStringLiteral("Nº Reg. ") + p,
                           QStringLiteral("Data Reg. ") + p};
     if (l().venda)
-        esperados << "ID_EXTERNO";
+        esperados << "ID Externo";
     EXPECT_EQ(titulos, esperados);
     EXPECT_EQ(celula(f, 1, l().numeroPagamento).data().toString(), "24/0000000002");
     EXPECT_EQ(celula(f, 2, "DOCUMENTO").data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
@@ -441,6 +442,136 @@ INSTANTIATE_TEST_SUITE_P(Casos,
                          ProtocoloPagamento,
                          testing::Combine(testing::Values(kRAS, kRVS),
                                           testing::ValuesIn(kCasosProtocolo)),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param).nome) + "_" +
+                                    std::get<1>(i.param).nome;
+                         });
+
+// A batch sent outside the program with several payments: its protocol typed for each of them
+// (the Insert key on each row) gives one batch row, which each payment joins, so that the
+// protocol form lists the batch once; once every number of the batch is typed and saved, the
+// batch is no longer listed to be queried.
+TEST_P(RegistroPagamento, protocoloDeVariosPagamentosUmaLinhaDeLote)
+{
+    FormRegistroPagamento *f = carregado();
+    ASSERT_TRUE(f);
+    const auto insere = [&](int linha, const char *protocolo) {
+        grade(f)->setFocus();
+        grade(f)->setCurrentIndex(celula(f, linha, "DOCUMENTO"));
+        roteiro.respostas << QString::fromLatin1(protocolo);
+        QTest::keyClick(grade(f), Qt::Key_Insert);
+    };
+    insere(0, "ab0000000001");
+    insere(2, " AB0000000001");
+    insere(0, "AB0000000001"); // again: stays
+    EXPECT_EQ(roteiro.vistas.size(), 3) << roteiro.textos().join('\n').toStdString();
+    EXPECT_EQ(lotes().join('|'), "5:P-5:-:-|7:-:-:-|8:AB0000000001:EP:hoje");
+    EXPECT_EQ(pagamentosGravados().join('|'), "P1=//8|P2=240000000002//5|P3=//8|P4=//7");
+    // The list's hidden batch column follows, without counting as typing.
+    const int cLote = f->pagamentos().indiceCampo("ID_LOTE");
+    EXPECT_EQ(f->pagamentos().valorEm(0, cLote).toInt(), 8);
+    EXPECT_EQ(f->pagamentos().valorEm(2, cLote).toInt(), 8);
+    EXPECT_FALSE(f->modificado());
+
+    const DefinicaoAcompanhamento &protocolos = definicaoAcompanhamento(
+        l().venda ? MembroAcompanhamento::ProtocoloRF : MembroAcompanhamento::ProtocoloRP);
+    const auto listados = [&] {
+        QStringList r;
+        for (const LinhaAcompanhamento &a : listaAcompanhamento(banco(), protocolos))
+            r << QString::number(a.idLote) + ':' + a.protocolo;
+        return r;
+    };
+    EXPECT_EQ(listados(), QStringList({"8:AB0000000001"}));
+
+    // One number typed: the batch still waits for the other.
+    digita(f, 0, "24/0000000011", "01/02/2024");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_EQ(listados(), QStringList({"8:AB0000000001"}));
+    digita(f, 2, "24/0000000013", "03/02/2024");
+    ASSERT_TRUE(f->salvar());
+    EXPECT_TRUE(listados().isEmpty()) << listados().join(' ').toStdString();
+}
+
+// Below the form, one case a row: the batch row a typed protocol takes for a payment when a
+// batch row already holds it. A payment without a batch, or alone in a row typed for it, joins
+// the payment batch that holds the protocol (a file of payments, or payments tied to it); a row
+// of the protocol that no payment holds and that went out in no file of payments is not taken;
+// a payment in a file of payments keeps its batch, which takes the protocol.
+struct CasoLoteDoProtocolo
+{
+    const char *nome;
+    const char *registro;
+    const char *pagamento;
+    const char *protocolo;
+    int lote;          // the payment's batch afterwards
+    const char *linha; // that batch row afterwards: "<PROTOCOLO>:<STATUS>"
+    int linhasLote;    // batch rows afterwards
+};
+void PrintTo(const CasoLoteDoProtocolo &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+// clang-format off
+const CasoLoteDoProtocolo kCasosLoteDoProtocolo[] = {
+    {"SemLoteEntraNoArquivo",  "R1", "P1", "cd0000000020", 20, "CD0000000020:EP", 6},
+    {"LotePerdidoEntraNoTipado", "R1", "P3", "ef0000000022", 22, "EF0000000022:EP", 6},
+    {"SoNoSeuEntraNoDoProtocolo", "R1", "P4", "CD0000000020", 20, "CD0000000020:EP", 6},
+    {"ComNumeroEntra", "R1", "P2", "EF0000000022", 22, "EF0000000022:EP", 6},
+    {"LinhaSemPagamentoNaoServe", "R1", "P1", "GH0000000021", 24, "GH0000000021:EP", 7},
+    {"ArquivoDePagamentosFica", "R3", "P9", "CD0000000020", 23, "CD0000000020:-", 6},
+};
+// clang-format on
+
+class LoteDoProtocolo : public BaseRegistroPagamento,
+                        public testing::WithParamInterface<std::tuple<Lado, CasoLoteDoProtocolo>>
+{
+protected:
+    const Lado &lado() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(LoteDoProtocolo, pagamentoEntraNaLinhaDoProtocolo)
+{
+    const CasoLoteDoProtocolo &caso = std::get<1>(GetParam());
+    const QString nomeLote = l().estadoPagamento.loteRegistro.nomeLote;
+    // 20: a file of payments with its protocol, no payment tied to it; 21: a row of a protocol
+    // that nothing holds; 22: a row typed for R3's P8; 23: the file R3's P9 went out in, no
+    // protocol yet.
+    executa(sql(QStringLiteral("INSERT INTO {lote} (ID_LOTE, PROTOCOLO, STATUS, %1) VALUES "
+                               "(20, 'CD0000000020', 'EP', 'ARQ20.ZIP')")
+                    .arg(nomeLote)));
+    executa(
+        sql(QStringLiteral("INSERT INTO {lote} (ID_LOTE, PROTOCOLO) VALUES (21, 'GH0000000021')")));
+    executa(sql(QStringLiteral("INSERT INTO {lote} (ID_LOTE, PROTOCOLO, STATUS) VALUES "
+                               "(22, 'EF0000000022', 'EP')")));
+    executa(sql(
+        QStringLiteral("INSERT INTO {lote} (ID_LOTE, %1) VALUES (23, 'ARQ23.ZIP')").arg(nomeLote)));
+    executa(sql(QStringLiteral("INSERT INTO {pag} ({chave}, {cpag}, DOCUMENTO, ID_LOTE) VALUES "
+                               "('R3', 'P8', 'D-P8', 22)")));
+    executa(sql(QStringLiteral("UPDATE {pag} SET ID_LOTE = 23 WHERE {chave} = 'R3' AND {cpag} = "
+                               "'P9'")));
+
+    const ProtocoloGravado g = gravaProtocoloPagamento(banco(),
+                                                       l(),
+                                                       QLatin1String(caso.registro),
+                                                       QLatin1String(caso.pagamento),
+                                                       QLatin1String(caso.protocolo));
+    EXPECT_EQ(g.idLote, caso.lote);
+    EXPECT_EQ(linhasDe(sql(QStringLiteral("SELECT ID_LOTE FROM {pag} WHERE {chave} = '%1' AND "
+                                          "{cpag} = '%2'")
+                               .arg(QLatin1String(caso.registro), QLatin1String(caso.pagamento)))),
+              QStringList({QString::number(caso.lote)}));
+    EXPECT_EQ(linhasDe(sql(QStringLiteral("SELECT PROTOCOLO, STATUS FROM {lote} WHERE ID_LOTE = %1")
+                               .arg(caso.lote))),
+              QStringList({QString::fromLatin1(caso.linha).replace(':', '|')}));
+    EXPECT_EQ(linhasDe(sql(QStringLiteral("SELECT COUNT(*) FROM {lote}"))),
+              QStringList({QString::number(caso.linhasLote)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         LoteDoProtocolo,
+                         testing::Combine(testing::Values(kRAS, kRVS),
+                                          testing::ValuesIn(kCasosLoteDoProtocolo)),
                          [](const auto &i) {
                              return std::string(std::get<0>(i.param).nome) + "_" +
                                     std::get<1>(i.param).nome;

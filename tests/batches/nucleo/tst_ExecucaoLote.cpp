@@ -828,6 +828,78 @@ TEST_F(Execucao, sobrasDeExecucaoMortaSaoRecolhidas)
     EXPECT_EQ(leArquivo(m_pastaRAS + "Geracao_usuario/nota.txt"), "x");
 }
 
+// A group whose commit the engine answers with a failure, once after it committed (the answer
+// lost) and once without committing: the run ends as a failure and undoes nothing of that group.
+// Its archive waits in the run's work folder, left unlocked; the sweep of dead runs publishes it
+// when the batch row exists (holding the file stamped on the record) and deletes it otherwise.
+// The group before it stays whole.
+class ExecucaoCommitIncerto : public Execucao, public testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        Transacao::trocaConfirmacao({});
+        Execucao::TearDown();
+    }
+};
+
+TEST_P(ExecucaoCommitIncerto, grupoFicaParaORecolhimento)
+{
+    const bool gravou = GetParam();
+    int respostasPerdidas = 0;
+    // BETA's group (R3 stamped in this transaction) gets no answer to its commit.
+    Transacao::trocaConfirmacao([&](QSqlDatabase &db) {
+        bool doGrupo = false;
+        {
+            QSqlQuery q(db);
+            doGrupo = q.exec("SELECT ID_LOTE FROM RAS WHERE ID_RAS = 'R3'") && q.next() &&
+                      !q.value(0).isNull();
+        }
+        if (!doGrupo)
+            return db.commit();
+        ++respostasPerdidas;
+        if (gravou)
+            db.commit();
+        return false;
+    });
+    const ResultadoExecucao r = gera({linha("R1", 1), linha("R3", 3)});
+    Transacao::trocaConfirmacao({});
+
+    EXPECT_EQ(respostasPerdidas, 1);
+    EXPECT_FALSE(r.concluida);
+    EXPECT_TRUE(r.falha.contains("Não foi possível gravar a transação")) << r.falha.toStdString();
+    ASSERT_EQ(r.lotes.size(), 1);
+    EXPECT_EQ(r.lotes.at(0).zip, "RASACME11122026031542.zip");
+    EXPECT_EQ(carimboRAS("R1"), "1|RASR11112202603154207.xml|10/12/2026 09:00");
+
+    // Left as a killed run leaves it: the archive in the unlocked work folder.
+    QStringList trabalho;
+    for (const QString &d : QDir(m_pastaRAS).entryList({"Geracao_*"}, QDir::Dirs))
+        for (const QString &f : conteudoPasta(m_pastaRAS + d))
+            trabalho << f;
+    ASSERT_EQ(trabalho.size(), 1) << trabalho.join(' ').toStdString();
+    const QString zipBeta = trabalho.at(0);
+    EXPECT_TRUE(zipBeta.startsWith("RASBETA")) << zipBeta.toStdString();
+
+    recolheSobrasLote(banco(), false);
+    if (gravou) {
+        EXPECT_EQ(lotes(),
+                  QStringList(
+                      {"1 RASACME11122026031542.zip 11/12/2026", "2 " + zipBeta + " 11/12/2026"}));
+        EXPECT_EQ(carimboRAS("R3"), "2|RASR31112202603154207.xml|10/12/2026 09:00");
+        EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList({"RASACME11122026031542.zip", zipBeta}));
+        EXPECT_EQ(nomes(leZip(m_pastaRAS + zipBeta)), QStringList({"RASR31112202603154207.xml"}));
+    } else {
+        EXPECT_EQ(lotes(), QStringList({"1 RASACME11122026031542.zip 11/12/2026"}));
+        EXPECT_EQ(carimboRAS("R3"), "||");
+        EXPECT_EQ(conteudoPasta(m_pastaRAS), QStringList({"RASACME11122026031542.zip"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, ExecucaoCommitIncerto, testing::Bool(), [](const auto &i) {
+    return std::string(i.param ? "gravouSemResposta" : "naoGravouSemResposta");
+});
+
 // The child of matarNoMeioDaGeracao: the run over every unbatched record of the database the
 // parent names, a small size limit so that a party spans several batches; it kills itself at the
 // row the parent names, or is killed by the parent at a random moment.
