@@ -59,6 +59,16 @@ int Mensagens::escolhe(const QString &titulo,
     return -1;
 }
 
+void Mensagens::listaRecusas(const QString &texto,
+                             const QStringList &linhas,
+                             Icone,
+                             const QString &titulo)
+{
+    qWarning("%s: %s", qUtf8Printable(titulo), qUtf8Printable(texto));
+    for (const QString &linha : linhas)
+        qWarning("  %s", qUtf8Printable(linha));
+}
+
 void definePadraoMensagens(Mensagens *padrao)
 {
     padraoDefinido() = padrao;

@@ -48,6 +48,15 @@ public:
                         const QStringList &colunas,
                         const QList<QStringList> &linhas);
 
+    // The rows a run refused or skipped, in one window however many: `texto` (how many and
+    // what), then each row with its reason ("\r" in a reason starts an indented line), the
+    // rows scrolling, their text selectable and copyable, and OK. The box of a single refusal
+    // is the caller's. Without a window the rows go to the log output and nothing waits.
+    virtual void listaRecusas(const QString &texto,
+                              const QStringList &linhas,
+                              Icone icone = Icone::Aviso,
+                              const QString &titulo = tituloPadrao());
+
     // A line of text typed by the user; false when cancelled.
     virtual bool
     entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha = false) = 0;

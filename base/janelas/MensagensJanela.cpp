@@ -1,5 +1,7 @@
 #include "base/janelas/MensagensJanela.h"
 
+#include "base/janelas/JanelaRecusas.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -219,6 +221,15 @@ int MensagensJanela::escolhe(const QString &titulo,
         return -1;
     const int escolhida = tabela->currentRow();
     return escolhida >= 0 && escolhida < linhas.size() ? escolhida : -1;
+}
+
+void MensagensJanela::listaRecusas(const QString &texto,
+                                   const QStringList &linhas,
+                                   Icone icone,
+                                   const QString &titulo)
+{
+    JanelaRecusas janela(titulo, texto, linhas, icone, janelaAtiva());
+    janela.exec();
 }
 
 bool MensagensJanela::entrada(const QString &titulo,

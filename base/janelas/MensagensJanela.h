@@ -22,6 +22,11 @@ public:
                 const QString &texto,
                 const QStringList &colunas,
                 const QList<QStringList> &linhas) override;
+    // On JanelaRecusas, over the active window.
+    void listaRecusas(const QString &texto,
+                      const QStringList &linhas,
+                      Icone icone,
+                      const QString &titulo) override;
     bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
     QString
     abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;

@@ -23,11 +23,25 @@ QString textoConclusao(const QList<LoteGerado> &lotes)
 
 } // namespace
 
+QString textoRecusasExecucao(qsizetype quantas)
+{
+    return QStringLiteral("%1 linhas da lista não foram incluídas no lote:").arg(quantas);
+}
+
+void mostraRecusasExecucao(const QStringList &recusas)
+{
+    if (recusas.size() == 1)
+        mensagens().erro(recusas.first());
+    else if (recusas.size() > 1)
+        mensagens().listaRecusas(
+            textoRecusasExecucao(recusas.size()), recusas, Mensagens::Icone::Erro);
+}
+
 EscolhaConclusao concluiExecucao(const ResultadoExecucao &resultado, const EntregaLote &entrega)
 {
-    // The rows the run skipped, told now that no transaction of the run waits on a box.
-    for (const QString &recusa : resultado.recusas)
-        mensagens().erro(recusa);
+    // The rows the run skipped, told now that no transaction of the run waits on a box: one
+    // alone in its error box, more in one list however many.
+    mostraRecusasExecucao(resultado.recusas);
     if (resultado.lotes.isEmpty()) {
         if (!resultado.falha.isEmpty())
             mensagens().erro(resultado.falha);

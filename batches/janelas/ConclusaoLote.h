@@ -15,11 +15,17 @@ using EntregaLote = std::function<void(const LoteGerado &lote)>;
 
 enum class EscolhaConclusao { Nenhuma, Ok, AbrirPasta, EnviarLote };
 
-// First each skip message of the run (resultado.recusas), an error box each, in the order of
-// their rows. Then, when the run wrote no batch, its failure as an error box if it failed, and
-// Nenhuma. Otherwise the box titled "Praventum": "Arquivo(s) de Lote \r" + the ZIP names, one per
-// line + "\r gravado(s) com êxito!" (after the failure's text and an empty line when a failure
-// ended the run after those batches) with "&OK", "&Abrir Pasta" and "&Enviar Lote". A failure
-// while opening the folder or handing over shows "OCORREU UM ERRO AO ABRIR O ARQUIVO / PASTA"
-// with the support lines, logs it under the kind's name, and hands over no further batch.
+// The skip messages of a run (resultado.recusas), in the order of their rows: a single one in
+// its error box, more in one window (Mensagens::listaRecusas, error icon) headed "N linhas da
+// lista não foram incluídas no lote:" and listing each.
+void mostraRecusasExecucao(const QStringList &recusas);
+QString textoRecusasExecucao(qsizetype quantas);
+
+// First the skip messages of the run (mostraRecusasExecucao). Then, when the run wrote no batch,
+// its failure as an error box if it failed, and Nenhuma. Otherwise the box titled "Praventum":
+// "Arquivo(s) de Lote \r" + the ZIP names, one per line + "\r gravado(s) com êxito!" (after the
+// failure's text and an empty line when a failure ended the run after those batches) with "&OK",
+// "&Abrir Pasta" and "&Enviar Lote". A failure while opening the folder or handing over shows
+// "OCORREU UM ERRO AO ABRIR O ARQUIVO / PASTA" with the support lines, logs it under the kind's
+// name, and hands over no further batch.
 EscolhaConclusao concluiExecucao(const ResultadoExecucao &resultado, const EntregaLote &entrega);

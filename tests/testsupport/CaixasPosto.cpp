@@ -31,6 +31,14 @@ int CaixasPosto::mensagem(const QString &,
     return m_botao;
 }
 
+void CaixasPosto::listaRecusas(const QString &texto,
+                               const QStringList &linhas,
+                               Icone,
+                               const QString &)
+{
+    vistas << (QStringList{texto} + linhas).join(QLatin1Char('\n'));
+}
+
 bool CaixasPosto::entrada(const QString &, const QString &rotulo, QString &, bool)
 {
     vistas << rotulo;

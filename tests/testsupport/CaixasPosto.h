@@ -30,6 +30,11 @@ public:
                  const QString &texto,
                  const QStringList &botoes,
                  const QString &imagem) override;
+    // One window, recorded as one box: its text and its rows, a line each.
+    void listaRecusas(const QString &texto,
+                      const QStringList &linhas,
+                      Icone icone,
+                      const QString &titulo) override;
     bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
     QString
     abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;

@@ -73,6 +73,14 @@ int MensagensRoteiro::escolhe(const QString &titulo,
     return proxima(QStringLiteral("escolhe"), texto).toInt();
 }
 
+void MensagensRoteiro::listaRecusas(const QString &texto,
+                                    const QStringList &linhas,
+                                    Icone icone,
+                                    const QString &titulo)
+{
+    vistas << Vista{QStringLiteral("recusas"), titulo, texto, icone, {}, std::nullopt, linhas};
+}
+
 bool MensagensRoteiro::entrada(const QString &titulo, const QString &rotulo, QString &valor, bool)
 {
     vistas << Vista{QStringLiteral("entrada"), titulo, rotulo, Icone::Nenhum};

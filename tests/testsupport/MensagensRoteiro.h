@@ -24,6 +24,8 @@ public:
         QStringList botoes = {}; // the four-button box's captions
         // A question's default answer (the one Enter gives).
         std::optional<Resposta> padrao = std::nullopt;
+        // The rows of a run's refusals window (listaRecusas), one each.
+        QStringList linhas = {};
     };
 
     // Answers, consumed in order: Resposta for pergunta, int for mensagem and escolhe, QString for
@@ -51,6 +53,11 @@ public:
                 const QString &texto,
                 const QStringList &colunas,
                 const QList<QStringList> &linhas) override;
+    // Seen once, as "recusas", with its rows; it asks nothing.
+    void listaRecusas(const QString &texto,
+                      const QStringList &linhas,
+                      Icone icone,
+                      const QString &titulo) override;
     bool entrada(const QString &titulo, const QString &rotulo, QString &valor, bool senha) override;
     QString
     abreArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;

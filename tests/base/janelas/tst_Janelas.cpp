@@ -1,6 +1,7 @@
 #include "base/dados/uDM.h"
 #include "base/funcoes/uFunctionsX.h"
 #include "base/janelas/FuncoesForm.h"
+#include "base/janelas/JanelaRecusas.h"
 #include "base/janelas/MensagensAplicacao.h"
 #include "base/janelas/MensagensJanela.h"
 #include "base/janelas/uAux_Processos.h"
@@ -12,12 +13,14 @@
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -263,6 +266,68 @@ TEST_F(Caixa, roteiroGuardaOIcone)
     EXPECT_EQ(roteiro.vistas[1].icone, Mensagens::Icone::Aviso);
     EXPECT_EQ(roteiro.vistas[1].titulo, QStringLiteral("Praventum"));
     EXPECT_EQ(roteiro.vistas[2].icone, Mensagens::Icone::Aviso);
+}
+
+// A run's refusals in the program's window: one window holds them all, each row a line (a
+// reason's own lines indented below it), the text read-only but selectable and copyable; OK
+// closes it. Through the service it waits for the click, as a box does.
+TEST_F(Caixa, recusasNumaJanelaQueCopia)
+{
+    QStringList linhas;
+    for (int i = 1; i <= 2000; ++i)
+        linhas << QStringLiteral("RAS R%1: gerado por outro usuário no lote RASB.zip").arg(i);
+    linhas << QStringLiteral("RAS R9 recusado:\rRegra 1: Data de Início não informada!");
+    JanelaRecusas janela(QStringLiteral("Praventum"),
+                         QStringLiteral("2001 linhas da lista não foram incluídas no lote:"),
+                         linhas,
+                         Mensagens::Icone::Erro);
+    EXPECT_EQ(janela.windowTitle(), "Praventum");
+    EXPECT_EQ(janela.lbTexto->text(), "2001 linhas da lista não foram incluídas no lote:");
+    EXPECT_TRUE(janela.txtLinhas->isReadOnly());
+    EXPECT_TRUE(janela.txtLinhas->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const QStringList mostradas = janela.txtLinhas->toPlainText().split('\n');
+    ASSERT_EQ(mostradas.size(), 2002);
+    EXPECT_EQ(mostradas.first(), linhas.first());
+    EXPECT_EQ(mostradas.at(1999), linhas.at(1999));
+    EXPECT_EQ(mostradas.at(2000), "RAS R9 recusado:");
+    EXPECT_EQ(mostradas.at(2001), "    Regra 1: Data de Início não informada!");
+    EXPECT_EQ(janela.btnOk->text(), "&OK");
+
+    // Ctrl+A, Ctrl+C in the rows put them all on the clipboard.
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QApplication::clipboard()->clear();
+    janela.txtLinhas->setFocus();
+    QTest::keyClick(janela.txtLinhas, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(janela.txtLinhas, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), janela.txtLinhas->toPlainText());
+    // The window fits the screen: the rows scroll.
+    const QRect tela = janela.screen()->availableGeometry();
+    EXPECT_LE(janela.height(), tela.height());
+    EXPECT_LE(janela.width(), tela.width());
+    QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(janela.result(), QDialog::Accepted);
+
+    // The program's service shows it modal and returns on OK.
+    MensagensAplicacao aplicacao;
+    ambiente().mensagens = &aplicacao;
+    bool vista = false;
+    QTimer::singleShot(0, [&vista] {
+        if (auto *j = qobject_cast<JanelaRecusas *>(QApplication::activeModalWidget())) {
+            vista = j->txtLinhas->toPlainText() == QStringLiteral("A: um\nB: dois");
+            QTest::mouseClick(j->btnOk, Qt::LeftButton);
+        }
+    });
+    // Whatever happens, the window does not stay open.
+    QTimer::singleShot(5000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    mensagens().listaRecusas(QStringLiteral("2 linhas"),
+                             {QStringLiteral("A: um"), QStringLiteral("B: dois")});
+    ambiente().mensagens = &roteiro;
+    EXPECT_TRUE(vista);
 }
 
 class Pergunta : public testing::Test

@@ -1,6 +1,6 @@
-// The end of a generation run: the skipped rows and the failure, the box naming the batches, the
-// folder opened through the environment's URL opener, the batches handed over in order and what a
-// failure does.
+// The end of a generation run: the skipped rows (one window however many) and the failure, the box
+// naming the batches, the folder opened through the environment's URL opener, the batches handed
+// over in order and what a failure does.
 #include "batches/janelas/ConclusaoLote.h"
 
 #include "platform/Ambiente.h"
@@ -85,8 +85,9 @@ TEST_F(ConclusaoLote, semLoteNadaComFalhaAnunciaOsLotes)
     EXPECT_EQ(entregues, QStringList({"RASACME11122026031542.zip", "RASBETA11122026031542.zip"}));
 }
 
-// The rows the run skipped come first, an error box each in the order of their rows; then the
-// failure alone when no batch was written, or the box naming the batches (after the failure).
+// The rows the run skipped come first, in one window listing them in the order of their rows;
+// then the failure alone when no batch was written, or the box naming the batches (after the
+// failure).
 TEST_F(ConclusaoLote, recusasAntesDaFalhaEDosLotes)
 {
     const QString falha = QStringLiteral("OCORREU UM ERRO AO GERAR O ARQUIVO DE LOTE - RAS\rPor "
@@ -131,7 +132,49 @@ TEST_F(ConclusaoLote, recusasAntesDaFalhaEDosLotes)
             vistas << v.tipo + ": " + v.texto;
         }
         EXPECT_EQ(vistas,
-                  QStringList({"erro: " + recusas.at(0), "erro: " + recusas.at(1)}) + c.depois);
+                  QStringList({"recusas: 2 linhas da lista não foram incluídas no lote:"}) +
+                      c.depois);
+        ASSERT_FALSE(roteiro.vistas.isEmpty());
+        EXPECT_EQ(roteiro.vistas.first().linhas, recusas);
+        EXPECT_EQ(roteiro.vistas.first().icone, Mensagens::Icone::Erro);
+    }
+    EXPECT_TRUE(entregues.isEmpty());
+}
+
+// A second workstation whose list met 2,000 rows another run had just batched: the end of its
+// run shows ONE window listing the 2,000 rows, in their order, then the box naming its batch.
+// One skipped row keeps its own error box; none shows nothing.
+TEST_F(ConclusaoLote, recusasDeUmaExecucaoNumaSoJanela)
+{
+    for (const int quantas : {0, 1, 2, 2000}) {
+        SCOPED_TRACE(quantas);
+        ResultadoExecucao r = execucao(TipoArquivo::RegistroRAS, {"RASACME11122026031542.zip"});
+        for (int i = 1; i <= quantas; ++i)
+            r.recusas << QStringLiteral("RAS R%1: gerado por outro usuário no lote "
+                                        "RASBETA11122026031541.zip")
+                             .arg(i, 4, 10, QLatin1Char('0'));
+        r.recusados = quantas;
+        roteiro.vistas.clear();
+        roteiro.respostas = {0}; // "&OK" of the box naming the batch
+        EXPECT_EQ(concluiExecucao(r, anota()), EscolhaConclusao::Ok);
+
+        QStringList tipos;
+        for (const auto &v : std::as_const(roteiro.vistas))
+            tipos << v.tipo;
+        const QStringList antes = quantas == 0   ? QStringList{}
+                                  : quantas == 1 ? QStringList{"erro"}
+                                                 : QStringList{"recusas"};
+        EXPECT_EQ(tipos, antes + QStringList{"mensagem"});
+        if (quantas == 1) {
+            EXPECT_EQ(roteiro.vistas.first().texto, r.recusas.first());
+        }
+        if (quantas < 2)
+            continue;
+        const auto &janela = roteiro.vistas.first();
+        EXPECT_EQ(janela.titulo, "Praventum");
+        EXPECT_EQ(janela.texto,
+                  QString::number(quantas) + " linhas da lista não foram incluídas no lote:");
+        EXPECT_EQ(janela.linhas, r.recusas);
     }
     EXPECT_TRUE(entregues.isEmpty());
 }

@@ -322,6 +322,35 @@ TEST_P(FormLote, gerarLoteGravaERefazALista)
     EXPECT_TRUE(marcados(*f).isEmpty());
 }
 
+// Rows another workstation batched after the list was read are skipped; the end of the run
+// lists them in ONE window, each with its reason, before the box naming the batch written.
+TEST_P(FormLote, linhasDeOutroLoteNumaSoJanela)
+{
+    auto f = abre();
+    duploCliqueLegenda(*f, "lbInclusao");
+    ASSERT_EQ(marcados(*f), QStringList({"A1", "A2", "B1"}));
+    executaNoLado("INSERT INTO {lote} (ID_LOTE, LOTE) VALUES (90, '{S}OUTRO11122026031542.zip')");
+    executaNoLado("UPDATE {reg} SET ID_LOTE = 90 WHERE {chave} IN ('A1', 'B1')");
+    roteiro.respostas << 0; // "&OK"
+    AtendeFiltro atende;
+    f->btnGerarXMLClick();
+
+    QStringList tipos;
+    for (const auto &v : std::as_const(roteiro.vistas))
+        tipos << v.tipo;
+    ASSERT_EQ(tipos, QStringList({"recusas", "mensagem"}));
+    const auto &janela = roteiro.vistas.first();
+    EXPECT_EQ(janela.titulo, "Praventum");
+    EXPECT_EQ(janela.texto, "2 linhas da lista não foram incluídas no lote:");
+    EXPECT_EQ(janela.linhas,
+              QStringList({doLado("{S} A1: gerado por outro usuário no lote "
+                                  "{S}OUTRO11122026031542.zip"),
+                           doLado("{S} B1: gerado por outro usuário no lote "
+                                  "{S}OUTRO11122026031542.zip")}));
+    EXPECT_TRUE(roteiro.vistas[1].texto.startsWith("Arquivo(s) de Lote \r"));
+    EXPECT_EQ(arquivosLote("*.zip").size(), 1);
+}
+
 // "&Registrar" asks first; "Não" sends nothing and still selects the list again.
 TEST_P(FormLote, registrarRecusadoRefazALista)
 {

@@ -5,12 +5,13 @@
 // PRAVENTUM_HOME, whose batch folder is its own), reads the batch list as the form does, ticks
 // every row, prints "pronto" and waits for a line on its input, so that the test decides when
 // each workstation runs from the list it read. The boxes the form would show (the run's
-// refusals and failure) are recorded instead of shown.
+// refusals, in one window when more than one, and its failure) are recorded instead of shown.
 // Results file: "lote <ZIP name>" for each batch written, "caixa <the box's text, line breaks
 // as |>" for each box, then "concluida 1" (or 0 when a failure ended the run).
 
 #include "base/dados/LadoLote.h"
 #include "base/filtro/FiltrarSelecao_Regras.h"
+#include "batches/janelas/ConclusaoLote.h"
 #include "batches/nucleo/ArquivoRegistro.h"
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/ListaLote.h"
@@ -19,6 +20,8 @@
 #include "tests/testsupport/Posto.h"
 
 #include <QTextStream>
+
+#include <utility>
 
 int main(int argc, char **argv)
 {
@@ -50,12 +53,14 @@ int main(int argc, char **argv)
                          }
                          for (const LoteGerado &l : std::as_const(r.lotes))
                              saida << "lote " << l.zip << '\n';
-                         // What the form shows at the end of the run (its refusals, then the
-                         // failure), then any box the run itself showed.
-                         QStringList mostradas = r.recusas;
+                         // Any box the run itself showed, then what the form shows at the end
+                         // of the run: its refusals (one box, or one window listing them), then
+                         // the failure.
+                         const QStringList daExecucao = std::exchange(caixas.vistas, {});
+                         mostraRecusasExecucao(r.recusas);
                          if (!r.falha.isEmpty())
-                             mostradas << r.falha;
-                         escreveCaixas(saida, mostradas + caixas.vistas);
+                             caixas.vistas << r.falha;
+                         escreveCaixas(saida, daExecucao + caixas.vistas);
                          saida << "concluida " << (r.concluida ? 1 : 0) << '\n';
                      });
 }

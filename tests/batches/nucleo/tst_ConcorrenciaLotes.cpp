@@ -188,15 +188,24 @@ TEST_P(ConcorrenciaLotes, cadaRegistroEmUmSoLoteEOOutroPostoDizOQuePulou)
         EXPECT_EQ(q.value(0).toString().trimmed(), zipDoRegistro.value(id));
     }
 
-    // Each workstation's boxes: one per record the other took, naming it and the other's
-    // batch; nothing else, and never the engine's words.
+    // Each workstation's boxes: the records the other took, each naming it and the other's
+    // batch, in one window however many (a single one in its own box); nothing else, and never
+    // the engine's words.
     for (int i = 0; i < kPostos; ++i) {
         SCOPED_TRACE(i);
-        QStringList esperadas;
+        QStringList linhas;
         for (const QString &id : std::as_const(m_registros))
             if (!registrosDoPosto[i].contains(id))
-                esperadas << QStringLiteral("RAS %1: gerado por outro usuário no lote %2")
-                                 .arg(id, zipDoRegistro.value(id));
+                linhas << QStringLiteral("RAS %1: gerado por outro usuário no lote %2")
+                              .arg(id, zipDoRegistro.value(id));
+        const QStringList esperadas =
+            linhas.size() < 2
+                ? linhas
+                : QStringList{
+                      (QStringList{QStringLiteral("%1 linhas da lista não foram incluídas no lote:")
+                                       .arg(linhas.size())} +
+                       linhas)
+                          .join(QLatin1Char('|'))};
         EXPECT_EQ(relatos[i].caixas, esperadas);
         for (const QString &caixa : relatos[i].caixas)
             for (const char *motor : {"deadlock", "conflict", "concurrent", "lock"})

@@ -427,17 +427,15 @@ TEST_F(Execucao, recusadosContamParaOFimDoGrupo)
     EXPECT_EQ(conteudoPasta(m_pastaRAS),
               QStringList({"RASACME11122026031542.zip", "RASACME11122026031543.zip"}));
 
-    // At the end of the run each message is an error box, in the order of the rows, before the
-    // box naming the batches.
+    // At the end of the run the messages are listed in one window, in the order of the rows,
+    // before the box naming the batches.
     roteiro.respostas << 0; // "&OK"
     EXPECT_EQ(concluiExecucao(r, [](const LoteGerado &) {}), EscolhaConclusao::Ok);
-    ASSERT_EQ(roteiro.vistas.size(), 3);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(roteiro.vistas.at(i).tipo, "erro");
-        EXPECT_EQ(roteiro.vistas.at(i).titulo, "Praventum");
-        EXPECT_EQ(roteiro.vistas.at(i).texto, recusas.at(i));
-    }
-    EXPECT_EQ(roteiro.vistas.at(2).tipo, "mensagem");
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas.at(0).tipo, "recusas");
+    EXPECT_EQ(roteiro.vistas.at(0).titulo, "Praventum");
+    EXPECT_EQ(roteiro.vistas.at(0).linhas, recusas);
+    EXPECT_EQ(roteiro.vistas.at(1).tipo, "mensagem");
 }
 
 TEST_F(Execucao, falhaNoSegundoGrupoDesfazSoEle)
