@@ -31,6 +31,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 enum class Tipo { Outro, Campo, Combo, Botao, Grupo };
@@ -108,6 +110,70 @@ protected:
         if (e->type() == QEvent::KeyPress && CaractereInvalido(static_cast<QKeyEvent *>(e)))
             return true; // swallowed: the character never reaches the field
         return QObject::eventFilter(alvo, e);
+    }
+};
+
+// How a line edit takes what a person types, the same in every form: an empty masked box
+// takes its first character at its first position wherever the click lands; a value the form
+// proposed (set by the program, not yet changed by the user) is selected whole when the box
+// takes the focus and on every click into it, so that what is typed replaces it. One per box.
+class ReguaDigitacao : public QObject
+{
+public:
+    static ReguaDigitacao *de(QLineEdit *caixa)
+    {
+        static const QString nome = QStringLiteral("reguaDigitacao");
+        if (auto *r = caixa->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly))
+            return static_cast<ReguaDigitacao *>(r);
+        auto *r = new ReguaDigitacao(caixa);
+        r->setObjectName(nome);
+        caixa->installEventFilter(r);
+        return r;
+    }
+
+    bool selecionaProposto = false;
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *e) override
+    {
+        auto *caixa = static_cast<QLineEdit *>(alvo);
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            // A click places the cursor after the focus came: its release selects.
+            if (static_cast<QFocusEvent *>(e)->reason() != Qt::MouseFocusReason && proposto(caixa))
+                caixa->selectAll();
+            break;
+        case QEvent::MouseButtonRelease:
+            // After the line edit's own press (the cursor where the click landed, or a
+            // selection dragged by the user, which stays).
+            if (!caixa->hasSelectedText()) {
+                if (proposto(caixa))
+                    caixa->selectAll();
+                else if (mascaraVazia(caixa))
+                    caixa->setCursorPosition(0);
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(alvo, e);
+    }
+
+private:
+    using QObject::QObject;
+
+    bool proposto(const QLineEdit *caixa) const
+    {
+        return selecionaProposto && !caixa->isModified() && !caixa->text().isEmpty() &&
+               !caixa->isReadOnly();
+    }
+    // A masked box reads its separators alone when nothing is typed in it.
+    static bool mascaraVazia(const QLineEdit *caixa)
+    {
+        if (caixa->inputMask().isEmpty())
+            return false;
+        const QString t = caixa->text();
+        return std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetterOrNumber(); });
     }
 };
 
@@ -470,9 +536,35 @@ QDate DataDaCaixa(const QLineEdit *caixa)
     return QDate::fromString(caixa->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
+void CaixaMascarada(QLineEdit *caixa, const QString &mascara)
+{
+    caixa->setInputMask(mascara);
+    ReguaDigitacao::de(caixa);
+}
+
+void SelecionaAoEntrar(QLineEdit *caixa)
+{
+    ReguaDigitacao::de(caixa)->selecionaProposto = true;
+}
+
+void BotaoDePesquisa(QAbstractButton *botao)
+{
+    botao->setText(QStringLiteral("..."));
+    // Tab passes it by; the mouse still gives it the focus, as it did.
+    botao->setFocusPolicy(Qt::ClickFocus);
+}
+
+QPushButton *BotaoPesquisa(QWidget *pai, const QString &nome)
+{
+    auto *b = new QPushButton(pai);
+    b->setObjectName(nome);
+    BotaoDePesquisa(b);
+    return b;
+}
+
 void CaixaDeData(QLineEdit *caixa)
 {
-    caixa->setInputMask(QStringLiteral("99/99/9999;_"));
+    CaixaMascarada(caixa, QStringLiteral("99/99/9999;_"));
     caixa->setMinimumWidth(caixa->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
                            12);
 }

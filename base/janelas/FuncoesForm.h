@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -78,6 +79,17 @@ GradeLista(QWidget *pai, const QString &nome, const QString &dica, const QString
 // one for empty or unreadable text), the text of a date (none for an invalid date).
 QDate DataDaCaixa(const QLineEdit *caixa);
 QString TextoDaData(const QDate &data);
+// Every masked box of the program gets its mask here (again whenever the mask changes): typing
+// into an empty masked box starts at its first position wherever the click into it lands.
+void CaixaMascarada(QLineEdit *caixa, const QString &mascara);
+// A box the form fills with a value the user is expected to change: while the value is the
+// form's (not edited since the program set it) the box selects it whole when it takes the focus
+// and when it is clicked, so that what is typed replaces it.
+void SelecionaAoEntrar(QLineEdit *caixa);
+// The lookup button "..." beside a code: the mouse reaches it, Tab passes it by, going from the
+// code to the next field the user types into. Every lookup button of the program is made here.
+void BotaoDePesquisa(QAbstractButton *botao);
+QPushButton *BotaoPesquisa(QWidget *pai, const QString &nome);
 // Every form types a date the same way: dd/mm/yyyy through the mask 99/99/9999.
 void CaixaDeData(QLineEdit *caixa);
 // The date a box holds as typed: an invalid QDate when nothing is typed, nullopt when what is

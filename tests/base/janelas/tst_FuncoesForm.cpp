@@ -245,6 +245,77 @@ INSTANTIATE_TEST_SUITE_P(
                   {"background: palette(window)", "color: rgb(255, 0, 0)"}}),
     nomeDoCaso<CasoCaixa>);
 
+// A click into an empty masked box, wherever it lands (its middle, its end, a separator), and
+// the digits typed: they fill the box from its first position. A box already holding digits
+// keeps the cursor where the click put it.
+TEST(CaixaMascarada, vaziaComecaNaPrimeiraPosicao)
+{
+    QWidget form;
+    auto *caixa = new QLineEdit(&form);
+    caixa->setMinimumWidth(200);
+    auto *l = new QVBoxLayout(&form);
+    l->addWidget(new QLineEdit(&form));
+    l->addWidget(caixa);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QList<QPair<QString, QString>> mascaras = {
+        {"9.9999.99.99;_", "1.1403.10.00"},
+        {"99/99/9999;_", "11/40/3100"},
+        {"(99)99999-9999;_", "(11)40310-00"},
+    };
+    for (const auto &[mascara, mostrado] : mascaras) {
+        for (const double onde : {0.5, 0.95}) {
+            SCOPED_TRACE(mascara.toStdString() + ' ' + std::to_string(onde));
+            CaixaMascarada(caixa, mascara);
+            caixa->clear();
+            QTest::mouseClick(
+                caixa, Qt::LeftButton, {}, QPoint(int(caixa->width() * onde), caixa->height() / 2));
+            QTest::keyClicks(caixa, "114031000");
+            EXPECT_EQ(caixa->displayText().left(mostrado.size()), mostrado);
+            form.setFocus(); // the next click gives the focus again
+        }
+    }
+    CaixaMascarada(caixa, "99/99/9999;_");
+    caixa->clear();
+    QTest::keyClicks(caixa, "0102");
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 4, caixa->height() / 2));
+    EXPECT_GT(caixa->cursorPosition(), 0);
+}
+
+// A value the form put into the box is selected when the box takes the focus, by a click or by
+// Tab, and the digit typed replaces it; once the user typed, a click only places the cursor.
+TEST(SelecionaAoEntrar, valorDoFormSubstituidoDoUsuarioMantido)
+{
+    QWidget form;
+    auto *antes = new QLineEdit(&form);
+    auto *caixa = new QLineEdit(&form);
+    auto *l = new QVBoxLayout(&form);
+    l->addWidget(antes);
+    l->addWidget(caixa);
+    SelecionaAoEntrar(caixa);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    caixa->setText("2");
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 4, caixa->height() / 2));
+    QTest::keyClicks(caixa, "1");
+    EXPECT_EQ(caixa->text(), "1");
+    antes->setFocus();
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 4, caixa->height() / 2));
+    QTest::keyClicks(caixa, "5");
+    EXPECT_EQ(caixa->text(), "15");
+    caixa->setText("3"); // the form's again, the box keeping the focus: a click selects it
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 4, caixa->height() / 2));
+    QTest::keyClicks(caixa, "4");
+    EXPECT_EQ(caixa->text(), "4");
+    caixa->setText("7");
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QTest::keyClicks(caixa, "8");
+    EXPECT_EQ(caixa->text(), "8");
+}
+
 TEST(MaiusculasAoDigitar, capitaisNoLugarDoCursor)
 {
     QLineEdit e;
