@@ -141,7 +141,10 @@ fi
 jobs=$(nproc)
 case "$acao" in
 run)
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF
+    # The program and what it loads (the portal library, leitor_xls, layouts and pictures):
+    # neither the tests nor the benchmarks (scripts/bench.sh builds those in build-bench).
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF \
+        -DPRAVENTUM_BENCH=OFF
     cmake --build build-release -j "$jobs"
     # The program runs as the user who called the set-up through sudo, never as root: that
     # user owns the program folder it writes (PRAVENTO.INI, the database, the logs).
@@ -172,8 +175,10 @@ test)
     # Every #include must be of the file's own target or of one it links (the configure step
     # has already refused a core library that reaches Qt Widgets).
     python3 scripts/checa_includes.py build-test
-    # The program's own build (no tests, as the run command configures it) must configure too.
-    cmake -S . -B build-test/programa -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF >/dev/null
+    # The program's own build (no tests, no benchmarks, as the run command configures it) must
+    # configure too.
+    cmake -S . -B build-test/programa -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF \
+        -DPRAVENTUM_BENCH=OFF >/dev/null
     termina_fase
     comeca_fase compilacao
     cmake --build build-test -j "$jobs"
