@@ -1,5 +1,8 @@
 #include "batches/nucleo/ValidacaoLote.h"
 
+#include "batches/nucleo/GramaticaLote.h"
+#include "batches/nucleo/LeituraPropriaLote.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QHash>
@@ -8,7 +11,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -26,298 +28,12 @@ const QRegularExpression &expressao(const char *padrao)
 
 const QString NamespaceInstancia = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
-// ---------------------------------------------------------------------------------------------
-// The grammars: for each container, its children in order, how often each occurs, and whether
-// it is a value (with its rule) or a container (with its own grammar).
-
-enum class Valor {
-    Container,
-    Texto,           // length within [minimo, maximo]; maximo 0: no upper bound
-    Data,            // yyyy-mm-dd, a real date
-    Quantia,         // digits, optionally a point and 1 or 2 decimals, at most 15 digits
-    QuantiaPositiva, // the same, greater than 0
-    Nbs,             // 9 digits
-    Modo,            // 1, 2 or 4
-    Motivo,          // 1 or 2
-    Vinculacao,      // 0 to 4
-    Cnpj,            // 99.999.999/9999-99
-    Rc,              // 99/999999
-    Re,              // 99/9999999999
-    Di,              // 99/9999999-9
-    Verdade,         // "true"
-};
-
-struct Elemento;
-using Gramatica = std::vector<Elemento>;
-
-struct Elemento
-{
-    QString nome;
-    int minimo = 1;
-    int maximo = 1; // -1: unbounded
-    Valor valor = Valor::Texto;
-    int textoMin = 1;
-    int textoMax = 0;
-    const Gramatica *filhos = nullptr;
-    bool exatamenteUm = false; // a container holding exactly one of its children
-};
-
-constexpr int Muitos = -1;
-
-Elemento texto(const char *nome, int textoMin, int textoMax, int minimo = 1, int maximo = 1)
-{
-    Elemento e;
-    e.nome = QString::fromLatin1(nome);
-    e.minimo = minimo;
-    e.maximo = maximo;
-    e.textoMin = textoMin;
-    e.textoMax = textoMax;
-    return e;
-}
-
-Elemento valor(const char *nome, Valor v, int minimo = 1, int maximo = 1)
-{
-    Elemento e;
-    e.nome = QString::fromLatin1(nome);
-    e.minimo = minimo;
-    e.maximo = maximo;
-    e.valor = v;
-    return e;
-}
-
-Elemento grupo(const char *nome, const Gramatica &filhos, int minimo = 1, int maximo = 1)
-{
-    Elemento e;
-    e.nome = QString::fromLatin1(nome);
-    e.minimo = minimo;
-    e.maximo = maximo;
-    e.valor = Valor::Container;
-    e.filhos = &filhos;
-    return e;
-}
-
-// The sides and movements of the fourteen kinds.
-enum class Movimento { Registro, Aditivo, Retificacao, Cancelamento };
-
-struct TipoValidado
-{
-    QString nome;   // tipoArquivoLote's name
-    QString raiz;   // IncluirAditivo
-    QString numero; // NumeroRASEmpresa / NumeroRVSEmpresa for the amendment roots, else empty
-    QString esquema;
-    Movimento movimento;
-    const Gramatica *gramatica;
-};
-
-// Operation children common to every kind, up to Valor.
-Gramatica escalaresOperacao(Valor valorOperacao)
-{
-    return {
-        texto("NumeroOperacaoEmpresa", 1, 10),
-        valor("CodigoNbs", Valor::Nbs),
-        texto("CodigoPaisDestino", 1, 0),
-        valor("ModoPrestacao", Valor::Modo),
-        valor("DataInicio", Valor::Data),
-        valor("DataConclusao", Valor::Data),
-        valor("Valor", valorOperacao),
-    };
-}
-
-Gramatica junta(Gramatica a, const Gramatica &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Gramaticas
-{
-    Gramatica identificador{
-        texto("Nif", 1, 40, 0),
-        valor("MotivoNaoPreenchimentoNif", Valor::Motivo, 0),
-    };
-    // Classifications, RE and DI as registration and amendment files carry them.
-    Gramatica enquadramentoRAS{texto("CodigoEnquadramento", 1, 0)};
-    Gramatica enquadramentoRVS{texto("CodigoEnquadramento", 1, 0), valor("NumeroRc", Valor::Rc, 0)};
-    // As rectification files carry them, with the exclusion mark.
-    Gramatica enquadramentoRetifRAS{texto("CodigoEnquadramento", 1, 0),
-                                    valor("exclusao", Valor::Verdade, 0)};
-    Gramatica enquadramentoRetifRVS{texto("CodigoEnquadramento", 1, 0),
-                                    valor("NumeroRc", Valor::Rc, 0),
-                                    valor("exclusao", Valor::Verdade, 0)};
-    Gramatica re{valor("NumeroRE", Valor::Re), valor("exclusao", Valor::Verdade, 0)};
-    Gramatica di{valor("NumeroDI", Valor::Di), valor("exclusao", Valor::Verdade, 0)};
-
-    // Operations: registration (RAS, RVS), rectification, amendment, amendment rectification.
-    Gramatica operacaoRAS = junta(escalaresOperacao(Valor::QuantiaPositiva),
-                                  {valor("CnpjGastoPessoal", Valor::Cnpj, 0),
-                                   grupo("Enquadramento", enquadramentoRAS, 0, Muitos),
-                                   valor("VinculacaoNumRE", Valor::Re, 0, Muitos),
-                                   valor("VinculacaoNumDI", Valor::Di, 0, Muitos)});
-    Gramatica operacaoRVS = junta(escalaresOperacao(Valor::QuantiaPositiva),
-                                  {grupo("Enquadramento", enquadramentoRVS, 0, Muitos),
-                                   valor("VinculacaoNumRE", Valor::Re, 0, Muitos),
-                                   valor("VinculacaoNumDI", Valor::Di, 0, Muitos)});
-    Gramatica operacaoRetifRAS = junta(escalaresOperacao(Valor::Quantia),
-                                       {valor("CnpjGastoPessoal", Valor::Cnpj, 0),
-                                        valor("ExcluirGastoPessoal", Valor::Verdade, 0),
-                                        grupo("Enquadramento", enquadramentoRetifRAS, 0, Muitos),
-                                        grupo("VinculacaoNumRE", re, 0, Muitos),
-                                        grupo("VinculacaoNumDI", di, 0, Muitos)});
-    Gramatica operacaoRetifRVS = junta(escalaresOperacao(Valor::Quantia),
-                                       {grupo("Enquadramento", enquadramentoRetifRVS, 0, Muitos),
-                                        grupo("VinculacaoNumRE", re, 0, Muitos),
-                                        grupo("VinculacaoNumDI", di, 0, Muitos)});
-
-    Gramatica incluirRAS = registro("NumeroRASEmpresa", "Vendedor", operacaoRAS, 1);
-    Gramatica retificarRAS = registro("NumeroRASEmpresa", "Vendedor", operacaoRetifRAS, 0);
-    Gramatica incluirRVS = registro("NumeroRVSEmpresa", "Adquirente", operacaoRVS, 1);
-    Gramatica retificarRVS = registro("NumeroRVSEmpresa", "Adquirente", operacaoRetifRVS, 0);
-
-    Gramatica incluirAditivoRAS{texto("NumeroRASEmpresa", 1, 100),
-                                grupo("Operacao", operacaoRAS, 1, Muitos)};
-    Gramatica incluirAditivoRVS{texto("NumeroRVSEmpresa", 1, 100),
-                                grupo("Operacao", operacaoRVS, 1, Muitos)};
-    Gramatica retificarAditivoRAS{texto("NumeroRASEmpresa", 1, 100),
-                                  grupo("Operacao", operacaoRetifRAS, 1, Muitos)};
-    Gramatica retificarAditivoRVS{texto("NumeroRVSEmpresa", 1, 100),
-                                  grupo("Operacao", operacaoRetifRVS, 1, Muitos)};
-
-    // Payments and invoicing: registration requires the number and every item's amount.
-    Gramatica itemPagamento =
-        item("IdItemPagamentoEmpresa", "ValorPago", "ValorPagoRecMantidoExt", 1);
-    Gramatica itemPagamentoRetif =
-        item("IdItemPagamentoEmpresa", "ValorPago", "ValorPagoRecMantidoExt", 0);
-    Gramatica itemFatura = item("IdItemFaturaEmpresa", "ValorFaturado", "ValorMantidoExterior", 1);
-    Gramatica itemFaturaRetif =
-        item("IdItemFaturaEmpresa", "ValorFaturado", "ValorMantidoExterior", 0);
-
-    Gramatica inclusaoPagamento = pagamento("NumeroRASEmpresa",
-                                            "IdPagamentoEmpresa",
-                                            "NumeroPagamento",
-                                            "DataPagamento",
-                                            "ItemPagamento",
-                                            itemPagamento,
-                                            1);
-    Gramatica retificarPagamento = pagamento("NumeroRASEmpresa",
-                                             "IdPagamentoEmpresa",
-                                             "NumeroPagamento",
-                                             "DataPagamento",
-                                             "ItemPagamento",
-                                             itemPagamentoRetif,
-                                             0);
-    Gramatica cancelarPagamento{texto("IdPagamentoEmpresa", 1, 10)};
-    Gramatica inclusaoFatura = pagamento("NumeroRVSEmpresa",
-                                         "IdFaturaEmpresa",
-                                         "NumeroFatura",
-                                         "DataFatura",
-                                         "ItemFatura",
-                                         itemFatura,
-                                         1);
-    Gramatica retificarFatura = pagamento("NumeroRVSEmpresa",
-                                          "IdFaturaEmpresa",
-                                          "NumeroFatura",
-                                          "DataFatura",
-                                          "ItemFatura",
-                                          itemFaturaRetif,
-                                          0);
-    Gramatica cancelarFatura{texto("IdFaturaEmpresa", 1, 10)};
-
-    // The fourteen kinds: name, root, record number of the amendment roots, schema.
-    // clang-format off
-    QList<TipoValidado> tipos{
-        {"IncluirRAS",           "IncluirRAS",         {},                 "incluir_RAS.xsd",           Movimento::Registro,     &incluirRAS},
-        {"RetificarRAS",         "RetificarRAS",       {},                 "retificar_RAS.xsd",         Movimento::Retificacao,  &retificarRAS},
-        {"IncluirRVS",           "IncluirRVS",         {},                 "incluir_registro.xsd",      Movimento::Registro,     &incluirRVS},
-        {"RetificarRVS",         "RetificarRVS",       {},                 "retificar_registro.xsd",    Movimento::Retificacao,  &retificarRVS},
-        {"IncluirAditivo RAS",   "IncluirAditivo",     "NumeroRASEmpresa", "incluir_aditivo.xsd",       Movimento::Aditivo,      &incluirAditivoRAS},
-        {"IncluirAditivo RVS",   "IncluirAditivo",     "NumeroRVSEmpresa", "incluir_aditivo.xsd",       Movimento::Aditivo,      &incluirAditivoRVS},
-        {"RetificarAditivo RAS", "RetificarAditivo",   "NumeroRASEmpresa", "retificar_aditivo.xsd",     Movimento::Retificacao,  &retificarAditivoRAS},
-        {"RetificarAditivo RVS", "RetificarAditivo",   "NumeroRVSEmpresa", "retificar_aditivo.xsd",     Movimento::Retificacao,  &retificarAditivoRVS},
-        {"InclusaoPagamento",    "InclusaoPagamento",  {},                 "inclusao_pagamento.xsd",    Movimento::Registro,     &inclusaoPagamento},
-        {"CancelarPagamento",    "CancelarPagamento",  {},                 "cancelar_pagamento.xsd",    Movimento::Cancelamento, &cancelarPagamento},
-        {"RetificarPagamento",   "RetificarPagamento", {},                 "retificar_pagamento.xsd",   Movimento::Retificacao,  &retificarPagamento},
-        {"InclusaoFatura",       "InclusaoFatura",     {},                 "incluir_faturamento.xsd",   Movimento::Registro,     &inclusaoFatura},
-        {"CancelarFatura",       "CancelarFatura",     {},                 "cancelar_faturamento.xsd",  Movimento::Cancelamento, &cancelarFatura},
-        {"RetificarFatura",      "RetificarFatura",    {},                 "retificar_faturamento.xsd", Movimento::Retificacao,  &retificarFatura},
-    };
-    // clang-format on
-
-    Gramaticas() = default;
-    Gramaticas(const Gramaticas &) = delete;
-    Gramaticas &operator=(const Gramaticas &) = delete;
-
-private:
-    // A RAS or RVS file: the record, the counterpart, the operations, the currency (required in
-    // registration, left out of a rectification when the record has a live payment).
-    Gramatica registro(const char *numero,
-                       const char *contraparte,
-                       const Gramatica &operacao,
-                       int moedaMinimo) const
-    {
-        const QByteArray c(contraparte);
-        Gramatica g{texto(numero, 1, 100),
-                    texto(("Nome" + c).constData(), 1, 150),
-                    texto(("Endereco" + c).constData(), 1, 150),
-                    texto(("CodigoPais" + c).constData(), 1, 0),
-                    grupo("IdentificadorFiscal", identificador),
-                    valor("TipoVinculacao", Valor::Vinculacao, 0),
-                    grupo("Operacao", operacao, 1, Muitos),
-                    texto("InfoComplementar", 0, 20000),
-                    texto("CodigoMoeda", 1, 0, moedaMinimo)};
-        g[4].exatamenteUm = true;
-        return g;
-    }
-
-    static Gramatica
-    item(const char *id, const char *valorItem, const char *valorExterior, int minimo)
-    {
-        return {texto(id, 1, 10),
-                texto("NumeroOperacaoEmpresa", 1, 10),
-                valor(valorItem, Valor::Quantia, minimo),
-                valor(valorExterior, Valor::Quantia, 0)};
-    }
-
-    // Registration requires a number of 1 to 60 characters; a rectification may leave it empty.
-    static Gramatica pagamento(const char *numeroRegistro,
-                               const char *id,
-                               const char *numero,
-                               const char *data,
-                               const char *nomeItem,
-                               const Gramatica &itemG,
-                               int numeroMinimo)
-    {
-        return {texto(numeroRegistro, 1, 100),
-                texto(id, 1, 10),
-                texto(numero, numeroMinimo, 60),
-                valor(data, Valor::Data),
-                grupo(nomeItem, itemG, 1, Muitos)};
-    }
-};
-
-const Gramaticas &gramaticas()
-{
-    static const Gramaticas g;
-    return g;
-}
+using namespace GramaticaLote;
+using LeituraPropriaLote::No;
 
 // ---------------------------------------------------------------------------------------------
-// The file read into a small tree.
-
-struct No
-{
-    QString nome;
-    QString texto;
-    std::vector<No> filhos;
-
-    const No *filho(const QString &n) const
-    {
-        for (const No &f : filhos) {
-            if (f.nome == n)
-                return &f;
-        }
-        return nullptr;
-    }
-};
+// The file read into its tree: the program's own files by their own reader, any other by the
+// general one, which tells the faults.
 
 struct Analise
 {
@@ -373,7 +89,7 @@ void ladoDoAditivo(Analise &a, const No &raiz)
         return;
     const TipoValidado *lado = nullptr;
     for (const No &f : raiz.filhos) {
-        for (const TipoValidado &tipo : gramaticas().tipos) {
+        for (const TipoValidado &tipo : tiposLote()) {
             if (tipo.raiz == raiz.nome && tipo.numero == f.nome)
                 lado = &tipo;
         }
@@ -387,263 +103,6 @@ void ladoDoAditivo(Analise &a, const No &raiz)
               QStringLiteral("nem NumeroRASEmpresa nem NumeroRVSEmpresa"));
     a.tipo = lado;
 }
-
-// The files the program writes, read without the general reader, which costs most of a check:
-// valid UTF-8 after the declaration of version 1.0 and UTF-8, one root whose only attributes are
-// xmlns:xsi and xsi:noNamespaceSchemaLocation, elements without prefix or attributes, text with
-// the predefined entities and character references, blanks (no carriage return) between
-// elements. Anything else, right or wrong, is left to the general reader (nullopt), which tells
-// the faults; what this one reads, that one reads into the same tree.
-class LeituraPropria
-{
-public:
-    explicit LeituraPropria(const QByteArray &bytes)
-        : m_p(bytes.constData())
-        , m_fim(bytes.constData() + bytes.size())
-    {
-    }
-
-    std::optional<No> le(QString &xsi, QString &esquema)
-    {
-        static const char *const declaracoes[] = {
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>",
-        };
-        bool declarada = false;
-        for (const char *d : declaracoes) {
-            if (consome(d)) {
-                declarada = true;
-                break;
-            }
-        }
-        if (!declarada)
-            return std::nullopt;
-        pulaBrancos();
-        No raiz;
-        if (!consome("<") || !nome(raiz.nome) || !atributosDaRaiz(xsi, esquema))
-            return std::nullopt;
-        std::vector<No *> pilha;
-        if (consome("/>")) {
-            // an empty root
-        } else if (consome(">")) {
-            pilha.push_back(&raiz);
-        } else {
-            return std::nullopt;
-        }
-        while (!pilha.empty()) {
-            No &atual = *pilha.back();
-            if (!texto(atual.texto) || m_p == m_fim)
-                return std::nullopt;
-            ++m_p; // '<'
-            if (consome("/")) {
-                QString fecha;
-                if (!nome(fecha) || fecha != atual.nome)
-                    return std::nullopt;
-                pulaBrancos();
-                if (!consome(">"))
-                    return std::nullopt;
-                pilha.pop_back();
-                continue;
-            }
-            No novo;
-            if (!nome(novo.nome))
-                return std::nullopt;
-            pulaBrancos();
-            atual.filhos.push_back(std::move(novo));
-            if (consome("/>"))
-                continue;
-            if (!consome(">"))
-                return std::nullopt;
-            pilha.push_back(&atual.filhos.back());
-        }
-        pulaBrancos();
-        if (m_p != m_fim)
-            return std::nullopt;
-        return raiz;
-    }
-
-private:
-    bool consome(const char *s)
-    {
-        const qsizetype n = qsizetype(std::strlen(s));
-        if (m_fim - m_p < n || std::memcmp(m_p, s, size_t(n)) != 0)
-            return false;
-        m_p += n;
-        return true;
-    }
-
-    void pulaBrancos()
-    {
-        while (m_p != m_fim && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n'))
-            ++m_p;
-    }
-
-    // An ASCII name without prefix.
-    bool nome(QString &n)
-    {
-        const char *inicio = m_p;
-        while (m_p != m_fim) {
-            const char c = *m_p;
-            const bool letra = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-            const bool outro = (c >= '0' && c <= '9') || c == '-' || c == '.';
-            if (!(letra || (m_p != inicio && outro)))
-                break;
-            ++m_p;
-        }
-        if (m_p == inicio)
-            return false;
-        n = QString::fromLatin1(inicio, m_p - inicio);
-        return true;
-    }
-
-    // The root's two attributes, each once, in either order; their values without references.
-    bool atributosDaRaiz(QString &xsi, QString &esquema)
-    {
-        bool temXsi = false;
-        bool temEsquema = false;
-        for (int i = 0; i < 2; ++i) {
-            const char *antes = m_p;
-            pulaBrancos();
-            if (m_p == antes)
-                return false;
-            QString *destino = nullptr;
-            if (!temXsi && consome("xmlns:xsi")) {
-                temXsi = true;
-                destino = &xsi;
-            } else if (!temEsquema && consome("xsi:noNamespaceSchemaLocation")) {
-                temEsquema = true;
-                destino = &esquema;
-            } else {
-                return false;
-            }
-            if (!consome("=\""))
-                return false;
-            const char *inicio = m_p;
-            while (m_p != m_fim && *m_p != '"') {
-                const unsigned char c = static_cast<unsigned char>(*m_p);
-                if (c < 0x20 || c >= 0x80 || c == '<' || c == '&')
-                    return false;
-                ++m_p;
-            }
-            if (m_p == m_fim)
-                return false;
-            *destino = QString::fromLatin1(inicio, m_p - inicio);
-            ++m_p;
-        }
-        pulaBrancos();
-        return true;
-    }
-
-    // Character data up to the next '<', appended with its references resolved.
-    bool texto(QString &destino)
-    {
-        const char *inicio = m_p;
-        QByteArray trecho;
-        bool comReferencia = false;
-        while (m_p != m_fim && *m_p != '<') {
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '&') {
-                if (!comReferencia) {
-                    trecho = QByteArray(inicio, m_p - inicio);
-                    comReferencia = true;
-                }
-                if (!referencia(trecho))
-                    return false;
-                continue;
-            }
-            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F)
-                return false;
-            // "]]>" may not stand in text; U+FFFE and U+FFFF are no characters.
-            if (c == ']' && m_fim - m_p >= 3 && m_p[1] == ']' && m_p[2] == '>')
-                return false;
-            if (c == 0xEF && m_fim - m_p >= 3 && static_cast<unsigned char>(m_p[1]) == 0xBF &&
-                (static_cast<unsigned char>(m_p[2]) == 0xBE ||
-                 static_cast<unsigned char>(m_p[2]) == 0xBF))
-                return false;
-            if (comReferencia)
-                trecho.append(char(c));
-            ++m_p;
-        }
-        if (comReferencia)
-            destino += deUtf8(trecho);
-        else if (m_p != inicio)
-            destino += deUtf8(QByteArrayView(inicio, m_p - inicio));
-        return true;
-    }
-
-    // UTF-8 as text, a byte-order mark at its start kept as the character it is in the middle
-    // of a file (QString::fromUtf8 would drop it).
-    static QString deUtf8(QByteArrayView bytes)
-    {
-        QString t;
-        while (bytes.startsWith("\xEF\xBB\xBF")) {
-            t += QChar(QChar::ByteOrderMark);
-            bytes = bytes.sliced(3);
-        }
-        return t + QString::fromUtf8(bytes);
-    }
-
-    // A predefined entity or a character reference to a character of XML 1.0 (other than
-    // carriage return, which the general reader may give apart), as UTF-8.
-    bool referencia(QByteArray &destino)
-    {
-        static const std::pair<const char *, char> entidades[] = {
-            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        for (const auto &[e, c] : entidades) {
-            if (consome(e)) {
-                destino.append(c);
-                return true;
-            }
-        }
-        if (!consome("&#"))
-            return false;
-        const bool hexa = consome("x");
-        const char *inicio = m_p;
-        char32_t codigo = 0;
-        while (m_p != m_fim && *m_p != ';' && m_p - inicio < 8) {
-            const char c = *m_p;
-            int d = -1;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (hexa && c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (hexa && c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            if (d < 0)
-                return false;
-            codigo = codigo * (hexa ? 16 : 10) + char32_t(d);
-            ++m_p;
-        }
-        if (m_p == inicio || !consome(";"))
-            return false;
-        const bool valido =
-            codigo == 0x9 || codigo == 0xA || (codigo >= 0x20 && codigo <= 0xD7FF) ||
-            (codigo >= 0xE000 && codigo <= 0xFFFD) || (codigo >= 0x10000 && codigo <= 0x10FFFF);
-        if (!valido)
-            return false;
-        // As UTF-8 by hand: Qt's UTF-32 decoding would take a U+FEFF for a byte-order mark.
-        if (codigo < 0x80) {
-            destino.append(char(codigo));
-        } else if (codigo < 0x800) {
-            destino.append(char(0xC0 | (codigo >> 6)));
-            destino.append(char(0x80 | (codigo & 0x3F)));
-        } else if (codigo < 0x10000) {
-            destino.append(char(0xE0 | (codigo >> 12)));
-            destino.append(char(0x80 | ((codigo >> 6) & 0x3F)));
-            destino.append(char(0x80 | (codigo & 0x3F)));
-        } else {
-            destino.append(char(0xF0 | (codigo >> 18)));
-            destino.append(char(0x80 | ((codigo >> 12) & 0x3F)));
-            destino.append(char(0x80 | ((codigo >> 6) & 0x3F)));
-            destino.append(char(0x80 | (codigo & 0x3F)));
-        }
-        return true;
-    }
-
-    const char *m_p;
-    const char *m_fim;
-};
 
 Analise le(const QByteArray &entrada, bool soLeitorGeral = false)
 {
@@ -660,9 +119,9 @@ Analise le(const QByteArray &entrada, bool soLeitorGeral = false)
     if (a.falhas.isEmpty() && !soLeitorGeral) {
         QString xsi;
         QString esquema;
-        if (std::optional<No> raiz = LeituraPropria(bytes).le(xsi, esquema)) {
+        if (std::optional<No> raiz = LeituraPropriaLote::le(bytes, xsi, esquema)) {
             const TipoValidado *tipo = nullptr;
-            for (const TipoValidado &t : gramaticas().tipos) {
+            for (const TipoValidado &t : tiposLote()) {
                 if (t.raiz == raiz->nome) {
                     tipo = &t;
                     break;
@@ -723,7 +182,7 @@ Analise le(const QByteArray &entrada, bool soLeitorGeral = false)
                     break;
                 temRaiz = true;
                 raiz.nome = nome;
-                for (const TipoValidado &tipo : gramaticas().tipos) {
+                for (const TipoValidado &tipo : tiposLote()) {
                     if (tipo.raiz == nome) {
                         a.tipo = &tipo;
                         break;
