@@ -588,6 +588,9 @@ void FormAditivo::incluirOperacao()
     dbgOperacao->setCurrentCell(linha, 0);
     m_mostrando = false;
     m_servicoAnterior.clear();
+    // Nothing is paid on an operation not yet stored: its NBS is open, whatever lock the
+    // operation selected before it held.
+    m_nbsBloqueada = false;
     AtualizaEnquad(); // empty: the classifications wait for the first save
     aplicaTrava();
     dbeID_Servico->setFocus();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,72 @@ TEST_P(Aditivo, lancadorAbreOEditorNoModoDoItem)
         EXPECT_TRUE(menu.habilitado(QLatin1String(item))) << item;
     r->close();
     a->close();
+    removeForm(QStringLiteral("TfrmRAS_Aditivo"));
+    removeForm(QStringLiteral("TfrmRVS_Aditivo"));
+}
+
+// A registered payment of operation 1 holds its NBS code; a new amendment added while
+// operation 1 is selected has nothing paid yet: its NBS box and lookup are open, the service
+// typed brings its NBS (asked as the record editor asks), and the operation saves. Opened from
+// the menu item, as the user does.
+TEST_P(Aditivo, novoAditivoAposOperacaoPagaTemANBSLivreEOServicoAPreenche)
+{
+    x("UPDATE {PAG} SET {NUMPAG} = '2400000009' WHERE {CHAVEPAG} = 'P1'");
+    registraFormsAquisicao();
+    registraFormsVendas();
+    const ItemMenu *item = itemMenu(GetParam() ? QStringLiteral("RVS_Aditivo_InclusaoAlteracao1")
+                                               : QStringLiteral("RASAditivoInclusao1"));
+    ASSERT_TRUE(item);
+    auto *f = qobject_cast<FormAditivo *>(lancaForm(QLatin1String(item->abre), modoDoItem(*item)));
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->retificacao());
+
+    QLineEdit *ref = campo(*f, QStringLiteral("edID_") + sigla());
+    QTest::mouseClick(ref, Qt::LeftButton);
+    QTest::keyClicks(ref, "R1");
+    QTest::keyClick(ref, Qt::Key_Return);
+    ASSERT_EQ(f->referencia(), "R1") << roteiro.textos().join('|').toStdString();
+
+    auto *grade = f->findChild<QTableWidget *>("dbgOperacao");
+    QTest::mouseClick(
+        grade->viewport(), Qt::LeftButton, {}, grade->visualItemRect(grade->item(0, 0)).center());
+    ASSERT_EQ(campo(*f, "edID_Operacao")->text(), "1");
+    EXPECT_TRUE(f->NBSBloqueada());
+    EXPECT_FALSE(controle(*f, "dbeID_NBS")->isEnabled());
+
+    QTest::mouseClick(static_cast<QPushButton *>(controle(*f, "btnIncluir_Operacao")),
+                      Qt::LeftButton);
+    ASSERT_EQ(campo(*f, "edID_Operacao")->text(), "4");
+    EXPECT_FALSE(f->NBSBloqueada());
+    EXPECT_TRUE(controle(*f, "dbeID_NBS")->isEnabled());
+    EXPECT_TRUE(controle(*f, "btnPesquisa_NBS")->isEnabled());
+
+    QLineEdit *servico = campo(*f, "dbeID_Servico");
+    QTest::mouseClick(servico, Qt::LeftButton);
+    QTest::keyClicks(servico, "s1");
+    roteiro.vistas.clear();
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    QTest::keyClick(servico, Qt::Key_Return);
+    ASSERT_FALSE(roteiro.vistas.isEmpty());
+    EXPECT_EQ(roteiro.vistas[0].texto,
+              "Deseja importar os dados do Servico S1\rpara esta Operação?");
+    EXPECT_EQ(roteiro.vistas[0].padrao, R::Nao); // the record editor's default answer
+    EXPECT_EQ(campo(*f, "edServico")->text(), "SERVICO UM");
+    EXPECT_EQ(campo(*f, "dbeID_NBS")->text(), "1.1111.11.11");
+    EXPECT_EQ(campo(*f, "edNBS")->text(), "NBS UM");
+
+    QTest::mouseClick(static_cast<QPushButton *>(controle(*f, "btnSalvar_Operacao")),
+                      Qt::LeftButton);
+    EXPECT_FALSE(roteiro.viu("Informe o Código NBS da operação!"))
+        << roteiro.textos().join('|').toStdString();
+    EXPECT_EQ(le("SELECT ID_NBS FROM {OP} WHERE {CHAVE} = 'R1' AND ID_OPERACAO = 4").toString(),
+              "111111111");
+    EXPECT_EQ(le("SELECT ID_SERVICO FROM {OP} WHERE ID_OPERACAO = 4").toString(), "S1");
+    EXPECT_EQ(le("SELECT ADITIVO FROM {OP} WHERE ID_OPERACAO = 4").toInt(), -1);
+    EXPECT_EQ(f->operacoes(), 4);
+
+    f->close();
+    QTest::qWait(0);
     removeForm(QStringLiteral("TfrmRAS_Aditivo"));
     removeForm(QStringLiteral("TfrmRVS_Aditivo"));
 }
