@@ -140,7 +140,7 @@ QGroupBox *TfrmConfig::montaGeral()
     auto *geral = new QGroupBox(QStringLiteral("Geral"), this);
     auto *fg = new QFormLayout(geral);
     dbeCNPJ_Cliente = CaixaTexto(geral, QStringLiteral("dbeCNPJ_Cliente"));
-    dbeCNPJ_Cliente->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    CaixaMascarada(dbeCNPJ_Cliente, QStringLiteral("99.999.999/9999-99;_"));
     fg->addRow(QStringLiteral("CNPJ Empresa:"), dbeCNPJ_Cliente);
 
     const auto soNumeros =
@@ -203,10 +203,11 @@ QGroupBox *TfrmConfig::montaQuilom()
     auto linhaNBS =
         [&](const QString &sufixo, QLineEdit *&codigo, QToolButton *&botao, QLineEdit *&desc) {
             codigo = CaixaTexto(quilom, QStringLiteral("dbeID_NBS") + sufixo);
-            codigo->setInputMask(QStringLiteral("9.9999.99.99;_"));
+            CaixaMascarada(codigo, QStringLiteral("9.9999.99.99;_"));
             botao = botaoProcura(quilom,
                                  QStringLiteral("btnProcurar_NBS") + sufixo,
                                  QStringLiteral("Pesquisar NBS"));
+            BotaoDePesquisa(botao);
             desc = CaixaTexto(quilom, QStringLiteral("edNBS") + sufixo);
             desc->setReadOnly(true);
             desc->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it

@@ -185,7 +185,7 @@ void TfrmFiltrarSelecao::montaTela()
     edID_Adq_Vend->setObjectName(QStringLiteral("edID_Adq_Vend"));
     btnPesquisa_Adq_Vend = new QToolButton(this);
     btnPesquisa_Adq_Vend->setObjectName(QStringLiteral("btnPesquisa_Adq_Vend"));
-    btnPesquisa_Adq_Vend->setText(QStringLiteral("..."));
+    BotaoDePesquisa(btnPesquisa_Adq_Vend);
     btnPesquisa_Adq_Vend->setToolTip(QStringLiteral("Pesquisar Adquirente / Vendedor"));
     edAdq_Vend = new QLineEdit(this);
     edAdq_Vend->setObjectName(QStringLiteral("edAdq_Vend"));

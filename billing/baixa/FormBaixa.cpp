@@ -98,7 +98,7 @@ FormBaixa::FormBaixa(const PerfilBaixa &perfil, QWidget *parent)
     const LadoLote &l = *perfil.lado;
     setWindowTitle(perfil.legenda);
     btnPesquisa->setObjectName(QStringLiteral("btnPesquisa_") + l.parte.titulo);
-    btnPesquisa->setText(QStringLiteral("..."));
+    BotaoDePesquisa(btnPesquisa);
     btnPesquisa->setToolTip(perfil.dicaPesquisa);
     edNome->setToolTip(perfil.dicaNome);
     edNome->setFocusPolicy(Qt::NoFocus);

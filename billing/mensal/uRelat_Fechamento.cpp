@@ -41,7 +41,7 @@ TfrmRelat_Fechamento::TfrmRelat_Fechamento(QWidget *parent)
     edID_Adquirente->setToolTip(QStringLiteral("Informe o Adquirente"));
     edID_Adquirente->setMaximumWidth(80);
     btnPesquisa_Adquirente->setObjectName(QStringLiteral("btnPesquisa_Adquirente"));
-    btnPesquisa_Adquirente->setText(QStringLiteral("..."));
+    BotaoDePesquisa(btnPesquisa_Adquirente);
     btnPesquisa_Adquirente->setToolTip(QStringLiteral("Pesquisar Adquirente"));
     edAdquirente->setToolTip(QStringLiteral("Nome do Adquirente"));
     edAdquirente->setMinimumWidth(300);

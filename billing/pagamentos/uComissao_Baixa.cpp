@@ -79,7 +79,7 @@ TfrmComissao_Baixa::TfrmComissao_Baixa(QWidget *parent)
     setObjectName(QStringLiteral("frmComissao_Baixa"));
     setWindowTitle(QStringLiteral(" Baixa de Pagamentos - SISCOSERV"));
     btnPesquisa_Cliente->setObjectName(QStringLiteral("btnPesquisa_Cliente"));
-    btnPesquisa_Cliente->setText(QStringLiteral("..."));
+    BotaoDePesquisa(btnPesquisa_Cliente);
     btnPesquisa_Cliente->setToolTip(QStringLiteral("Pesquisar Cliente"));
     edNome->setToolTip(QStringLiteral("Nome do Cliente"));
     edNome->setFocusPolicy(Qt::NoFocus);

@@ -132,7 +132,7 @@ void FormRegistroManual::montaTela()
     g->addWidget(dbeProtocolo, l, 1);
     dbeNR = CaixaTexto(this, QStringLiteral("dbeNR_") + s);
     dbeNR->setToolTip(QStringLiteral("Número de Registro do ") + s);
-    dbeNR->setInputMask(MascaraNumero);
+    CaixaMascarada(dbeNR, MascaraNumero);
     rotulo(QStringLiteral("Nº Reg. ") + s + QStringLiteral(":"), dbeNR, 2);
     g->addWidget(dbeNR, l++, 3);
     dtDataRegistro = CaixaTexto(this, QStringLiteral("dtDataRegistro"));
@@ -346,7 +346,7 @@ void FormRegistroManual::registrar()
             LancadorPortal::Lanca(
                 PedidosPortal::EnviarRAS(p.nTipoAcao, url, p.id, p.cnpjCpf, true));
     });
-    dbeNR->setInputMask(MascaraNumero);
+    CaixaMascarada(dbeNR, MascaraNumero);
 }
 
 bool FormRegistroManual::salvar()

@@ -105,7 +105,7 @@ QWidget *DelegadoMascara::createEditor(QWidget *parent,
                                        const QModelIndex &) const
 {
     auto *e = new QLineEdit(parent);
-    e->setInputMask(m_mascara);
+    CaixaMascarada(e, m_mascara);
     return e;
 }
 

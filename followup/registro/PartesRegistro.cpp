@@ -16,7 +16,7 @@ CaixaReferencia caixaReferencia(QWidget *pai, const QString &sigla)
     c.edID->setToolTip(QStringLiteral("Referência do ") + sigla);
     c.edID->setMaxLength(20);
     RecusaCaracteresInvalidos(c.edID);
-    c.btnPesquisa = BotaoTexto(pai, QStringLiteral("btnPesquisa_") + sigla, QStringLiteral("..."));
+    c.btnPesquisa = BotaoPesquisa(pai, QStringLiteral("btnPesquisa_") + sigla);
     c.btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + sigla);
     return c;
 }

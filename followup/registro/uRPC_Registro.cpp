@@ -137,7 +137,7 @@ void TfrmRPC_Registro::montaTela()
     dbeNR_RPC = CaixaTexto(this, QStringLiteral("dbeNR_RPC"));
     dbeNR_RPC->setToolTip(QStringLiteral("Número de Registro do RPC"));
     dbeNR_RPC->setFont(negrito);
-    dbeNR_RPC->setInputMask(MascaraNumero);
+    CaixaMascarada(dbeNR_RPC, MascaraNumero);
     rotulo(QStringLiteral("Nº Reg. RPC:"), dbeNR_RPC, true);
     g->addWidget(dbeNR_RPC, l, 1);
     dtDataRegistro = CaixaTexto(this, QStringLiteral("dtDataRegistro"));

@@ -28,7 +28,7 @@ QToolButton *botaoPesquisa(QWidget *pai, const QString &nome, const QString &dic
 {
     auto *b = new QToolButton(pai);
     b->setObjectName(nome);
-    b->setText(QStringLiteral("..."));
+    BotaoDePesquisa(b);
     b->setToolTip(dica);
     return b;
 }

@@ -78,7 +78,7 @@ TfrmQUILOM::TfrmQUILOM(QWidget *parent)
     edID_Cliente->setToolTip(QStringLiteral("Informe o Adquirente"));
     edID_Cliente->setMaximumWidth(80);
     btnPesquisa_Cliente->setObjectName(QStringLiteral("btnPesquisa_Cliente"));
-    btnPesquisa_Cliente->setText(QStringLiteral("..."));
+    BotaoDePesquisa(btnPesquisa_Cliente);
     btnPesquisa_Cliente->setToolTip(QStringLiteral("Pesquisar Adquirente"));
     edCliente->setObjectName(QStringLiteral("edCliente"));
     edCliente->setToolTip(QStringLiteral("Nome do Adquirente"));

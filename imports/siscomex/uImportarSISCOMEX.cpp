@@ -61,7 +61,7 @@ TfrmImportarSISCOMEX::TfrmImportarSISCOMEX(QWidget *parent)
     setWindowTitle(QStringLiteral(" Importar Processos - SISCOMEX WEB"));
 
     edNr_DI->setObjectName(QStringLiteral("edNr_DI"));
-    edNr_DI->setInputMask(QStringLiteral("99/9999999-9;_"));
+    CaixaMascarada(edNr_DI, QStringLiteral("99/9999999-9;_"));
     lbNr_DI = rotulo(this, QStringLiteral("lbNr_DI"), QStringLiteral("Número da DI:"), edNr_DI);
     lbData_Inicial = rotulo(
         this, QStringLiteral("lbData_Inicial"), QStringLiteral("Data Inicial:"), dtData_Inicial);
@@ -72,7 +72,7 @@ TfrmImportarSISCOMEX::TfrmImportarSISCOMEX(QWidget *parent)
     lbID_Cliente =
         rotulo(this, QStringLiteral("lbID_Cliente"), QStringLiteral("Cliente:"), edID_Cliente);
     btnPesquisa_Cliente->setObjectName(QStringLiteral("btnPesquisa_Cliente"));
-    btnPesquisa_Cliente->setText(QStringLiteral("..."));
+    BotaoDePesquisa(btnPesquisa_Cliente);
     btnPesquisa_Cliente->setToolTip(QStringLiteral("Pesquisar Adquirente"));
     edCliente->setToolTip(QStringLiteral("Nome do Adquirente"));
     const QStringList vendedores{

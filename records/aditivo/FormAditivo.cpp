@@ -100,7 +100,7 @@ QWidget *FormAditivo::montaOperacao()
     edID_Registro->setMaxLength(20);
     RecusaCaracteresInvalidos(edID_Registro);
     edID_Registro->installEventFilter(this);
-    btnPesquisa_Registro = BotaoTexto(p, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
+    btnPesquisa_Registro = BotaoPesquisa(p, QStringLiteral("btnPesquisa_") + s);
     btnPesquisa_Registro->setMaximumWidth(30);
     dbeReferencia = CaixaTexto(p, QStringLiteral("dbeReferencia"), true);
     lbRetif_Aditivo =
@@ -168,17 +168,17 @@ QWidget *FormAditivo::montaOperacao()
     ++l;
     dbeID_Servico = CaixaTexto(p, QStringLiteral("dbeID_Servico"));
     dbeID_Servico->setMaxLength(20);
-    btnPesquisa_Servico = BotaoTexto(p, "btnPesquisa_Servico", QStringLiteral("..."));
+    btnPesquisa_Servico = BotaoPesquisa(p, "btnPesquisa_Servico");
     edServico = CaixaTexto(p, QStringLiteral("edServico"), true);
     linhaCodigo(QStringLiteral("Cód. Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
     dbeID_NBS = CaixaTexto(p, QStringLiteral("dbeID_NBS"));
-    dbeID_NBS->setInputMask(QStringLiteral("9.9999.99.99;_")); // stored as its 9 digits
-    btnPesquisa_NBS = BotaoTexto(p, "btnPesquisa_NBS", QStringLiteral("..."));
+    CaixaMascarada(dbeID_NBS, QStringLiteral("9.9999.99.99;_")); // stored as its 9 digits
+    btnPesquisa_NBS = BotaoPesquisa(p, "btnPesquisa_NBS");
     edNBS = CaixaTexto(p, QStringLiteral("edNBS"), true);
     linhaCodigo(QStringLiteral("Código NBS:"), dbeID_NBS, btnPesquisa_NBS, edNBS);
     dbeID_Pais = CaixaTexto(p, QStringLiteral("dbeID_Pais"));
     dbeID_Pais->setMaxLength(3);
-    btnPesquisa_Pais = BotaoTexto(p, "btnPesquisa_Pais", QStringLiteral("..."));
+    btnPesquisa_Pais = BotaoPesquisa(p, "btnPesquisa_Pais");
     edPais = CaixaTexto(p, QStringLiteral("edPais"), true);
     linhaCodigo(QStringLiteral("País:"), dbeID_Pais, btnPesquisa_Pais, edPais);
     cbModoPrestacao = new QComboBox(p);

@@ -76,7 +76,7 @@ void ProcVinc::montaPainel(Painel &p, QWidget *pai)
     auto *g = new QGridLayout(pai);
     p.numero = new QLineEdit(pai);
     p.numero->setObjectName(QStringLiteral("dbeNR_") + s);
-    p.numero->setInputMask(t.mascara);
+    CaixaMascarada(p.numero, t.mascara);
     p.numero->installEventFilter(this);
     auto *rotulo = new QLabel(s + ':', pai);
     rotulo->setBuddy(p.numero);

@@ -164,7 +164,7 @@ void EditorRegistro::montaCabecalho(QGridLayout *g, int &l)
 
     edID = CaixaTexto(p, nome("edID_"));
     edID->setMaxLength(20);
-    btnPesquisa = BotaoTexto(p, nome("btnPesquisa_"), QStringLiteral("..."));
+    btnPesquisa = BotaoPesquisa(p, nome("btnPesquisa_"));
     btnPesquisa->setMaximumWidth(30);
     lbRetif_Dados =
         RotuloDestaque(p, QStringLiteral("lbRetif_Dados"), QStringLiteral("RETIFICAÇÃO"));
@@ -187,8 +187,7 @@ void EditorRegistro::montaCabecalho(QGridLayout *g, int &l)
                                 QPushButton *&pesquisa,
                                 QLineEdit *&nomeParte) {
         codigo = CaixaTexto(p, QStringLiteral("dbeID_") + parte.titulo);
-        pesquisa =
-            BotaoTexto(p, QStringLiteral("btnPesquisa_") + parte.titulo, QStringLiteral("..."));
+        pesquisa = BotaoPesquisa(p, QStringLiteral("btnPesquisa_") + parte.titulo);
         nomeParte = CaixaTexto(p, QStringLiteral("ed") + parte.titulo, true);
         linhaCodigo(parte.titulo + QLatin1Char(':'), codigo, pesquisa, nomeParte);
     };
@@ -196,7 +195,7 @@ void EditorRegistro::montaCabecalho(QGridLayout *g, int &l)
     linhaParte(m_lado.contraparte, dbeID_Contraparte, btnPesquisa_Contraparte, edContraparte);
     dbeID_Moeda = CaixaTexto(p, "dbeID_Moeda");
     dbeID_Moeda->setMaxLength(3);
-    btnPesquisa_Moeda = BotaoTexto(p, "btnPesquisa_Moeda", QStringLiteral("..."));
+    btnPesquisa_Moeda = BotaoPesquisa(p, "btnPesquisa_Moeda");
     edMoeda = CaixaTexto(p, "edMoeda", true);
     linhaCodigo(QStringLiteral("Moeda:"), dbeID_Moeda, btnPesquisa_Moeda, edMoeda);
 
@@ -226,7 +225,7 @@ void EditorRegistro::montaValores(QGridLayout *g, int &l)
         g->addWidget(r, l, 0);
     };
     dbeNR = CaixaTexto(p, nome("dbeNR_"), true);
-    dbeNR->setInputMask(QStringLiteral("99/99999999;_"));
+    CaixaMascarada(dbeNR, QStringLiteral("99/99999999;_"));
     rotulo(QStringLiteral("Nº Reg. ") + m_lado.sigla + QLatin1Char(':'), dbeNR);
     g->addWidget(dbeNR, l, 1);
     dbeData_Registro = CaixaTexto(p, nome("dbeData_"), true);

@@ -240,17 +240,17 @@ int PaginaOperacoes::montaCampos(QGridLayout *g, int l)
     ++l;
     dbeID_Servico = CaixaTexto(p, "dbeID_Servico");
     dbeID_Servico->setMaxLength(20);
-    btnPesquisa_Servico = BotaoTexto(p, "btnPesquisa_Servico", QStringLiteral("..."));
+    btnPesquisa_Servico = BotaoPesquisa(p, "btnPesquisa_Servico");
     edServico = CaixaTexto(p, "edServico", true);
     linhaCodigo(QStringLiteral("Cód. Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
     dbeID_NBS = CaixaTexto(p, "dbeID_NBS");
-    dbeID_NBS->setInputMask(QStringLiteral("9.9999.99.99;_")); // stored as its 9 digits
-    btnPesquisa_NBS = BotaoTexto(p, "btnPesquisa_NBS", QStringLiteral("..."));
+    CaixaMascarada(dbeID_NBS, QStringLiteral("9.9999.99.99;_")); // stored as its 9 digits
+    btnPesquisa_NBS = BotaoPesquisa(p, "btnPesquisa_NBS");
     edNBS = CaixaTexto(p, "edNBS", true);
     linhaCodigo(QStringLiteral("Código NBS:"), dbeID_NBS, btnPesquisa_NBS, edNBS);
     dbeID_Pais = CaixaTexto(p, "dbeID_Pais");
     dbeID_Pais->setMaxLength(3);
-    btnPesquisa_Pais = BotaoTexto(p, "btnPesquisa_Pais", QStringLiteral("..."));
+    btnPesquisa_Pais = BotaoPesquisa(p, "btnPesquisa_Pais");
     edPais = CaixaTexto(p, "edPais", true);
     linhaCodigo(QStringLiteral("País Destino:"), dbeID_Pais, btnPesquisa_Pais, edPais);
     cbModoPrestacao = new QComboBox(p);
@@ -271,7 +271,7 @@ int PaginaOperacoes::montaCampos(QGridLayout *g, int l)
     if (m_config.empregador) {
         dbeCNPJ_Empregador = CaixaTexto(p, "dbeCNPJ_Empregador");
         // Stored as its 14 digits.
-        dbeCNPJ_Empregador->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+        CaixaMascarada(dbeCNPJ_Empregador, QStringLiteral("99.999.999/9999-99;_"));
         btnExcluir_Empregador =
             BotaoTexto(p, "btnExcluir_Empregador", QStringLiteral("Excluir Empregador"));
         par(QStringLiteral("CNPJ Empregador:"), dbeCNPJ_Empregador, 0);

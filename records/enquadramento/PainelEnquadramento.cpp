@@ -117,8 +117,7 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     dbeID_Enquadramento->setObjectName(QStringLiteral("dbeID_Enquadramento"));
     dbeID_Enquadramento->setMaxLength(3);
     dbeID_Enquadramento->setMaximumWidth(60);
-    btnPesquisa_Enquad = new QPushButton(QStringLiteral("..."), this);
-    btnPesquisa_Enquad->setObjectName(QStringLiteral("btnPesquisa_Enquad"));
+    btnPesquisa_Enquad = BotaoPesquisa(this, QStringLiteral("btnPesquisa_Enquad"));
     btnPesquisa_Enquad->setMaximumWidth(30);
     edEnquadramento = new QLineEdit(this);
     edEnquadramento->setObjectName(QStringLiteral("edEnquadramento"));
@@ -135,7 +134,7 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     if (comRC) {
         dbeNR_RC = new QLineEdit(this);
         dbeNR_RC->setObjectName(m_config.caixaRC);
-        dbeNR_RC->setInputMask(QStringLiteral("99/999999;_"));
+        CaixaMascarada(dbeNR_RC, QStringLiteral("99/999999;_"));
         dbeNR_RC->setMaximumWidth(90);
         dbeNR_RC->setEnabled(rcEditavel(false));
         auto *r = new QLabel(QStringLiteral("Número RC:"), this);

@@ -72,9 +72,9 @@ void FormDuplicacao::montaTela()
                     QStringLiteral("Referência do %1 Fonte").arg(sg));
     edFonte->setFont(negrito);
     edFonte->setMaxLength(20);
-    btnPesquisaFonte = new QPushButton(QStringLiteral("..."));
-    btnPesquisaFonte->setObjectName(QStringLiteral("btnPesquisa_%1_Fonte").arg(sg));
+    btnPesquisaFonte = BotaoPesquisa(nullptr, QStringLiteral("btnPesquisa_%1_Fonte").arg(sg));
     btnPesquisaFonte->setToolTip(QStringLiteral("Pesquisar ") + sg);
+    // Its click leaves the focus in the reference, which is not left (and loaded) first.
     btnPesquisaFonte->setFocusPolicy(Qt::NoFocus);
     edReferencia = leitura(QStringLiteral("edReferencia"), QStringLiteral("Referência do Cliente"));
     // The client's own party comes first.

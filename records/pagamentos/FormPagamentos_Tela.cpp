@@ -59,8 +59,7 @@ QGroupBox *FormPagamentos::montaRegistro()
     edID->setToolTip(QStringLiteral("Referência do ") + m_lado.sigla);
     RecusaCaracteresInvalidos(edID);
     edID->installEventFilter(this);
-    btnPesquisa = BotaoTexto(
-        pnlRegistro, nome(QStringLiteral("btnPesquisa_"), m_lado.sigla), QStringLiteral("..."));
+    btnPesquisa = BotaoPesquisa(pnlRegistro, nome(QStringLiteral("btnPesquisa_"), m_lado.sigla));
     btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + m_lado.sigla);
     btnPesquisa->setMaximumWidth(30);
     dbeReferencia = CaixaTexto(pnlRegistro, QStringLiteral("dbeReferencia"), true);
@@ -192,6 +191,10 @@ QGroupBox *FormPagamentos::montaLinhas()
     dbeValor->setAlignment(Qt::AlignRight);
     dbeExterior = CaixaTexto(pnlLinhas, m_tela.exteriorLinha);
     dbeExterior->setAlignment(Qt::AlignRight);
+    // A new row comes with the operation chosen above and its balance as the amount: what is
+    // typed over them replaces them.
+    SelecionaAoEntrar(dbeID_Operacao);
+    SelecionaAoEntrar(dbeValor);
     lbVr_Pago = new QLabel(m_tela.rotuloValor, pnlLinhas);
     lbVr_Pago->setObjectName(QStringLiteral("lbVr_Pago"));
     lbVr_Pago_Ext = new QLabel(m_tela.rotuloExterior, pnlLinhas);

@@ -81,8 +81,7 @@ void FormPrazos::montaTela()
     m_edRef->setObjectName(QStringLiteral("edID_") + s);
     m_edRef->setMaxLength(20);
     RecusaCaracteresInvalidos(m_edRef);
-    m_btnPesquisa = new QPushButton(QStringLiteral("..."), this);
-    m_btnPesquisa->setObjectName(QStringLiteral("btnPesquisa_") + s);
+    m_btnPesquisa = BotaoPesquisa(this, QStringLiteral("btnPesquisa_") + s);
     m_btnPesquisa->setToolTip(QStringLiteral("Pesquisar ") + s);
     m_btnPesquisa->setMaximumWidth(30);
     edReferencia = CaixaLeitura(this, "edReferencia");

@@ -102,7 +102,7 @@ QGridLayout *FormSimplificado::montaCampos()
     RecusaCaracteresInvalidos(edID);
     if (!m_mantemCaixa)
         MaiusculasAoDigitar(edID);
-    btnPesquisa = BotaoTexto(this, QStringLiteral("btnPesquisa_") + s, QStringLiteral("..."));
+    btnPesquisa = BotaoPesquisa(this, QStringLiteral("btnPesquisa_") + s);
     dbeReferencia = CaixaTexto(this, QStringLiteral("dbeReferencia"));
     dbeReferencia->setMaxLength(30);
     rotulo(QStringLiteral("Referência ") + s + QStringLiteral(":"), edID);
@@ -119,12 +119,10 @@ QGridLayout *FormSimplificado::montaCampos()
     g->addWidget(dbeReferencia, l++, 3);
 
     dbeID_Adquirente = CaixaTexto(this, QStringLiteral("dbeID_Adquirente"));
-    btnPesquisa_Adquirente =
-        BotaoTexto(this, QStringLiteral("btnPesquisa_Adquirente"), QStringLiteral("..."));
+    btnPesquisa_Adquirente = BotaoPesquisa(this, QStringLiteral("btnPesquisa_Adquirente"));
     edAdquirente = CaixaTexto(this, QStringLiteral("edAdquirente"), true);
     dbeID_Vendedor = CaixaTexto(this, QStringLiteral("dbeID_Vendedor"));
-    btnPesquisa_Vendedor =
-        BotaoTexto(this, QStringLiteral("btnPesquisa_Vendedor"), QStringLiteral("..."));
+    btnPesquisa_Vendedor = BotaoPesquisa(this, QStringLiteral("btnPesquisa_Vendedor"));
     edVendedor = CaixaTexto(this, QStringLiteral("edVendedor"), true);
     for (QLineEdit *e : {dbeID_Adquirente, dbeID_Vendedor})
         e->setValidator(new QIntValidator(0, 999999999, e));
@@ -141,21 +139,19 @@ QGridLayout *FormSimplificado::montaCampos()
     dbeID_Servico = CaixaTexto(this, QStringLiteral("dbeID_Servico"));
     dbeID_Servico->setMaxLength(20);
     MaiusculasAoDigitar(dbeID_Servico);
-    btnPesquisa_Servico =
-        BotaoTexto(this, QStringLiteral("btnPesquisa_Servico"), QStringLiteral("..."));
+    btnPesquisa_Servico = BotaoPesquisa(this, QStringLiteral("btnPesquisa_Servico"));
     edServico = CaixaTexto(this, QStringLiteral("edServico"), true);
     linhaCodigo(QStringLiteral("Serviço:"), dbeID_Servico, btnPesquisa_Servico, edServico);
 
     dbeID_Moeda = CaixaTexto(this, QStringLiteral("dbeID_Moeda"));
     dbeID_Moeda->setMaxLength(3);
-    btnPesquisa_Moeda =
-        BotaoTexto(this, QStringLiteral("btnPesquisa_Moeda"), QStringLiteral("..."));
+    btnPesquisa_Moeda = BotaoPesquisa(this, QStringLiteral("btnPesquisa_Moeda"));
     edMoeda = CaixaTexto(this, QStringLiteral("edMoeda"), true);
     linhaCodigo(QStringLiteral("Moeda:"), dbeID_Moeda, btnPesquisa_Moeda, edMoeda);
 
     dbeID_Pais = CaixaTexto(this, QStringLiteral("dbeID_Pais"));
     dbeID_Pais->setMaxLength(3);
-    btnPesquisa_Pais = BotaoTexto(this, QStringLiteral("btnPesquisa_Pais"), QStringLiteral("..."));
+    btnPesquisa_Pais = BotaoPesquisa(this, QStringLiteral("btnPesquisa_Pais"));
     edPais = CaixaTexto(this, QStringLiteral("edPais"), true);
     linhaCodigo(QStringLiteral("País Destino:"), dbeID_Pais, btnPesquisa_Pais, edPais);
 

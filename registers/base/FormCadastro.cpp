@@ -65,7 +65,7 @@ QToolButton *criaBotaoPesquisa(QWidget *pai, const char *nome)
 {
     auto *b = new QToolButton(pai);
     b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
+    BotaoDePesquisa(b);
     return b;
 }
 
@@ -335,6 +335,21 @@ bool FormCadastro::eventFilter(QObject *objeto, QEvent *evento)
             if (teclaEnter(tecla)) {
                 processaCodigo(m_codigo->text(), true);
                 return true;
+            }
+            if (tecla->key() == Qt::Key_Tab &&
+                (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                // Tab goes to the next field the user types into: the code is processed first,
+                // so that field is enabled by then (and the key needs no focus event, which a
+                // window not active again yet does not send). A refused code keeps the focus;
+                // an empty one lets Tab move on.
+                const bool semCodigo = m_codigo->text().trimmed().isEmpty();
+                saiCodigo();
+                if (estado() != EstadoCadastro::Vazio && m_proximo) {
+                    m_proximo->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+                if (!semCodigo)
+                    return true;
             }
             if (teclaAlt(tecla, Qt::Key_P)) {
                 m_controle.exporta();

@@ -106,9 +106,9 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
     gbValores_Cobranca->setObjectName(QStringLiteral("gbValores_Cobranca"));
     edPais->setReadOnly(true);
     edPais->setFocusPolicy(Qt::NoFocus);
-    dbeCEP->setInputMask(QLatin1String(MascaraCampoCEP));
-    dbeTelefone->setInputMask(QLatin1String(MascaraCampoTelefone));
-    dbeCNPJ_CPF->setInputMask(QLatin1String(MascaraCampoCNPJ));
+    CaixaMascarada(dbeCEP, QLatin1String(MascaraCampoCEP));
+    CaixaMascarada(dbeTelefone, QLatin1String(MascaraCampoTelefone));
+    CaixaMascarada(dbeCNPJ_CPF, QLatin1String(MascaraCampoCNPJ));
     // Number fields take digits (and the Brazilian separators of an amount) only.
     dbeID_Adq_Vend->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
@@ -438,7 +438,7 @@ void TfrmAdq_Vend::regraMascara()
         return;
     m_mostrando = true;
     const QString digitos = soDigitos(dbeCNPJ_CPF->text());
-    dbeCNPJ_CPF->setInputMask(mascara);
+    CaixaMascarada(dbeCNPJ_CPF, mascara);
     dbeCNPJ_CPF->setText(digitos);
     m_mostrando = false;
 }
@@ -477,7 +477,7 @@ void TfrmAdq_Vend::aoReiniciar()
     semEscolha(cbPessoa, {});
     limpaMotivoNIF();
     edPais->clear();
-    dbeCNPJ_CPF->setInputMask(QLatin1String(MascaraCampoCNPJ));
+    CaixaMascarada(dbeCNPJ_CPF, QLatin1String(MascaraCampoCNPJ));
     for (const CampoValor &m : mascarados())
         m.campo->clear();
     for (const CampoValor &v : valores())

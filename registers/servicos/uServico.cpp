@@ -103,7 +103,7 @@ TfrmServico::TfrmServico(QWidget *parent)
     dbeID_Servico->setMaxLength(20);
     dbeDescricao->setValidator(new Maiusculas(dbeDescricao));
     dbeDescricao->setMaxLength(200);
-    dbeID_NBS->setInputMask(QLatin1String(MascaraCampoNBS));
+    CaixaMascarada(dbeID_NBS, QLatin1String(MascaraCampoNBS));
     dbeID_Pais->setMaxLength(3);
     dbeID_Moeda->setMaxLength(3);
     dbeID_Enquadramento->setMaxLength(3);

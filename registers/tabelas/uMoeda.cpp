@@ -72,6 +72,15 @@ TfrmMoeda::TfrmMoeda(QWidget *parent)
     liga(dbePais, QStringLiteral("ID_PAIS"));
     liga(dbeSimbolo, QStringLiteral("SIMBOLO"));
     connect(btnPesquisa_Pais, &QToolButton::clicked, this, &TfrmMoeda::btnPesquisa_PaisClick);
+    // The name follows the code as it is typed: a whole code shows its country at once, also
+    // when the keys come faster than the window's focus events (a burst typed on while the
+    // window is not active again moves the focus with none); a code being changed shows none.
+    connect(dbePais, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        if (texto.trimmed().size() == dbePais->maxLength())
+            dbePaisExit();
+        else
+            edPais->clear();
+    });
     aplicaEstilo();
     pintaPais();
 }

@@ -1,5 +1,6 @@
 #include "registers/tabelas/uNBS.h"
 
+#include "base/janelas/FuncoesForm.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 
 #include <QGridLayout>
@@ -17,7 +18,7 @@ TfrmNBS::TfrmNBS(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmNBS"));
     setWindowTitle(QStringLiteral(" Cadastro de NBS"));
-    dbeID_NBS->setInputMask(QLatin1String(MascaraCampoNBS));
+    CaixaMascarada(dbeID_NBS, QLatin1String(MascaraCampoNBS));
 
     QGridLayout *grade = montaJanela(dbeID_NBS, btnPesquisa);
     grade->addWidget(new QLabel(QStringLiteral("Descrição:"), this), 1, 0);

@@ -36,7 +36,7 @@ QLabel *rotulo(QWidget *pai, const QString &nome, const QString &texto, QWidget 
 
 QPushButton *botaoPesquisa(QWidget *pai, const QString &nome, const QString &dica)
 {
-    QPushButton *b = BotaoTexto(pai, nome, QStringLiteral("..."));
+    QPushButton *b = BotaoPesquisa(pai, nome);
     b->setToolTip(dica);
     b->setAutoDefault(false);
     b->setFixedWidth(28);

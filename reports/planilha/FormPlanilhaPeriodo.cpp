@@ -53,7 +53,7 @@ FormPlanilhaPeriodo::FormPlanilhaPeriodo(const PerfilPlanilha &perfil, QWidget *
     lbCliente->setBuddy(edID_Cliente);
     btnPesquisa_Cliente = new QToolButton(this);
     btnPesquisa_Cliente->setObjectName(QStringLiteral("btnPesquisa_") + parte);
-    btnPesquisa_Cliente->setText(QStringLiteral("..."));
+    BotaoDePesquisa(btnPesquisa_Cliente);
     btnPesquisa_Cliente->setToolTip(QStringLiteral("Pesquisar ") + parte);
     edCliente = CaixaLeitura(this, QStringLiteral("ed") + parte);
     edCliente->setToolTip(QStringLiteral("Nome do ") + parte);

@@ -135,13 +135,13 @@ QWidget *TfrmRPC_Dados::montaDados()
     dbeID_RPC = CaixaTexto(p, "dbeID_RPC");
     dbeID_RPC->setMaxLength(20);
     RecusaCaracteresInvalidos(dbeID_RPC);
-    btnPesquisa_RPC = BotaoTexto(p, "btnPesquisa_RPC", QStringLiteral("..."));
+    btnPesquisa_RPC = BotaoPesquisa(p, "btnPesquisa_RPC");
     btnPesquisa_RPC->setToolTip(QStringLiteral("Pesquisar RPC"));
     dbeID_Vendedor = CaixaTexto(p, "dbeID_Vendedor");
-    btnPesquisa_Vendedor = BotaoTexto(p, "btnPesquisa_Vendedor", QStringLiteral("..."));
+    btnPesquisa_Vendedor = BotaoPesquisa(p, "btnPesquisa_Vendedor");
     edVendedor = CaixaTexto(p, "edVendedor", true);
     dbeID_Presenca = CaixaTexto(p, "dbeID_Presenca");
-    btnPesquisa_Presenca = BotaoTexto(p, "btnPesquisa_Presenca", QStringLiteral("..."));
+    btnPesquisa_Presenca = BotaoPesquisa(p, "btnPesquisa_Presenca");
     edPresenca = CaixaTexto(p, "edPresenca", true);
     for (QLineEdit *e : {dbeID_Vendedor, dbeID_Presenca})
         e->setValidator(new QIntValidator(0, 2147483647, e));
@@ -253,8 +253,8 @@ QWidget *TfrmRPC_Dados::montaOperacoes()
     dbeID_Operacao = CaixaTexto(pnlOperacao, "dbeID_Operacao", true);
     dbeID_RPC_Operacao = CaixaTexto(pnlOperacao, "dbeID_RPC_Operacao", true);
     dbeID_NBS = CaixaTexto(pnlOperacao, "dbeID_NBS");
-    dbeID_NBS->setInputMask(QStringLiteral("9.9999.99.99;_"));
-    btnPesquisa_NBS = BotaoTexto(pnlOperacao, "btnPesquisa_NBS", QStringLiteral("..."));
+    CaixaMascarada(dbeID_NBS, QStringLiteral("9.9999.99.99;_"));
+    btnPesquisa_NBS = BotaoPesquisa(pnlOperacao, "btnPesquisa_NBS");
     btnPesquisa_NBS->setMaximumWidth(30);
     edNBS = CaixaTexto(pnlOperacao, "edNBS", true);
     dbeVr_Fatura = CaixaTexto(pnlOperacao, "dbeVr_Fatura");

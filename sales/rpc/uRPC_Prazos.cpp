@@ -29,8 +29,7 @@ TfrmRPC_Prazos::TfrmRPC_Prazos(QWidget *parent)
     edID_RPC->setObjectName(QStringLiteral("edID_RPC"));
     edID_RPC->setMaxLength(20);
     RecusaCaracteresInvalidos(edID_RPC);
-    btnPesquisa_RPC = new QPushButton(QStringLiteral("..."), this);
-    btnPesquisa_RPC->setObjectName(QStringLiteral("btnPesquisa_RPC"));
+    btnPesquisa_RPC = BotaoPesquisa(this, QStringLiteral("btnPesquisa_RPC"));
     btnPesquisa_RPC->setToolTip(QStringLiteral("Pesquisar RPC"));
     btnPesquisa_RPC->setMaximumWidth(30);
     edAno_Apuracao = CaixaLeitura(this, "edAno_Apuracao");
