@@ -3,6 +3,7 @@
 #include "app/principal/Principal_Menu.h"
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "base/funcoes/uFunctionsX.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
@@ -47,9 +48,7 @@ void iniciaPrincipal(TDM &dm, EstadoMenu &menu, const AmbienteInicio &amb)
     s.sHostLogon = e.logon;
     s.sHostAplicacao = e.aplicacao;
 
-    s.CamposStrZero = {{QStringLiteral("ID_ENQUADRAMENTO"), 3},
-                       {QStringLiteral("ID_MOEDA"), 3},
-                       {QStringLiteral("ID_PAIS"), 3}};
+    s.CamposStrZero = camposLarguraFixa();
 
     if (Ajustes::operadorGestor() &&
         ExisteTabela(bancoConectado(), QStringLiteral("OPERADOR_GESTOR"))) {

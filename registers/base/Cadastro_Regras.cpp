@@ -88,7 +88,7 @@ void ControleCadastro::reinicia()
     m_alterado = false;
 }
 
-EstadoCadastro ControleCadastro::processaCodigo(const QString &texto)
+EstadoCadastro ControleCadastro::processaCodigo(const QString &texto, bool incluindo)
 {
     const QString t = texto.trimmed();
     const QVariant k = t.isEmpty() ? QVariant() : chave(t);
@@ -97,6 +97,11 @@ EstadoCadastro ControleCadastro::processaCodigo(const QString &texto)
         return m_estado;
     }
     abre(k);
+    if (m_cds.isEmpty() && m_def.achaComoDigitado && t != k.toString()) {
+        abre(t);
+        if (m_cds.isEmpty())
+            abre(k);
+    }
     m_alterado = false;
     if (!m_cds.isEmpty()) {
         if (m_def.editaAoCarregar)
@@ -104,8 +109,8 @@ EstadoCadastro ControleCadastro::processaCodigo(const QString &texto)
         m_estado = EstadoCadastro::Carregado;
         return m_estado;
     }
-    if (mensagens().pergunta(m_def.perguntaInclusao, Mensagens::Resposta::Sim) !=
-        Mensagens::Resposta::Sim) {
+    if (!incluindo && mensagens().pergunta(m_def.perguntaInclusao, Mensagens::Resposta::Sim) !=
+                          Mensagens::Resposta::Sim) {
         reinicia();
         return m_estado;
     }

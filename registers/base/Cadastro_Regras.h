@@ -44,6 +44,9 @@ struct DefinicaoCadastro
     // The key value of a typed code, or a null value when the text is no code of the table.
     // Default: the trimmed text.
     std::function<QVariant(const QString &texto)> chaveDoTexto;
+    // A code not found under its key is looked for as typed too (rows stored before the key was
+    // shaped, such as a country code kept unpadded); a new row always takes the key.
+    bool achaComoDigitado = false;
 
     // A saved text that names the code ("Serviço X gravado com êxito!"); when set it replaces
     // textoGravado.
@@ -91,8 +94,10 @@ public:
     void reinicia();
 
     // Processes a typed code: empty text resets; a stored code loads its row; an unknown one
-    // asks the inclusion question (Yes: a new row with the code; No: reset). Returns the state.
-    EstadoCadastro processaCodigo(const QString &texto);
+    // asks the inclusion question (Yes: a new row with the code; No: reset), unless the user
+    // already asked for a new row (`incluindo`: Incluir was pressed), which starts it at once.
+    // Returns the state.
+    EstadoCadastro processaCodigo(const QString &texto, bool incluindo = false);
     // The new state with the key given (a code the register proposes), without the question.
     void novo(const QVariant &chave);
 

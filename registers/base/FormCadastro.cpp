@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QString textoDe(const QVariant &v)
@@ -189,6 +191,7 @@ void FormCadastro::reinicia(bool bloqueia)
         btnLimpar->setText(legendaLimpar);
     m_controle.reinicia();
     m_codigoProcessado = true;
+    m_incluindo = false;
     mostraRegistro();
     aplicaEstado(bloqueia);
     aoReiniciar();
@@ -219,7 +222,8 @@ void FormCadastro::processaCodigo(const QString &texto, bool confirmado)
     // Marked first: the inclusion question takes the focus from the code field, and that
     // must not process the code again.
     m_codigoProcessado = true;
-    m_controle.processaCodigo(texto);
+    const bool incluindo = std::exchange(m_incluindo, false);
+    m_controle.processaCodigo(texto, incluindo);
     aposProcessar();
     const bool recusado = estado() == EstadoCadastro::Vazio && !texto.trimmed().isEmpty();
     if (estado() == EstadoCadastro::Vazio) {
@@ -249,6 +253,7 @@ void FormCadastro::saiCodigo()
 void FormCadastro::btnIncluirClick()
 {
     reinicia();
+    esperaCodigoNovo();
     m_codigo->setFocus();
 }
 

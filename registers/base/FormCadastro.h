@@ -88,6 +88,9 @@ protected:
     // stays at the code when the form is left empty; leaving the field it moves only for a new
     // row (to the next field) or a refused one (back to the code).
     void processaCodigo(const QString &texto, bool confirmado);
+    // Incluir without a proposed key: the next code the user types that the table lacks is a new
+    // row without the inclusion question (the user already asked for one).
+    void esperaCodigoNovo() { m_incluindo = true; }
     // Incluir's new row under the key the register proposes (GeraCod): the user asked for a
     // new row, so there is no inclusion question; the focus goes to the next field.
     void incluiProposto(const QVariant &chave);
@@ -121,6 +124,7 @@ private:
     };
     QList<Ligacao> m_ligacoes;
     bool m_codigoProcessado = true; // nothing typed in the code field since it was processed
+    bool m_incluindo = false;       // Incluir pressed: the next new code asks nothing
     bool m_mostrado = false;
     bool m_mostrando = false; // filling the fields from the row: not a user's change
 };

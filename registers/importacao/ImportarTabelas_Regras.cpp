@@ -2,6 +2,7 @@
 
 #include "base/dados/uDM.h"
 #include "base/funcoes/Chaves.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "base/funcoes/FuncoesTexto.h"
 #include "base/funcoes/Logs.h"
 #include "base/janelas/FuncoesForm.h"
@@ -468,9 +469,7 @@ QString tabelaDoItem(const QString &item)
 
 QList<CampoStrZero> camposStrZeroPadrao()
 {
-    return {{QStringLiteral("ID_ENQUADRAMENTO"), 3},
-            {QStringLiteral("ID_MOEDA"), 3},
-            {QStringLiteral("ID_PAIS"), 3}};
+    return camposLarguraFixa();
 }
 
 QString converteCelula(const QString &tabela,
@@ -481,7 +480,7 @@ QString converteCelula(const QString &tabela,
     const QString t = texto.trimmed();
     for (const CampoStrZero &c : camposStrZero)
         if (c.campo == coluna)
-            return t.isEmpty() ? t : StrZero(t, c.tamanho);
+            return codigoComLargura(t, c.tamanho);
     // NBS codes are kept as their nine digits, however the sheet shows them.
     if (tabela == QLatin1String("NBS") && coluna == QLatin1String("ID_NBS"))
         return soDigitos(t);

@@ -1,6 +1,7 @@
 #include "registers/servicos/Servico_Regras.h"
 
 #include "base/dados/uDM.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "base/funcoes/FuncoesTexto.h"
 #include "base/funcoes/Logs.h"
 #include "db/Transacao.h"
@@ -101,24 +102,35 @@ PedidoPesquisa pesquisaEnquadServico(QAction *itemIncluir)
 QVariant descricaoCodigo(DescricaoServico tabela, const QString &codigo)
 {
     QString sql;
+    QString coluna;
     switch (tabela) {
     case DescricaoServico::NBS:
         sql = QStringLiteral("SELECT DESCRICAO FROM NBS WHERE ID_NBS = :c");
+        coluna = QStringLiteral("ID_NBS");
         break;
     case DescricaoServico::Pais:
         sql = QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = :c");
+        coluna = QStringLiteral("ID_PAIS");
         break;
     case DescricaoServico::Moeda:
         sql = QStringLiteral("SELECT DESCRICAO FROM MOEDA WHERE ID_MOEDA = :c");
+        coluna = QStringLiteral("ID_MOEDA");
         break;
     }
-    Consulta c(bancoConectado(), sql);
-    c.bind(QStringLiteral("c"), codigo.trimmed());
-    c.executa();
-    if (!c.proximo())
-        return {};
-    const QVariant d = c.valor(0);
-    return d.isNull() ? QVariant(QString()) : d;
+    // The code as stored ("23" is the country "023"), then as typed for a row kept unpadded.
+    QStringList formas = formasCodigo(coluna, codigo);
+    if (formas.isEmpty())
+        formas << QString();
+    for (const QString &forma : std::as_const(formas)) {
+        Consulta c(bancoConectado(), sql);
+        c.bind(QStringLiteral("c"), forma);
+        c.executa();
+        if (!c.proximo())
+            continue;
+        const QVariant d = c.valor(0);
+        return d.isNull() ? QVariant(QString()) : d;
+    }
+    return {};
 }
 
 QString textoDescricao(DescricaoServico tabela, const QVariant &descricao)

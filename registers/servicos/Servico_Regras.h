@@ -22,7 +22,8 @@ PedidoPesquisa pesquisaEnquadServico(QAction *itemIncluir);
 
 // The description boxes beside the NBS, country and currency codes.
 enum class DescricaoServico { NBS, Pais, Moeda };
-// The code's DESCRICAO, or null when there is no such row. Throws ErroBanco.
+// The code's DESCRICAO, or null when there is no such row. A country or currency code is looked
+// up as stored (padded with zeros), then as typed. Throws ErroBanco.
 QVariant descricaoCodigo(DescricaoServico tabela, const QString &codigo);
 // What the box shows: the description or "<NBS não encontrada>", "<País não encontrado>",
 // "<Moeda não encontrada>".

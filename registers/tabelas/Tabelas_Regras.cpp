@@ -1,6 +1,7 @@
 #include "registers/tabelas/Tabelas_Regras.h"
 
 #include "base/dados/uDM.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "db/dataset/DataSet.h"
 
 namespace {
@@ -28,6 +29,13 @@ DefinicaoCadastro definicao(const char *tabela,
     d.textoGravado = nome + QStringLiteral(" gravad") + genero + QStringLiteral(" com êxito!");
     d.prefixoExcluido = nome + QLatin1Char(' ');
     d.sufixoExcluido = QStringLiteral(" excluíd") + genero + QStringLiteral(" com êxito!");
+    // A code of a fixed width is stored and found padded with zeros ("23" is "023").
+    if (larguraCodigo(d.campoChave) > 0) {
+        d.chaveDoTexto = [coluna = d.campoChave](const QString &texto) {
+            return QVariant(codigoTabela(coluna, texto));
+        };
+        d.achaComoDigitado = true;
+    }
     return d;
 }
 
@@ -133,13 +141,20 @@ QString textoPais(const QVariant &descricao)
 
 QVariant descricaoPais(const QString &codigo)
 {
-    Consulta c(bancoConectado(),
-               QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = :codigo"));
-    c.bind(QStringLiteral("codigo"), codigo.trimmed());
-    c.executa();
-    if (!c.proximo())
-        return {};
-    const QVariant d = c.valor(0);
-    // A country whose name is empty is still found.
-    return d.isNull() ? QVariant(QString()) : d;
+    // An empty code is looked up too: a country stored under the empty code is found.
+    QStringList formas = formasCodigo(QStringLiteral("ID_PAIS"), codigo);
+    if (formas.isEmpty())
+        formas << QString();
+    for (const QString &forma : std::as_const(formas)) {
+        Consulta c(bancoConectado(),
+                   QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = :codigo"));
+        c.bind(QStringLiteral("codigo"), forma);
+        c.executa();
+        if (!c.proximo())
+            continue;
+        const QVariant d = c.valor(0);
+        // A country whose name is empty is still found.
+        return d.isNull() ? QVariant(QString()) : d;
+    }
+    return {};
 }

@@ -21,8 +21,8 @@ PedidoPesquisa pesquisaEnquadramento();
 
 // Display of the country of a currency: its name, or "<País não encontrado>".
 QString textoPais(const QVariant &descricao);
-// The name of a country by its code (trimmed; an empty code is looked up too), or a null value
-// when there is no such country. Throws ErroBanco.
+// The name of a country by its code (as stored, padded, then as typed; an empty code is looked up
+// too), or a null value when there is no such country. Throws ErroBanco.
 QVariant descricaoPais(const QString &codigo);
 
 // The four flags of a classification in the order of its radio groups.

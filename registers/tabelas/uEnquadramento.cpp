@@ -98,6 +98,7 @@ PedidoPesquisa TfrmEnquadramento::pedidoPesquisa() const
 void TfrmEnquadramento::btnIncluirClick()
 {
     reinicia(false);
+    esperaCodigoNovo();
     campoCodigo()->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "registers/tabelas/uMoeda.h"
 
+#include "base/funcoes/CodigosTabela.h"
 #include "base/pesquisa/uPesquisaX.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 
@@ -113,6 +114,13 @@ void TfrmMoeda::aoNovo()
 {
     pintaPais();
     edPais->clear();
+}
+
+void TfrmMoeda::antesDeGravar(ClientDataSet &cds)
+{
+    // The country is stored as its table stores it: "23" is "023".
+    const QString pais = codigoTabela(QStringLiteral("ID_PAIS"), dbePais->text());
+    cds.setValor(QStringLiteral("ID_PAIS"), pais.isEmpty() ? QVariant() : QVariant(pais));
 }
 
 void TfrmMoeda::dbePaisExit()

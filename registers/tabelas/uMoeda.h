@@ -26,6 +26,7 @@ protected:
     void aoReiniciar() override;
     void aoCarregar() override;
     void aoNovo() override;
+    void antesDeGravar(ClientDataSet &cds) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

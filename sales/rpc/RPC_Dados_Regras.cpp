@@ -24,13 +24,16 @@ QString textoDe(const QVariant &v)
 
 } // namespace
 
-CargaRPC
-decideCargaRPC(const QString &referencia, bool retificacao, bool encontrado, const QString &nrRpc)
+CargaRPC decideCargaRPC(const QString &referencia,
+                        bool retificacao,
+                        bool encontrado,
+                        const QString &nrRpc,
+                        bool incluindo)
 {
     if (referencia.trimmed().isEmpty())
         return CargaRPC::Reinicia;
     if (!encontrado)
-        return CargaRPC::PerguntaInclusao;
+        return incluindo && !retificacao ? CargaRPC::Inclui : CargaRPC::PerguntaInclusao;
     const bool registrado = rpcRegistrado(nrRpc);
     if (registrado && !retificacao)
         return CargaRPC::JaRegistrado;
@@ -51,6 +54,7 @@ QString textoCargaRPC(CargaRPC c, const QString &referencia)
     case CargaRPC::AindaNaoRegistrado:
         return rpc + QStringLiteral(" ainda não registrado!");
     case CargaRPC::Reinicia:
+    case CargaRPC::Inclui:
     case CargaRPC::Carrega:
         break;
     }

@@ -22,12 +22,18 @@
 enum class CargaRPC {
     Reinicia,           // empty reference
     PerguntaInclusao,   // no such RPC: "... não existe!\rDeseja Incluir?"
+    Inclui,             // no such RPC after "Incluir": a new one without the question
     JaRegistrado,       // normal mode, RPC with a registry number
     AindaNaoRegistrado, // rectification mode, RPC without one
     Carrega
 };
-CargaRPC
-decideCargaRPC(const QString &referencia, bool retificacao, bool encontrado, const QString &nrRpc);
+// `incluindo`: the user pressed "Incluir" before typing the reference, so a new one is what they
+// asked for.
+CargaRPC decideCargaRPC(const QString &referencia,
+                        bool retificacao,
+                        bool encontrado,
+                        const QString &nrRpc,
+                        bool incluindo = false);
 // The question or warning of a load; empty for the outcomes that show none.
 QString textoCargaRPC(CargaRPC c, const QString &referencia);
 

@@ -41,6 +41,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kUnidade = QStringLiteral("uRPC_Dados");
@@ -359,6 +361,7 @@ void TfrmRPC_Dados::reinicia()
     m_carregando = true;
     m_ref.clear();
     m_novo = false;
+    m_incluindo = false;
     m_nrRpc.clear();
     m_cancelado = QVariant();
     m_modificado = false;
@@ -412,6 +415,7 @@ void TfrmRPC_Dados::incluir()
         return;
     reinicia();
     dbeID_RPC->clear();
+    m_incluindo = true;
     dbeID_RPC->setFocus();
 }
 
@@ -436,7 +440,12 @@ void TfrmRPC_Dados::carrega()
                                            kUnidade,
                                            [&] { r = leRPC(bancoConectado(), ref); }))
         return;
-    const CargaRPC c = decideCargaRPC(ref, m_retificacao, r.has_value(), r ? r->nrRpc : QString());
+    // A reference typed after "Incluir" is a new RPC the user already asked for.
+    const CargaRPC c = decideCargaRPC(ref,
+                                      m_retificacao,
+                                      r.has_value(),
+                                      r ? r->nrRpc : QString(),
+                                      std::exchange(m_incluindo, false));
     m_carregando = true;
     dbeID_RPC->setText(ref);
     m_carregando = false;
@@ -464,6 +473,8 @@ void TfrmRPC_Dados::carrega()
             recusa();
             return;
         }
+        [[fallthrough]];
+    case CargaRPC::Inclui:
         reinicia();
         m_ref = ref;
         m_novo = true;

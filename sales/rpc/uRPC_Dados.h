@@ -81,8 +81,9 @@ private:
     TDM3 *m_dm3Proprio = nullptr; // one of the form's own when the program has none
     DataSource *m_dsOp = nullptr;
 
-    QString m_ref;       // the record on the form
-    bool m_novo = false; // started here and not saved yet
+    QString m_ref;            // the record on the form
+    bool m_novo = false;      // started here and not saved yet
+    bool m_incluindo = false; // "Incluir" pressed: the next unknown reference is a new RPC
     QString m_nrRpc;
     QVariant m_cancelado;
     bool m_carregando = false;

@@ -2,6 +2,8 @@
 #include "app/principal/Principal_Servicos.h"
 #include "base/pesquisa/PlanTab.h"
 #include "base/pesquisa/uPesquisaX.h"
+#include "registers/importacao/ImportarTabelas_Regras.h"
+#include "registers/servicos/Servico_Regras.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 #include "registers/tabelas/uPais.h"
 #include "tests/registers/Apoio.h"
@@ -107,6 +109,83 @@ INSTANTIATE_TEST_SUITE_P(Teclas,
                          [](const auto &i) {
                              return std::string(i.param == Qt::Key_Tab ? "tab" : "enter");
                          });
+
+// A country code typed shorter than its width is the code the table import stored padded: the
+// register (typed keys; an unscripted question fails the test), the country box of the record
+// editors (descricaoCodigo) and the currency register's (descricaoPais) find it.
+struct CasoLargura
+{
+    const char *planilha; // the code as the sheet shows it
+    const char *digitado; // the code as the user types it
+};
+
+class CodigoCurto : public FormPais, public testing::WithParamInterface<CasoLargura>
+{
+};
+
+TEST_P(CodigoCurto, achaOCodigoQueAImportacaoGravou)
+{
+    const QString csv = escreve(QStringLiteral("p.csv"),
+                                QByteArray("ID_PAIS;DESCRICAO\n") + GetParam().planilha +
+                                    QByteArray(";ALEMANHA\n"));
+    ImportarPlanilha(csv, QStringLiteral("PAIS"), 1);
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = '023'")),
+              QVariant(QStringLiteral("ALEMANHA")));
+    EXPECT_EQ(contaLinhas(QStringLiteral("PAIS")), 2);
+
+    const QString digitado = QLatin1String(GetParam().digitado);
+    EXPECT_EQ(descricaoCodigo(DescricaoServico::Pais, digitado), QVariant("ALEMANHA"));
+    EXPECT_EQ(descricaoPais(digitado), QVariant("ALEMANHA"));
+
+    TfrmPais *f = abre();
+    f->dbeID_Pais->setFocus();
+    QTest::keyClicks(f->dbeID_Pais, digitado);
+    QTest::keyClick(f->dbeID_Pais, Qt::Key_Return);
+    EXPECT_EQ(f->estado(), EstadoCadastro::Carregado);
+    EXPECT_EQ(f->dbeDescricao->text(), QStringLiteral("ALEMANHA"));
+    EXPECT_EQ(f->dbeID_Pais->text(), QStringLiteral("023"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         CodigoCurto,
+                         testing::Values(CasoLargura{"23", "23"},
+                                         CasoLargura{"23", "023"},
+                                         CasoLargura{"023", "23"},
+                                         CasoLargura{"023", "023"}),
+                         [](const auto &i) {
+                             return std::string("planilha") + i.param.planilha + "_digitado" +
+                                    i.param.digitado;
+                         });
+
+// A new code typed short is stored padded, so the import of the same code updates that row; a
+// row kept unpadded before codes were shaped is still found as typed.
+TEST_F(FormPais, codigoCurtoNovoGravaPreenchidoEAntigoContinuaAchado)
+{
+    executa(QStringLiteral("INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('7', 'ANTIGO')"));
+    TfrmPais *f = abre();
+    QTest::mouseClick(f->btnIncluir, Qt::LeftButton);
+    QTest::keyClicks(f->dbeID_Pais, QStringLiteral("23"));
+    QTest::keyClick(f->dbeID_Pais, Qt::Key_Return);
+    ASSERT_EQ(f->estado(), EstadoCadastro::Novo);
+    QTest::keyClicks(f->dbeDescricao, QStringLiteral("ALEMANHA"));
+    QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = '023'")),
+              QVariant(QStringLiteral("ALEMANHA")));
+    ImportarPlanilha(
+        escreve(QStringLiteral("p.csv"), QByteArray("ID_PAIS;DESCRICAO\n23;GERMANY\n")),
+        QStringLiteral("PAIS"),
+        1);
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = '023'")),
+              QVariant(QStringLiteral("GERMANY")));
+    EXPECT_EQ(contaLinhas(QStringLiteral("PAIS")), 3);
+
+    EXPECT_EQ(descricaoCodigo(DescricaoServico::Pais, QStringLiteral("7")), QVariant("ANTIGO"));
+    QTest::mouseClick(f->btnLimpar, Qt::LeftButton);
+    QTest::keyClicks(f->dbeID_Pais, QStringLiteral("7"));
+    QTest::keyClick(f->dbeID_Pais, Qt::Key_Return);
+    EXPECT_EQ(f->estado(), EstadoCadastro::Carregado);
+    EXPECT_EQ(f->dbeDescricao->text(), QStringLiteral("ANTIGO"));
+}
 
 TEST_F(FormPais, carregaAlteraGravaEExclui)
 {

@@ -83,6 +83,74 @@ TEST_F(Lancador, digitacaoEmRajadaNaoPerdeTeclas)
     ambiente().mensagens = &roteiro;
 }
 
+// Incluir, then a new code typed and Enter: the user already asked for a new row, so it starts
+// without "Código não encontrado!\rDeseja incluir?" (an unscripted question fails the test) and
+// saves. The next unknown code, typed without Incluir, is asked about again.
+TEST_F(Lancador, codigoDigitadoAposIncluirNaoPergunta)
+{
+    struct Caso
+    {
+        const char *chave;
+        const char *campoCodigo;
+        const char *codigo;
+        const char *outro; // an unknown code typed later without Incluir
+        const char *sql;
+    };
+    const QList<Caso> casos = {
+        {"TfrmPais",
+         "dbeID_Pais",
+         "249",
+         "250",
+         "SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = '249'"},
+        {"TfrmMoeda",
+         "dbeID_Moeda",
+         "220",
+         "221",
+         "SELECT DESCRICAO FROM MOEDA WHERE ID_MOEDA = '220'"},
+        {"TfrmNBS",
+         "dbeID_NBS",
+         "114031000",
+         "114031001",
+         "SELECT DESCRICAO FROM NBS WHERE ID_NBS = '114031000'"},
+        {"TfrmEnquadramento",
+         "dbeID_Enquadramento",
+         "101",
+         "102",
+         "SELECT DESCRICAO FROM ENQUADRAMENTO WHERE ID_ENQUADRAMENTO = '101'"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.chave);
+        roteiro.vistas.clear();
+        auto *f = qobject_cast<FormCadastro *>(lancaForm(QLatin1String(c.chave)));
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        auto *codigo = f->findChild<QLineEdit *>(QLatin1String(c.campoCodigo));
+        auto *descricao = f->findChild<QLineEdit *>(QStringLiteral("dbeDescricao"));
+        QTest::mouseClick(f->btnIncluir, Qt::LeftButton);
+        ASSERT_TRUE(codigo->hasFocus());
+        QTest::keyClicks(codigo, QLatin1String(c.codigo));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join(" / ").toStdString();
+        EXPECT_EQ(f->estado(), EstadoCadastro::Novo);
+        EXPECT_TRUE(descricao->hasFocus());
+        QTest::keyClicks(descricao, QStringLiteral("NOVO"));
+        QTest::mouseClick(f->btnSalvar, Qt::LeftButton);
+        EXPECT_EQ(valorBanco(QLatin1String(c.sql)).toString(), QStringLiteral("NOVO"));
+
+        // Incluir covers one code: a later unknown one asks as before.
+        QTest::mouseClick(f->btnLimpar, Qt::LeftButton);
+        roteiro.respostas = {QVariant::fromValue(R::Nao)};
+        QTest::keyClicks(codigo, QLatin1String(c.outro));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        EXPECT_EQ(roteiro.textos(),
+                  QStringList(QStringLiteral("Código não encontrado!\rDeseja incluir?")));
+        EXPECT_EQ(f->estado(), EstadoCadastro::Vazio);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Lancador, cadaCadastroAbreUmaVezComSeuTitulo)
 {
     struct Esperado

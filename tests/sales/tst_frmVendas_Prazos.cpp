@@ -117,6 +117,36 @@ TEST_F(FormsVendas, lancadorAbreCadaForm)
     }
 }
 
+// After "Incluir" the reference typed is the new RPC the user asked for: no question (an
+// unscripted question fails the test); one typed without "Incluir" is still asked about.
+TEST_F(FormsVendas, rpcDigitadoAposIncluirNaoPergunta)
+{
+    QWidget *f = abrePeloMenu("RPCInclusaoAlteracao1");
+    ASSERT_TRUE(f);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    auto *id = f->findChild<QLineEdit *>(QStringLiteral("dbeID_RPC"));
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("btnIncluir_RPC")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(id->hasFocus());
+    QTest::keyClicks(id, QStringLiteral("r9"));
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_TRUE(roteiro.textos().isEmpty());
+    EXPECT_EQ(qobject_cast<TfrmRPC_Dados *>(f)->referencia(), "R9");
+    EXPECT_TRUE(f->findChild<QLineEdit *>(QStringLiteral("dbeID_Vendedor"))->hasFocus());
+    EXPECT_TRUE(f->findChild<QPushButton *>(QStringLiteral("btnSalvar_RPC"))->isEnabled());
+
+    // The next unknown reference, typed without "Incluir", asks again.
+    roteiro.respostas = {QVariant::fromValue(Mensagens::Resposta::Nao), // the unsaved R9
+                         QVariant::fromValue(Mensagens::Resposta::Nao)};
+    id->setFocus();
+    id->selectAll();
+    QTest::keyClicks(id, QStringLiteral("R8"));
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_TRUE(roteiro.textos().contains("RPC R8 não existe!\rDeseja Incluir?"))
+        << roteiro.textos().join(" / ").toStdString();
+}
+
 TEST_F(FormsVendas, prazoDoRPC)
 {
     executa("INSERT INTO RPC (ID_RPC, ANO_APURACAO, NR_RPC) VALUES ('P1', 2017, '012345678901')");

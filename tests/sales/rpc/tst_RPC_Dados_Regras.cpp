@@ -21,6 +21,7 @@ struct CasoCarga
     const char *nrRpc;
     CargaRPC carga;
     const char *texto;
+    bool incluindo = false; // "Incluir" pressed before the reference was typed
 };
 
 class CargaDoRPC : public testing::TestWithParam<CasoCarga>
@@ -30,7 +31,7 @@ class CargaDoRPC : public testing::TestWithParam<CasoCarga>
 TEST_P(CargaDoRPC, decideETexto)
 {
     const CasoCarga &c = GetParam();
-    const CargaRPC r = decideCargaRPC(c.ref, c.retificacao, c.encontrado, c.nrRpc);
+    const CargaRPC r = decideCargaRPC(c.ref, c.retificacao, c.encontrado, c.nrRpc, c.incluindo);
     EXPECT_EQ(int(r), int(c.carga));
     EXPECT_EQ(textoCargaRPC(r, QString::fromUtf8(c.ref).trimmed()), QString::fromUtf8(c.texto));
 }
@@ -63,7 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
                   CargaRPC::AindaNaoRegistrado,
                   "RPC R1 ainda não registrado!"},
         CasoCarga{
-            "registradoNaRetificacao", "R1", true, true, "012345678901", CargaRPC::Carrega, ""}),
+            "registradoNaRetificacao", "R1", true, true, "012345678901", CargaRPC::Carrega, ""},
+        // After "Incluir" the user already asked for a new RPC: no question; a stored one
+        // still loads, and a registered one is still refused.
+        CasoCarga{"inexistenteAposIncluir", "R9", false, false, "", CargaRPC::Inclui, "", true},
+        CasoCarga{"existenteAposIncluir", "R1", false, true, "", CargaRPC::Carrega, "", true},
+        CasoCarga{"registradoAposIncluir",
+                  "R1",
+                  false,
+                  true,
+                  "012345678901",
+                  CargaRPC::JaRegistrado,
+                  "RPC R1 já registrado!",
+                  true},
+        CasoCarga{"vaziaAposIncluir", "", false, false, "", CargaRPC::Reinicia, "", true}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(RotuloRPC, canceladoVenceARetificacao)
