@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 void mostraStatus(const QString &texto)
@@ -20,6 +22,19 @@ void mostraStatus(const QString &texto)
 }
 
 const QString textoEmpresa = QStringLiteral("Dravo Informática LTDA EPP");
+
+// The rows a run refused: a single one in its own box (umaSo), more in one window that says
+// how many and lists them, however many.
+void mostraRecusadas(const QStringList &linhas,
+                     const QString &cabecalho,
+                     Mensagens::Icone icone,
+                     const std::function<void()> &umaSo)
+{
+    if (linhas.size() == 1)
+        umaSo();
+    else if (linhas.size() > 1)
+        mensagens().listaRecusas(cabecalho, linhas, icone);
+}
 
 } // namespace
 
@@ -50,6 +65,10 @@ Interlocutor interlocutorDaJanela()
                        : 0;
         case Tipo::Botoes:
             return mensagens().mensagem(Mensagens::tituloPadrao(), p.texto, p.botoes);
+        case Tipo::Lista:
+            mensagens().listaRecusas(
+                p.texto, p.linhas, p.iconeAviso ? Mensagens::Icone::Aviso : Mensagens::Icone::Erro);
+            return 0;
         }
         return 0;
     };
@@ -75,8 +94,11 @@ ImportarProcessos(QSqlDatabase db, const QString &sPlanilha, const OpcoesImporta
     } else if (r.fim == ResultadoImportarProc::Fim::SemLinhasOuColunas) {
         mensagens().erro(QStringLiteral("Planilha não contém linhas e/ou colunas!"));
     } else if (r.fim == ResultadoImportarProc::Fim::Importada) {
-        if (!r.slErros.isEmpty())
-            mensagens().aviso(textoLinhasNaoImportadas(r));
+        mostraRecusadas(
+            r.slErros,
+            QStringLiteral("As %1 linhas abaixo não foram importadas:").arg(r.slErros.size()),
+            Mensagens::Icone::Aviso,
+            [&] { mensagens().aviso(textoLinhasNaoImportadas(r)); });
         if (!r.avisos.isEmpty())
             mensagens().informacao(textoCamposIgnorados(r));
         if (r.importadas == 0)
@@ -107,8 +129,11 @@ ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const
     } else if (r.fim == Fim::SemParte) {
         mensagens().aviso(QStringLiteral("Por favor informe o Adquirente / Vendedor!"));
     } else if (r.fim == Fim::Importada || r.fim == Fim::Interrompida) {
-        if (!r.naoImportados.isEmpty())
-            mensagens().aviso(textoNaoImportadosMarvoll(r));
+        mostraRecusadas(r.naoImportados,
+                        QStringLiteral("Os %1 processos abaixo não foram importados:")
+                            .arg(r.naoImportados.size()),
+                        Mensagens::Icone::Aviso,
+                        [&] { mensagens().aviso(textoNaoImportadosMarvoll(r)); });
         if (!r.avisos.isEmpty())
             mensagens().informacao(QStringLiteral("Os campos abaixo foram ignorados:\r\r") +
                                    r.avisos.join(QStringLiteral(", \r")));
@@ -235,18 +260,16 @@ ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImpor
         r.importados = mantidos;
     } else if (!r.jaEmExecucao) {
         progresso().fimAguarde();
-        if (!r.erros.isEmpty()) {
-            for (const QString &linha : std::as_const(r.erros))
-                GravaLogArquivo(QStringLiteral("ERRO.LOG"),
-                                unidade + QStringLiteral(" - ERRO: ") + linha);
-            // The box shows the first ones; ERRO.LOG has them all.
-            constexpr int mostradas = 20;
-            QStringList linhas = r.erros.mid(0, mostradas);
-            if (r.erros.size() > mostradas)
-                linhas << QStringLiteral("... e mais %1 (ver ERRO.LOG)")
-                              .arg(r.erros.size() - mostradas);
-            mensagens().erro(textoSuporte(acao, linhas.join(QLatin1Char('\r'))));
-        }
+        for (const QString &linha : std::as_const(r.erros))
+            GravaLogArquivo(QStringLiteral("ERRO.LOG"),
+                            unidade + QStringLiteral(" - ERRO: ") + linha);
+        mostraRecusadas(
+            r.erros,
+            textoSuporte(acao,
+                         QStringLiteral("%1 arquivos ou processos não foram importados:")
+                             .arg(r.erros.size())),
+            Mensagens::Icone::Erro,
+            [&] { mensagens().erro(textoSuporte(acao, r.erros.first())); });
         if (r.falhas == 0 && !op.diaNaoBaixado.isValid())
             mensagens().informacao(textoConclusaoSISCOMEX(r));
         else
@@ -257,7 +280,12 @@ ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImpor
                                "Collect.\rGostaria de visualizar os números dos processos "
                                "rejeitados?"),
                 Mensagens::Icone::Informacao) == Mensagens::Resposta::Sim)
-            mensagens().informacao(textoRejeitados(r.numerosRejeitados));
+            mostraRecusadas(r.numerosRejeitados,
+                            QStringLiteral("Os %1 processos abaixo não foram importados por não "
+                                           "possuírem frete Collect:")
+                                .arg(r.numerosRejeitados.size()),
+                            Mensagens::Icone::Informacao,
+                            [&] { mensagens().informacao(textoRejeitados(r.numerosRejeitados)); });
         if (!r.vendedoresVerificar.isEmpty())
             mensagens().aviso(
                 QStringLiteral("ATENÇÃO! Por favor verifique o cadastro dos vendedores abaixo:\r") +

@@ -18,15 +18,17 @@
 Interlocutor interlocutorDaJanela();
 
 // ImportarProcessos of the form: opens the workbook at sPlanilha (the path as typed), runs
-// importaProcessos with the questions in boxes and shows the closing messages; a failure is
+// importaProcessos with the questions in boxes and shows the closing messages (the rows not
+// imported: one in its box, more listed in one window); a failure is
 // shown as "OCORREU UM ERRO AO IMPORTAR A PLANILHA DE PROCESSOS <file name>..." and logged
 // under uImportarProc.
 ResultadoImportarProc
 ImportarProcessos(QSqlDatabase db, const QString &sPlanilha, const OpcoesImportarProc &op);
 
 // ImpProcMarvoll of the form: opens the workbook at sPlanilha (the path as typed), runs
-// importaMarvoll and shows the closing messages; a failure is shown as "OCORREU UM ERRO AO
-// IMPORTAR A PLANILHA DE PROCESSOS <file name>..." and logged under uMarvoll.
+// importaMarvoll and shows the closing messages (the rows not imported as ImportarProcessos); a
+// failure is shown as "OCORREU UM ERRO AO IMPORTAR A PLANILHA DE PROCESSOS <file name>..." and
+// logged under uMarvoll.
 ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const OpcoesMarvoll &op);
 
 // The form's ImportarQUILOM: importaQUILOM with its questions in boxes, a failure shown as
@@ -38,10 +40,11 @@ ResultadoQUILOM ImportarQUILOM(QSqlDatabase db, const PedidoQUILOM &p);
 // its closing message.
 ResultadoFretiva ImportarFretiva(QSqlDatabase db, const PedidoFretiva &p);
 
-// importaDeclaracoes with its questions in boxes, and the closing messages: the failures (shown
-// in one box and written to ERRO.LOG under uImportarSISCOMEX), the end message with the counts
-// (the success text only when nothing failed), the rejected numbers on request and the vendors to
-// check. A run that stops shows what stayed; r.importados counts the declarations kept.
+// importaDeclaracoes with its questions in boxes, and the closing messages: the failures (a line
+// each in ERRO.LOG under uImportarSISCOMEX; one in its box, more listed in one window), the end
+// message with the counts (the success text only when nothing failed), the rejected numbers on
+// request (one window for more than one) and the vendors to check. A run that stops shows what
+// stayed; r.importados counts the declarations kept.
 ResultadoImportarSISCOMEX
 ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImportarSISCOMEX &op);
 

@@ -26,14 +26,17 @@ struct PerguntaImportacao
         Aviso,
         Erro,
         SimNao, // answered 1 for "Sim", 0 for "Não"
-        Botoes  // the four-button box: answered 0..3 for the button, 3 also when closed
+        Botoes, // the four-button box: answered 0..3 for the button, 3 also when closed
+        Lista   // a run's refused rows in one window: texto, then linhas (error icon, or the
+                // warning with iconeAviso)
     };
     Tipo tipo = Tipo::Aviso;
     QString texto;
     QStringList botoes{};    // Botoes: the captions
     bool simPadrao = false;  // SimNao: the answer Enter gives
-    bool iconeAviso = false; // SimNao: the warning icon (a step that deletes), else the question
+    bool iconeAviso = false; // SimNao, Lista: the warning icon (SimNao: a step that deletes)
     bool semIcone = false;   // SimNao: no icon (a command's own opening question)
+    QStringList linhas{};    // Lista: one row each, with its reason
 };
 // The form's callback. Without one every question takes its default answer ("Não", the last
 // button) and a warning goes unseen.

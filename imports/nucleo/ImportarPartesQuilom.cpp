@@ -10,6 +10,8 @@
 #include "records/nucleo/GravacaoImportacao.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QtMath>
 
 #include <exception>
@@ -216,7 +218,8 @@ void percorre(QSqlDatabase db,
               const QString &pasta,
               ExecucaoImportacao &execucao,
               QHash<int, QString> &nomes,
-              ResultadoPartesQuilom &r)
+              ResultadoPartesQuilom &r,
+              QList<QPair<QString, QString>> &falhas)
 {
     const Comando &c = comando(tipo);
     const QString arquivo = arquivoQuilom(pasta, c.tabela);
@@ -255,8 +258,7 @@ void percorre(QSqlDatabase db,
         ++r.falhas;
         const QString erro = execucao.recusas().last().motivos.join(QLatin1Char(' ')).trimmed();
         GravaLogArquivo(QStringLiteral("ERRO.LOG"), QStringLiteral("uPrincipal - ERRO: ") + erro);
-        execucao.pergunta({PerguntaImportacao::Tipo::Erro,
-                           textoSuporte(c.erro + p.nome + QStringLiteral(" DO QUILOM"), erro)});
+        falhas.append({p.nome, erro}); // told once the run has ended
     }
     execucao.conclui();
     r.importadas = execucao.importadas();
@@ -296,16 +298,32 @@ ResultadoPartesQuilom importaPartesQuilom(QSqlDatabase db,
         return r;
     }
     std::exception_ptr falha;
+    QList<QPair<QString, QString>> falhas; // the rows whose save failed: party, error
     {
         const CursorEspera cursor;
         try {
-            percorre(db, tipo, pastaLocalDoWindows(caminho), *execucao, nomes, r);
+            percorre(db, tipo, pastaLocalDoWindows(caminho), *execucao, nomes, r, falhas);
         } catch (...) {
             falha = std::current_exception();
         }
         // The bar and the transaction not committed go with the run, the cursor with this
         // block: both before any closing message.
         execucao.reset();
+    }
+    // The rows whose save failed: one in its box, more in one list.
+    if (falhas.size() == 1) {
+        pergunta(interlocutor,
+                 {PerguntaImportacao::Tipo::Erro,
+                  textoSuporte(c.erro + falhas.first().first + QStringLiteral(" DO QUILOM"),
+                               falhas.first().second)});
+    } else if (falhas.size() > 1) {
+        PerguntaImportacao lista{
+            PerguntaImportacao::Tipo::Lista,
+            textoSuporte(QStringLiteral("AO IMPORTAR ") + c.tabela + QStringLiteral(" DO QUILOM"),
+                         QStringLiteral("%1 registros não foram importados:").arg(falhas.size()))};
+        for (const auto &[nome, erro] : std::as_const(falhas))
+            lista.linhas << nome + QStringLiteral(": ") + erro;
+        pergunta(interlocutor, lista);
     }
     if (falha) {
         try {

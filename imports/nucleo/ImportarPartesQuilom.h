@@ -23,7 +23,7 @@ struct ResultadoPartesQuilom
     };
     Fim fim = Fim::Importada;
     int importadas = 0; // parties inserted, and clients updated
-    int falhas = 0;     // rows whose save failed (each shown and logged)
+    int falhas = 0;     // rows whose save failed (each logged; shown together once the run ends)
 };
 
 // The whole command: its question, the folder (`caminhoQuilom`, CONFIG.CAMINHO_QUILOM as

@@ -302,10 +302,13 @@ struct OrigemQuilom
     QString nome;     // "QUILOM" or "Fretiva", in the LOG and EXCLUSAO.LOG texts
     QString rotulo;   // "Processo " or "CE ": a unit's name in IMPORTACAO.LOG and at a stop
     QString titulo;   // the bar's caption
-    // Reads the selected key at that position (1-based) of the total; nullopt: passed over, its
-    // warning put (with the units kept so far committed).
-    std::function<std::optional<RegistroQuilom>(
-        int posicao, int total, const QString &chave, ExecucaoImportacao &exec)>
+    // Reads the selected key at that position (1-based) of the total; nullopt: passed over. Its
+    // warnings go to `avisos`, told together once the run has ended.
+    std::function<std::optional<RegistroQuilom>(int posicao,
+                                                int total,
+                                                const QString &chave,
+                                                ExecucaoImportacao &exec,
+                                                QStringList &avisos)>
         le;
 };
 
@@ -326,6 +329,20 @@ bool executaSelecao(QSqlDatabase db,
     opcoes.rotulo = [&](int i) {
         return o.rotulo + selecao.value(i - 1);
     };
+    QStringList avisos; // the keys passed over (and other warnings of a key), in their order
+    // Told once the run's work is committed: one in its box, more in one list.
+    const auto mostraAvisos = [&] {
+        if (avisos.size() == 1) {
+            pergunta(interlocutor, aviso(avisos.first()));
+        } else if (avisos.size() > 1) {
+            PerguntaImportacao lista{
+                PerguntaImportacao::Tipo::Lista,
+                QStringLiteral("%1 avisos da importação do %2:").arg(avisos.size()).arg(o.nome)};
+            lista.iconeAviso = true;
+            lista.linhas = avisos;
+            pergunta(interlocutor, lista);
+        }
+    };
     ExecucaoImportacao exec(db, opcoes);
     if (!exec.iniciada())
         return false;
@@ -333,7 +350,7 @@ bool executaSelecao(QSqlDatabase db,
     exec.inicia(total, o.titulo);
     try {
         for (int i = 0; i < total; ++i) {
-            std::optional<RegistroQuilom> lido = o.le(i + 1, total, selecao.at(i), exec);
+            std::optional<RegistroQuilom> lido = o.le(i + 1, total, selecao.at(i), exec, avisos);
             if (!lido)
                 continue;
             RegistroQuilom &r = *lido;
@@ -366,10 +383,16 @@ bool executaSelecao(QSqlDatabase db,
         exec.conclui();
         throw;
     } catch (const std::exception &e) {
-        // What was kept before the failure stays.
-        exec.encerraComErro(e);
+        // What was kept before the failure stays; the warnings met before it are told first.
+        try {
+            exec.encerraComErro(e);
+        } catch (...) {
+            mostraAvisos();
+            throw;
+        }
     }
     exec.conclui();
+    mostraAvisos();
     return true;
 }
 
@@ -380,14 +403,14 @@ std::optional<RegistroQuilom> leProcesso(QSqlDatabase db,
                                          int posicao,
                                          int total,
                                          const QString &ref,
-                                         ExecucaoImportacao &exec)
+                                         ExecucaoImportacao &exec,
+                                         QStringList &avisos)
 {
     if (ref.isEmpty())
         return std::nullopt;
     const int reg = t.localiza(QXPROC, {QStringLiteral("REGISTRO")}, {ref});
     if (reg < 0) {
-        exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
-                            QStringLiteral(" não encontrado no QUILOM!")));
+        avisos << QStringLiteral("Processo ") + ref + QStringLiteral(" não encontrado no QUILOM!");
         return std::nullopt;
     }
     mostraStatus(QStringLiteral("Importando Processo ") + ref + QStringLiteral(", aguarde..."));
@@ -396,14 +419,12 @@ std::optional<RegistroQuilom> leProcesso(QSqlDatabase db,
     };
     const QString nrDi = RetiraPontuacao(campo("NR_DI")).trimmed();
     if (nrDi.isEmpty() && cfg.nrDi) {
-        exec.pergunta(
-            aviso(QStringLiteral("Processo ") + ref + QStringLiteral(" não registrado!")));
+        avisos << QStringLiteral("Processo ") + ref + QStringLiteral(" não registrado!");
         return std::nullopt;
     }
     const double collect = t.numero(QXPROC, reg, QStringLiteral("COLLECT"));
     if (collect == 0) {
-        exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
-                            QStringLiteral(" não possui frete Collect!")));
+        avisos << QStringLiteral("Processo ") + ref + QStringLiteral(" não possui frete Collect!");
         return std::nullopt;
     }
     if (collect < 0)
@@ -426,9 +447,9 @@ std::optional<RegistroQuilom> leProcesso(QSqlDatabase db,
     }
     const double taxa = t.numero(QXPROC, reg, QStringLiteral("TAXA_FRT"));
     if (temDespesa && taxa == 0) {
-        exec.pergunta(aviso(QStringLiteral("Processo ") + ref +
-                            QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
-                                           "despesas!\rO processo não foi importado.")));
+        avisos << QStringLiteral("Processo ") + ref +
+                      QStringLiteral(" sem taxa do frete (TAXA_FRT) para converter as "
+                                     "despesas!\rO processo não foi importado.");
         return std::nullopt;
     }
 
@@ -441,10 +462,10 @@ std::optional<RegistroQuilom> leProcesso(QSqlDatabase db,
                             ? -1
                             : t.localiza(QXIMPT, {QStringLiteral("CODIGO")}, {codImportador});
         if (regImportador < 0) {
-            exec.pergunta(aviso(QStringLiteral("Importador ") + codImportador +
-                                QStringLiteral(" do Processo ") + ref +
-                                QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
-                                               "importado.")));
+            avisos << QStringLiteral("Importador ") + codImportador +
+                          QStringLiteral(" do Processo ") + ref +
+                          QStringLiteral(" não cadastrado no QUILOM!\rO processo não foi "
+                                         "importado.");
             return std::nullopt;
         }
     }
@@ -579,8 +600,12 @@ void executaQUILOM(QSqlDatabase db, const PedidoQUILOM &p, ResultadoQUILOM &r)
         QStringLiteral("QUILOM"),
         QStringLiteral("Processo "),
         QStringLiteral("Iniciando Importação de Processos do QUILOM, aguarde..."),
-        [&](int posicao, int total, const QString &ref, ExecucaoImportacao &exec) {
-            return leProcesso(db, t, cfg, posicao, total, ref, exec);
+        [&](int posicao,
+            int total,
+            const QString &ref,
+            ExecucaoImportacao &exec,
+            QStringList &avisos) {
+            return leProcesso(db, t, cfg, posicao, total, ref, exec, avisos);
         }};
     if (!executaSelecao(db, t, selecao, origem, p.interlocutor, [&](const RegistroQuilom &reg) {
             ++r.importados;
@@ -656,12 +681,12 @@ std::optional<RegistroQuilom> leCarga(QSqlDatabase db,
                                       int posicao,
                                       int total,
                                       const QString &ce,
-                                      ExecucaoImportacao &exec)
+                                      ExecucaoImportacao &exec,
+                                      QStringList &avisos)
 {
     const int reg = t.localiza(FVCARG, {QStringLiteral("CE_NUMERO")}, {ce});
     if (reg < 0) {
-        exec.pergunta(
-            aviso(QStringLiteral("CE ") + ce + QStringLiteral(" não encontrado no Fretiva!")));
+        avisos << QStringLiteral("CE ") + ce + QStringLiteral(" não encontrado no Fretiva!");
         return std::nullopt;
     }
     mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
@@ -672,8 +697,7 @@ std::optional<RegistroQuilom> leCarga(QSqlDatabase db,
     // Only a house bill that is filled is compared with those of the processes.
     if (campo("FRT_TIPO").toUpper() != QLatin1String("C") || casaImportada(casas, campo("HOUSE"))) {
         if (frete == 0)
-            exec.pergunta(
-                aviso(QStringLiteral("CE ") + ce + QStringLiteral(" não possui valor de frete!")));
+            avisos << QStringLiteral("CE ") + ce + QStringLiteral(" não possui valor de frete!");
         return std::nullopt;
     }
     exec.avanca(posicao, QStringLiteral("Recebendo CE %1 (%2/%3)").arg(ce).arg(posicao).arg(total));
@@ -686,10 +710,9 @@ std::optional<RegistroQuilom> leCarga(QSqlDatabase db,
         regImportador =
             cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
         if (regImportador < 0) {
-            exec.pergunta(aviso(QStringLiteral("Consignatário ") + cnpj +
-                                QStringLiteral(" do CE ") + ce +
-                                QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
-                                               "importado.")));
+            avisos << QStringLiteral("Consignatário ") + cnpj + QStringLiteral(" do CE ") + ce +
+                          QStringLiteral(" não cadastrado no QUILOM!\rO CE não foi "
+                                         "importado.");
             return std::nullopt;
         }
     }
@@ -745,11 +768,11 @@ std::optional<RegistroQuilom> leCarga(QSqlDatabase db,
             const std::optional<double> taxaCarga = taxas.taxa(m, dia);
             const std::optional<double> taxaFrete = taxas.taxa(moedaFrete, dia);
             if (!taxaCarga || !taxaFrete) {
-                exec.pergunta(aviso(QStringLiteral("Taxa de câmbio da moeda ") +
-                                    (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
-                                    dia.toString(QStringLiteral("dd/MM/yyyy")) +
-                                    QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") +
-                                    ce + QStringLiteral(" nessa moeda não foi considerado.")));
+                avisos << QStringLiteral("Taxa de câmbio da moeda ") +
+                              (taxaCarga ? moedaFrete : m) + QStringLiteral(" em ") +
+                              dia.toString(QStringLiteral("dd/MM/yyyy")) +
+                              QStringLiteral(" não encontrada no QUILOM!\rO THC do CE ") + ce +
+                              QStringLiteral(" nessa moeda não foi considerado.");
                 continue;
             }
             thc += v * *taxaCarga / *taxaFrete;
@@ -826,8 +849,12 @@ void executaFretiva(QSqlDatabase db, const PedidoFretiva &p, ResultadoFretiva &r
         QStringLiteral("Fretiva"),
         QStringLiteral("CE "),
         QStringLiteral("Iniciando Importação de Processos do Fretiva, aguarde..."),
-        [&](int posicao, int total, const QString &ce, ExecucaoImportacao &exec) {
-            return leCarga(db, t, cfg, taxas, p.casas, posicao, total, ce, exec);
+        [&](int posicao,
+            int total,
+            const QString &ce,
+            ExecucaoImportacao &exec,
+            QStringList &avisos) {
+            return leCarga(db, t, cfg, taxas, p.casas, posicao, total, ce, exec, avisos);
         }};
     if (!executaSelecao(db, t, selecao, origem, p.interlocutor, [&](const RegistroQuilom &) {
             ++r.importados;

@@ -126,7 +126,24 @@ bool FormArquivo::executa()
         return false;
     QString fim = m_arquivar ? QStringLiteral("Processos selecionados arquivados com êxito!")
                              : QStringLiteral("Processos selecionados recuperados com êxito!");
-    // The references skipped are named, so that a conflict is not taken for a move.
+    // The references skipped are named, so that a conflict is not taken for a move: more than
+    // one in one window that lists them, before the end message.
+    if (conflitos.size() + ausentes.size() > 1) {
+        const SentidoArquivo sentido =
+            m_arquivar ? SentidoArquivo::Arquivar : SentidoArquivo::Recuperar;
+        QStringList linhas;
+        for (const QString &id : std::as_const(conflitos))
+            linhas << MovimentoArquivo::textoConflito(m_lado, sentido, id);
+        for (const QString &id : std::as_const(ausentes))
+            linhas << s + QLatin1Char(' ') + id + QStringLiteral(" não encontrado!");
+        mostraNaoProcessados(
+            linhas,
+            QStringLiteral("Os %1 processos abaixo não foram %2:")
+                .arg(linhas.size())
+                .arg(m_arquivar ? QStringLiteral("arquivados") : QStringLiteral("recuperados")));
+        mensagens().informacao(fim);
+        return true;
+    }
     if (!conflitos.isEmpty())
         fim += (m_arquivar ? QStringLiteral("\rNão arquivados, já existentes na base de "
                                             "processos inativos: ")

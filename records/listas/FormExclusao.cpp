@@ -77,6 +77,14 @@ FormListaMarcada::Configuracao configuracaoPagamento(const LadoLote &lado,
 
 } // namespace
 
+void mostraNaoProcessados(const QStringList &linhas, const QString &cabecalho)
+{
+    if (linhas.size() == 1)
+        mensagens().aviso(linhas.first());
+    else if (linhas.size() > 1)
+        mensagens().listaRecusas(cabecalho, linhas);
+}
+
 FormExclusaoRegistro::FormExclusaoRegistro(const LadoLote &lado,
                                            const QString &unidade,
                                            const QList<int> &permissoes,
@@ -98,6 +106,7 @@ bool FormExclusaoRegistro::executa()
         Mensagens::Resposta::Nao);
     if (resposta == Mensagens::Resposta::Sim) {
         const QStringList ids = valoresMarcados(lista(), m_lado.chave, QStringLiteral("EXCLUIR"));
+        QStringList ausentes; // deleted elsewhere since the list was built
         const bool ok =
             executaComAviso(QStringLiteral("EXCLUIR %1 EM MASSA ").arg(s), m_unidade, [&] {
                 const QString texto =
@@ -110,10 +119,16 @@ bool FormExclusaoRegistro::executa()
                     // done before it, and its record stays ticked in the list.
                     if (excluiRegistroEmMassa(bancoConectado(), m_lado, id))
                         removeDaLista(m_lado.chave, id);
+                    else
+                        ausentes << s + QLatin1Char(' ') + id.trimmed() +
+                                        QStringLiteral(" não encontrado!");
                 }
             });
         if (!ok)
             return false; // the rows not reached stay ticked; no rebuild
+        mostraNaoProcessados(
+            ausentes,
+            QStringLiteral("Os %1 %2 abaixo não foram excluídos:").arg(ausentes.size()).arg(s));
     }
     return true;
 }
@@ -148,6 +163,7 @@ bool FormExclusaoPagamento::executa()
                 chaves << qMakePair(l.valorEm(i, cRegistro).toString(),
                                     l.valorEm(i, cPagamento).toString());
         const LadoLote &lado = m_lado;
+        QStringList ausentes; // deleted elsewhere since the list was built
         const bool ok =
             executaComAviso(QStringLiteral("EXCLUIR %1 EM MASSA ").arg(p), m_unidade, [&] {
                 const QString texto =
@@ -164,10 +180,17 @@ bool FormExclusaoPagamento::executa()
                                                    gravaValorPagamentos(db, lado, id);
                                                }))
                         removeDaLista(lado.chave, registro, lado.chavePagamento, pagamento);
+                    else
+                        ausentes << p + QLatin1Char(' ') + registro.trimmed() +
+                                        QStringLiteral(" - ") + pagamento.trimmed() +
+                                        QStringLiteral(" não encontrado!");
                 }
             });
         if (!ok)
             return false; // the rows not reached stay ticked; no rebuild
+        mostraNaoProcessados(
+            ausentes,
+            QStringLiteral("Os %1 %2s abaixo não foram excluídos:").arg(ausentes.size()).arg(p));
     }
     return true;
 }

@@ -651,7 +651,17 @@ ResultadoImportacao ImportarPlanilha(const QString &sPlanilha,
                                     .arg(nome)
                                     .arg(l.linha)
                                     .arg(l.motivo));
-            mensagens().informacao(textoLinhasRecusadas(r.recusadas));
+            // One row in its box; more in one window that lists them all.
+            if (r.recusadas.size() == 1) {
+                mensagens().informacao(textoLinhasRecusadas(r.recusadas));
+            } else {
+                QStringList linhas;
+                for (const LinhaRecusada &l : std::as_const(r.recusadas))
+                    linhas << QStringLiteral("%1: %2").arg(l.linha).arg(l.motivo);
+                mensagens().listaRecusas(
+                    QStringLiteral("As %1 linhas abaixo não foram importadas:").arg(linhas.size()),
+                    linhas);
+            }
         }
         mensagens().informacao(textoConclusao(sPlanilha, sTabela, int(r.recusadas.size())));
         break;

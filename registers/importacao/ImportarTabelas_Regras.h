@@ -73,7 +73,8 @@ QString textoLinhasRecusadas(const QList<LinhaRecusada> &recusadas);
 QString textoConclusao(const QString &sPlanilha, const QString &sTabela, int recusadas);
 
 // The whole import as the form runs it: opens the workbook, imports, shows the closing
-// messages or the error (logged in ERRO.LOG). Returns the result (Importada with no rows when
+// messages or the error (logged in ERRO.LOG; each refused row a line there too, and one refused
+// row in its box, more listed in one window). Returns the result (Importada with no rows when
 // it stopped with an error).
 ResultadoImportacao
 ImportarPlanilha(const QString &sPlanilha,

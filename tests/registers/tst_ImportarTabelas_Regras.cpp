@@ -314,6 +314,23 @@ TEST_F(Importa, mensagensDeConclusao)
                   QStringLiteral("\rimportada com 1 linhas recusadas na Tabela MOEDA"));
     EXPECT_EQ(linhasLog(QStringLiteral("ERRO.LOG")).size(), 1);
 
+    // Several refused rows: one window listing each, and still a line each in ERRO.LOG.
+    roteiro.vistas.clear();
+    const QString varias = escreve(
+        QStringLiteral("v2.csv"),
+        QByteArray("ID_MOEDA;SIMBOLO\n3;SIMBOLO-LONGO-DEMAIS\n4;B\n5;SIMBOLO-LONGO-DEMAIS\n"));
+    ImportarPlanilha(varias, QStringLiteral("MOEDA"), 0);
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas[0].tipo, QStringLiteral("recusas"));
+    EXPECT_EQ(roteiro.vistas[0].texto, QStringLiteral("As 2 linhas abaixo não foram importadas:"));
+    ASSERT_EQ(roteiro.vistas[0].linhas.size(), 2);
+    EXPECT_TRUE(roteiro.vistas[0].linhas[0].startsWith(QStringLiteral("2: ")));
+    EXPECT_TRUE(roteiro.vistas[0].linhas[1].startsWith(QStringLiteral("4: ")));
+    EXPECT_EQ(roteiro.vistas[1].texto,
+              QStringLiteral("Planilha ") + varias +
+                  QStringLiteral("\rimportada com 2 linhas recusadas na Tabela MOEDA"));
+    EXPECT_EQ(linhasLog(QStringLiteral("ERRO.LOG")).size(), 3);
+
     roteiro.vistas.clear();
     ImportarPlanilha(
         escreve(QStringLiteral("v.csv"), QByteArray("ID_PAIS\n")), QStringLiteral("PAIS"), 1);

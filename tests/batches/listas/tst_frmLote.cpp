@@ -342,10 +342,11 @@ TEST_P(FormLote, linhasDeOutroLoteNumaSoJanela)
     const auto &janela = roteiro.vistas.first();
     EXPECT_EQ(janela.titulo, "Praventum");
     EXPECT_EQ(janela.texto, "2 linhas da lista não foram incluídas no lote:");
+    // In the order of the list: BETA BR's rows before CLIENTE BR's.
     EXPECT_EQ(janela.linhas,
-              QStringList({doLado("{S} A1: gerado por outro usuário no lote "
+              QStringList({doLado("{S} B1: gerado por outro usuário no lote "
                                   "{S}OUTRO11122026031542.zip"),
-                           doLado("{S} B1: gerado por outro usuário no lote "
+                           doLado("{S} A1: gerado por outro usuário no lote "
                                   "{S}OUTRO11122026031542.zip")}));
     EXPECT_TRUE(roteiro.vistas[1].texto.startsWith("Arquivo(s) de Lote \r"));
     EXPECT_EQ(arquivosLote("*.zip").size(), 1);

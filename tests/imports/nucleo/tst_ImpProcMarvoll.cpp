@@ -466,12 +466,15 @@ TEST_F(ImportaMarvoll, paraNoNumeroDeRegistroDesconhecido)
     EXPECT_EQ(r.fim, ResultadoMarvoll::Fim::Interrompida);
     EXPECT_EQ(r.linhaParada, 4);
     EXPECT_EQ(linhasBanco("SELECT ID_RAS FROM RAS"), "A");
+    // The rows not imported in one window, each with its reason.
     ASSERT_EQ(roteiro.vistas.size(), 2);
-    EXPECT_EQ(roteiro.vistas.at(0).tipo, QStringLiteral("aviso"));
+    EXPECT_EQ(roteiro.vistas.at(0).tipo, QStringLiteral("recusas"));
     EXPECT_EQ(roteiro.vistas.at(0).texto,
-              QStringLiteral("Os processos abaixo não foram importados:\r"
-                             "B - linha 3: Coluna 5 (Valor) inválida: \"x\"., \r"
-                             "C 26/0000001-0 - linha 4: Nº de Registro não encontrado."));
+              QStringLiteral("Os 2 processos abaixo não foram importados:"));
+    EXPECT_EQ(roteiro.vistas.at(0).linhas,
+              QStringList({QStringLiteral("B - linha 3: Coluna 5 (Valor) inválida: \"x\"."),
+                           QStringLiteral("C 26/0000001-0 - linha 4: Nº de Registro não "
+                                          "encontrado.")}));
     EXPECT_EQ(roteiro.vistas.at(1).tipo, QStringLiteral("aviso"));
     EXPECT_EQ(roteiro.vistas.at(1).texto,
               QStringLiteral("Importação da Planilha ") + caminho +

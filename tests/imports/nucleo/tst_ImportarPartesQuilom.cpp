@@ -291,6 +291,34 @@ TEST_F(PartesQuilomTeste, falhaAoGravarUmaParteMostraRegistraESegue)
     EXPECT_TRUE(log.readAll().contains("uPrincipal - ERRO: "));
 }
 
+// Several rows whose save fails: one window at the end of the run lists them, each party with
+// its error; every one still has its ERRO.LOG line.
+TEST_F(PartesQuilomTeste, variasFalhasNumaSoJanela)
+{
+    tabela("QXAGNT.DBF",
+           camposAgente,
+           {agente("A1", "A", "RUIM", "UM", "12345678000190", "XYZ"),
+            agente("A2", "B", "BOM", "UF", "12345678000190"),
+            agente("A3", "C", "RUIM", "DOIS", "", "XYZ")});
+    const ResultadoPartesQuilom r = roda(PartesQuilom::Agentes);
+    EXPECT_EQ(r.importadas, 1);
+    EXPECT_EQ(r.falhas, 2);
+    QStringList tipos;
+    for (const auto &v : std::as_const(roteiro.vistas))
+        tipos << v.tipo;
+    EXPECT_EQ(tipos, QStringList({"pergunta", "recusas", "informacao"}));
+    ASSERT_EQ(roteiro.vistas.size(), 3);
+    EXPECT_EQ(roteiro.vistas[1].texto,
+              "OCORREU UM ERRO AO IMPORTAR QXAGNT.DBF DO QUILOM\rPor favor entre em contato com "
+              "o suporte técnico\rERRO: 2 registros não foram importados:");
+    ASSERT_EQ(roteiro.vistas[1].linhas.size(), 2);
+    EXPECT_TRUE(roteiro.vistas[1].linhas[0].startsWith("RUIM UM: "));
+    EXPECT_TRUE(roteiro.vistas[1].linhas[1].startsWith("RUIM DOIS: "));
+    QFile log(arquivo("ERRO.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("uPrincipal - ERRO: "), 2);
+}
+
 // The ways a command ends before or during its run: nothing written, the bar and the cursor gone,
 // and what the user is told.
 TEST_F(PartesQuilomTeste, terminaCedo)

@@ -656,7 +656,8 @@ TEST_F(ImportarProc, contaAsLinhasPelaColunaChaveEMostraOAndamento)
     EXPECT_FALSE(andamento.barraAberta());
 }
 
-// What the form's import shows at the end: the refused lines, then the counts; a warning when
+// What the form's import shows at the end: the refused lines (one in its box, more in one
+// window), then the counts; a warning when
 // nothing was imported; the error of a workbook that cannot be read, logged.
 TEST_F(ImportarProc, mostraOFimDaImportacao)
 {
@@ -672,6 +673,23 @@ TEST_F(ImportarProc, mostraOFimDaImportacao)
     EXPECT_EQ(roteiro.vistas.at(1).texto,
               QStringLiteral("Processos da Planilha ") + caminho +
                   QStringLiteral("\rrecebidos com êxito!\r\rImportadas: 1\rRecusadas: 1"));
+
+    // Several refused rows: one window that says how many and lists each with its reason.
+    roteiro.vistas.clear();
+    const QString varias = escrevePlanilha(
+        {ras("C"), ras("D", {{19, ""}}), ras("E"), ras("F", {{19, ""}})}, Formato::Csv);
+    r = ImportarProcessos(banco(), varias, {});
+    EXPECT_EQ(r.importadas, 2);
+    ASSERT_EQ(roteiro.vistas.size(), 2);
+    EXPECT_EQ(roteiro.vistas.at(0).tipo, QStringLiteral("recusas"));
+    EXPECT_EQ(roteiro.vistas.at(0).titulo, QStringLiteral("Praventum"));
+    EXPECT_EQ(roteiro.vistas.at(0).texto,
+              QStringLiteral("As 2 linhas abaixo não foram importadas:"));
+    EXPECT_EQ(
+        roteiro.vistas.at(0).linhas,
+        QStringList({QStringLiteral("3 - Data Inicial ou Final da Operação não preenchida."),
+                     QStringLiteral("5 - Data Inicial ou Final da Operação não preenchida.")}));
+    EXPECT_EQ(roteiro.vistas.at(1).tipo, QStringLiteral("informacao"));
 
     roteiro.vistas.clear();
     r = ImportarProcessos(banco(), escrevePlanilha({}, Formato::Csv), {});

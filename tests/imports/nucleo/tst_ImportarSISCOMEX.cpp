@@ -696,8 +696,12 @@ TEST_F(ImportacaoSiscomex, mostraOFimDaImportacao)
               "Alguns processos não foram importados por não possuírem frete Collect.\r"
               "Gostaria de visualizar os números dos processos rejeitados?");
     EXPECT_EQ(roteiro.vistas.at(1).icone, Mensagens::Icone::Informacao);
+    // The numbers asked for, in one window.
+    EXPECT_EQ(roteiro.vistas.at(2).tipo, "recusas");
     EXPECT_EQ(roteiro.vistas.at(2).texto,
-              "2400000001, 2400000002, 2400000003, 2400000004\r2400000005");
+              "Os 5 processos abaixo não foram importados por não possuírem frete Collect:");
+    EXPECT_EQ(roteiro.vistas.at(2).linhas,
+              QStringList({"2400000001", "2400000002", "2400000003", "2400000004", "2400000005"}));
     EXPECT_EQ(roteiro.vistas.at(3).tipo, "aviso");
     EXPECT_EQ(roteiro.vistas.at(3).texto,
               QStringLiteral("ATENÇÃO! Por favor verifique o cadastro dos vendedores abaixo:\r"

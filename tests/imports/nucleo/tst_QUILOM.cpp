@@ -346,7 +346,8 @@ TEST_F(ImportarQuilom, valorDaOperacao)
     }
 }
 
-// The warnings that skip a process while the run goes on with the next one.
+// The warnings that skip a process while the run goes on with the next one: one window at the
+// end lists them.
 TEST_F(ImportarQuilom, processosRecusadosComAvisoERunSegue)
 {
     tabela("QXPROC",
@@ -362,7 +363,13 @@ TEST_F(ImportarQuilom, processosRecusadosComAvisoERunSegue)
     EXPECT_EQ(r.selecionados, 3); // a negative collect is not selected
     EXPECT_EQ(r.importados, 1);
     EXPECT_EQ(linhas("SELECT ID_RAS FROM RAS"), "A4");
-    const QStringList avisos = vistas("aviso");
+    // The processes skipped, told together in one window once the run has ended.
+    EXPECT_TRUE(vistas("aviso").isEmpty());
+    EXPECT_EQ(vistas("recusas"), QStringList{"2 avisos da importação do QUILOM:"});
+    QStringList avisos;
+    for (const auto &v : std::as_const(roteiro.vistas))
+        if (v.tipo == "recusas")
+            avisos = v.linhas;
     ASSERT_EQ(avisos.size(), 2);
     EXPECT_TRUE(avisos.at(0).startsWith("Processo A1 sem taxa do frete"));
     EXPECT_TRUE(avisos.at(1).startsWith("Importador NINGUEM do Processo A2 não cadastrado no "

@@ -365,6 +365,86 @@ TEST_P(Listas, arquivoNomeiaOsNaoMovidos)
     EXPECT_EQ(roteiro.vistas.last().texto, "Processos selecionados recuperados com êxito!");
 }
 
+// Several rows a bulk run leaves where they were (deleted elsewhere since the list was built,
+// already in the other base) end in ONE window that says how many and lists each with its
+// reason, never a box each: the mass deletions of records and of payments, and the archive.
+TEST_P(Listas, naoProcessadosNumaSoJanela)
+{
+    const LadoLote &l = lado();
+    const QString &s = l.sigla;
+    const QString &p = l.siglaPagamento;
+    struct Caso
+    {
+        const char *nome;
+        std::function<FormListaMarcada *()> cria;
+        const char *botao;
+        QList<int> marcar;
+        QStringList antes; // what happens elsewhere after the list was built
+        QString cabecalho;
+        QStringList linhas;
+        QStringList tipos; // of the boxes after the question
+    };
+    // In this order: each case works on what the one before left (R1's payments go with it).
+    const Caso casos[] = {
+        {"payments deleted",
+         [&] { return GetParam().exclusaoPagamento({}); },
+         "btnExcluir",
+         {0, 1, 2},
+         {"DELETE FROM " + l.pagamento + " WHERE " + l.chavePagamento + " <> 'P2'"},
+         "Os 2 " + p + "s abaixo não foram excluídos:",
+         {p + " R1 - P1 não encontrado!", p + " R1 - P3 não encontrado!"},
+         {"recusas"}},
+        {"archive",
+         [&] { return GetParam().arquivo(1, {}); },
+         "btnArquivar",
+         {0, 1, 3, 4},
+         {"INSERT INTO " + l.registroInativo + " (" + l.chave + ") VALUES ('R2')",
+          "INSERT INTO " + l.registroInativo + " (" + l.chave + ") VALUES ('R4')",
+          "DELETE FROM " + l.registro + " WHERE " + l.chave + " = 'R5'"},
+         "Os 3 processos abaixo não foram arquivados:",
+         {"Arquivar: " + s + " R2 já existe na base de processos inativos",
+          "Arquivar: " + s + " R4 já existe na base de processos inativos",
+          s + " R5 não encontrado!"},
+         {"recusas", "informacao"}},
+        {"records deleted",
+         [&] { return GetParam().exclusao({}); },
+         "btnExcluir",
+         {0, 1, 2},
+         {"DELETE FROM " + l.registro + " WHERE " + l.chave + " IN ('R2', 'R4')"},
+         "Os 2 " + s + " abaixo não foram excluídos:",
+         {s + " R2 não encontrado!", s + " R4 não encontrado!"},
+         {"recusas"}},
+    };
+    for (const char *pg : {"P1", "P2", "P3"})
+        executa("INSERT INTO " + l.pagamento + " (" + l.chave + ", " + l.chavePagamento +
+                ") VALUES ('R1', '" + pg + "')");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<FormListaMarcada> frm(c.cria());
+        enche(*frm);
+        for (int i : c.marcar)
+            frm->alternaLinha(i);
+        for (const QString &sql : c.antes)
+            executa(sql);
+        roteiro.vistas.clear();
+        sim();
+        AtendeFiltro atende;
+        QTest::mouseClick(frm->findChild<QPushButton *>(c.botao), Qt::LeftButton);
+        QStringList tipos;
+        for (const auto &v : std::as_const(roteiro.vistas))
+            tipos << v.tipo;
+        EXPECT_EQ(tipos, QStringList{"pergunta"} + c.tipos);
+        ASSERT_GE(roteiro.vistas.size(), 2);
+        const auto &janela = roteiro.vistas[1];
+        EXPECT_EQ(janela.titulo, "Praventum");
+        EXPECT_EQ(janela.texto, c.cabecalho);
+        EXPECT_EQ(janela.linhas, c.linhas);
+        if (c.tipos.size() > 1) {
+            EXPECT_EQ(roteiro.vistas.last().texto, "Processos selecionados arquivados com êxito!");
+        }
+    }
+}
+
 TEST_P(Listas, duplicarConfereODestinoECopia)
 {
     const LadoLote &l = lado();
