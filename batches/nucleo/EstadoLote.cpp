@@ -1,5 +1,7 @@
 #include "batches/nucleo/EstadoLote.h"
 
+#include "base/dados/LadoLote.h"
+
 #include <QStringList>
 
 #include <initializer_list>
@@ -83,11 +85,73 @@ QString sqlLoteAcompanhavel(const QString &coluna)
     return sqlEntre(coluna, {EstadoLote::EmProcessamento});
 }
 
+bool loteNaoEnviado(EstadoLote e)
+{
+    return e == EstadoLote::Nenhum;
+}
+
+QString sqlLoteNaoEnviado(const QString &coluna)
+{
+    return QStringLiteral("(TRIM(COALESCE(%1, '')) = '')").arg(coluna);
+}
+
+bool loteRecusado(EstadoLote e)
+{
+    return e == EstadoLote::FalhaRegras || e == EstadoLote::FalhaFormato;
+}
+
+QString sqlLoteRecusado(const QString &coluna)
+{
+    return sqlEntre(coluna, {EstadoLote::FalhaRegras, EstadoLote::FalhaFormato});
+}
+
+EstadoLote estadoMostrado(EstadoLote lote, bool processosNumerados)
+{
+    return loteNaoEnviado(lote) && processosNumerados ? EstadoLote::Sucesso : lote;
+}
+
+QString sqlTabelaLoteMostrado(const LadoLote &lado)
+{
+    // The processes the batch registers, and none of them without its registry number.
+    QStringList algum, semNumero;
+    for (const EstadoLinha *e :
+         {&lado.estadoRegistro, &lado.estadoAditivo, &lado.estadoPagamento}) {
+        const QString de = QStringLiteral("SELECT 1 FROM %1 X WHERE X.%2 = T.ID_LOTE")
+                               .arg(e->tabela, e->loteRegistro.idLote);
+        algum << QStringLiteral("EXISTS (%1)").arg(de);
+        semNumero << QStringLiteral("NOT EXISTS (%1 AND TRIM(COALESCE(X.%2, '')) = '')")
+                         .arg(de, e->numero);
+    }
+    const QString numerados =
+        QStringLiteral("(%1) AND %2")
+            .arg(algum.join(QStringLiteral(" OR ")), semNumero.join(QStringLiteral(" AND ")));
+    // Every column in the table's order, STATUS as shown.
+    QStringList colunas{QStringLiteral("T.ID_LOTE")};
+    const auto nome = [&](const ColunasLote &c) {
+        if (c.existe())
+            colunas << QStringLiteral("T.") + c.nomeLote;
+    };
+    for (const EstadoLinha *e : {&lado.estadoRegistro, &lado.estadoAditivo})
+        for (const ColunasLote *c : {&e->loteRegistro, &e->loteRetificacao})
+            nome(*c);
+    nome(lado.estadoPagamento.loteRegistro);
+    nome(lado.estadoPagamento.loteCancelamento);
+    colunas << QStringLiteral("T.PROTOCOLO")
+            << QStringLiteral("CAST(CASE WHEN %1 AND %2 THEN '%3' ELSE T.STATUS END AS "
+                              "VARCHAR(2)) AS STATUS")
+                   .arg(sqlLoteNaoEnviado(QStringLiteral("T.STATUS")),
+                        numerados,
+                        codigoEstadoLote(EstadoLote::Sucesso))
+            << QStringLiteral("T.DATA_PROCESSAMENTO") << QStringLiteral("T.ERRO_LOTE")
+            << QStringLiteral("T.LOTE_OK");
+    nome(lado.estadoPagamento.loteRetificacao);
+    return QStringLiteral("(SELECT %1 FROM %2 T)")
+        .arg(colunas.join(QStringLiteral(", ")), lado.lote);
+}
+
 bool retidaPeloLote(const QString &statusLinha, const QString &statusLote)
 {
     const EstadoLote arquivo = estadoLote(statusLinha);
-    const bool arquivoFalhou = arquivo == EstadoLote::FalhaRegras ||
-                               arquivo == EstadoLote::FalhaFormato ||
-                               arquivo == EstadoLote::Excluido;
+    const bool arquivoFalhou = loteRecusado(arquivo) || arquivo == EstadoLote::Excluido;
     return loteRetemRegistros(estadoLote(statusLote)) && !arquivoFalhou;
 }

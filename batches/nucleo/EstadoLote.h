@@ -8,6 +8,8 @@
 
 #include <QString>
 
+struct LadoLote;
+
 enum class EstadoLote {
     Nenhum,          // empty: not sent yet
     EmProcessamento, // EP: received, not yet answered
@@ -38,6 +40,25 @@ QString sqlLoteRetemRegistros(const QString &coluna);
 // and deleting it loses the answer.
 bool loteAcompanhavel(EstadoLote e);
 QString sqlLoteAcompanhavel(const QString &coluna);
+
+// Not sent: the registry never answered it (no state).
+bool loteNaoEnviado(EstadoLote e);
+QString sqlLoteNaoEnviado(const QString &coluna);
+
+// Refused: every file failed, on the business rules or the format check (FA, NR).
+bool loteRecusado(EstadoLote e);
+QString sqlLoteRecusado(const QString &coluna);
+
+// The state a batch shows. A batch the registry never answered whose processes all hold their
+// registry numbers, typed by hand in the registration forms, is processed as they are
+// (Sucesso); any other batch shows its own state.
+EstadoLote estadoMostrado(EstadoLote lote, bool processosNumerados);
+// The batch table of the side with its STATUS as shown, for a FROM or a JOIN in place of the
+// table: "(SELECT ... FROM RAS_LOTE ...)", every column of the table under its own name.
+// Numbered processes: the batch carries a process by its registration column (a record's
+// ID_LOTE, an operation's ID_LOTE_ADITIVO, a payment's ID_LOTE) and each of those holds its
+// number. A rectification or cancellation batch is never registered by hand.
+QString sqlTabelaLoteMostrado(const LadoLote &lado);
 
 // Whether a record's file stays out of a new batch: its batch retains its records and the
 // file's own state (STATUS of the row, written by the return import) is not a failure (FA, NR,

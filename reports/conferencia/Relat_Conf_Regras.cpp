@@ -1,6 +1,7 @@
 #include "reports/conferencia/Relat_Conf_Regras.h"
 
 #include "base/dados/LadoLote.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "records/nucleo/LinhasVivas.h"
 #include "reports/base/ExecucaoRelatorio.h"
 
@@ -138,7 +139,7 @@ QString consultaRegistros(const LadoLote &lado, const Filtro &filtro)
              lado.registro,
              juncaoPartes(lado, QStringLiteral("R")),
              lado.contraparte.apelido,
-             lado.lote,
+             sqlTabelaLoteMostrado(lado),
              lado.operacao,
              lado.chave,
              onde({filtro.texto}),
@@ -204,11 +205,11 @@ QList<ConsultaConferencia> consultasConferencia(const LadoLote &lado, const Filt
         deRegistro(9, lado.dadosPagamento, {}, {k, pag, op, lado.chaveLinhaPagamento}, 8, {k, pag}),
         deRegistro(10, lado.operacaoDI, viva, {k, op, QStringLiteral("NR_DI")}, 2, {k, op}),
         deRegistro(11, lado.operacaoRE, viva, {k, op, QStringLiteral("NR_RE")}, 2, {k, op}),
-        // The batches of the selected records' payments.
+        // The batches of the selected records' payments, each in the state it shows.
         ConsultaConferencia{DadosRelatorio::ponte(13),
-                            QStringLiteral("SELECT * FROM %1 WHERE ID_LOTE IN "
+                            QStringLiteral("SELECT * FROM %1 L WHERE ID_LOTE IN "
                                            "(SELECT ID_LOTE FROM %2%3) ORDER BY ID_LOTE")
-                                .arg(lado.lote, lado.pagamento, onde({chaves})),
+                                .arg(sqlTabelaLoteMostrado(lado), lado.pagamento, onde({chaves})),
                             fil.valores,
                             DadosRelatorio::ponte(8),
                             {lote},

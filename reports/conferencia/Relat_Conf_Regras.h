@@ -34,7 +34,9 @@ struct ConsultaConferencia
 
 // The records (frxDBDataset) first, then the details in binding order. The records come ordered
 // by their key, each detail by its own keys. The earliest start is MIN_DATA_INICIO and the
-// registration batch's key LOTE_ID_LOTE (the record's own ID_LOTE keeps its name).
+// registration batch's key LOTE_ID_LOTE (the record's own ID_LOTE keeps its name). The batches
+// (the record's, its payments') come in the state they show (estadoMostrado), as in the batch
+// report.
 // The details read only the rows of the records the filter selects (the same filter, bound
 // again in a sub-select), so a run never holds whole tables; the code tables (NBS, countries,
 // classifications) are read whole.

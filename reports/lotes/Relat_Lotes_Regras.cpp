@@ -1,10 +1,10 @@
 #include "reports/lotes/Relat_Lotes_Regras.h"
 
 #include "base/dados/LadoLote.h"
+#include "batches/nucleo/EstadoLote.h"
 #include "platform/Erros.h"
 #include "reports/base/ExecucaoRelatorio.h"
 
-#include <QHash>
 #include <QSet>
 #include <QVector>
 
@@ -238,7 +238,8 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
              .arg(k, sp, lado.chavePagamento);
     // A payment row belongs to its payment by both keys: a payment key is unique only among
     // live records, and one brought back from the archive may share it.
-    m << QStringLiteral("FROM %1 L ").arg(lado.lote)
+    // The batch with its state as shown: a batch registered by hand shows processed.
+    m << QStringLiteral("FROM %1 L ").arg(sqlTabelaLoteMostrado(lado))
       << QStringLiteral("LEFT JOIN %1 P ON (P.ID_LOTE = L.ID_LOTE OR P.ID_LOTE_CANC = L.ID_LOTE "
                         "OR P.ID_LOTE_RETIF = L.ID_LOTE) ")
              .arg(lado.pagamento)
@@ -277,27 +278,22 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
         m.valor(f.inicial) << QStringLiteral(" AND ");
         m.valor(f.final);
     }
-    const auto estados = [&](const QString &a, const QString &b) {
-        m << QStringLiteral(" AND (L.STATUS = ");
-        m.valor(a) << QStringLiteral(" OR L.STATUS = ");
-        m.valor(b) << QStringLiteral(")");
-    };
+    // The state as shown, by the batch state's rules.
+    const QString status = QStringLiteral("L.STATUS");
     switch (f.situacao) {
     case SituacaoLoteRelatorio::Qualquer:
         break;
     case SituacaoLoteRelatorio::NaoEnviado:
-        m << QStringLiteral(" AND (L.STATUS IS NULL OR L.STATUS = ");
-        m.valor(textoVazio()) << QStringLiteral(")");
+        m << QStringLiteral(" AND ") + sqlLoteNaoEnviado(status);
         break;
     case SituacaoLoteRelatorio::EmProcessamento:
-        m << QStringLiteral(" AND L.STATUS = ");
-        m.valor(QStringLiteral("EP"));
+        m << QStringLiteral(" AND ") + sqlLoteAcompanhavel(status);
         break;
     case SituacaoLoteRelatorio::Processado:
-        estados(QStringLiteral("PS"), QStringLiteral("PR"));
+        m << QStringLiteral(" AND ") + sqlLoteFechado(status);
         break;
     case SituacaoLoteRelatorio::Falha:
-        estados(QStringLiteral("FA"), QStringLiteral("NR"));
+        m << QStringLiteral(" AND ") + sqlLoteRecusado(status);
         break;
     }
     // The first row of a batch decides its line: the process with the lowest key.
@@ -327,37 +323,20 @@ LinhasRelatorio dobraLotes(const LadoLote &lado, const LinhasRelatorio &linhas)
             throw Erro(QStringLiteral("Relatório de lotes: coluna \"%1\" ausente").arg(c));
         colunas << i;
     }
-    // A batch that got no status but whose processes all have their numbers (typed by hand in
-    // the registration forms) is shown processed, as its processes are.
-    const int status = int(colunas.size()) - 2;
-    int statusProc = 0;
-    while (statusProc < linhas.campos.size() &&
-           linhas.campos[statusProc].compare(QLatin1String("STATUS_PROC"), Qt::CaseInsensitive))
-        ++statusProc;
-    const auto texto = [](const QVariant &v) {
-        return v.isNull() ? QString() : v.toString().trimmed();
-    };
-    QHash<QString, int> linhaDoLote;
-    QSet<QString> pendentes;
+    QSet<QString> vistos;
     for (const QVector<QVariant> &l : linhas.linhas) {
         const QVariant id = l.value(colunas[0]);
         if (id.isNull())
             continue;
         const QString chave = id.toString().trimmed().toUpper();
-        if (statusProc < linhas.campos.size() && texto(l.value(statusProc)) != QLatin1String("PS"))
-            pendentes.insert(chave);
-        if (linhaDoLote.contains(chave))
+        if (vistos.contains(chave))
             continue;
-        linhaDoLote.insert(chave, int(r.linhas.size()));
+        vistos.insert(chave);
         QVector<QVariant> nova;
         for (int c : std::as_const(colunas))
             nova << l.value(c);
         r.linhas << nova;
     }
-    if (statusProc < linhas.campos.size())
-        for (auto it = linhaDoLote.cbegin(); it != linhaDoLote.cend(); ++it)
-            if (!pendentes.contains(it.key()) && texto(r.linhas[it.value()][status]).isEmpty())
-                r.linhas[it.value()][status] = QStringLiteral("PS");
     return r;
 }
 

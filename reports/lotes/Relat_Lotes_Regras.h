@@ -65,9 +65,11 @@ struct ConsultaLotes
 
 // Every batch of the side with a ZIP name, joined to the records, amended operations, payments
 // and payment rows that point to it (outer joins: a batch whose processes are gone is still
-// there), each distinct row once, in batch key order and then process key order. Columns: the
-// batch's own (L.*), TIPO_LOTE, ARQ_LOTE, TIPO_PROC, ID_RAS, REFERENCIA, ID_ADQUIRENTE, NR_RAS,
-// ID_LOTE_RAS (the record's ID_LOTE), ID_LOTE_RETIF, STATUS_PROC, ID_ADQ_VEND, ADQUIRENTE,
+// there), each distinct row once, in batch key order and then process key order. The batch's
+// state is the one it shows (estadoMostrado: a batch registered by hand shows processed), and
+// the state filter selects by it through the batch state's rules. Columns: the batch's own
+// (L.*, STATUS as shown), TIPO_LOTE, ARQ_LOTE, TIPO_PROC, ID_RAS, REFERENCIA, ID_ADQUIRENTE,
+// NR_RAS, ID_LOTE_RAS (the record's ID_LOTE), ID_LOTE_RETIF, STATUS_PROC, ID_ADQ_VEND, ADQUIRENTE,
 // ID_RAS_OPER, ID_OPERACAO, ID_LOTE_ADITIVO, ID_LOTE_ADITIVO_RETIF, ID_RAS_RP, ID_LOTE_RP,
 // ID_LOTE_RP_CANC, ID_LOTE_RP_RETIF, NR_RP, ID_RAS_RP_DADOS, ID_RP_DADOS, ID_OPERACAO_RP_DADOS
 // (sale side with RVS, RF, ID_VENDEDOR and VENDEDOR). STATUS_PROC is the process's status, or
@@ -76,9 +78,7 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f);
 
 // One row per batch (ID_LOTE, ID_ADQUIRENTE, ADQUIRENTE, ARQ_LOTE, TIPO_LOTE, PROTOCOLO,
 // DATA_PROCESSAMENTO, STATUS, ERRO_LOTE; sale side ID_VENDEDOR, VENDEDOR), taken from the
-// first of its rows in the query's order; a batch without a status whose rows all have
-// STATUS_PROC "PS" (processes registered by hand) gets "PS". Throws Erro when a column is
-// missing.
+// first of its rows in the query's order. Throws Erro when a column is missing.
 LinhasRelatorio dobraLotes(const LadoLote &lado, const LinhasRelatorio &linhas);
 
 // Names of the side's report: layout "RAS_Lotes", file name stem "RAS_LOTES" (sale side
