@@ -209,12 +209,7 @@ TEST_P(RegistroAditivo, abrePeloLancadorTravado)
          w = w->nextInFocusChain())
         if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith(QLatin1String("qt_")))
             tab << w->objectName();
-    EXPECT_EQ(tab,
-              QStringList({QStringLiteral("btnPesquisa_") + s,
-                           "dbgOperacao",
-                           "btnRegistrar",
-                           "btnSalvar",
-                           "btnSair"}));
+    EXPECT_EQ(tab, QStringList({"dbgOperacao", "btnRegistrar", "btnSalvar", "btnSair"}));
     botao(f, "btnSair")->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();

@@ -225,11 +225,7 @@ TEST_P(RegistroPagamento, abrePeloLancadorTravado)
         if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith(QLatin1String("qt_")))
             tab << w->objectName();
     EXPECT_EQ(tab,
-              QStringList({QStringLiteral("btnPesquisa_") + s,
-                           QStringLiteral("dbg") + p,
-                           "btnRegistrar",
-                           "btnSalvar",
-                           "btnSair"}));
+              QStringList({QStringLiteral("dbg") + p, "btnRegistrar", "btnSalvar", "btnSair"}));
     botao(f, "btnSair")->click();
     EXPECT_FALSE(f->isVisible());
 }

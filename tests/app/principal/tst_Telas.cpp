@@ -11,11 +11,13 @@
 #include "tests/testsupport/Impressao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -23,6 +25,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -137,6 +141,71 @@ TEST_F(Telas, cabemAbaixoDasBarrasComTitulosInteirosEDatasIguais)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GT(abertos, 30);
+}
+
+// Typing in every form the launcher opens follows one rule: a click into the middle of an empty
+// masked box (those open to typing when the form opens) and the digits typed fill it from its
+// first position; Tab from a code passes its lookup button "..." by (the mouse still reaches it).
+TEST_F(Telas, caixasComMascaraEBotoesDePesquisaSeguemUmaRegra)
+{
+    TDM2 dm2;
+    TDM3 dm3;
+    TDM_Inat dmInat;
+    TfrmPrincipal principal;
+    principal.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    QTimer recusa;
+    recusa.setInterval(0);
+    QObject::connect(&recusa, &QTimer::timeout, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    recusa.start();
+    for (int i = 0; i < 40; ++i)
+        roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
+
+    int caixas = 0;
+    int botoes = 0;
+    for (const auto &[chave, modo] : lancamentos()) {
+        QWidget *w = lancaForm(chave, modo);
+        if (!w)
+            continue;
+        SCOPED_TRACE(chave.toStdString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        std::ignore = QTest::qWaitForWindowActive(w); // a form that shows a dialog first
+        for (const QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            // A lookup of a code (a "..." that browses for a file stays in the chain).
+            const bool pesquisa = b->objectName().startsWith(QLatin1String("btnPesquisa")) ||
+                                  b->toolTip().startsWith(QLatin1String("Pesquisar"));
+            if (b->text() != QLatin1String("...") || !pesquisa)
+                continue;
+            ++botoes;
+            EXPECT_FALSE(b->focusPolicy() & Qt::TabFocus) << b->objectName().toStdString();
+            EXPECT_TRUE(b->focusPolicy() & Qt::ClickFocus || b->focusPolicy() == Qt::NoFocus)
+                << b->objectName().toStdString();
+        }
+        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            const QString mascara = e->inputMask().section(QLatin1Char(';'), 0, 0);
+            const bool vazia = !e->text().contains(QRegularExpression(QStringLiteral("\\w")));
+            if (mascara.isEmpty() || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
+                !vazia || !w->isActiveWindow())
+                continue;
+            ++caixas;
+            const QString digitos =
+                QStringLiteral("12345678901234567890").left(int(mascara.count(QLatin1Char('9'))));
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() * 2 / 3, e->height() / 2));
+            QTest::keyClicks(e, digitos);
+            EXPECT_EQ(e->text().remove(QRegularExpression(QStringLiteral("\\D"))), digitos)
+                << e->objectName().toStdString() << ": " << e->displayText().toStdString();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(caixas, 3); // the others are locked until a record is loaded
+    EXPECT_GT(botoes, 20);
 }
 
 } // namespace

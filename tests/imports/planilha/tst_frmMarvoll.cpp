@@ -99,10 +99,11 @@ TEST_F(FormMarvoll, abrePeloLancadorComOsTextosEAOrdemDeTabulacao)
     EXPECT_EQ(f->btnPesquisa_Adq_Vend->toolTip(),
               QStringLiteral("Pesquisar Adquirente / Vendedor"));
     EXPECT_EQ(f->btnPesquisa_Proc->toolTip(), QStringLiteral("Pesquisar Processo"));
-    // The tab chain runs as the controls are listed; the name box is passed over.
+    // The tab chain runs as the controls are listed; the name box and the lookup buttons are
+    // passed over.
     QStringList cadeia;
     QWidget *w = f->edID_Adq_Vend;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 9; ++i) {
         cadeia << w->objectName();
         w = w->nextInFocusChain();
         while (w && (w->focusPolicy() & Qt::TabFocus) == 0)
@@ -110,12 +111,10 @@ TEST_F(FormMarvoll, abrePeloLancadorComOsTextosEAOrdemDeTabulacao)
     }
     EXPECT_EQ(cadeia,
               (QStringList{"edID_Adq_Vend",
-                           "btnPesquisa_Adq_Vend",
                            "cbCaminho",
                            "btnProcurar",
                            "cbTipoProc",
                            "edID_Proc",
-                           "btnPesquisa_Proc",
                            "edLinhaInicial",
                            "edLinhaFinal",
                            "btnImportar",

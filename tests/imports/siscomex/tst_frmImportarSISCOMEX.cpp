@@ -100,7 +100,7 @@ TEST_F(FormImportarSISCOMEX, abrePeloLancadorUmaVez)
 
     QStringList cadeia;
     QWidget *w = f->edNr_DI;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 9; ++i) {
         cadeia << w->objectName();
         w = w->nextInFocusChain();
         while (w && ((w->focusPolicy() & Qt::TabFocus) == 0 || w->objectName().isEmpty() ||
@@ -112,7 +112,6 @@ TEST_F(FormImportarSISCOMEX, abrePeloLancadorUmaVez)
                            "dtData_Inicial",
                            "dtData_Final",
                            "edID_Cliente",
-                           "btnPesquisa_Cliente",
                            "cbVendedorFOB",
                            "cbVendedorCIF",
                            "cbTHC",

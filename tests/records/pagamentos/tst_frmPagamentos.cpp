@@ -773,6 +773,80 @@ INSTANTIATE_TEST_SUITE_P(Lados, FormPagamentosLado, testing::Values(kRP, kRF), n
 INSTANTIATE_TEST_SUITE_P(Compra, SoCompra, testing::Values(kRP), nomeLado);
 INSTANTIATE_TEST_SUITE_P(Venda, SoVenda, testing::Values(kRF), nomeLado);
 
+// The editor opened through the launcher, as the menu opens it.
+class DigitacaoPagamentos : public FormPagamentosLado
+{
+protected:
+    void SetUp() override
+    {
+        FormPagamentosLado::SetUp();
+        p().registraForms();
+    }
+    void TearDown() override
+    {
+        removeForm(QLatin1String(p().classe));
+        removeForm(QStringLiteral("TfrmRAS_Dados"));
+        FormPagamentosLado::TearDown();
+    }
+};
+
+// A new row comes with the operation chosen above and its balance: a click into either box
+// selects what the form put there, so the number typed replaces it ("1", not "21"), and the
+// amount typed replaces the balance.
+TEST_P(DigitacaoPagamentos, valorPropostoSubstituidoPeloDigitado)
+{
+    const ItemMenu *item = itemMenu(QLatin1String(p().itemInclusao));
+    ASSERT_TRUE(item);
+    auto *f = qobject_cast<FormPagamentos *>(lancaForm(item->abre, modoDoItem(*item)));
+    ASSERT_NE(f, nullptr);
+    m_abertos << f;
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    auto *ref = campo<QLineEdit>(f, "edID_" + lado().sigla);
+    QTest::mouseClick(ref, Qt::LeftButton);
+    QTest::keyClicks(ref, "R1");
+    QTest::keyClick(ref, Qt::Key_Return);
+    ASSERT_EQ(f->editor().referencia(), "R1");
+    QTest::mouseClick(campo<QPushButton>(f, doPagamento("btnIncluir_")), Qt::LeftButton);
+    QTest::mouseClick(campo<QPushButton>(f, doPagamento("btnSalvar_")), Qt::LeftButton);
+    auto *ops = campo<QTableWidget>(f, "dbgOperacao");
+    QTest::mouseClick(
+        ops->viewport(), Qt::LeftButton, {}, ops->visualRect(ops->model()->index(0, 0)).center());
+    QTest::mouseClick(campo<QPushButton>(f, daLinha("btnIncluir_")), Qt::LeftButton);
+    auto *operacao = campo<QLineEdit>(f, doPagamento("dbeID_Operacao_"));
+    auto *valor = campo<QLineEdit>(f, valorLinha());
+    ASSERT_EQ(operacao->text(), "1");
+    ASSERT_EQ(valor->text(), "1.000,00");
+
+    // Not there: the warning names the number typed, not the one proposed with it.
+    QTest::mouseClick(operacao, Qt::LeftButton, {}, QPoint(operacao->width() - 4, 5));
+    QTest::keyClicks(operacao, "9");
+    EXPECT_EQ(operacao->text(), "9");
+    QTest::keyClick(operacao, Qt::Key_Tab);
+    EXPECT_EQ(roteiro.textos(), QStringList{"Operação 9não cadastrada neste " + lado().sigla});
+    EXPECT_TRUE(operacao->hasFocus());
+
+    // Another operation chosen above is the form's proposal again: the click selects it.
+    QTest::mouseClick(
+        ops->viewport(), Qt::LeftButton, {}, ops->visualRect(ops->model()->index(1, 0)).center());
+    ASSERT_EQ(operacao->text(), "2");
+    ASSERT_EQ(valor->text(), "500,00");
+    QTest::mouseClick(operacao, Qt::LeftButton, {}, QPoint(operacao->width() - 4, 5));
+    QTest::keyClicks(operacao, "1");
+    EXPECT_EQ(operacao->text(), "1");
+    QTest::keyClick(operacao, Qt::Key_Tab);
+    EXPECT_EQ(roteiro.textos().size(), 1);
+    EXPECT_EQ(valor->text(), "1.000,00"); // the balance of operation 1
+
+    QTest::mouseClick(valor, Qt::LeftButton, {}, QPoint(valor->width() - 4, 5));
+    QTest::keyClicks(valor, "125,5");
+    EXPECT_EQ(valor->text(), "125,5");
+    QTest::mouseClick(campo<QPushButton>(f, daLinha("btnSalvar_")), Qt::LeftButton);
+    EXPECT_EQ(conta("<DADOS>", "ID_OPERACAO = 1 AND <VR_LINHA> = 125.5"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, DigitacaoPagamentos, testing::Values(kRP, kRF), nomeLado);
+
 class MenuPagamentos : public TesteBanco, public testing::WithParamInterface<LadoPagamentos>
 {
 protected:
