@@ -136,7 +136,10 @@ public:
 protected:
     bool eventFilter(QObject *alvo, QEvent *e) override
     {
-        auto *caixa = static_cast<QLineEdit *>(alvo);
+        // A box being destroyed is no line edit any more (its focus leaves from ~QWidget).
+        auto *caixa = qobject_cast<QLineEdit *>(alvo);
+        if (!caixa)
+            return false;
         switch (e->type()) {
         case QEvent::FocusIn:
             // A click places the cursor after the focus came: its release selects.
