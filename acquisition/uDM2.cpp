@@ -1,6 +1,7 @@
 #include "acquisition/uDM2.h"
 
 #include "base/funcoes/Chaves.h"
+#include "platform/Aviso.h"
 #include "records/eventos/Eventos.h"
 #include "records/nucleo/DadosRegistro.h"
 
@@ -107,10 +108,15 @@ qint64 gravaValorPagoRAS(QSqlDatabase db, const QString &idRas)
 
 bool CalcTotal(const QString &sID_RAS)
 {
-    return CalcTotal(ladoRAS(), sID_RAS);
+    const LadoLote &lado = ladoRAS();
+    return executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + lado.sigla,
+                           lado.unidadeRegistro,
+                           [&] { CalcTotal(lado, sID_RAS); });
 }
 
 bool CalcVrPago(const QString &sID_RAS)
 {
-    return CalcVrPago(ladoRAS(), sID_RAS);
+    const LadoLote &lado = ladoRAS();
+    return executaComAviso(
+        lado.acaoValorPagamentos, lado.unidadePagamento, [&] { CalcVrPago(lado, sID_RAS); });
 }

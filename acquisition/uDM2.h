@@ -76,7 +76,8 @@ TotaisRAS totaisRAS(QSqlDatabase db, const QString &idRas);
 TotaisRAS gravaTotaisRAS(QSqlDatabase db, const QString &idRas);
 qint64 gravaValorPagoRAS(QSqlDatabase db, const QString &idRas);
 
-// The services the imports call with no editor open; each reports its own failure ("AO
-// CALCULAR O SALDO DO RAS" / "AO ATUALIZAR O VALOR PAGO DO RAS") and returns false then.
+// The services the imports call with no editor open, over the throwing ones of the record core;
+// each reports its own failure ("AO CALCULAR O SALDO DO RAS" / "AO ATUALIZAR O VALOR PAGO DO
+// RAS") and returns false then.
 bool CalcTotal(const QString &sID_RAS);
 bool CalcVrPago(const QString &sID_RAS);

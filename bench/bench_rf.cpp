@@ -94,7 +94,7 @@ int main(int argc, char **argv)
         std::printf("  saldos das operações (regras, sem janela):          %8.2f\n", saldoRegras);
         std::printf("  saldos na janela do editor de RF (CalcSaldo):       %8.2f\n", saldoJanela);
         std::printf("  valor faturado calculado e gravado:                 %8.2f\n", vrPago);
-        std::printf("  CalcVrPago (com o aviso de falha):                  %8.2f\n", calcVrPago);
+        std::printf("  CalcVrPago:                                        %8.2f\n", calcVrPago);
         std::printf("  %d operações somadas, %d avisos, VR_FATURA %lld centavos\n",
                     grupos,
                     int(avisos.size()),

@@ -32,6 +32,11 @@ QString database()
     return le(QStringLiteral("GERAL"), QStringLiteral("Database")).trimmed();
 }
 
+void gravaDatabase(const QString &caminho)
+{
+    grava(QStringLiteral("GERAL"), QStringLiteral("Database"), caminho);
+}
+
 QString databasePadrao()
 {
     return caminhoPrograma(QStringLiteral("PRAVENTO.FDB"));

@@ -17,6 +17,8 @@ bool chave(const QString &secao, const QString &nome);
 
 // GERAL/Database; empty when not set.
 QString database();
+// Keeps the database path the first start (or a later one that asked for it) opened.
+void gravaDatabase(const QString &caminho);
 // The default database, PRAVENTO.FDB in the program folder.
 QString databasePadrao();
 // The database account. The embedded engine needs no password: it opens the file as the user

@@ -3,7 +3,8 @@
 
 A file may include a header of its own target or of a target it links, directly or through
 others. A core library (a *_nucleo library) neither shows nor asks: none of its files calls the
-message service (mensagens()). The table of targets (folder, sources, links) is written by
+message service (mensagens()) or the handler that shows a failure (executaComAviso); comments
+may name them. The table of targets (folder, sources, links) is written by
 CMake into the build folder as ligacoes.txt. Usage: checa_includes.py <build folder>
 """
 import os
@@ -12,6 +13,14 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 MENSAGENS = re.compile(r'\bmensagens\(\)')
+AVISO = re.compile(r'\bexecutaComAviso\b')
+# A raw string, a string or character literal (kept), or a comment (dropped).
+TRECHOS = re.compile(r'(R"([^(\s]*)\(.*?\)\2"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\')'
+                     r'|//[^\n]*|/\*.*?\*/', re.S)
+
+
+def sem_comentarios(texto):
+    return TRECHOS.sub(lambda m: m.group(1) or ' ', texto)
 
 
 def main():
@@ -50,11 +59,15 @@ def main():
         if not os.path.isfile(completo):
             continue
         texto = open(completo, encoding='utf-8', errors='replace').read()
+        codigo = sem_comentarios(texto)
         for alvo in sorted(quem):
             nucleo = alvo.endswith('_nucleo') and not alvos[alvo]['pasta'].startswith('tests')
-            if nucleo and MENSAGENS.search(texto):
-                faltas.append(f'{arquivo} ({alvo}): a core library calls mensagens(); it '
-                              f'returns what happened and the form shows it')
+            if not nucleo:
+                continue
+            for expressao, nome in ((MENSAGENS, 'mensagens()'), (AVISO, 'executaComAviso')):
+                if expressao.search(codigo):
+                    faltas.append(f'{arquivo} ({alvo}): a core library calls {nome}; it '
+                                  f'returns what happened and the form shows it')
         for inc in INCLUDE.findall(texto):
             if not os.path.isfile(os.path.join(raiz, inc)):
                 continue  # generated (ui_*.h, moc) or outside the tree
@@ -74,7 +87,7 @@ def main():
               file=sys.stderr)
         return 1
     print(f'includes checked: {len(dono)} files, every one reaches what it includes; '
-          f'no core library calls mensagens()')
+          f'no core library calls mensagens() or executaComAviso')
     return 0
 
 

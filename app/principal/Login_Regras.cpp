@@ -611,9 +611,6 @@ void abreBanco(TDM &dm, const QString &caminho, bool podeCriar)
 
 bool preparaBanco(TDM &dm, const QString &versaoDoPrograma, bool *existeUsuarioNoBanco)
 {
-    const QString secao = QStringLiteral("GERAL");
-    const QString chave = QStringLiteral("Database");
-
     // 1. The database path. An installation without one is offered the program folder's
     //    PRAVENTO.FDB, which is created with the whole schema when it does not exist. A typed
     //    path is kept only once the database opens; a path that fails is shown with its reason
@@ -665,7 +662,7 @@ bool preparaBanco(TDM &dm, const QString &versaoDoPrograma, bool *existeUsuarioN
         proposta = caminho;
     }
     if (perguntar || caminhoBancoParaIni(caminho) != caminho)
-        Ajustes::grava(secao, chave, caminhoBancoParaIni(caminho));
+        Ajustes::gravaDatabase(caminhoBancoParaIni(caminho));
     const QSqlDatabase db = bancoConectado();
 
     // 2. The table-update script.

@@ -194,7 +194,7 @@ bool ControleNotaFiscal::salva()
             u.executa();
             if (u.linhasAfetadas() == 0)
                 throw Erro(QStringLiteral("A Nota Fiscal foi excluída por outro usuário."));
-            consolidaNF(m_db, chave);
+            CalcVrNF(m_db, chave);
         }
         const QString id = QString::number(chave);
         Consulta log(m_db,

@@ -55,7 +55,7 @@ public:
     void defineData(const QDate &data);
 
     // "&Salvar". Refused with "Informe o número da NF" without a number or a key. A new invoice
-    // is stored with VALOR 0.01; a stored one gets its value recomputed (consolidaNF). The row,
+    // is stored with VALOR 0.01; a stored one gets its value recomputed (CalcVrNF). The row,
     // the value and the LOG row ("Inclusão de NF" / "Alteração de NF") commit together; a
     // failure goes to the guard (ConversaNotaFiscal::guarda) and keeps the screen as it was. Writes
     // "Nota Fiscal gravada com êxito!" to the status panel. True when saved.

@@ -468,7 +468,7 @@ ResultadoBaixa aplicaBaixa(QSqlDatabase db,
     }
     std::sort(afetadas.begin(), afetadas.end());
     for (qint64 nf : afetadas)
-        consolidaNF(db, nf);
+        CalcVrNF(db, nf);
     t.commit();
     r.recalculadas = afetadas;
     return r;
@@ -521,7 +521,7 @@ ResultadoApagar apagaNumerosNF(QSqlDatabase db,
         for (qint64 nf : antigas) {
             if (alvo && nf == *alvo && !r.nfAindaEmUso)
                 continue;
-            consolidaNF(db, nf);
+            CalcVrNF(db, nf);
             r.recalculadas << nf;
         }
         t.commit();

@@ -112,7 +112,7 @@ struct ResultadoBaixa
 // created keeps its link and is reported (a number declined once is not asked again). 2: in
 // one transaction, every row whose link is still the one loaded (the list's ID_NF) gets its
 // new link, the others are left as another user saved them and reported, and every invoice
-// that was set or removed, old and new, gets its value recomputed (consolidaNF). Progress with
+// that was set or removed, old and new, gets its value recomputed (CalcVrNF). Progress with
 // counts. Throws with no link and no value changed.
 ResultadoBaixa aplicaBaixa(QSqlDatabase db,
                            const PerfilBaixa &perfil,

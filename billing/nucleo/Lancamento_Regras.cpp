@@ -175,7 +175,7 @@ void gravaLancamentos(QSqlDatabase db, const QList<LancamentoAGravar> &entradas)
         nota(l.nf);
     }
     for (qint64 nf : std::as_const(notas))
-        consolidaNF(db, nf);
+        CalcVrNF(db, nf);
     t.commit();
     for (int i = 0; i < entradas.size(); ++i) {
         entradas[i].lancamento->id = chaves[i];
@@ -190,6 +190,6 @@ void excluiLancamento(QSqlDatabase db, const Lancamento &l)
     d.bind(QStringLiteral("id"), l.id);
     d.executa();
     if (l.nfGravada > 0)
-        consolidaNF(db, l.nfGravada);
+        CalcVrNF(db, l.nfGravada);
     t.commit();
 }

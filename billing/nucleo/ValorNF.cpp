@@ -1,7 +1,6 @@
 #include "billing/nucleo/ValorNF.h"
 
 #include "db/dataset/DataSet.h"
-#include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Progresso.h"
 
@@ -112,7 +111,7 @@ qint64 ValorNF(QSqlDatabase db, qint64 idNF)
     return total;
 }
 
-void consolidaNF(QSqlDatabase db, qint64 idNF)
+void CalcVrNF(QSqlDatabase db, qint64 idNF)
 {
     const qint64 total = ValorNF(db, idNF);
     Consulta u(db, QStringLiteral("UPDATE NF SET VALOR = :valor WHERE ID_NF = :nf"));
@@ -120,11 +119,4 @@ void consolidaNF(QSqlDatabase db, qint64 idNF)
     u.bind(QStringLiteral("valor"), double(total) / 100.0);
     u.bind(QStringLiteral("nf"), idNF);
     u.executa();
-}
-
-bool CalcVrNF(QSqlDatabase db, qint64 idNF)
-{
-    return executaComAviso(QStringLiteral("CONSOLIDAR A NF %1").arg(idNF),
-                           QStringLiteral("uPrincipal"),
-                           [&] { consolidaNF(db, idNF); });
 }

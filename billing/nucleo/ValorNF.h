@@ -19,7 +19,6 @@ QList<LinhaCobranca> linhasDaNF(QSqlDatabase db, qint64 idNF);
 qint64 ValorNF(QSqlDatabase db, qint64 idNF);
 
 // Recomputes the invoice value and stores it in NF.VALOR (nothing is written when the invoice
-// does not exist). Throws; NF then keeps its previous value.
-void consolidaNF(QSqlDatabase db, qint64 idNF);
-// consolidaNF that shows the error box and writes the ERRO.LOG line instead; false then.
-bool CalcVrNF(QSqlDatabase db, qint64 idNF);
+// does not exist). Throws and shows nothing; NF then keeps its previous value. The settlement
+// and entry rules call it inside their own transaction, and their forms show a failure.
+void CalcVrNF(QSqlDatabase db, qint64 idNF);

@@ -392,7 +392,9 @@ void FormAditivo::carrega()
     dbeReferencia->setText(r.cliente);
     recarregaOperacoes(0);
     // The stored totals follow the stored rows.
-    CalcTotal(m_lado, r.chave);
+    executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + m_lado.sigla,
+                    m_lado.unidadeRegistro,
+                    [&] { CalcTotal(m_lado, r.chave); });
     if (dbeID_NBS->isEnabled())
         dbeID_NBS->setFocus();
 }
@@ -880,5 +882,7 @@ void FormAditivo::closeEvent(QCloseEvent *evento)
         return;
     // The totals from the stored rows only: edits never saved do not count.
     if (m_registro.encontrado && !edID_Operacao->text().trimmed().isEmpty())
-        CalcTotal(m_lado, m_registro.chave);
+        executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + m_lado.sigla,
+                        m_lado.unidadeRegistro,
+                        [&] { CalcTotal(m_lado, m_registro.chave); });
 }

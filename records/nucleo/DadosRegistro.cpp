@@ -4,7 +4,6 @@
 #include "base/funcoes/Chaves.h"
 #include "db/ErroMotor.h"
 #include "db/Transacao.h"
-#include "platform/Aviso.h"
 #include "platform/Decimal.h"
 #include "platform/Erros.h"
 #include "records/nucleo/LinhasVivas.h"
@@ -208,16 +207,12 @@ bool moedaTravada(QSqlDatabase db,
     return c.escalar().toInt() > 0;
 }
 
-bool CalcTotal(const LadoLote &lado, const QString &idRegistro)
+TotaisRegistro CalcTotal(const LadoLote &lado, const QString &idRegistro)
 {
-    return executaComAviso(QStringLiteral("CALCULAR O SALDO DO ") + lado.sigla,
-                           lado.unidadeRegistro,
-                           [&] { gravaTotais(bancoConectado(), lado, idRegistro); });
+    return gravaTotais(bancoConectado(), lado, idRegistro);
 }
 
-bool CalcVrPago(const LadoLote &lado, const QString &idRegistro)
+qint64 CalcVrPago(const LadoLote &lado, const QString &idRegistro)
 {
-    return executaComAviso(lado.acaoValorPagamentos, lado.unidadePagamento, [&] {
-        gravaValorPagamentos(bancoConectado(), lado, idRegistro);
-    });
+    return gravaValorPagamentos(bancoConectado(), lado, idRegistro);
 }

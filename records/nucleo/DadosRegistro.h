@@ -71,8 +71,9 @@ bool moedaTravada(QSqlDatabase db,
                   const QString &idRegistro,
                   std::optional<int> idOperacao = {});
 
-// The services that the editors and the imports call with no editor open: each reports its
-// own failure ("AO CALCULAR O SALDO DO RVS", "AO ATUALIZAR O VALOR FATURADO DO RVS" and the
-// RAS twins) with the side's unit, and returns false then.
-bool CalcTotal(const LadoLote &lado, const QString &idRegistro);
-bool CalcVrPago(const LadoLote &lado, const QString &idRegistro);
+// The services that the editors and the imports call with no editor open, on the connected
+// database: gravaTotais and gravaValorPagamentos. They throw (ErroBanco) and show nothing: a form
+// runs them through executaComAviso ("CALCULAR O SALDO DO " + the side's sigla with its
+// unidadeRegistro; acaoValorPagamentos with unidadePagamento).
+TotaisRegistro CalcTotal(const LadoLote &lado, const QString &idRegistro);
+qint64 CalcVrPago(const LadoLote &lado, const QString &idRegistro);

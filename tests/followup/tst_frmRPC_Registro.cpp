@@ -518,12 +518,13 @@ TEST_F(FormRPCRegistro, salvarRpcQueMudouNaoGrava)
     EXPECT_EQ(contaLinhas(QStringLiteral("RPC"), QStringLiteral("NR_RPC = '987654321098'")), 0);
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the loaded window saved as a PNG to look at.
-TEST_F(FormRPCRegistro, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// loaded window saved as a PNG.
+TEST_F(FormRPCRegistro, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     TfrmRPC_Registro *f = abre();
     carrega(f, QStringLiteral("R2"));
     QTest::qWait(200);

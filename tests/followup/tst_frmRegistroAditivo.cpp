@@ -648,13 +648,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Lado{"RVS", &ladoRVS(), "TfrmRVS_Aditivo_Registro", "RVSRegistrodeAditivo1"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
-// A look at the windows as the user sees them: with PRAVENTUM_CAPTURA set to a path prefix
-// (under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) both forms are drawn there.
-TEST_P(RegistroAditivo, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: both
+// windows saved as PNGs.
+TEST_P(RegistroAditivo, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     FormRegistroAditivo *f = carregado();
     ASSERT_TRUE(f);
     grade(f)->setCurrentIndex(celula(f, 0, "NR_ADITIVO"));

@@ -373,12 +373,13 @@ TEST_P(FormRegistro, fechaPerguntando)
     EXPECT_EQ(linhas("SELECT ID_LOTE FROM {reg} WHERE {chave} = 'R1'"), QStringList{"-"});
 }
 
-// PRAVENTUM_CAPTURA=<prefix>: the loaded window of each side saved as a PNG to look at.
-TEST_P(FormRegistro, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// loaded window of each side saved as a PNG.
+TEST_P(FormRegistro, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     FormRegistroManual *f = abre();
     carrega(f, QStringLiteral("R1"));
     QTest::qWait(200);

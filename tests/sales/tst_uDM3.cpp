@@ -97,7 +97,7 @@ TEST_F(DM3, calcTotalComOEditorFechado)
     dm3().cdsRVS.edit();
     dm3().cdsRVS.setValor("DOCUMENTO", "EDITADO");
 
-    EXPECT_TRUE(CalcTotal(ladoRVS(), QStringLiteral("RVS1")));
+    EXPECT_EQ(CalcTotal(ladoRVS(), QStringLiteral("RVS1")).pago, 25025);
     EXPECT_EQ(centavos("SELECT VR_TOTAL FROM RVS WHERE ID_RVS = 'RVS1'"), 100050);
     EXPECT_EQ(centavos("SELECT VR_FATURA FROM RVS WHERE ID_RVS = 'RVS1'"), 25025);
     EXPECT_EQ(dm3().cdsRVS.valor("DOCUMENTO").toString(), "EDITADO");
@@ -106,7 +106,7 @@ TEST_F(DM3, calcTotalComOEditorFechado)
     EXPECT_EQ(q.value(0).toString(), "DOC");
 
     executa("UPDATE RVS_RF SET CANCELADO = 1 WHERE ID_RF = 'F1'");
-    EXPECT_TRUE(CalcVrPago(ladoRVS(), QStringLiteral("RVS1")));
+    EXPECT_EQ(CalcVrPago(ladoRVS(), QStringLiteral("RVS1")), 0);
     EXPECT_EQ(centavos("SELECT VR_FATURA FROM RVS WHERE ID_RVS = 'RVS1'"), 0);
     EXPECT_TRUE(roteiro.vistas.isEmpty());
 }

@@ -55,9 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoGuardado{"prefixoDigitado", "pbkdf2_sha256$", "pbkdf2_sha256$", false}),
     [](const auto &i) { return i.param.nome; });
 
-// Rows hashed elsewhere with standard PBKDF2-HMAC-SHA256 (RFC 7914's vector among them): the
-// right password matches and a near one does not, whatever the key's length (hashed above 64
-// bytes), the salt's, or the hash's (more than one block of the digest, or part of one).
+// Rows hashed elsewhere with standard PBKDF2-HMAC-SHA256 (RFC 7914's vector and the published
+// PBKDF2-HMAC-SHA256 vectors of 4096 rounds among them), and a row the program wrote with its
+// own salt before it derived through OpenSSL's PBKDF2: the right password matches and a near one
+// does not, whatever the key's length (hashed above 64 bytes), the salt's, or the hash's (more
+// than one block of the digest, or part of one).
 struct CasoPadrao
 {
     const char *nome;
@@ -80,6 +82,10 @@ TEST_P(SenhaPadrao, confereComODerivadoPadrao)
 INSTANTIATE_TEST_SUITE_P(Casos, SenhaPadrao, testing::Values(
     CasoPadrao{"rfc7914", "Password", "pbkdf2_sha256$80000$TmFDbA$TdzY9guYviGDDO5e8icB+WQaRBjQTAQUrv8Ih2s0q1ah1CWhIlgzVJrbhBtRybMXaicr3ruh0HhHj2Kzl/M8jQ"},
     CasoPadrao{"comoOProgramaGrava", "Segredo 1", "pbkdf2_sha256$210000$AAECAwQFBgcICQoLDA0ODw$G80Q+DIZolu+zSsSywQ9KSrur77PMPVciGYNJLsHk0w"},
+    CasoPadrao{"gravadoPeloProgramaAntes", "Praventum#2026 çã", "pbkdf2_sha256$210000$dwFOvwAsLzEqidScXIT1Fg$fjzxB9qhVU4iRXY+dXcK2qx/obrJGD9eB0c442FhU40"},
+    CasoPadrao{"vetor4096", "password", "pbkdf2_sha256$4096$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
+    CasoPadrao{"vetor4096De40Bytes", "passwordPASSWORDpassword", "pbkdf2_sha256$4096$c2FsdFNBTFRzYWx0U0FMVHNhbHRTQUxUc2FsdFNBTFRzYWx0$NIyJ28vTKy8y2BS4EW6EzysXNH68GAAYHE4qH7jdU+HGNVGMfaxH6Q"},
+    CasoPadrao{"vetor4096ComNulos", QString::fromUtf8("pass\0word", 9), "pbkdf2_sha256$4096$c2EAbHQ$ibadBRb4KYk8aWImZQqGhw"},
     CasoPadrao{"senhaLonga", QString(70, QLatin1Char('x')) + "fim", "pbkdf2_sha256$1000$c2FsLWRlLXRlc3RlLTEyMw$W41SCG0jjOppqWvuWqG0F9tyqNv74oTJ2RYKiZlsbNo"},
     CasoPadrao{"senhaDe64Bytes", QStringLiteral("0123456789abcdef").repeated(4), "pbkdf2_sha256$1000$c2FsLWRlLXRlc3RlLTEyMw$MsGR6hGvIdvBg+f9n7CAN4piXLxbgrgVal6ScSUHPtk"},
     CasoPadrao{"senhaDe65Bytes", QStringLiteral("0123456789abcdef").repeated(4) + "!", "pbkdf2_sha256$1000$c2FsLWRlLXRlc3RlLTEyMw$jUvN2nKwDZElDIN/MZjILeFvbsLuI5dujGn9UndYqwg"},

@@ -682,13 +682,13 @@ TEST_P(FormLote, abrePeloLancador)
 
 namespace {
 
-// A look at the window as the user sees it: with PRAVENTUM_CAPTURA set to a PNG path (under a
-// real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) the form is drawn there with its list.
-TEST_P(FormLote, capturaDaJanela)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window of each side with its list saved as a PNG.
+TEST_P(FormLote, DISABLED_capturaDaJanela)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     auto f = abre();
     marca(*f, {"A1", "B1"});
     grade(*f)->selectRow(linhaDe(*f, "R1"));

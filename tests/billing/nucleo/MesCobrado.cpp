@@ -55,7 +55,7 @@ qint64 MesCobrado::somaDasNotas()
 {
     qint64 soma = 0;
     for (qint64 nf : {1, 2, 3}) {
-        EXPECT_TRUE(CalcVrNF(banco(), nf));
+        EXPECT_NO_THROW(CalcVrNF(banco(), nf));
         Consulta c(banco(), QStringLiteral("SELECT VALOR FROM NF WHERE ID_NF = :nf"));
         c.bind(QStringLiteral("nf"), nf);
         soma += qRound64(c.escalar().toDouble() * 100);

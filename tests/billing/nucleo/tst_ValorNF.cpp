@@ -1,6 +1,7 @@
 #include "base/dados/uDM.h"
 #include "billing/nucleo/ValorNF.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Erros.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ TEST_P(CalculoValorNF, somaAsTaxasDosClientes)
         executa(QString::fromUtf8(sql));
     for (const QString &sql : GetParam().linhas)
         executa(sql);
-    ASSERT_TRUE(CalcVrNF(banco(), 1));
+    ASSERT_NO_THROW(CalcVrNF(banco(), 1));
     Consulta c(banco(), QStringLiteral("SELECT VALOR FROM NF WHERE ID_NF = 1"));
     const QVariant v = c.escalar();
     EXPECT_EQ(qRound64(v.toDouble() * 100), GetParam().centavos);
@@ -89,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNF{"outraNotaNaoConta", {ras("A1", 1, 2)}, 0}),
     [](const auto &i) { return std::string(i.param.nome); });
 
-TEST_F(CalculoValorNF, falhaMantemOValorAvisaERegistra)
+// The core shows nothing: the failure reaches the caller (the settlement and entry rules, whose
+// forms tell it), and the invoice keeps its value.
+TEST_F(CalculoValorNF, falhaMantemOValorEChegaAoChamador)
 {
     for (const char *sql : clientes)
         executa(QString::fromUtf8(sql));
@@ -98,17 +101,17 @@ TEST_F(CalculoValorNF, falhaMantemOValorAvisaERegistra)
     executa(QStringLiteral("CREATE TRIGGER NF_PRESA FOR NF BEFORE UPDATE AS "
                            "BEGIN EXCEPTION NF_PRESA; END"));
 
-    EXPECT_FALSE(CalcVrNF(banco(), 1));
+    try {
+        CalcVrNF(banco(), 1);
+        ADD_FAILURE() << "the refused update did not reach the caller";
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("nf presa"))) << e.texto().toStdString();
+    }
 
     Consulta c(banco(), QStringLiteral("SELECT VALOR FROM NF WHERE ID_NF = 1"));
     EXPECT_EQ(qRound64(c.escalar().toDouble() * 100), 99900);
-    ASSERT_EQ(roteiro.vistas.size(), 1);
-    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
-        QStringLiteral("OCORREU UM ERRO AO CONSOLIDAR A NF 1\rPor favor entre em contato")));
-    EXPECT_TRUE(roteiro.vistas[0].texto.contains(QStringLiteral("nf presa")));
-    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("uPrincipal - ERRO: "));
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("ERRO.LOG"))));
     EXPECT_FALSE(andamento.barraAberta());
 }
 
@@ -117,7 +120,7 @@ TEST_F(CalculoValorNF, notaInexistenteNaoGravaNada)
     executa(QString::fromUtf8(clientes[0]));
     executa(ras("A1", 1, 7));
     EXPECT_EQ(ValorNF(banco(), 7), 10000);
-    EXPECT_TRUE(CalcVrNF(banco(), 7));
+    EXPECT_NO_THROW(CalcVrNF(banco(), 7));
     EXPECT_EQ(contaLinhas(QStringLiteral("NF")), 0);
 }
 
@@ -136,7 +139,7 @@ TEST_F(CalculoValorNF, valorGravadoEASomaDaRegra)
           QStringLiteral("INSERT INTO RVS (ID_RVS, ID_VENDEDOR, ID_NF) VALUES ('V1', 1, 1)"),
           QStringLiteral("INSERT INTO LANCAMENTO (ID_LCTO, ID_NF, VALOR) VALUES (1, 1, 12.34)")})
         executa(sql);
-    ASSERT_TRUE(CalcVrNF(banco(), 1));
+    ASSERT_NO_THROW(CalcVrNF(banco(), 1));
 
     const QList<LinhaCobranca> linhas = linhasDaNF(banco(), 1);
     EXPECT_EQ(linhas.size(), 7);

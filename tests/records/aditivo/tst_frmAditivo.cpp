@@ -534,3 +534,25 @@ TEST_P(Aditivo, fecharComAlteracaoPergunta)
 }
 
 } // namespace
+
+namespace {
+
+// The totals that loading a record stores are computed below the form, which shows their failure
+// with the side's words and keeps the record loaded.
+TEST_P(Aditivo, falhaDoSaldoAoCarregarEMostradaPeloFormulario)
+{
+    x("CREATE EXCEPTION SALDO_PRESO 'saldo preso'");
+    x("CREATE TRIGGER SALDO_PRESO FOR {REG} BEFORE UPDATE AS BEGIN EXCEPTION SALDO_PRESO; END");
+    std::unique_ptr<FormAditivo> f;
+    ASSERT_NO_THROW(f = abre(0));
+    EXPECT_EQ(f->referencia(), QStringLiteral("R1"));
+    ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('|').toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, "erro");
+    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
+        QStringLiteral("OCORREU UM ERRO AO CALCULAR O SALDO DO ") + sigla() +
+        QStringLiteral("\rPor favor entre em contato com o suporte técnico\rERRO: ")))
+        << roteiro.vistas[0].texto.toStdString();
+    EXPECT_EQ(totalGuardado(), 18000);
+}
+
+} // namespace

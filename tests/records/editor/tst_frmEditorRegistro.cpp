@@ -328,7 +328,9 @@ TEST_P(Editor, totaisDaTabelaNoEditorENoServicoSemEditor)
                                    "VALUES ('R1', 'F1', 1, 1, %1, %2)")
                         .arg(QLatin1String(c.valor), QLatin1String(c.exterior))));
         // With no editor open, as the imports and the other editors call it.
-        ASSERT_TRUE(CalcTotal(lado(), "R1"));
+        const TotaisRegistro t = CalcTotal(lado(), "R1");
+        EXPECT_EQ(t.total, c.total);
+        EXPECT_EQ(t.pago, c.pago);
         EXPECT_EQ(centavos("SELECT VR_TOTAL FROM {R}"), c.total);
         EXPECT_EQ(centavos("SELECT {T} FROM {R}"), c.pago);
 

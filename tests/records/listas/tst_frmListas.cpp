@@ -568,13 +568,13 @@ INSTANTIATE_TEST_SUITE_P(Lados, MenuListas, testing::Values(kRAS, kRVS), [](cons
 
 namespace {
 
-// A look at the exclusion window as the user sees it: with PRAVENTUM_CAPTURA set to a PNG path
-// (under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) it is drawn there.
-TEST_P(Listas, captura)
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// exclusion window saved as a PNG.
+TEST_P(Listas, DISABLED_captura)
 {
     const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
     if (destino.isEmpty())
-        GTEST_SKIP() << "PRAVENTUM_CAPTURA not set";
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
     auto frm = cria(GetParam().exclusao({}));
     frm->setAttribute(Qt::WA_DeleteOnClose, false);
     {

@@ -246,41 +246,31 @@ TEST_P(PorLado, calcTotalSemEditorAberto)
     reg().operacao("R1", 1, "10.50");
     reg().pagamento("R1", "P1", "0");
     reg().linha("R1", "P1", 1, "4.25", "1");
-    EXPECT_TRUE(CalcTotal(l(), "R1"));
+    const TotaisRegistro t = CalcTotal(l(), "R1");
+    EXPECT_EQ(t.total, 1050);
+    EXPECT_EQ(t.pago, 425);
     EXPECT_EQ(centavos("VR_TOTAL", "R1"), 1050);
     EXPECT_EQ(centavos(l().valorPagamentos, "R1"), 425);
 
     executa(QStringLiteral("DELETE FROM %1").arg(l().pagamento));
-    EXPECT_TRUE(CalcVrPago(l(), "R1"));
+    EXPECT_EQ(CalcVrPago(l(), "R1"), 0);
     EXPECT_EQ(centavos(l().valorPagamentos, "R1"), 0); // no rows left: zero, not the old value
     EXPECT_EQ(centavos("VR_TOTAL", "R1"), 1050);
     EXPECT_TRUE(roteiro.vistas.isEmpty());
 }
 
-TEST_P(PorLado, falhaDosCalculosEMostradaComOTextoDoLado)
+// The core shows nothing: the failure reaches the caller, which decides how to tell it.
+TEST_P(PorLado, falhaDosCalculosChegaAoChamador)
 {
+    reg().registro("R1");
+    reg().operacao("R1", 1, "10.50");
     // A reference wider than the column is refused by the engine when it is bound.
     const QString larga(30, QLatin1Char('X'));
-    EXPECT_FALSE(CalcTotal(l(), larga));
-    EXPECT_FALSE(CalcVrPago(l(), larga));
-    ASSERT_EQ(roteiro.vistas.size(), 2);
-    const QString resto =
-        QStringLiteral("\rPor favor entre em contato com o suporte técnico\rERRO: ");
-    EXPECT_TRUE(roteiro.vistas[0].texto.startsWith(
-        QStringLiteral("OCORREU UM ERRO AO CALCULAR O SALDO DO ") + l().sigla + resto))
-        << roteiro.vistas[0].texto.toStdString();
-    const QString pago = GetParam() ? QStringLiteral("ATUALIZAR O VALOR FATURADO DO RVS")
-                                    : QStringLiteral("ATUALIZAR O VALOR PAGO DO RAS");
-    EXPECT_TRUE(
-        roteiro.vistas[1].texto.startsWith(QStringLiteral("OCORREU UM ERRO AO ") + pago + resto))
-        << roteiro.vistas[1].texto.toStdString();
-    QFile log(arquivo(QStringLiteral("ERRO.LOG")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString linhas = QString::fromUtf8(log.readAll());
-    const QStringList unidades = GetParam() ? QStringList{"uRVS_Dados", "uRVS_RF_Dados"}
-                                            : QStringList{"uRAS_Dados", "uRP_Dados"};
-    for (const QString &u : unidades)
-        EXPECT_TRUE(linhas.contains(u + QStringLiteral(" - ERRO: "))) << linhas.toStdString();
+    EXPECT_THROW(CalcTotal(l(), larga), ErroBanco);
+    EXPECT_THROW(CalcVrPago(l(), larga), ErroBanco);
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("ERRO.LOG"))));
+    EXPECT_EQ(centavos("VR_TOTAL", "R1"), 100); // nothing written
 }
 
 // ---- operation numbers ------------------------------------------------------------------------
