@@ -43,7 +43,8 @@ public:
 
     bool eventFilter(QObject *objeto, QEvent *evento) override
     {
-        if (objeto != m_caixa)
+        // A box being destroyed is no date box any more: its focus leaves from ~QWidget.
+        if (objeto != m_caixa || !qobject_cast<QDateEdit *>(objeto))
             return false;
         if (evento->type() == QEvent::FocusIn && !dataDaCaixa(m_caixa).isValid()) {
             mostraDataNaCaixa(m_caixa, agora().date());
