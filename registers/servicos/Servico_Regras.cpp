@@ -117,20 +117,7 @@ QVariant descricaoCodigo(DescricaoServico tabela, const QString &codigo)
         coluna = QStringLiteral("ID_MOEDA");
         break;
     }
-    // The code as stored ("23" is the country "023"), then as typed for a row kept unpadded.
-    QStringList formas = formasCodigo(coluna, codigo);
-    if (formas.isEmpty())
-        formas << QString();
-    for (const QString &forma : std::as_const(formas)) {
-        Consulta c(bancoConectado(), sql);
-        c.bind(QStringLiteral("c"), forma);
-        c.executa();
-        if (!c.proximo())
-            continue;
-        const QVariant d = c.valor(0);
-        return d.isNull() ? QVariant(QString()) : d;
-    }
-    return {};
+    return descricaoNaTabela(sql, coluna, codigo);
 }
 
 QString textoDescricao(DescricaoServico tabela, const QVariant &descricao)

@@ -139,22 +139,29 @@ QString textoPais(const QVariant &descricao)
                                                       : QStringLiteral("<País não encontrado>");
 }
 
-QVariant descricaoPais(const QString &codigo)
+QVariant descricaoNaTabela(const QString &sql, const QString &coluna, const QString &codigo)
 {
-    // An empty code is looked up too: a country stored under the empty code is found.
-    QStringList formas = formasCodigo(QStringLiteral("ID_PAIS"), codigo);
+    // An empty code is looked up too: a row stored under the empty code is found. The code as
+    // stored ("23" is the country "023") is tried first, then as typed for a row kept unpadded.
+    QStringList formas = formasCodigo(coluna, codigo);
     if (formas.isEmpty())
         formas << QString();
     for (const QString &forma : std::as_const(formas)) {
-        Consulta c(bancoConectado(),
-                   QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = :codigo"));
-        c.bind(QStringLiteral("codigo"), forma);
+        Consulta c(bancoConectado(), sql);
+        c.bind(QStringLiteral("c"), forma);
         c.executa();
         if (!c.proximo())
             continue;
         const QVariant d = c.valor(0);
-        // A country whose name is empty is still found.
+        // A row whose description is empty is still found.
         return d.isNull() ? QVariant(QString()) : d;
     }
     return {};
+}
+
+QVariant descricaoPais(const QString &codigo)
+{
+    return descricaoNaTabela(QStringLiteral("SELECT DESCRICAO FROM PAIS WHERE ID_PAIS = :c"),
+                             QStringLiteral("ID_PAIS"),
+                             codigo);
 }

@@ -25,6 +25,11 @@ QString textoPais(const QVariant &descricao);
 // too), or a null value when there is no such country. Throws ErroBanco.
 QVariant descricaoPais(const QString &codigo);
 
+// The description `sql` (one parameter, :c) reads for the code of a code column, tried as stored
+// and then as typed; invalid when no row has the code, an empty text when its description is.
+// `sql` and `coluna` come from fixed texts of the callers, never from input.
+QVariant descricaoNaTabela(const QString &sql, const QString &coluna, const QString &codigo);
+
 // The four flags of a classification in the order of its radio groups.
 inline const char *const colunasEnquadramento[] = {
     "INDICADOR_RC", "MOD_VENDA", "MOD_AQUISICAO", "MOD_RPC"};

@@ -134,6 +134,18 @@ protected:
         TesteBanco::TearDown();
     }
 
+    // A return file chosen by hand that answers the record R1 (sent as RASR1.xml) as processed,
+    // with the number given (none: processed without its number).
+    QString retornoProcessadoDeR1(const QString &numeroRAS)
+    {
+        executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
+        RegistroRetorno ps;
+        ps.nomeArquivo = QStringLiteral("RASR1.xml");
+        ps.status = QStringLiteral("PS");
+        ps.numeroRAS = numeroRAS;
+        ps.dataGeracao = QDate(2026, 12, 12);
+        return escreve(QStringLiteral("escolhido.xml"), escreveRetorno({ps}));
+    }
     FormAcompanhamentoLote *abre(const QString &chave)
     {
         registraFormsLotes();
@@ -465,14 +477,7 @@ TEST_F(TesteAcompanhamento, procurarXmlImportaSemOPortal)
         return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("praventum_portal");
     };
     ASSERT_FALSE(portalCarregado());
-    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
-    RegistroRetorno ps;
-    ps.nomeArquivo = QStringLiteral("RASR1.xml");
-    ps.status = QStringLiteral("PS");
-    ps.numeroRAS = QStringLiteral("2612345670");
-    ps.dataGeracao = QDate(2026, 12, 12);
-    const QString retorno = escreve(QStringLiteral("escolhido.xml"), escreveRetorno({ps}));
-
+    const QString retorno = retornoProcessadoDeR1(QStringLiteral("2612345670"));
     FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Protocolo"));
     ASSERT_TRUE(f);
     grade(*f)->selectRow(linhaDe(*f, 10));
@@ -498,13 +503,7 @@ TEST_F(TesteAcompanhamento, procurarXmlImportaSemOPortal)
 // batch is not closed, stays in the list, and the summary names the record still open.
 TEST_F(TesteAcompanhamento, procurarXmlComRegistroEmAbertoMantemOLote)
 {
-    executa(QStringLiteral("UPDATE RAS SET ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
-    RegistroRetorno ps;
-    ps.nomeArquivo = QStringLiteral("RASR1.xml");
-    ps.status = QStringLiteral("PS");
-    ps.dataGeracao = QDate(2026, 12, 12);
-    const QString retorno = escreve(QStringLiteral("escolhido.xml"), escreveRetorno({ps}));
-
+    const QString retorno = retornoProcessadoDeR1(QString());
     FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_Protocolo"));
     ASSERT_TRUE(f);
     grade(*f)->selectRow(linhaDe(*f, 10));

@@ -76,6 +76,17 @@ QList<QPair<QString, ModoForm>> lancamentos()
     return l;
 }
 
+// Declines every modal dialog as soon as it shows, for as long as `t` lives.
+void recusaCaixasModais(QTimer &t)
+{
+    t.setInterval(0);
+    QObject::connect(&t, &QTimer::timeout, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    t.start();
+}
+
 TEST_F(Telas, cabemAbaixoDasBarrasComTitulosInteirosEDatasIguais)
 {
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
@@ -94,12 +105,7 @@ TEST_F(Telas, cabemAbaixoDasBarrasComTitulosInteirosEDatasIguais)
 
     // Lists ask for their selection when they show; a task may ask a question: both declined.
     QTimer recusa;
-    recusa.setInterval(0);
-    QObject::connect(&recusa, &QTimer::timeout, [] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->reject();
-    });
-    recusa.start();
+    recusaCaixasModais(recusa);
     for (int i = 0; i < 20; ++i)
         roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
 
@@ -155,12 +161,7 @@ TEST_F(Telas, caixasComMascaraEBotoesDePesquisaSeguemUmaRegra)
     principal.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
     QTimer recusa;
-    recusa.setInterval(0);
-    QObject::connect(&recusa, &QTimer::timeout, [] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->reject();
-    });
-    recusa.start();
+    recusaCaixasModais(recusa);
     for (int i = 0; i < 40; ++i)
         roteiro.respostas << QVariant::fromValue(Mensagens::Resposta::Nao);
 
