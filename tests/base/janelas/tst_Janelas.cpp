@@ -330,6 +330,29 @@ TEST_F(Caixa, recusasNumaJanelaQueCopia)
     EXPECT_TRUE(vista);
 }
 
+// A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
+// window of a run's refusals, with long rows and more rows than it shows, saved as a PNG.
+TEST_F(Caixa, DISABLED_capturaDaJanelaRecusas)
+{
+    const QString destino = qEnvironmentVariable("PRAVENTUM_CAPTURA");
+    if (destino.isEmpty())
+        FAIL() << "PRAVENTUM_CAPTURA: the folder and prefix of the captures";
+    QStringList linhas;
+    for (int i = 1; i <= 30; ++i)
+        linhas << QStringLiteral("RAS R%1: gerado por outro usuário no lote "
+                                 "RAS_20261215_0001_EMPRESA_EXPORTADORA_LTDA.zip")
+                      .arg(i);
+    linhas << QStringLiteral("RAS R9 recusado:\rRegra 1: Data de Início não informada!");
+    JanelaRecusas janela(QStringLiteral("Praventum"),
+                         QStringLiteral("31 linhas da lista não foram incluídas no lote:"),
+                         linhas,
+                         Mensagens::Icone::Erro);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QTest::qWait(200);
+    EXPECT_TRUE(janela.grab().save(destino + QStringLiteral("JanelaRecusas.png")));
+}
+
 class Pergunta : public testing::Test
 {
 protected:
