@@ -91,6 +91,30 @@ bool loteSoDoPagamento(QSqlDatabase db,
     return c.proximo();
 }
 
+// A batch row that went out in no file and that no record, amendment or payment holds any more
+// is deleted: the row typed for one payment that moved to its protocol's row. Left, it would stay
+// in the protocol list for good, with nothing a query or a typed number could ever close.
+void apagaLoteSemNada(QSqlDatabase db, const LadoLote &lado, int idLote)
+{
+    QStringList condicoes;
+    for (const EstadoLinha *e :
+         {&lado.estadoRegistro, &lado.estadoAditivo, &lado.estadoPagamento}) {
+        for (const ColunasLote *l : {&e->loteRegistro, &e->loteRetificacao, &e->loteCancelamento}) {
+            if (!l->existe())
+                continue;
+            condicoes << QStringLiteral("TRIM(COALESCE(L.%1, '')) = ''").arg(l->nomeLote);
+            condicoes << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 T WHERE T.%2 = L.ID_LOTE)")
+                             .arg(e->tabela, l->idLote);
+        }
+    }
+    condicoes.removeDuplicates();
+    Consulta c(db,
+               QStringLiteral("DELETE FROM %1 L WHERE L.ID_LOTE = :id AND %2")
+                   .arg(lado.lote, condicoes.join(QStringLiteral(" AND "))));
+    c.bind(QStringLiteral("id"), idLote);
+    c.executa();
+}
+
 } // namespace
 
 QString campoNumeroPagamento(const LadoLote &lado, const QString &pagamento)
@@ -154,6 +178,8 @@ ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
         r.idLote = *doProtocolo;
         r.ligado = true;
         ligaPagamentoAoLote(db, lado, chave, r.idLote);
+        if (status)
+            apagaLoteSemNada(db, lado, pg->idLote);
     } else if (status) {
         gravaProtocoloDigitado(
             db, lado.lote, pg->idLote, p, statusDoProtocolo(*status, p, pg->numero));

@@ -490,7 +490,8 @@ TEST_P(RegistroPagamento, protocoloDeVariosPagamentosUmaLinhaDeLote)
 
 // Below the form, one case a row: the batch row a typed protocol takes for a payment when a
 // batch row already holds it. A payment without a batch, or alone in a row typed for it, joins
-// the payment batch that holds the protocol (a file of payments, or payments tied to it); a row
+// the payment batch that holds the protocol (a file of payments, or payments tied to it), and the
+// row typed for it alone goes (nothing could close it in the protocol list any more); a row
 // of the protocol that no payment holds and that went out in no file of payments is not taken;
 // a payment in a file of payments keeps its batch, which takes the protocol.
 struct CasoLoteDoProtocolo
@@ -512,8 +513,8 @@ void PrintTo(const CasoLoteDoProtocolo &c, std::ostream *os)
 const CasoLoteDoProtocolo kCasosLoteDoProtocolo[] = {
     {"SemLoteEntraNoArquivo",  "R1", "P1", "cd0000000020", 20, "CD0000000020:EP", 6},
     {"LotePerdidoEntraNoTipado", "R1", "P3", "ef0000000022", 22, "EF0000000022:EP", 6},
-    {"SoNoSeuEntraNoDoProtocolo", "R1", "P4", "CD0000000020", 20, "CD0000000020:EP", 6},
-    {"ComNumeroEntra", "R1", "P2", "EF0000000022", 22, "EF0000000022:EP", 6},
+    {"SoNoSeuEntraNoDoProtocolo", "R1", "P4", "CD0000000020", 20, "CD0000000020:EP", 5},
+    {"ComNumeroEntra", "R1", "P2", "EF0000000022", 22, "EF0000000022:EP", 5},
     {"LinhaSemPagamentoNaoServe", "R1", "P1", "GH0000000021", 24, "GH0000000021:EP", 7},
     {"ArquivoDePagamentosFica", "R3", "P9", "CD0000000020", 23, "CD0000000020:-", 6},
 };
