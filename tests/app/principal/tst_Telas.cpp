@@ -35,6 +35,17 @@ const bool g_tela = [] {
     return qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + PRAVENTUM_TELA_TESTE);
 }();
 
+// The data modules and the main window, shown maximized, as the program keeps them for the
+// whole run.
+struct ProgramaAberto
+{
+    TDM2 dm2;
+    TDM3 dm3;
+    TDM_Inat dmInat;
+    TfrmPrincipal principal;
+    ProgramaAberto() { principal.showMaximized(); }
+};
+
 class Telas : public TesteBanco
 {
 protected:
@@ -91,13 +102,9 @@ TEST_F(Telas, cabemAbaixoDasBarrasComTitulosInteirosEDatasIguais)
 {
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
     ASSERT_EQ(tela.size(), QSize(1366, 768));
-    // The data modules live for the whole run, as in the program.
-    TDM2 dm2;
-    TDM3 dm3;
-    TDM_Inat dmInat;
-    TfrmPrincipal principal;
-    principal.showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    ProgramaAberto programa;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&programa.principal));
+    const TfrmPrincipal &principal = programa.principal;
     const QToolBar *barra = principal.findChild<QToolBar *>("tbPrincipal");
     ASSERT_TRUE(barra);
     const int baseBarras = barra->mapToGlobal(QPoint(0, barra->height())).y();
@@ -154,12 +161,8 @@ TEST_F(Telas, cabemAbaixoDasBarrasComTitulosInteirosEDatasIguais)
 // first position; Tab from a code passes its lookup button "..." by (the mouse still reaches it).
 TEST_F(Telas, caixasComMascaraEBotoesDePesquisaSeguemUmaRegra)
 {
-    TDM2 dm2;
-    TDM3 dm3;
-    TDM_Inat dmInat;
-    TfrmPrincipal principal;
-    principal.showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    ProgramaAberto programa;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&programa.principal));
     QTimer recusa;
     recusaCaixasModais(recusa);
     for (int i = 0; i < 40; ++i)
