@@ -168,8 +168,8 @@ test)
     # one new/delete size check inside its own library, which is switched off as well.
     # Debug information is line tables only (-g1): the sanitizers' reports still name the file,
     # line and function of every frame, and compiling and linking take about a third less.
-    # The tree's libraries are shared objects here: linked whole into each test program, they
-    # filled some 17 GB of disk; shared, the folder takes about 3.
+    # The tree's libraries are shared objects here: copied into each test program, they
+    # filled some 17 GB of disk; shared, the folder takes about 4.5.
     comeca_fase configuracao
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
