@@ -15,44 +15,64 @@ std::array<TipoLoteRelatorio, kTiposLote> montaTipos(const LadoLote &l)
     const QString s = l.sigla;
     const QString p = l.siglaPagamento;
     const QString traco = QStringLiteral(" - ");
+    const EstadoLinha &r = l.estadoRegistro;
+    const EstadoLinha &a = l.estadoAditivo;
+    const EstadoLinha &pg = l.estadoPagamento;
     return {{
         {QStringLiteral("cb") + s,
          s,
          l.estadoRegistro.loteRegistro.nomeLote,
          s + QStringLiteral(" - Registro"),
-         ProcessoLote::Registro},
+         ProcessoLote::Registro,
+         r.tabela,
+         r.loteRegistro.idLote},
         {QStringLiteral("cb") + s + QStringLiteral("_Retif"),
          s + QStringLiteral(" - Retificação"),
          l.estadoRegistro.loteRetificacao.nomeLote,
          s + QStringLiteral(" - Retificação"),
-         ProcessoLote::Registro},
+         ProcessoLote::Registro,
+         r.tabela,
+         r.loteRetificacao.idLote},
         {QStringLiteral("cbAditivo"),
          QStringLiteral("Aditivo"),
          l.estadoAditivo.loteRegistro.nomeLote,
          s + QStringLiteral(" - Aditivo"),
-         ProcessoLote::Aditivo},
+         ProcessoLote::Aditivo,
+         a.tabela,
+         a.loteRegistro.idLote},
         {QStringLiteral("cbAditivo_Retif"),
          QStringLiteral("Aditivo - Retificação"),
          l.estadoAditivo.loteRetificacao.nomeLote,
          s + QStringLiteral(" - Retif. Aditivo"),
-         ProcessoLote::Aditivo},
+         ProcessoLote::Aditivo,
+         a.tabela,
+         a.loteRetificacao.idLote},
         {QStringLiteral("cb") + p,
          p,
          l.estadoPagamento.loteRegistro.nomeLote,
          s + traco + p,
-         ProcessoLote::Pagamento},
+         ProcessoLote::Pagamento,
+         pg.tabela,
+         pg.loteRegistro.idLote},
         {QStringLiteral("cb") + p + QStringLiteral("_Retif"),
          p + QStringLiteral(" - Retificação"),
          l.estadoPagamento.loteRetificacao.nomeLote,
          s + QStringLiteral(" - Retif. ") + p,
-         ProcessoLote::Pagamento},
+         ProcessoLote::Pagamento,
+         pg.tabela,
+         pg.loteRetificacao.idLote},
         {QStringLiteral("cb") + p + QStringLiteral("_Canc"),
          p + QStringLiteral(" - Cancelamento"),
          l.estadoPagamento.loteCancelamento.nomeLote,
          s + QStringLiteral(" - Cancel. ") + p,
-         ProcessoLote::Pagamento},
+         ProcessoLote::Pagamento,
+         pg.tabela,
+         pg.loteCancelamento.idLote},
     }};
 }
+
+// The batch's kind in the batch table the query reads.
+const QString kColunaTipo = QStringLiteral("ID_TIPO_LOTE");
 
 // The empty text as a value: a null QString would be bound as SQL's null, and "<> null" holds
 // for nothing.
@@ -79,25 +99,56 @@ public:
         m_c.valores << v;
         return *this;
     }
-    // "(L.LOTE IS NOT NULL AND L.LOTE <> '')": the batch has a ZIP name of that kind.
-    Montagem &preenchido(const QString &coluna)
+    // "(M.LOTE IS NOT NULL AND M.LOTE <> '')": the batch has a ZIP name of that kind.
+    Montagem &preenchido(const QString &alias, const QString &coluna)
     {
-        *this << QStringLiteral("(L.%1 IS NOT NULL AND L.%1 <> ").arg(coluna);
+        *this << QStringLiteral("(%1.%2 IS NOT NULL AND %1.%2 <> ").arg(alias, coluna);
         valor(textoVazio()).m_c.sql += QLatin1Char(')');
         return *this;
     }
-    // One WHEN per kind, in the kinds' order, so the first filled column decides.
+    // The batch table as shown (sqlTabelaLoteMostrado) with one more column, its kind
+    // (kColunaTipo, the kind's place in tiposLote from 1): the first filled ZIP name column,
+    // else the first kind that has a process tied to the batch by its key; null for neither.
+    Montagem &tabelaComTipo(const LadoLote &lado,
+                            const std::array<TipoLoteRelatorio, kTiposLote> &tipos)
+    {
+        const QString m = QStringLiteral("M");
+        *this << QStringLiteral("(SELECT M.*, CASE");
+        for (int i = 0; i < kTiposLote; ++i) {
+            *this << QStringLiteral(" WHEN ");
+            preenchido(m, tipos[size_t(i)].coluna) << QStringLiteral(" THEN ");
+            numeroDoTipo(i);
+        }
+        for (int i = 0; i < kTiposLote; ++i) {
+            const TipoLoteRelatorio &t = tipos[size_t(i)];
+            *this << QStringLiteral(" WHEN EXISTS (SELECT 1 FROM %1 Y WHERE Y.%2 = M.ID_LOTE) "
+                                    "THEN ")
+                         .arg(t.tabela, t.idLote);
+            numeroDoTipo(i);
+        }
+        *this << QStringLiteral(" END AS %1 FROM %2 M)")
+                     .arg(kColunaTipo, sqlTabelaLoteMostrado(lado));
+        return *this;
+    }
+    // One WHEN per kind, on the batch's kind.
     template<typename F>
     Montagem &
     porTipo(const std::array<TipoLoteRelatorio, kTiposLote> &tipos, const QString &nome, F entao)
     {
         *this << QStringLiteral("CASE");
-        for (const TipoLoteRelatorio &t : tipos) {
-            *this << QStringLiteral(" WHEN ");
-            preenchido(t.coluna) << QStringLiteral(" THEN ");
-            entao(t);
+        for (int i = 0; i < kTiposLote; ++i) {
+            *this << QStringLiteral(" WHEN L.%1 = ").arg(kColunaTipo);
+            numeroDoTipo(i) << QStringLiteral(" THEN ");
+            entao(tipos[size_t(i)]);
         }
         *this << QStringLiteral(" END AS ") + nome;
+        return *this;
+    }
+    // "CAST(? AS INTEGER)", the kind at index i of tiposLote.
+    Montagem &numeroDoTipo(int i)
+    {
+        *this << QStringLiteral("CAST(");
+        valor(i + 1) << QStringLiteral(" AS INTEGER)");
         return *this;
     }
     ConsultaLotes pronta() const { return m_c; }
@@ -238,8 +289,11 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
              .arg(k, sp, lado.chavePagamento);
     // A payment row belongs to its payment by both keys: a payment key is unique only among
     // live records, and one brought back from the archive may share it.
-    // The batch with its state as shown: a batch registered by hand shows processed.
-    m << QStringLiteral("FROM %1 L ").arg(sqlTabelaLoteMostrado(lado))
+    // The batch with its kind and its state as shown: a batch registered by hand shows
+    // processed.
+    m << QStringLiteral("FROM ");
+    m.tabelaComTipo(lado, tipos);
+    m << QStringLiteral(" L ")
       << QStringLiteral("LEFT JOIN %1 P ON (P.ID_LOTE = L.ID_LOTE OR P.ID_LOTE_CANC = L.ID_LOTE "
                         "OR P.ID_LOTE_RETIF = L.ID_LOTE) ")
              .arg(lado.pagamento)
@@ -255,7 +309,7 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
       << QStringLiteral("LEFT JOIN ADQ_VEND A ON (A.ID_ADQ_VEND = R.%1) ").arg(lado.parte.coluna);
 
     m << QStringLiteral("WHERE (L.ID_LOTE IS NOT NULL AND L.ID_LOTE > ");
-    m.valor(0) << QStringLiteral(") AND (");
+    m.valor(0) << QStringLiteral(") AND L.%1 IN (").arg(kColunaTipo);
     bool algum = false;
     for (bool t : f.tipos)
         algum = algum || t;
@@ -264,9 +318,9 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
         if (algum && !f.tipos[size_t(i)])
             continue;
         if (!primeiro)
-            m << QStringLiteral(" OR ");
+            m << QStringLiteral(", ");
         primeiro = false;
-        m.preenchido(tipos[size_t(i)].coluna);
+        m.numeroDoTipo(i);
     }
     m << QStringLiteral(")");
     if (f.parte) {

@@ -22,8 +22,8 @@ struct LadoLote;
 // Which process of a batch a kind carries: the record, an amended operation or a payment.
 enum class ProcessoLote { Registro, Aditivo, Pagamento };
 
-// One of the seven kinds of batch: its box, the batch table's ZIP name column that marks it and
-// the text the report prints.
+// One of the seven kinds of batch: its box, the batch table's ZIP name column that marks it, the
+// process column that ties a process to a batch of that kind, and the text the report prints.
 struct TipoLoteRelatorio
 {
     QString caixa;     // cbRAS, cbRAS_Retif, cbAditivo, ... (sale side cbRVS, ..., cbRF_Canc)
@@ -31,10 +31,15 @@ struct TipoLoteRelatorio
     QString coluna;    // LOTE, LOTE_RETIF, LOTE_ADITIVO, LOTE_ADITIVO_RETIF, LOTE_RP, ...
     QString descricao; // TIPO_LOTE: "RAS - Registro" ... "RAS - Cancel. RP"
     ProcessoLote processo;
+    QString tabela; // the process table: RAS, RAS_OPERACAO, RAS_RP
+    QString idLote; // its batch key of this kind: ID_LOTE, ID_LOTE_RETIF, ID_LOTE_ADITIVO, ...
 };
 constexpr int kTiposLote = 7;
 // In the order of the boxes on the form, which is also the order the kind is told by: a batch
-// has one ZIP name column filled, and the first filled one decides.
+// that went out in a file has one ZIP name column filled, and the first filled one decides. A
+// batch row with no ZIP name (one written for a protocol typed by hand) takes the kind of the
+// processes tied to it by its key, the first kind in this order that has one; with neither it
+// has no kind and is not listed.
 const std::array<TipoLoteRelatorio, kTiposLote> &tiposLote(const LadoLote &lado);
 
 // "Situação Lote:" lines, in the list's order; the blank line and no choice filter nothing.
@@ -63,17 +68,19 @@ struct ConsultaLotes
     QVariantList valores;
 };
 
-// Every batch of the side with a ZIP name, joined to the records, amended operations, payments
-// and payment rows that point to it (outer joins: a batch whose processes are gone is still
-// there), each distinct row once, in batch key order and then process key order. The batch's
+// Every batch of the side that has a kind (tiposLote: by its ZIP name, else by its processes),
+// joined to the records, amended operations, payments and payment rows that point to it (outer
+// joins: a batch whose processes are gone is still there), each distinct row once, in batch key
+// order and then process key order. A batch without ZIP name has an empty ARQ_LOTE. The batch's
 // state is the one it shows (estadoMostrado: a batch registered by hand shows processed), and
 // the state filter selects by it through the batch state's rules. Columns: the batch's own
-// (L.*, STATUS as shown), TIPO_LOTE, ARQ_LOTE, TIPO_PROC, ID_RAS, REFERENCIA, ID_ADQUIRENTE,
-// NR_RAS, ID_LOTE_RAS (the record's ID_LOTE), ID_LOTE_RETIF, STATUS_PROC, ID_ADQ_VEND, ADQUIRENTE,
-// ID_RAS_OPER, ID_OPERACAO, ID_LOTE_ADITIVO, ID_LOTE_ADITIVO_RETIF, ID_RAS_RP, ID_LOTE_RP,
-// ID_LOTE_RP_CANC, ID_LOTE_RP_RETIF, NR_RP, ID_RAS_RP_DADOS, ID_RP_DADOS, ID_OPERACAO_RP_DADOS
-// (sale side with RVS, RF, ID_VENDEDOR and VENDEDOR). STATUS_PROC is the process's status, or
-// "PS" for the process of a registration batch that has its registry number and no status.
+// (L.*, STATUS as shown, and ID_TIPO_LOTE, its kind's place in tiposLote from 1), TIPO_LOTE,
+// ARQ_LOTE, TIPO_PROC, ID_RAS, REFERENCIA, ID_ADQUIRENTE, NR_RAS, ID_LOTE_RAS (the record's
+// ID_LOTE), ID_LOTE_RETIF, STATUS_PROC, ID_ADQ_VEND, ADQUIRENTE, ID_RAS_OPER, ID_OPERACAO,
+// ID_LOTE_ADITIVO, ID_LOTE_ADITIVO_RETIF, ID_RAS_RP, ID_LOTE_RP, ID_LOTE_RP_CANC, ID_LOTE_RP_RETIF,
+// NR_RP, ID_RAS_RP_DADOS, ID_RP_DADOS, ID_OPERACAO_RP_DADOS (sale side with RVS, RF, ID_VENDEDOR
+// and VENDEDOR). STATUS_PROC is the process's status, or "PS" for the process of a registration
+// batch that has its registry number and no status.
 ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f);
 
 // One row per batch (ID_LOTE, ID_ADQUIRENTE, ADQUIRENTE, ARQ_LOTE, TIPO_LOTE, PROTOCOLO,

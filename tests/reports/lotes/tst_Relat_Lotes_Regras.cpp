@@ -1,5 +1,8 @@
 #include "base/dados/LadoLote.h"
 #include "base/dados/uDM.h"
+#include "batches/nucleo/LinhaLote.h"
+#include "batches/nucleo/RegistroManual.h"
+#include "batches/nucleo/RegistroPagamento.h"
 #include "reports/lotes/Relat_Lotes_Regras.h"
 #include "reports/motor/Medidas.h"
 #include "tests/testsupport/Impressao.h"
@@ -365,6 +368,185 @@ TEST_P(FiltroDeLotes, registradoAMaoApareceProcessado)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, FiltroDeLotes, testing::Bool(), [](const auto &i) {
+    return i.param ? "RVS" : "RAS";
+});
+
+// Batch rows written for protocols typed by hand have no ZIP name: each takes its kind from the
+// processes tied to it. One batch of each kind in each state: in processing as the typed
+// protocol leaves it (EP), and processed as a return file leaves it (PS, LOTE_OK -1). The record
+// and payment registrations go through the forms' own operations (the payment's protocol typed
+// on two payments of K4E gives one batch row); the other kinds' rows are written as a typed
+// protocol writes them and tied to their process by its batch column.
+class LotesSemZip : public RelatLotes
+{
+protected:
+    static constexpr int kEstados = 2; // 0 EP, 1 PS
+    int ids[kTiposLote][kEstados] = {};
+
+    static QString protocolo(int tipo, int estado)
+    {
+        return QStringLiteral("IP%1").arg(
+            2026000050 + tipo * kEstados + estado, 10, 10, QChar('0'));
+    }
+
+    void monta()
+    {
+        const LadoLote &l = lado();
+        executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME) VALUES (7, 'ACME LTDA')");
+        const QDate dia(2026, 1, 5);
+        for (int tipo = 0; tipo < kTiposLote; ++tipo)
+            for (int estado = 0; estado < kEstados; ++estado) {
+                const QString reg = QStringLiteral("K%1%2").arg(tipo).arg(estado ? 'P' : 'E');
+                const QString prot = protocolo(tipo, estado);
+                executa(QStringLiteral("INSERT INTO %1 (%2, %3, REFERENCIA) VALUES ('%4', 7, "
+                                       "'REF %4')")
+                            .arg(l.registro, l.chave, l.parte.coluna, reg));
+                executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO) VALUES ('%3', 1)")
+                            .arg(l.operacao, l.chave, reg));
+                for (const char *pag : {"Q1", "Q2"}) {
+                    executa(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('%4', '%5')")
+                                .arg(l.pagamento, l.chave, l.chavePagamento, reg)
+                                .arg(QLatin1String(pag)));
+                    executa(QStringLiteral("INSERT INTO %1 (%2, %3, ID_OPERACAO, %4) VALUES "
+                                           "('%5', '%6', 1, 1)")
+                                .arg(l.dadosPagamento,
+                                     l.chave,
+                                     l.chavePagamento,
+                                     l.chaveLinhaPagamento,
+                                     reg)
+                                .arg(QLatin1String(pag)));
+                }
+                const TipoLoteRelatorio &t = tiposLote(l)[size_t(tipo)];
+                int &id = ids[tipo][estado];
+                if (tipo == 0) {
+                    id = gravaRegistroManual(banco(), l, {reg, {}, {}, prot});
+                } else if (tipo == 4) {
+                    id = gravaProtocoloPagamento(banco(), l, reg, "Q1", prot, dia).idLote;
+                    EXPECT_EQ(gravaProtocoloPagamento(banco(), l, reg, "Q2", prot, dia).idLote, id);
+                } else {
+                    id = insereLoteDigitado(banco(), l.lote, prot, "EP", dia);
+                    // The process column that ties it, by kind.
+                    const char *const colunas[] = {"",
+                                                   "ID_LOTE_RETIF",
+                                                   "ID_LOTE_ADITIVO",
+                                                   "ID_LOTE_ADITIVO_RETIF",
+                                                   "",
+                                                   "ID_LOTE_RETIF",
+                                                   "ID_LOTE_CANC"};
+                    const QString tabela = tipo < 2   ? l.registro
+                                           : tipo < 4 ? l.operacao
+                                                      : l.pagamento;
+                    executa(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = '%5'")
+                                .arg(tabela, QLatin1String(colunas[tipo]))
+                                .arg(id)
+                                .arg(l.chave, reg) +
+                            (tipo > 4 ? QStringLiteral(" AND %1 = 'Q1'").arg(l.chavePagamento)
+                                      : QString()));
+                }
+                ASSERT_GT(id, 0) << t.descricao.toStdString();
+                if (estado == 1)
+                    gravaStatusLote(banco(), l.lote, id, QStringLiteral("PS"));
+            }
+    }
+
+    // The batches of a filter, after the fold: "<kind>|<ZIP name>|<protocol>|<state>|<party>".
+    QStringList linhas(const FiltroLotes &f)
+    {
+        QStringList r;
+        for (const QVector<QVariant> &d : dobraLotes(lado(), consulta(f)).linhas)
+            r << QStringList{texto(d[4]), texto(d[3]), texto(d[5]), texto(d[7]), texto(d[2])}.join(
+                '|');
+        return r;
+    }
+    QStringList esperadas(int soTipo, int soEstado) const
+    {
+        QStringList r;
+        for (int tipo = 0; tipo < kTiposLote; ++tipo)
+            for (int estado = 0; estado < kEstados; ++estado)
+                if ((soTipo < 0 || soTipo == tipo) && (soEstado < 0 || soEstado == estado))
+                    r << QStringList{tiposLote(lado())[size_t(tipo)].descricao,
+                                     QString(),
+                                     protocolo(tipo, estado),
+                                     estado ? QStringLiteral("PS") : QStringLiteral("EP"),
+                                     QStringLiteral("ACME LTDA")}
+                             .join('|');
+        return r;
+    }
+};
+
+// Each batch is listed once with its kind's text, an empty file name, its protocol and state and
+// the party of its process; its kind's box and the state list select it.
+TEST_P(LotesSemZip, listadosPeloTipoDosProcessos)
+{
+    monta();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(linhas({}), esperadas(-1, -1));
+    FiltroLotes f;
+    f.tipos = todos;
+    EXPECT_EQ(linhas(f), esperadas(-1, -1));
+    for (int tipo = 0; tipo < kTiposLote; ++tipo) {
+        SCOPED_TRACE(tiposLote(lado())[size_t(tipo)].caixa.toStdString());
+        FiltroLotes so;
+        so.tipos[size_t(tipo)] = true;
+        EXPECT_EQ(linhas(so), esperadas(tipo, -1));
+    }
+    const struct
+    {
+        SituacaoLoteRelatorio situacao;
+        int estado; // -1 none of them
+    } situacoes[] = {{SituacaoLoteRelatorio::EmProcessamento, 0},
+                     {SituacaoLoteRelatorio::Processado, 1},
+                     {SituacaoLoteRelatorio::NaoEnviado, -2},
+                     {SituacaoLoteRelatorio::Falha, -2}};
+    for (const auto &c : situacoes) {
+        SCOPED_TRACE(int(c.situacao));
+        FiltroLotes s;
+        s.situacao = c.situacao;
+        EXPECT_EQ(linhas(s), c.estado < -1 ? QStringList() : esperadas(-1, c.estado));
+    }
+    // The payments of the typed protocol under their one batch.
+    const LinhasRelatorio todas = consulta({});
+    QStringList pagamentos;
+    for (int i = 0; i < todas.linhas.size(); ++i)
+        if (valor(todas, i, "ID_LOTE").toInt() == ids[4][0])
+            pagamentos << QStringList{valor(todas, i, "TIPO_PROC"),
+                                      valor(todas, i, lado().chave),
+                                      valor(todas, i, lado().chavePagamento + "_DADOS"),
+                                      valor(todas, i, "ID_LOTE_" + p())}
+                              .join('|');
+    const QString id = QString::number(ids[4][0]);
+    EXPECT_EQ(pagamentos, QStringList({p() + "|K4E|Q1|" + id, p() + "|K4E|Q2|" + id}));
+}
+
+// The delivered layout prints them and counts them in "Total de lotes".
+TEST_P(LotesSemZip, layoutContaOsLotes)
+{
+    monta();
+    if (HasFatalFailure())
+        return;
+    const LadoLote &l = lado();
+    const LinhasRelatorio todas = consulta({});
+    Relatorio r(std::make_shared<const Layout>(
+        Layout::carrega(QStringLiteral(PRAVENTUM_DIST "/Relatórios/%1.json").arg(layoutLotes(l)))));
+    r.setConverteNulos(false);
+    r.vincula(QStringLiteral("frxDBDataset"), dobraLotes(l, todas));
+    r.vincula(QStringLiteral("frxDBDataset2"), todas);
+    r.ligaDetalhe(
+        QStringLiteral("frxDBDataset2"), QStringLiteral("frxDBDataset"), {"ID_LOTE"}, {"ID_LOTE"});
+    r.defineVariavel(l.parte.lista, QString());
+    r.defineVariavel(QStringLiteral("DATA_INICIAL"), QString());
+    r.defineVariavel(QStringLiteral("DATA_FINAL"), QString());
+    const QString t = r.prepara().texto();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total de lotes: %1").arg(kTiposLote * kEstados)))
+        << t.toStdString();
+    for (const TipoLoteRelatorio &tipo : tiposLote(l))
+        EXPECT_TRUE(t.contains(tipo.descricao)) << tipo.descricao.toStdString();
+    for (int tipo = 0; tipo < kTiposLote; ++tipo)
+        EXPECT_EQ(t.count(protocolo(tipo, 0)), 1) << protocolo(tipo, 0).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, LotesSemZip, testing::Bool(), [](const auto &i) {
     return i.param ? "RVS" : "RAS";
 });
 

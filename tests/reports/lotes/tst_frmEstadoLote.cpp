@@ -156,10 +156,12 @@ TEST_P(EstadoNosRelatorios, situacaoPeloEstadoImpresso)
         int linha;
         QList<int> lotes;
     } casos[] = {
-        {1, {14}},            // Não Enviado
-        {2, {12}},            // Em Processamento
-        {3, {5, 11, 13, 16}}, // Processado: batch 5 is AB-1/24's registration (PS)
-        {4, {15}},            // Falha / Não Recebido
+        {1, {14}}, // Não Enviado
+        {2, {12}}, // Em Processamento
+        // Processado: batch 5 is AB-1/24's registration (PS), batch 6 its payment P11's, a
+        // batch with no ZIP name (PR).
+        {3, {5, 6, 11, 13, 16}},
+        {4, {15}}, // Falha / Não Recebido
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(f->cbSituacao->itemText(c.linha).toStdString());
