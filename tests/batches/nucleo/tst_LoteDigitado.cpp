@@ -77,10 +77,11 @@ protected:
                     .arg(Protocolo, QLatin1String(status)));
         const bool registros = tipo == Tipo::Registros;
         for (const char *r : {"R1", "R2"})
-            executa(QStringLiteral("INSERT INTO %1 (%2, ID_LOTE, STATUS) VALUES ('%3', %4, %5)")
-                        .arg(l().registro, l().chave, QLatin1String(r))
-                        .arg(registros ? QString::number(idLote) : QStringLiteral("NULL"))
-                        .arg(QLatin1String(QLatin1String(r) == QLatin1String("R2") ? "'EP'" : "NULL")));
+            executa(
+                QStringLiteral("INSERT INTO %1 (%2, ID_LOTE, STATUS) VALUES ('%3', %4, %5)")
+                    .arg(l().registro, l().chave, QLatin1String(r))
+                    .arg(registros ? QString::number(idLote) : QStringLiteral("NULL"))
+                    .arg(QLatin1String(QLatin1String(r) == QLatin1String("R2") ? "'EP'" : "NULL")));
         for (int i = 1; i <= 2; ++i) {
             const QString st = i == 2 ? QStringLiteral("'EP'") : QStringLiteral("NULL");
             if (tipo == Tipo::Aditivos)
