@@ -105,6 +105,36 @@ QString sqlLoteRecusado(const QString &coluna)
     return sqlEntre(coluna, {EstadoLote::FalhaRegras, EstadoLote::FalhaFormato});
 }
 
+QString sqlProcessosNumerados(const LadoLote &lado, const QString &idLote)
+{
+    // What a process tied by one batch column lacks while the batch's movement is not done on it.
+    struct Ligacao
+    {
+        const ColunasLote *lote;
+        QString falta;
+    };
+    QStringList algum, semNumero;
+    for (const EstadoLinha *e :
+         {&lado.estadoRegistro, &lado.estadoAditivo, &lado.estadoPagamento}) {
+        QList<Ligacao> ligacoes{
+            {&e->loteRegistro, QStringLiteral("TRIM(COALESCE(X.%1, '')) = ''").arg(e->numero)},
+            {&e->loteRetificacao, QStringLiteral("COALESCE(X.%1, 0) <> 1").arg(e->retificacao)}};
+        if (!e->cancelado.isEmpty())
+            ligacoes.append(
+                {&e->loteCancelamento, QStringLiteral("COALESCE(X.%1, 0) <> 1").arg(e->cancelado)});
+        for (const Ligacao &l : ligacoes) {
+            if (!l.lote->existe())
+                continue;
+            const QString de = QStringLiteral("SELECT 1 FROM %1 X WHERE X.%2 = %3")
+                                   .arg(e->tabela, l.lote->idLote, idLote);
+            algum << QStringLiteral("EXISTS (%1)").arg(de);
+            semNumero << QStringLiteral("NOT EXISTS (%1 AND %2)").arg(de, l.falta);
+        }
+    }
+    return QStringLiteral("((%1) AND %2)")
+        .arg(algum.join(QStringLiteral(" OR ")), semNumero.join(QStringLiteral(" AND ")));
+}
+
 EstadoLote estadoMostrado(EstadoLote lote, bool processosNumerados)
 {
     return loteNaoEnviado(lote) && processosNumerados ? EstadoLote::Sucesso : lote;
@@ -112,19 +142,7 @@ EstadoLote estadoMostrado(EstadoLote lote, bool processosNumerados)
 
 QString sqlTabelaLoteMostrado(const LadoLote &lado)
 {
-    // The processes the batch registers, and none of them without its registry number.
-    QStringList algum, semNumero;
-    for (const EstadoLinha *e :
-         {&lado.estadoRegistro, &lado.estadoAditivo, &lado.estadoPagamento}) {
-        const QString de = QStringLiteral("SELECT 1 FROM %1 X WHERE X.%2 = T.ID_LOTE")
-                               .arg(e->tabela, e->loteRegistro.idLote);
-        algum << QStringLiteral("EXISTS (%1)").arg(de);
-        semNumero << QStringLiteral("NOT EXISTS (%1 AND TRIM(COALESCE(X.%2, '')) = '')")
-                         .arg(de, e->numero);
-    }
-    const QString numerados =
-        QStringLiteral("(%1) AND %2")
-            .arg(algum.join(QStringLiteral(" OR ")), semNumero.join(QStringLiteral(" AND ")));
+    const QString numerados = sqlProcessosNumerados(lado, QStringLiteral("T.ID_LOTE"));
     // Every column in the table's order, STATUS as shown.
     QStringList colunas{QStringLiteral("T.ID_LOTE")};
     const auto nome = [&](const ColunasLote &c) {

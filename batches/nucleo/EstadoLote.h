@@ -26,8 +26,9 @@ EstadoLote estadoLote(const QString &status);
 // Its code as stored ("EP", "PS", ...); empty for Nenhum and Outro.
 QString codigoEstadoLote(EstadoLote e);
 
-// Closed: the registry processed the batch (PS, PR). Its row is marked done (LOTE_OK -1) and
-// is never taken for an orphan.
+// Closed: the registry processed the batch (PS, PR). Its row is marked done (LOTE_OK -1 by its
+// return file, 1 when the numbers typed for all its processes closed it) and is never taken for
+// an orphan.
 bool loteFechado(EstadoLote e);
 QString sqlLoteFechado(const QString &coluna);
 
@@ -49,15 +50,21 @@ QString sqlLoteNaoEnviado(const QString &coluna);
 bool loteRecusado(EstadoLote e);
 QString sqlLoteRecusado(const QString &coluna);
 
-// The state a batch shows. A batch the registry never answered whose processes all hold their
-// registry numbers, typed by hand in the registration forms, is processed as they are
-// (Sucesso); any other batch shows its own state.
+// Numbered processes: the batch whose key is the SQL expression idLote carries processes
+// (records, amendments' operations, payments) by any of its batch columns, and each has what
+// the batch asked of it: its registry number where the batch registers it (a record's ID_LOTE,
+// an operation's ID_LOTE_ADITIVO, a payment's ID_LOTE), the rectified or cancelled mark 1 where
+// it rectifies or cancels it (as the return import and the re-send's question read them). A
+// registry number alone never closes a rectification or a cancellation.
+QString sqlProcessosNumerados(const LadoLote &lado, const QString &idLote);
+
+// The state a batch shows. A batch the registry never answered whose processes are all
+// numbered, typed by hand in the registration forms, is processed as they are (Sucesso); any
+// other batch shows its own state. A batch in processing whose numbers are typed is processed
+// in the data itself (batches/nucleo/LoteDigitado).
 EstadoLote estadoMostrado(EstadoLote lote, bool processosNumerados);
 // The batch table of the side with its STATUS as shown, for a FROM or a JOIN in place of the
 // table: "(SELECT ... FROM RAS_LOTE ...)", every column of the table under its own name.
-// Numbered processes: the batch carries a process by its registration column (a record's
-// ID_LOTE, an operation's ID_LOTE_ADITIVO, a payment's ID_LOTE) and each of those holds its
-// number. A rectification or cancellation batch is never registered by hand.
 QString sqlTabelaLoteMostrado(const LadoLote &lado);
 
 // Whether a record's file stays out of a new batch: its batch retains its records and the

@@ -182,6 +182,53 @@ void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, con
     executaSql(q);
 }
 
+namespace {
+
+// LOTE_OK of a batch closed by its typed numbers; the return import writes -1.
+constexpr int FechadoAMao = 1;
+
+bool trocaEstado(QSqlDatabase db,
+                 const QString &tabelaLote,
+                 int idLote,
+                 const QString &condicao,
+                 EstadoLote novo,
+                 const QVariant &loteOk)
+{
+    QSqlQuery q(db);
+    preparaSql(q,
+               QStringLiteral("UPDATE %1 SET STATUS = :status, LOTE_OK = :ok WHERE ID_LOTE = :id "
+                              "AND %2")
+                   .arg(tabelaLote, condicao));
+    q.bindValue(QStringLiteral(":status"), codigoEstadoLote(novo));
+    q.bindValue(QStringLiteral(":ok"), loteOk);
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+    return q.numRowsAffected() > 0;
+}
+
+} // namespace
+
+bool fechaLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote)
+{
+    return trocaEstado(db,
+                       tabelaLote,
+                       idLote,
+                       sqlLoteAcompanhavel(QStringLiteral("STATUS")),
+                       EstadoLote::Sucesso,
+                       FechadoAMao);
+}
+
+bool reabreLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote)
+{
+    return trocaEstado(db,
+                       tabelaLote,
+                       idLote,
+                       sqlLoteFechado(QStringLiteral("STATUS")) +
+                           QStringLiteral(" AND LOTE_OK = %1").arg(FechadoAMao),
+                       EstadoLote::EmProcessamento,
+                       QVariant(QMetaType(QMetaType::Int)));
+}
+
 QList<LinhaDoLote> linhasDoLote(QSqlDatabase db,
                                 const QString &tabela,
                                 const QStringList &chaves,

@@ -46,6 +46,15 @@ void gravaProtocoloLote(QSqlDatabase db,
 // the protocol list.
 void gravaStatusLote(QSqlDatabase db, const QString &tabelaLote, int idLote, const QString &status);
 
+// A batch in processing (EP) closed by the registry numbers typed for all its processes:
+// processed (PS), and marked done by hand (LOTE_OK 1). The return file's mark (LOTE_OK -1) says
+// the registry answered it; this one lets the batch go back to processing when a number is
+// cleared again. False (nothing written) when the row is not in processing.
+bool fechaLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote);
+// A batch closed that way (PS with LOTE_OK 1) back in processing: EP, LOTE_OK emptied. False
+// (nothing written) for any other row, a batch its return file closed included.
+bool reabreLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote);
+
 // A batch row for a protocol typed by hand (no file was generated for it): the next ID_LOTE
 // (InsereComNovoCod), the protocol, the status (null when empty) and, when dia is valid,
 // DATA_PROCESSAMENTO = dia. Returns its ID_LOTE.

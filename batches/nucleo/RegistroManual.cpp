@@ -2,6 +2,7 @@
 
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
@@ -160,23 +161,34 @@ int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoReg
         marcaAnexosRegistrados(db, lado, registro);
 
     const QString protocolo = g.protocolo.trimmed().toUpper();
-    const std::optional<QString> status =
-        idLote > 0 ? statusLote(db, lado.lote, idLote) : std::nullopt;
-    if (status) {
-        // An existing batch keeps its STATUS unless it has none.
-        gravaProtocoloDigitado(
-            db, lado.lote, idLote, protocolo, statusDoProtocolo(*status, protocolo, g.numero));
-    } else if (!protocolo.isEmpty()) {
-        // No batch, or one whose row is gone: the protocol follow-up finds a batch's records
-        // through their ID_LOTE, so the new row is linked at once.
-        idLote = insereLoteDigitado(db,
-                                    lado.lote,
-                                    protocolo,
-                                    statusDoProtocolo({}, protocolo, g.numero).value_or(QString()));
-        ligaAoLoteRegistro(db, lado, registro, idLote);
+    if (!protocolo.isEmpty()) {
+        idLote = poeProtocoloDigitado(
+                     db, lado, AlvoEstado::Registro, {registro}, idLote, g.numero, protocolo, {})
+                     .idLote;
+    } else if (idLote > 0 && statusLote(db, lado.lote, idLote)) {
+        // An empty protocol empties the batch's; its STATUS stays.
+        gravaProtocoloDigitado(db, lado.lote, idLote, protocolo, std::nullopt);
     }
+    revisaLotesDigitados(db, lado, AlvoEstado::Registro, {ChaveEstado{registro}});
     t.commit();
     return idLote;
+}
+
+QList<int> gravaAditivosDigitados(QSqlDatabase db,
+                                  const LadoLote &lado,
+                                  const QVariant &registro,
+                                  const QList<NumeroAditivo> &aditivos)
+{
+    Transacao t(db);
+    const QList<int> naoGravadas = gravaNumerosAditivo(db, lado, registro, aditivos);
+    if (!naoGravadas.isEmpty())
+        return naoGravadas; // nothing written: the transaction rolls back
+    QList<ChaveEstado> chaves;
+    for (const NumeroAditivo &a : aditivos)
+        chaves.append({registro.toString().trimmed(), a.operacao});
+    revisaLotesDigitados(db, lado, AlvoEstado::Aditivo, chaves);
+    t.commit();
+    return {};
 }
 
 PedidoRegistroPortal

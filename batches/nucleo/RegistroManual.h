@@ -5,7 +5,8 @@
 // Written once for both sides over LadoLote. Throws ErroBanco.
 
 #include "base/dados/LadoLote.h"
-#include "batches/nucleo/ListaLote.h" // PedidoRegistroPortal
+#include "batches/nucleo/ListaLote.h"      // PedidoRegistroPortal
+#include "records/nucleo/EstadoRegistro.h" // NumeroAditivo
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -60,13 +61,22 @@ statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QS
 // record marked as sent (marcaAnexosRegistrados) when the number is new or another than the
 // stored one (a save of the date or the protocol alone leaves them), and the batch row. A
 // typed number (other than the stored one) that does not fill its mask, or a protocol not of
-// the registry's shape, is refused (Erro naming it) before anything is written. A record whose
-// ID_LOTE names an existing batch gets the protocol (an empty one empties it) and statusDoProtocolo
-// on that row. A record with no batch, or whose ID_LOTE names a row that is gone, gets a new
-// batch row (next ID_LOTE) holding the typed protocol and statusDoProtocolo, and its ID_LOTE
-// pointed at it; with an empty protocol no batch row is written. Returns the record's batch
+// the registry's shape, is refused (Erro naming it) before anything is written. A typed
+// protocol goes where poeProtocoloDigitado puts it: the record batch row that already holds it
+// (one batch row per protocol, not one per record), the record's own batch row, or a new one
+// (next ID_LOTE), the record's ID_LOTE pointed at it. An empty protocol empties the protocol of
+// the record's batch row, when it has one, and writes no batch row otherwise. Then the batches
+// the record is in follow their numbers (revisaLotesDigitados). Returns the record's batch
 // afterwards (0 when none). Throws Erro when the record is gone.
 int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g);
+
+// The typed answers of a record's amendments (gravaNumerosAditivo) and the batches the
+// amendments are in following their numbers (revisaLotesDigitados), in one transaction joined to
+// the caller's. Returns the operations that could not be written; with any, nothing is written.
+QList<int> gravaAditivosDigitados(QSqlDatabase db,
+                                  const LadoLote &lado,
+                                  const QVariant &registro,
+                                  const QList<NumeroAditivo> &aditivos);
 
 // "&Registrar" on the record: the rectification flow (14, 15 on the sale side) with the number
 // the form holds when RETIFICACAO is -1, the registration flow (10, 11) otherwise; the client's

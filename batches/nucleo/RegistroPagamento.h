@@ -6,6 +6,7 @@
 // through records/nucleo/EstadoRegistro, batch rows through LinhaLote. Throws ErroBanco.
 
 #include "base/dados/LadoLote.h"
+#include "batches/nucleo/LoteDigitado.h" // ProtocoloGravado
 
 #include <QDate>
 #include <QList>
@@ -26,22 +27,11 @@ QString protocoloDoPagamento(QSqlDatabase db,
                              const QString &registro,
                              const QString &pagamento);
 
-// What a protocol typed for a payment left: the payment's batch afterwards (0 when none) and
-// whether the payment was linked to another batch row (a new one, or the protocol's).
-struct ProtocoloGravado
-{
-    int idLote = 0;
-    bool ligado = false;
-};
-// One transaction. An empty protocol writes nothing. A registry protocol names one batch: a
-// payment with no batch, one whose batch row is gone, or one alone in a row typed for it (no
-// file name, no other payment) joins the payment batch row that already holds the protocol
-// (a file of payments, or payments tied by ID_LOTE), when there is one. Otherwise a payment
-// whose ID_LOTE names an existing batch row gets the protocol on that row, and one with no
-// batch row gets a new one (next ID_LOTE, DATA_PROCESSAMENTO = hoje). The payment's ID_LOTE
-// follows its row. The batch's STATUS becomes "EP" (in processing) when it has none and the
-// payment has no number yet; otherwise it stays. Throws Erro when the payment is gone or the
-// protocol is not two letters and ten digits (recusaProtocoloDigitado).
+// One transaction. An empty protocol writes nothing. The payment's batch row is the one
+// poeProtocoloDigitado gives a typed protocol (the payment batch row that already holds it, its
+// own, or a new one with DATA_PROCESSAMENTO = hoje), and the batches it is in then follow their
+// numbers (revisaLotesDigitados). Throws Erro when the payment is gone or the protocol is not
+// two letters and ten digits (recusaProtocoloDigitado).
 ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
                                          const LadoLote &lado,
                                          const QString &registro,
@@ -58,8 +48,10 @@ struct NumeroPagamento
     QDate data;
 };
 // The numbers and dates of the record's payments, all in one transaction: a failure leaves
-// every row as it was. Throws Erro when one of the payments is gone or a number typed (other
-// than the stored one) does not fill its mask (recusaNumeroDigitado, naming the payment).
+// every row as it was. The batches the payments are in then follow their numbers
+// (revisaLotesDigitados): a batch in processing whose payments are all numbered is processed.
+// Throws Erro when one of the payments is gone or a number typed (other than the stored one)
+// does not fill its mask (recusaNumeroDigitado, naming the payment).
 void gravaNumerosPagamento(QSqlDatabase db,
                            const LadoLote &lado,
                            const QString &registro,

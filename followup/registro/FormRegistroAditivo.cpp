@@ -8,6 +8,7 @@
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/Pesquisa_Chave.h"
 #include "base/pesquisa/Pesquisa_Regras.h"
+#include "batches/nucleo/RegistroManual.h" // gravaAditivosDigitados
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Ajustes.h"
 #include "platform/Aviso.h"
@@ -466,7 +467,7 @@ bool FormRegistroAditivo::salvar()
     const QString chave = m_registro->chave;
     QList<int> naoGravadas;
     if (!executaComAviso(kGravar, m_textos.unidade, [&] {
-            naoGravadas = gravaNumerosAditivo(bancoConectado(), m_lado, chave, aditivos);
+            naoGravadas = gravaAditivosDigitados(bancoConectado(), m_lado, chave, aditivos);
         }))
         return false;
     if (!naoGravadas.isEmpty()) {

@@ -312,6 +312,27 @@ TEST_P(FormRegistro, salvaOuNaoDeixaNada)
     EXPECT_EQ(w(f, "dbeProtocolo")->text(), "IR0000000007");
 }
 
+// One protocol typed for two records gives them one batch row: the second record joins the row
+// the first one's protocol made, as the payment list's protocol does.
+TEST_P(FormRegistro, protocoloDeDoisRegistrosUmaLinha)
+{
+    FormRegistroManual *f = abre();
+    for (const char *r : {"R1", "R3"}) {
+        SCOPED_TRACE(r);
+        carrega(f, QLatin1String(r));
+        w(f, "dbeProtocolo")->setFocus();
+        QTest::keyClicks(w(f, "dbeProtocolo"), "ir0000000033");
+        QTest::mouseClick(w<QPushButton>(f, "btnSalvar"), Qt::LeftButton);
+        EXPECT_TRUE(roteiro.vistas.isEmpty());
+        ASSERT_TRUE(f->registro());
+        EXPECT_EQ(f->registro()->idLote, 10);
+    }
+    EXPECT_EQ(linhas("SELECT {chave}, ID_LOTE FROM {reg} WHERE ID_LOTE = 10 ORDER BY 1"),
+              QStringList({"R1|10", "R3|10"}));
+    EXPECT_EQ(linhas("SELECT ID_LOTE, PROTOCOLO, STATUS FROM {lote} ORDER BY 1"),
+              QStringList({"9|IR0000000009|PS", "10|IR0000000033|EP"}));
+}
+
 // What the boxes hold is checked before anything is written: a number that does not fill the
 // mask and a protocol not of two letters and ten digits are refused naming the box.
 TEST_P(FormRegistro, digitadosForaDoFormatoSaoRecusados)
