@@ -45,7 +45,8 @@ namespace {
 //   typed at once (a click would only place the cursor, and a digit typed into a full section is
 //   refused). Home selects the day, End the year; a digit typed where the cursor stands in a full
 //   section replaces that section.
-// - The calendar of a blank box opens on the current month, not on the blank date's.
+// - The calendar of a blank box opens on the current month with today marked, not on the
+//   blank date's month.
 class DigitacaoCaixaVazia : public QObject
 {
 public:
@@ -79,8 +80,10 @@ public:
         }
         if (objeto == m_calendario && evento->type() == QEvent::Show &&
             !dataDaCaixa(m_caixa).isValid()) {
-            const QDate hoje = agora().date();
-            m_calendario->setCurrentPage(hoje.year(), hoje.month());
+            // Today is marked, not picked: the popup hears nothing of it, and closed without a
+            // pick it gives the box back its blank date.
+            const QSignalBlocker b(m_calendario);
+            m_calendario->setSelectedDate(agora().date());
         }
         return false;
     }

@@ -257,28 +257,35 @@ TEST_P(FormLotes, periodoDigitadoEOQueORelatorioUsa)
     }
 }
 
-// The calendar of a blank box opens on the current month (the environment's clock), also when
-// its button is the click that brings the window forward; closed without a pick, the box stays
-// blank.
+// The calendar of a blank box opens on the current month (the environment's clock) with today
+// marked, also when its button is the click that brings the window forward. Closed without a
+// pick the box stays blank; Enter on the day marked, the date it offered, makes it the box's.
 TEST_P(FormLotes, calendarioDaCaixaVaziaAbreNoMesCorrente)
 {
-    ambiente().relogio = [] {
-        return QDateTime(QDate(2031, 7, 10), QTime(9, 0));
+    const QDate hoje(2031, 7, 10);
+    ambiente().relogio = [hoje] {
+        return QDateTime(hoje, QTime(9, 0));
     };
     FormRelatLotes *atras = abre();
     FormRelatLotes *frente = abre();
     ASSERT_TRUE(atras && frente);
     for (QDateEdit *caixa : {atras->dtData_Final, frente->dtData_Inicial}) {
-        SCOPED_TRACE(caixa->window() == frente ? "janela ativa" : "janela de trás");
+        const bool escolhe = caixa->window() == frente;
+        SCOPED_TRACE(escolhe ? "janela ativa, Enter no dia" : "janela de trás, sem escolha");
         QTest::mouseClick(
             caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 6, caixa->height() / 2));
         QCalendarWidget *calendario = caixa->calendarWidget();
         ASSERT_TRUE(QTest::qWaitFor([calendario] { return calendario->isVisible(); }));
         EXPECT_EQ(calendario->yearShown(), 2031);
         EXPECT_EQ(calendario->monthShown(), 7);
-        calendario->window()->close();
+        EXPECT_EQ(calendario->selectedDate(), hoje);
+        if (escolhe)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            calendario->window()->close();
+        EXPECT_FALSE(calendario->isVisible());
         frente->btnSair->setFocus(Qt::OtherFocusReason);
-        EXPECT_FALSE(dataDaCaixa(caixa).isValid());
+        EXPECT_EQ(dataDaCaixa(caixa), escolhe ? hoje : QDate());
     }
 }
 
