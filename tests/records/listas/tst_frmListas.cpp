@@ -6,17 +6,21 @@
 #include "app/principal/Principal_Servicos.h"
 #include "base/dados/Sessao.h"
 #include "base/dados/uDM.h"
+#include "base/filtro/CaixaDataPeriodo.h"
 #include "base/filtro/uFiltrarSelecao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ambiente.h"
 #include "sales/listas/uRVS_Duplicar.h"
 #include "sales/listas/uRVS_Excl.h"
 #include "sales/listas/uRVS_Inativos.h"
 #include "sales/listas/uRVS_RF_Excl.h"
 #include "tests/base/filtro/AtendeFiltro.h"
+#include "tests/testsupport/DigitacaoData.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -558,6 +562,114 @@ TEST_P(MenuListas, itensAbremOsForms)
     EXPECT_EQ(rec->configuracao().permissoes, GetParam().permissoesRecuperar);
     for (QWidget *w : {excl, pag, static_cast<QWidget *>(arq), static_cast<QWidget *>(rec), dup})
         w->close();
+}
+
+// The period typed into the selection filter that the exclusion form opens through the launcher,
+// as a user types it: both boxes entered by Tab or by a click anywhere, the date offered typed
+// again or another one, one key at a time or in a burst, left by Tab, Enter or the click on
+// "S&elecionar". The list holds the records included in the typed period.
+TEST_P(MenuListas, periodoDigitadoNoFiltro)
+{
+    struct Caso
+    {
+        const char *nome;
+        EntradaData entrada;
+        bool rajada;
+        QString inicial, final;
+        SaidaData saida;
+        QStringList chaves;
+    };
+    const Caso casos[] = {
+        {"tabADataOferecida",
+         EntradaData::Tab,
+         false,
+         "15122026",
+         "15122026",
+         SaidaData::Botao,
+         {"R2"}},
+        {"cliqueNoAnoOutraData",
+         EntradaData::CliqueNoAno,
+         false,
+         "01122026",
+         "15122026",
+         SaidaData::Enter,
+         {"R1", "R2"}},
+        {"cliqueNoMeioDataOferecida",
+         EntradaData::CliqueNoMeio,
+         false,
+         "15122026",
+         "31122026",
+         SaidaData::Tab,
+         {"R2", "R3"}},
+        {"cliqueAposOTextoEmRajada",
+         EntradaData::CliqueAposTexto,
+         true,
+         "10112026",
+         "15122026",
+         SaidaData::Botao,
+         {"R1", "R2", "R4"}},
+        {"tabEHomeEmRajada",
+         EntradaData::TabEHome,
+         true,
+         "15122026",
+         "01012027",
+         SaidaData::Enter,
+         {"R2", "R3", "R5"}},
+    };
+    const LadoLote &l = lado();
+    for (const auto &[chave, data] : {std::pair{"R1", "2026-12-01"},
+                                      std::pair{"R2", "2026-12-15"},
+                                      std::pair{"R3", "2026-12-31"},
+                                      std::pair{"R4", "2026-11-10"},
+                                      std::pair{"R5", "2027-01-01"}})
+        // The sale side's filter opens on "Vendedor", whose period is the registration date.
+        executa(QStringLiteral("UPDATE %1 SET INCLUSAO = '%2', %3 = '%2' WHERE %4 = '%5'")
+                    .arg(l.registro,
+                         QLatin1String(data),
+                         l.dataRegistro,
+                         l.chave,
+                         QLatin1String(chave)));
+    ambiente().relogio = relogioDaDigitacao;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        PeriodoFiltro::instancia().setInicial({});
+        PeriodoFiltro::instancia().setFinal({});
+        // The filter opens modally while the form shows: the keys go to it from inside.
+        bool digitado = false;
+        QTimer passos;
+        passos.setInterval(0);
+        QObject::connect(&passos, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<TfrmFiltrarSelecao *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            passos.stop();
+            auto *selecionar = d->findChild<QPushButton *>("btnSelecionar");
+            auto *inicial = d->findChild<QDateEdit *>("dtDataInicial");
+            auto *final = d->findChild<QDateEdit *>("dtDataFinal");
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                entraNaCaixa(inicial, d->findChild<QLineEdit *>("edID_Adq_Vend"), c.entrada);
+                digitaNaCaixa(c.inicial, c.rajada);
+                entraNaCaixa(final, inicial, c.entrada);
+                digitaNaCaixa(c.final, c.rajada);
+                EXPECT_EQ(dataDaCaixa(inicial), dataDosDigitos(c.inicial));
+                saiDaCaixa(c.saida, selecionar);
+                digitado = true;
+            }();
+            if (d->isVisible())
+                d->reject();
+        });
+        passos.start();
+        auto *frm = qobject_cast<FormListaMarcada *>(lancaForm(nomes()[0]));
+        passos.stop();
+        ASSERT_NE(frm, nullptr);
+        EXPECT_TRUE(digitado);
+        EXPECT_EQ(coluna(*frm, l.chave), c.chaves);
+        EXPECT_EQ(PeriodoFiltro::instancia().inicial(), dataDosDigitos(c.inicial));
+        EXPECT_EQ(PeriodoFiltro::instancia().final(), dataDosDigitos(c.final));
+        frm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, MenuListas, testing::Values(kRAS, kRVS), [](const auto &i) {

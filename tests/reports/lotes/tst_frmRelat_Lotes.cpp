@@ -1,9 +1,14 @@
 // The batch report forms of both sides, opened through the launcher: the kinds with
 // "Selecionar Todos", the state list, and the run with its bridges, nulls kept, the logo, the
-// file name and the printed pages.
+// file name and the printed pages; the period typed into its boxes by keys and clicks, and the
+// calendar of a blank box.
+#include "base/filtro/CaixaDataPeriodo.h"
+#include "platform/Ambiente.h"
 #include "reports/lotes/FormRelatLotes.h"
 #include "tests/reports/apoio/FormRelatorioTeste.h"
+#include "tests/testsupport/DigitacaoData.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -175,6 +180,113 @@ TEST_P(FormLotes, parteESituacao)
     EXPECT_EQ(lotes(), QList<int>({1, 2}));
     // Under the payment batch, the payment once per payment row.
     EXPECT_EQ(linhasDaPonte(2), 3);
+}
+
+// The period typed into both boxes as a user types it: entered by Tab or by a click anywhere,
+// the date offered typed again or another one, one key at a time or in a burst, left by Tab,
+// Enter or the click on "&Gerar". What was typed is what each box holds and what the report
+// prints; a box entered and left untouched is blank again, and "&Gerar" says so.
+TEST_P(FormLotes, periodoDigitadoEOQueORelatorioUsa)
+{
+    struct Caso
+    {
+        const char *nome;
+        EntradaData entrada;
+        bool rajada;
+        QString inicial, final; // the digits typed; empty: the box entered and left untouched
+        SaidaData saida;
+    };
+    const Caso casos[] = {
+        {"tabADataOferecida", EntradaData::Tab, false, "15122026", "15122026", SaidaData::Botao},
+        {"tabEHome", EntradaData::TabEHome, false, "01122026", "15122026", SaidaData::Enter},
+        {"cliqueNoAnoOutraData",
+         EntradaData::CliqueNoAno,
+         false,
+         "01122026",
+         "31122026",
+         SaidaData::Tab},
+        {"cliqueNoMeioDataOferecida",
+         EntradaData::CliqueNoMeio,
+         false,
+         "15122026",
+         "15122026",
+         SaidaData::Enter},
+        {"cliqueAposOTextoEmRajada",
+         EntradaData::CliqueAposTexto,
+         true,
+         "01122026",
+         "31122026",
+         SaidaData::Botao},
+        {"cliqueNoDiaEmRajada",
+         EntradaData::CliqueNoDia,
+         true,
+         "15122026",
+         "15122026",
+         SaidaData::Tab},
+        {"finalIntocada", EntradaData::CliqueNoMeio, false, "01122026", "", SaidaData::Botao},
+    };
+    ambiente().relogio = relogioDaDigitacao;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        FormRelatLotes *f = abre();
+        ASSERT_NE(f, nullptr);
+        roteiro.vistas.clear();
+        const int vezes = visto.vezes;
+        entraNaCaixa(f->dtData_Inicial, f->edID_Parte, c.entrada);
+        digitaNaCaixa(c.inicial, c.rajada);
+        // By Tab the final box is the next one; the typed year is the initial box's last part.
+        entraNaCaixa(f->dtData_Final, f->dtData_Inicial, c.entrada);
+        digitaNaCaixa(c.final, c.rajada);
+        saiDaCaixa(c.saida, f->btnGerar);
+
+        const QDate inicial = dataDosDigitos(c.inicial), final = dataDosDigitos(c.final);
+        EXPECT_EQ(dataDaCaixa(f->dtData_Inicial), inicial);
+        EXPECT_EQ(dataDaCaixa(f->dtData_Final), final);
+        if (final.isValid()) {
+            EXPECT_TRUE(roteiro.vistas.isEmpty());
+            ASSERT_EQ(visto.vezes, vezes + 1);
+            EXPECT_EQ(visto.variaveis.value("DATA_INICIAL"), inicial.toString("dd/MM/yyyy"));
+            EXPECT_EQ(visto.variaveis.value("DATA_FINAL"), final.toString("dd/MM/yyyy"));
+        } else {
+            EXPECT_EQ(visto.vezes, vezes);
+            ASSERT_EQ(roteiro.vistas.size(), 1);
+            EXPECT_EQ(roteiro.vistas[0].texto, TextoSemDataFinal);
+        }
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The calendar of a blank box opens on the current month (the environment's clock) with today
+// marked, also when its button is the click that brings the window forward. Closed without a
+// pick the box stays blank; Enter on the day marked, the date it offered, makes it the box's.
+TEST_P(FormLotes, calendarioDaCaixaVaziaAbreNoMesCorrente)
+{
+    const QDate hoje(2031, 7, 10);
+    ambiente().relogio = [hoje] {
+        return QDateTime(hoje, QTime(9, 0));
+    };
+    FormRelatLotes *atras = abre();
+    FormRelatLotes *frente = abre();
+    ASSERT_TRUE(atras && frente);
+    for (QDateEdit *caixa : {atras->dtData_Final, frente->dtData_Inicial}) {
+        const bool escolhe = caixa->window() == frente;
+        SCOPED_TRACE(escolhe ? "janela ativa, Enter no dia" : "janela de trás, sem escolha");
+        QTest::mouseClick(
+            caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 6, caixa->height() / 2));
+        QCalendarWidget *calendario = caixa->calendarWidget();
+        ASSERT_TRUE(QTest::qWaitFor([calendario] { return calendario->isVisible(); }));
+        EXPECT_EQ(calendario->yearShown(), 2031);
+        EXPECT_EQ(calendario->monthShown(), 7);
+        EXPECT_EQ(calendario->selectedDate(), hoje);
+        if (escolhe)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            calendario->window()->close();
+        EXPECT_FALSE(calendario->isVisible());
+        frente->btnSair->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(dataDaCaixa(caixa), escolhe ? hoje : QDate());
+    }
 }
 
 // A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
