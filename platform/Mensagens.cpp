@@ -69,6 +69,34 @@ void Mensagens::listaRecusas(const QString &texto,
         qWarning("  %s", qUtf8Printable(linha));
 }
 
+void mostraRecusas(const QStringList &linhas,
+                   const QString &cabecalho,
+                   Mensagens::Icone icone,
+                   const std::function<void(const QString &linha)> &umaSo)
+{
+    if (linhas.size() > 1) {
+        mensagens().listaRecusas(cabecalho, linhas, icone);
+        return;
+    }
+    if (linhas.isEmpty())
+        return;
+    if (umaSo)
+        return umaSo(linhas.first());
+    switch (icone) {
+    case Mensagens::Icone::Erro:
+        mensagens().erro(linhas.first());
+        break;
+    case Mensagens::Icone::Aviso:
+        mensagens().aviso(linhas.first());
+        break;
+    case Mensagens::Icone::Informacao:
+    case Mensagens::Icone::Nenhum:
+    case Mensagens::Icone::Pergunta:
+        mensagens().informacao(linhas.first());
+        break;
+    }
+}
+
 void definePadraoMensagens(Mensagens *padrao)
 {
     padraoDefinido() = padrao;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Every message, question and prompt the program shows goes through this one service, so that
 // tests can answer them. The application puts its window implementation into the Ambiente at
 // start; tests put a script there.
@@ -78,3 +80,12 @@ Mensagens &mensagens();
 
 // The implementation used when the Ambiente has none; null puts the silent one back.
 void definePadraoMensagens(Mensagens *padrao);
+
+// The rows one run refused or skipped, told once the run has ended: none shows nothing; a
+// single one its own box (umaSo with the row; without it, the row alone in the box of the
+// icon); two or more one refusals window (Mensagens::listaRecusas) headed by `cabecalho`,
+// which says how many and what, however many rows.
+void mostraRecusas(const QStringList &linhas,
+                   const QString &cabecalho,
+                   Mensagens::Icone icone = Mensagens::Icone::Aviso,
+                   const std::function<void(const QString &linha)> &umaSo = {});

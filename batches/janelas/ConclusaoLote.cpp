@@ -30,11 +30,7 @@ QString textoRecusasExecucao(qsizetype quantas)
 
 void mostraRecusasExecucao(const QStringList &recusas)
 {
-    if (recusas.size() == 1)
-        mensagens().erro(recusas.first());
-    else if (recusas.size() > 1)
-        mensagens().listaRecusas(
-            textoRecusasExecucao(recusas.size()), recusas, Mensagens::Icone::Erro);
+    mostraRecusas(recusas, textoRecusasExecucao(recusas.size()), Mensagens::Icone::Erro);
 }
 
 EscolhaConclusao concluiExecucao(const ResultadoExecucao &resultado, const EntregaLote &entrega)

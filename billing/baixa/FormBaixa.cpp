@@ -548,9 +548,16 @@ bool FormBaixa::aplica()
                     m_nrNFAtual = n->second;
                     return n->first;
                 });
-            if (!r.naoBaixados.isEmpty())
-                mensagens().aviso(QStringLiteral("Processos não baixados:\r") +
-                                  r.naoBaixados.join(QStringLiteral("\r")));
+            // The run has ended (its transaction with it): what it left is told now, each list
+            // one alone in its box or more in one window.
+            mostraRecusas(r.naoBaixados,
+                          QStringLiteral("Os %1 processos abaixo não foram baixados:")
+                              .arg(r.naoBaixados.size()),
+                          Mensagens::Icone::Aviso,
+                          [](const QString &linha) {
+                              mensagens().aviso(QStringLiteral("Processos não baixados:\r") +
+                                                linha);
+                          });
             avisaAlterados(r.alterados);
         });
     }
@@ -562,12 +569,11 @@ bool FormBaixa::aplica()
 
 void FormBaixa::avisaAlterados(const QStringList &linhas)
 {
-    if (linhas.isEmpty())
-        return;
     QStringList texto;
     for (const QString &l : linhas)
         texto << textoAlteradoPorOutroUsuario(l);
-    mensagens().aviso(texto.join(QStringLiteral("\r")));
+    mostraRecusas(texto,
+                  QStringLiteral("Os %1 processos abaixo não foram alterados:").arg(texto.size()));
 }
 
 void FormBaixa::pesquisa(QTableView *grade)

@@ -62,7 +62,8 @@ public:
     void insereNumero();
     void apagaNumeros();
     bool aplica();
-    // The rows another user changed since the load, each "... - alterado por outro usuário".
+    // The rows another user changed since the load, each "... - alterado por outro usuário": one
+    // alone in its box, more in one refusals window.
     void avisaAlterados(const QStringList &linhas);
     // F2 in a grid.
     void pesquisa(QTableView *grade);

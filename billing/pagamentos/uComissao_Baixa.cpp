@@ -350,7 +350,10 @@ bool TfrmComissao_Baixa::aplica()
         return false;
     if (!r.alteradas.isEmpty()) {
         // Another user's amounts stay as they were saved; the list shows them again.
-        mensagens().aviso(r.alteradas.join(QStringLiteral("\r")));
+        // One alone in its box, more in one window.
+        mostraRecusas(
+            r.alteradas,
+            QStringLiteral("As %1 NF´s abaixo não foram atualizadas:").arg(r.alteradas.size()));
         for (LinhaPagamentoNF &l : m_linhas)
             l.alterada = false;
         carrega();

@@ -409,33 +409,48 @@ bool FormAcompanhamentoLote::reenvia()
     const QString pasta = pastaArquivosLote(m_membro.venda);
     const Sessao &s = sessao();
     const QList<LinhaAcompanhamento> marcados = linhasMarcadas();
-    for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
-        // Records registered by hand since the batch was written: sending it again would
-        // register them a second time.
-        const FeitosDoLote feitos = feitosDoLote(bancoConectado(), m_membro, lote);
-        if (feitos.todos()) {
-            mensagens().aviso(avisoReenvioFeito(lote));
-            continue;
+    // The batches not sent, told once the walk has ended (or failed): one alone in its box,
+    // more in one window.
+    QStringList recusas;
+    const auto mostra = [&recusas] {
+        mostraRecusas(
+            recusas,
+            QStringLiteral("Os %1 lotes abaixo não foram reenviados:").arg(recusas.size()));
+    };
+    try {
+        for (const LinhaAcompanhamento &lote : std::as_const(marcados)) {
+            // Records registered by hand since the batch was written: sending it again would
+            // register them a second time.
+            const FeitosDoLote feitos = feitosDoLote(bancoConectado(), m_membro, lote);
+            if (feitos.todos()) {
+                recusas << avisoReenvioFeito(lote);
+                continue;
+            }
+            using R = Mensagens::Resposta;
+            if (feitos.alguns() && mensagens().perguntaComIcone(perguntaReenvioFeitos(lote, feitos),
+                                                                Mensagens::Icone::Aviso,
+                                                                R::Nao) != R::Sim)
+                continue;
+            QString recusa;
+            const auto p = pedidoReenvio(m_membro, lote, pasta, recusa);
+            if (!p) {
+                recusas << recusa;
+                continue;
+            }
+            LancadorPortal::Lanca(PedidosPortal::EnviarLote(p->nTipoAcao,
+                                                            p->tipoLote,
+                                                            enderecoLogon(s.sHostLogon),
+                                                            p->arquivo,
+                                                            p->cnpjCpf,
+                                                            p->idLote,
+                                                            true));
         }
-        using R = Mensagens::Resposta;
-        if (feitos.alguns() && mensagens().perguntaComIcone(perguntaReenvioFeitos(lote, feitos),
-                                                            Mensagens::Icone::Aviso,
-                                                            R::Nao) != R::Sim)
-            continue;
-        QString recusa;
-        const auto p = pedidoReenvio(m_membro, lote, pasta, recusa);
-        if (!p) {
-            mensagens().aviso(recusa);
-            continue;
-        }
-        LancadorPortal::Lanca(PedidosPortal::EnviarLote(p->nTipoAcao,
-                                                        p->tipoLote,
-                                                        enderecoLogon(s.sHostLogon),
-                                                        p->arquivo,
-                                                        p->cnpjCpf,
-                                                        p->idLote,
-                                                        true));
+    } catch (...) {
+        // Those refused before the failure, then the failure's own box.
+        mostra();
+        throw;
     }
+    mostra();
     return true;
 }
 

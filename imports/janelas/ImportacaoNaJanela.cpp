@@ -11,8 +11,6 @@
 
 #include <QFileInfo>
 
-#include <functional>
-
 namespace {
 
 void mostraStatus(const QString &texto)
@@ -22,19 +20,6 @@ void mostraStatus(const QString &texto)
 }
 
 const QString textoEmpresa = QStringLiteral("Dravo Informática LTDA EPP");
-
-// The rows a run refused: a single one in its own box (umaSo), more in one window that says
-// how many and lists them, however many.
-void mostraRecusadas(const QStringList &linhas,
-                     const QString &cabecalho,
-                     Mensagens::Icone icone,
-                     const std::function<void()> &umaSo)
-{
-    if (linhas.size() == 1)
-        umaSo();
-    else if (linhas.size() > 1)
-        mensagens().listaRecusas(cabecalho, linhas, icone);
-}
 
 } // namespace
 
@@ -94,11 +79,11 @@ ImportarProcessos(QSqlDatabase db, const QString &sPlanilha, const OpcoesImporta
     } else if (r.fim == ResultadoImportarProc::Fim::SemLinhasOuColunas) {
         mensagens().erro(QStringLiteral("Planilha não contém linhas e/ou colunas!"));
     } else if (r.fim == ResultadoImportarProc::Fim::Importada) {
-        mostraRecusadas(
+        mostraRecusas(
             r.slErros,
             QStringLiteral("As %1 linhas abaixo não foram importadas:").arg(r.slErros.size()),
             Mensagens::Icone::Aviso,
-            [&] { mensagens().aviso(textoLinhasNaoImportadas(r)); });
+            [&](const QString &) { mensagens().aviso(textoLinhasNaoImportadas(r)); });
         if (!r.avisos.isEmpty())
             mensagens().informacao(textoCamposIgnorados(r));
         if (r.importadas == 0)
@@ -129,11 +114,11 @@ ResultadoMarvoll ImpProcMarvoll(QSqlDatabase db, const QString &sPlanilha, const
     } else if (r.fim == Fim::SemParte) {
         mensagens().aviso(QStringLiteral("Por favor informe o Adquirente / Vendedor!"));
     } else if (r.fim == Fim::Importada || r.fim == Fim::Interrompida) {
-        mostraRecusadas(r.naoImportados,
-                        QStringLiteral("Os %1 processos abaixo não foram importados:")
-                            .arg(r.naoImportados.size()),
-                        Mensagens::Icone::Aviso,
-                        [&] { mensagens().aviso(textoNaoImportadosMarvoll(r)); });
+        mostraRecusas(r.naoImportados,
+                      QStringLiteral("Os %1 processos abaixo não foram importados:")
+                          .arg(r.naoImportados.size()),
+                      Mensagens::Icone::Aviso,
+                      [&](const QString &) { mensagens().aviso(textoNaoImportadosMarvoll(r)); });
         if (!r.avisos.isEmpty())
             mensagens().informacao(QStringLiteral("Os campos abaixo foram ignorados:\r\r") +
                                    r.avisos.join(QStringLiteral(", \r")));
@@ -263,13 +248,12 @@ ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImpor
         for (const QString &linha : std::as_const(r.erros))
             GravaLogArquivo(QStringLiteral("ERRO.LOG"),
                             unidade + QStringLiteral(" - ERRO: ") + linha);
-        mostraRecusadas(
-            r.erros,
-            textoSuporte(acao,
-                         QStringLiteral("%1 arquivos ou processos não foram importados:")
-                             .arg(r.erros.size())),
-            Mensagens::Icone::Erro,
-            [&] { mensagens().erro(textoSuporte(acao, r.erros.first())); });
+        mostraRecusas(r.erros,
+                      textoSuporte(acao,
+                                   QStringLiteral("%1 arquivos ou processos não foram importados:")
+                                       .arg(r.erros.size())),
+                      Mensagens::Icone::Erro,
+                      [&](const QString &linha) { mensagens().erro(textoSuporte(acao, linha)); });
         if (r.falhas == 0 && !op.diaNaoBaixado.isValid())
             mensagens().informacao(textoConclusaoSISCOMEX(r));
         else
@@ -280,12 +264,14 @@ ImportarSISCOMEX(QSqlDatabase db, const QStringList &arquivos, const OpcoesImpor
                                "Collect.\rGostaria de visualizar os números dos processos "
                                "rejeitados?"),
                 Mensagens::Icone::Informacao) == Mensagens::Resposta::Sim)
-            mostraRecusadas(r.numerosRejeitados,
-                            QStringLiteral("Os %1 processos abaixo não foram importados por não "
-                                           "possuírem frete Collect:")
-                                .arg(r.numerosRejeitados.size()),
-                            Mensagens::Icone::Informacao,
-                            [&] { mensagens().informacao(textoRejeitados(r.numerosRejeitados)); });
+            mostraRecusas(r.numerosRejeitados,
+                          QStringLiteral("Os %1 processos abaixo não foram importados por não "
+                                         "possuírem frete Collect:")
+                              .arg(r.numerosRejeitados.size()),
+                          Mensagens::Icone::Informacao,
+                          [&](const QString &) {
+                              mensagens().informacao(textoRejeitados(r.numerosRejeitados));
+                          });
         if (!r.vendedoresVerificar.isEmpty())
             mensagens().aviso(
                 QStringLiteral("ATENÇÃO! Por favor verifique o cadastro dos vendedores abaixo:\r") +

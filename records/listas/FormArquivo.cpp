@@ -136,7 +136,7 @@ bool FormArquivo::executa()
             linhas << MovimentoArquivo::textoConflito(m_lado, sentido, id);
         for (const QString &id : std::as_const(ausentes))
             linhas << s + QLatin1Char(' ') + id + QStringLiteral(" não encontrado!");
-        mostraNaoProcessados(
+        mostraRecusas(
             linhas,
             QStringLiteral("Os %1 processos abaixo não foram %2:")
                 .arg(linhas.size())

@@ -77,14 +77,6 @@ FormListaMarcada::Configuracao configuracaoPagamento(const LadoLote &lado,
 
 } // namespace
 
-void mostraNaoProcessados(const QStringList &linhas, const QString &cabecalho)
-{
-    if (linhas.size() == 1)
-        mensagens().aviso(linhas.first());
-    else if (linhas.size() > 1)
-        mensagens().listaRecusas(cabecalho, linhas);
-}
-
 FormExclusaoRegistro::FormExclusaoRegistro(const LadoLote &lado,
                                            const QString &unidade,
                                            const QList<int> &permissoes,
@@ -126,7 +118,7 @@ bool FormExclusaoRegistro::executa()
             });
         if (!ok)
             return false; // the rows not reached stay ticked; no rebuild
-        mostraNaoProcessados(
+        mostraRecusas(
             ausentes,
             QStringLiteral("Os %1 %2 abaixo não foram excluídos:").arg(ausentes.size()).arg(s));
     }
@@ -188,7 +180,7 @@ bool FormExclusaoPagamento::executa()
             });
         if (!ok)
             return false; // the rows not reached stay ticked; no rebuild
-        mostraNaoProcessados(
+        mostraRecusas(
             ausentes,
             QStringLiteral("Os %1 %2s abaixo não foram excluídos:").arg(ausentes.size()).arg(p));
     }

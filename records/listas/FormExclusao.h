@@ -46,7 +46,3 @@ private:
 
 // The columns of the record lists of the bulk forms (exclusion and archive), without the tick.
 QList<FormListaMarcada::Coluna> colunasListaRegistro(const LadoLote &lado);
-
-// The rows a bulk run of these lists left where they were, each with its reason: a single one
-// in its warning box, more listed in one window headed by `cabecalho` (which says how many).
-void mostraNaoProcessados(const QStringList &linhas, const QString &cabecalho);

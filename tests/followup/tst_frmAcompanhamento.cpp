@@ -12,6 +12,7 @@
 #include "base/janelas/uAux_Processos.h"
 #include "batches/nucleo/RetornoArquivo.h"
 #include "platform/Ambiente.h"
+#include "tests/testsupport/MensagensRoteiro.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QApplication>
@@ -359,8 +360,8 @@ TEST_F(TesteAcompanhamento, excluirLotePerguntaEDesvincula)
     f->close();
 }
 
-// A ticked batch whose ZIP is not in the batch folder is named in a message and not sent; the
-// list comes back unticked.
+// Ticked batches whose ZIP is not in the batch folder are named in one window and not sent;
+// the list comes back unticked.
 TEST_F(TesteAcompanhamento, reenvioSemZipAvisaESegue)
 {
     FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_ReenvioLote"));
@@ -368,9 +369,13 @@ TEST_F(TesteAcompanhamento, reenvioSemZipAvisaESegue)
     f->alternaLinha(linhaDe(*f, 12));
     f->alternaLinha(linhaDe(*f, 11));
     f->findChild<QPushButton *>(QStringLiteral("btnReenviar"))->click();
-    ASSERT_EQ(roteiro.vistas.size(), 2) << roteiro.textos().join('\n').toStdString();
-    EXPECT_TRUE(roteiro.vistas[0].texto.contains("RASALFA.zip"));
-    EXPECT_TRUE(roteiro.vistas[1].texto.contains("RARALFA.zip"));
+    // Both in one window, in list order.
+    ASSERT_EQ(roteiro.vistas.size(), 1) << roteiro.textos().join('\n').toStdString();
+    EXPECT_EQ(roteiro.vistas[0].tipo, "recusas");
+    EXPECT_EQ(roteiro.vistas[0].texto, "Os 2 lotes abaixo não foram reenviados:");
+    ASSERT_EQ(roteiro.vistas[0].linhas.size(), 2);
+    EXPECT_TRUE(roteiro.vistas[0].linhas[0].contains("RASALFA.zip"));
+    EXPECT_TRUE(roteiro.vistas[0].linhas[1].contains("RARALFA.zip"));
     EXPECT_TRUE(linhas(*f, true).isEmpty());
     EXPECT_EQ(f->lista().recordCount(), 3);
     f->close();
@@ -407,6 +412,54 @@ TEST_F(TesteAcompanhamento, reenvioDeLoteComRegistrosDigitados)
         }
     }
     f->close();
+}
+
+// Ticked batches whose records were all registered by hand after the list was built are not
+// sent, and told once the re-send has ended: a single one in its own box with the text it
+// always had, two or more (here also 50) in one refusals window that lists every batch, and
+// no box of a batch.
+TEST_F(TesteAcompanhamento, reenvioDeLotesJaRegistradosNumaJanela)
+{
+    // Batches 100, 101, ... of BETA SERVICOS, one record each (X100 in batch 100).
+    int lotes = 0;
+    for (const int n : {1, 2, 50}) {
+        SCOPED_TRACE(n);
+        for (; lotes < n; ++lotes) {
+            executa(QStringLiteral("INSERT INTO RAS (ID_RAS, ID_ADQUIRENTE, ID_LOTE) VALUES "
+                                   "('X%1', 1, %1)")
+                        .arg(100 + lotes));
+            executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, LOTE) VALUES (%1, 'RASX%1.zip')")
+                        .arg(100 + lotes));
+        }
+        executa(QStringLiteral("UPDATE RAS SET NR_RAS = NULL WHERE ID_RAS LIKE 'X%'"));
+        FormAcompanhamentoLote *f = abre(QStringLiteral("TfrmRAS_ReenvioLote"));
+        ASSERT_TRUE(f);
+        QStringList esperadas;
+        for (int id = 100; id < 100 + n; ++id) {
+            ASSERT_NE(linhaDe(*f, id), -1);
+            f->alternaLinha(linhaDe(*f, id));
+            esperadas << QStringLiteral("Todos os processos do lote RASX%1.zip já possuem número "
+                                        "de registro.\rO lote não foi reenviado.")
+                             .arg(id);
+        }
+        executa(QStringLiteral("UPDATE RAS SET NR_RAS = '2612345678' WHERE ID_RAS LIKE 'X%'"));
+        roteiro.vistas.clear();
+        f->findChild<QPushButton *>(QStringLiteral("btnReenviar"))->click();
+        const QList<MensagensRoteiro::Vista> caixas = roteiro.caixas();
+        ASSERT_EQ(caixas.size(), 1) << roteiro.textos().join('\n').toStdString();
+        if (n == 1) {
+            EXPECT_EQ(caixas[0].tipo, "aviso");
+            EXPECT_EQ(caixas[0].texto, esperadas[0]);
+        } else {
+            EXPECT_EQ(caixas[0].tipo, "recusas");
+            EXPECT_EQ(caixas[0].texto,
+                      QStringLiteral("Os %1 lotes abaixo não foram reenviados:").arg(n));
+            EXPECT_EQ(caixas[0].linhas, esperadas);
+        }
+        EXPECT_EQ(roteiro.vistas.size(), 1); // nothing asked
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // F2 shows the records of the batch: those of the amendment batch's operations, too.

@@ -12,6 +12,19 @@ QStringList MensagensRoteiro::textos() const
     return l;
 }
 
+QList<MensagensRoteiro::Vista> MensagensRoteiro::caixas() const
+{
+    static const QStringList tipos{QStringLiteral("informacao"),
+                                   QStringLiteral("aviso"),
+                                   QStringLiteral("erro"),
+                                   QStringLiteral("recusas")};
+    QList<Vista> l;
+    for (const auto &v : vistas)
+        if (tipos.contains(v.tipo))
+            l << v;
+    return l;
+}
+
 bool MensagensRoteiro::viu(const QString &trecho) const
 {
     for (const auto &v : vistas)

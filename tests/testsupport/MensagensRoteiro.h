@@ -34,6 +34,9 @@ public:
     QList<Vista> vistas;
 
     QStringList textos() const;
+    // What only told the user, in order: the information, warning and error boxes and the
+    // refusals windows ("recusas"), without the questions and pickers.
+    QList<Vista> caixas() const;
     bool viu(const QString &trecho) const;
 
     void informacao(const QString &texto, const QString &titulo) override;

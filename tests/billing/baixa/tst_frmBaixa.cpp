@@ -6,6 +6,7 @@
 #include "app/principal/Principal_Servicos.h"
 #include "base/janelas/FechamentoForm.h"
 #include "platform/Ambiente.h"
+#include "tests/testsupport/MensagensRoteiro.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,6 +197,100 @@ TEST_P(FormBaixaLado, aplicarMostraOsAlteradosPorOutroUsuario)
               30.0); // the payment, which nobody else touched
     // Reloaded: A1 has an invoice now and left the list.
     EXPECT_EQ(f->registros().recordCount(), 0);
+}
+
+// What an apply leaves is told once it has ended: a single row in its own box with the text it
+// always had, two or more (here also 50) in one refusals window that lists every row, and no
+// box of a row. Both lists: the numbers no invoice was created for, and the rows another user
+// linked meanwhile.
+TEST_P(FormBaixaLado, oQueOAplicarDeixaVaiNumaJanela)
+{
+    FormBaixa *f = abre();
+    ASSERT_NE(f, nullptr);
+    digitaEConfirma(f->edID_Cliente, QStringLiteral("1"));
+    const QString &sigla = lado().sigla;
+    // The record rows without invoice: A1, then B002, B003, ... as many as asked.
+    int registros = 1;
+    auto listaSemNF = [&](int n) {
+        executa(QStringLiteral("UPDATE %1 SET ID_NF = NULL WHERE %2 <> 'A2'")
+                    .arg(lado().registro, lado().chave));
+        for (; registros < n; ++registros)
+            executa(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES ('B%6', 1, "
+                                   "'0000000002', '2025-08-06')")
+                        .arg(lado().registro,
+                             lado().chave,
+                             lado().parte.coluna,
+                             lado().numero,
+                             lado().dataRegistro)
+                        .arg(registros + 1, 3, 10, QLatin1Char('0')));
+        EXPECT_TRUE(f->carrega());
+        EXPECT_EQ(f->registros().recordCount(), n);
+        QStringList nomes;
+        for (int i = 0; i < f->registros().recordCount(); ++i)
+            nomes << sigla + QLatin1Char(' ') +
+                         f->registros()
+                             .valorEm(i, f->registros().indiceCampo(lado().chave))
+                             .toString()
+                             .trimmed();
+        return nomes;
+    };
+    auto numeroEmCadaRegistro = [&](const QString &numero) {
+        for (int i = 0; i < f->registros().recordCount(); ++i)
+            digitaNF(f->dbgRegistros, i, numero);
+    };
+    auto confere = [&](const QStringList &linhas, const QString &umaSo, const QString &cabecalho) {
+        const QList<MensagensRoteiro::Vista> caixas = roteiro.caixas();
+        ASSERT_EQ(caixas.size(), 1) << roteiro.textos().join('\n').toStdString();
+        if (linhas.size() == 1) {
+            EXPECT_EQ(caixas[0].tipo, QStringLiteral("aviso"));
+            EXPECT_EQ(caixas[0].texto, umaSo);
+            return;
+        }
+        EXPECT_EQ(caixas[0].tipo, QStringLiteral("recusas"));
+        EXPECT_EQ(caixas[0].texto, cabecalho);
+        QStringList vistas = caixas[0].linhas;
+        QStringList esperadas = linhas;
+        vistas.sort();
+        esperadas.sort();
+        EXPECT_EQ(vistas, esperadas);
+    };
+
+    for (const int n : {1, 2, 50}) {
+        SCOPED_TRACE(n);
+        // A number the client has no invoice of, not created: every record row is left.
+        const QStringList nomes = listaSemNF(n);
+        numeroEmCadaRegistro(QStringLiteral("X99"));
+        roteiro.vistas.clear();
+        roteiro.respostas = {QVariant::fromValue(R::Sim), QVariant::fromValue(R::Nao)};
+        f->aplica();
+        confere(nomes,
+                QStringLiteral("Processos não baixados:\r") + nomes.value(0),
+                QStringLiteral("Os %1 processos abaixo não foram baixados:").arg(n));
+
+        // Another user links every record row to invoice 10 after the load: all kept.
+        listaSemNF(n);
+        numeroEmCadaRegistro(QStringLiteral("N11"));
+        QSqlDatabase outro = QSqlDatabase::cloneDatabase(banco(), QStringLiteral("outroUsuario"));
+        ASSERT_TRUE(outro.open());
+        {
+            QSqlQuery q(outro);
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE %1 SET ID_NF = 10 WHERE %2 <> 'A2'")
+                                   .arg(lado().registro, lado().chave)));
+        }
+        outro.close();
+        outro = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("outroUsuario"));
+        roteiro.vistas.clear();
+        roteiro.respostas = {QVariant::fromValue(R::Sim)};
+        f->aplica();
+        QStringList alterados;
+        for (const QString &nome : nomes)
+            alterados << nome + QStringLiteral(" - alterado por outro usuário");
+        confere(alterados,
+                alterados.value(0),
+                QStringLiteral("Os %1 processos abaixo não foram alterados:").arg(n));
+        EXPECT_EQ(nfRegistro("A1").toInt(), 10);
+    }
 }
 
 TEST_P(FormBaixaLado, inserirNumeroEmTodasEDeleteLimpaUma)

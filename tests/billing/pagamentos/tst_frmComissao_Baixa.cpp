@@ -5,6 +5,7 @@
 #include "app/principal/Principal_Servicos.h"
 #include "base/filtro/uFiltrarSelecao.h"
 #include "platform/Ambiente.h"
+#include "tests/testsupport/MensagensRoteiro.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 
@@ -193,6 +196,66 @@ TEST_F(FormComissaoBaixa, valorPagoDigitadoPorTeclas)
               230.0);
     EXPECT_EQ(valorBanco(QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = 5")).toDouble(),
               100.0);
+}
+
+// Invoices whose amount received another user recorded after the load are kept as saved there
+// and told once the apply has ended: a single one in its own box with the text it always had,
+// two or more (here also 50) in one refusals window that lists every one, and no box of an
+// invoice.
+TEST_F(FormComissaoBaixa, alteradasPorOutroUsuarioNumaJanela)
+{
+    TfrmComissao_Baixa *f = abre();
+    ASSERT_NE(f, nullptr);
+    digitaEConfirma(f->edID_Cliente, QStringLiteral("1"));
+    // Client 1's unpaid invoices: A, then E002, E003, ... as many as asked.
+    int notas = 1;
+    for (const int n : {1, 2, 50}) {
+        SCOPED_TRACE(n);
+        executa(QStringLiteral("UPDATE NF SET VALOR_PAGO = NULL WHERE ID_CLIENTE = 1 AND "
+                               "ID_NF <> 2"));
+        for (; notas < n; ++notas)
+            executa(QStringLiteral("INSERT INTO NF (ID_NF, NR_NF, ID_CLIENTE, DATA_NF, VALOR) "
+                                   "VALUES (%1, 'E%2', 1, '2024-06-01', 100)")
+                        .arg(100 + notas)
+                        .arg(notas + 1, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f->carrega());
+        ASSERT_EQ(f->dbgComissao->rowCount(), n);
+        QStringList alteradas;
+        for (int i = 0; i < n; ++i) {
+            f->dbgComissao->item(i, TfrmComissao_Baixa::ValorPago)->setText(QStringLiteral("10"));
+            alteradas << QStringLiteral("NF ") +
+                             f->dbgComissao->item(i, TfrmComissao_Baixa::Numero)->text() +
+                             QStringLiteral(" - alterado por outro usuário");
+        }
+        {
+            QSqlDatabase outro =
+                QSqlDatabase::cloneDatabase(banco(), QStringLiteral("outroUsuario"));
+            ASSERT_TRUE(outro.open());
+            QSqlQuery q(outro);
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE NF SET VALOR_PAGO = 5 WHERE ID_CLIENTE = 1 "
+                                              "AND ID_NF <> 2")));
+            q.finish();
+            outro.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outroUsuario"));
+        roteiro.vistas.clear();
+        EXPECT_FALSE(f->aplica());
+        const QList<MensagensRoteiro::Vista> caixas = roteiro.caixas();
+        ASSERT_EQ(caixas.size(), 1) << roteiro.textos().join('\n').toStdString();
+        if (n == 1) {
+            EXPECT_EQ(caixas[0].tipo, QStringLiteral("aviso"));
+            EXPECT_EQ(caixas[0].texto, QStringLiteral("NF A - alterado por outro usuário"));
+        } else {
+            EXPECT_EQ(caixas[0].tipo, QStringLiteral("recusas"));
+            EXPECT_EQ(caixas[0].texto,
+                      QStringLiteral("As %1 NF´s abaixo não foram atualizadas:").arg(n));
+            EXPECT_EQ(caixas[0].linhas, alteradas);
+        }
+        // Kept as the other user saved it.
+        EXPECT_EQ(
+            valorBanco(QStringLiteral("SELECT VALOR_PAGO FROM NF WHERE ID_NF = 1")).toDouble(),
+            5.0);
+    }
 }
 
 // The period typed into the empty boxes shows there as it is typed and loads that period.
