@@ -30,11 +30,11 @@ fi
 limite_min=90
 # Expected seconds of each phase on two cores with an empty compiler cache (measured; the
 # package set-up depends on the network and is not counted).
-declare -A previsto=([pacotes]=0 [formato]=10 [configuracao]=20 [compilacao]=1200 [fuzz]=240
-    [ctest]=1200)
+declare -A previsto=([pacotes]=0 [formato]=10 [configuracao]=20 [compilacao]=1200 [programa]=600
+    [fuzz]=240 [ctest]=1200)
 declare -A nome_fase=([pacotes]="package set-up" [formato]="format check" [configuracao]="configure"
-    [compilacao]="build" [fuzz]="fuzz" [ctest]="ctest")
-fases=(pacotes formato configuracao compilacao fuzz ctest)
+    [compilacao]="build" [programa]="program build and first start" [fuzz]="fuzz" [ctest]="ctest")
+fases=(pacotes formato configuracao compilacao programa fuzz ctest)
 inicio_run=$SECONDS
 gasto_medido=0
 gasto_previsto=0
@@ -45,7 +45,7 @@ previsto_aqui() {
     # The expected seconds of a phase on this machine: the heavy phases share out over the cores.
     local f=$1
     case "$f" in
-    compilacao | fuzz | ctest) echo $((previsto[$f] * 2 / (nucleos < 2 ? 2 : nucleos))) ;;
+    compilacao | programa | fuzz | ctest) echo $((previsto[$f] * 2 / (nucleos < 2 ? 2 : nucleos))) ;;
     *) echo "${previsto[$f]}" ;;
     esac
 }
@@ -78,7 +78,7 @@ termina_fase() {
     # What is left is scaled up by how much slower than expected the heavy phases went so far
     # (a slow or busy machine).
     case "$fase_atual" in
-    compilacao | fuzz | ctest)
+    compilacao | programa | fuzz | ctest)
         gasto_medido=$((gasto_medido + gasto))
         gasto_previsto=$((gasto_previsto + esperado))
         ;;
@@ -121,7 +121,7 @@ pacotes=(
     firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
     libzip-dev libxlsxwriter-dev libfreexl-dev libshp-dev libssl-dev openssl
     libgtest-dev libgmock-dev googletest libcpp-httplib-dev
-    xvfb xauth fonts-dejavu-core poppler-utils
+    xvfb xauth xdotool fonts-dejavu-core poppler-utils
     clang clang-format libclang-rt-14-dev python3
 )
 if [ "$acao" = test ]; then
@@ -178,13 +178,21 @@ test)
     # Every #include must be of the file's own target or of one it links (the configure step
     # has already refused a core library that reaches Qt Widgets).
     python3 scripts/checa_includes.py build-test
-    # The program's own build (no tests, no benchmarks, as the run command configures it) must
-    # configure too.
+    # The program's own build (no tests, no benchmarks, as the run command configures it): the
+    # tests reach the tree's libraries as shared objects, the program the user runs links them
+    # statically, so it is built and started in a phase of its own below.
     cmake -S . -B build-test/programa -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRAVENTUM_TESTS=OFF \
         -DPRAVENTUM_BENCH=OFF >/dev/null
     termina_fase
     comeca_fase compilacao
     cmake --build build-test -j "$jobs"
+    termina_fase
+    # The program as the run command builds it (Release, the tree's libraries linked
+    # statically), started once on an empty program folder under a virtual X server: the first
+    # start's questions typed in, the database created, the main window reached, a clean end.
+    comeca_fase programa
+    cmake --build build-test/programa -j "$jobs"
+    bash scripts/primeira_partida.sh build-test/programa/bin/praventum build-test/primeira_partida
     termina_fase
     # The readers of outside input under libFuzzer, a bounded run each (seconds per target;
     # FUZZ_TEMPO, when set, gives every target that time instead). They run one per core.
