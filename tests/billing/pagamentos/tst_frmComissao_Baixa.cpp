@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -165,8 +166,14 @@ TEST_F(FormComissaoBaixa, valorPagoDigitadoPorTeclas)
             editor, Qt::LeftButton, {}, QPoint(editor->width() - 6, editor->height() / 2));
         EXPECT_EQ(editor->selectedText(), editor->text());
         QTest::keyClicks(editor, teclas);
+        // Enter hands the text over in a queued call, and the question about an amount above
+        // the invoice's value comes in another one after it: waited for until the editor has
+        // gone and nothing is left queued, not for a fixed time (a busy machine runs past it).
+        const QPointer<QLineEdit> aberto(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return aberto.isNull(); }, 10000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
     };
     const auto pago = [&](int linha) {
         return g->item(linha, TfrmComissao_Baixa::ValorPago)->text();
