@@ -133,8 +133,13 @@ public:
 
 private:
     QVariant chave(const QString &texto) const;
-    // Posts the row on screen (see DefinicaoCadastro::chaveSorteada); a new row whose key is
-    // taken is refused with a plain text.
+    // The code columns of a fixed width (ID_PAIS, ID_MOEDA, ID_ENQUADRAMENTO; CodigosTabela.h)
+    // of the row on screen as they are written: padded with zeros ("23" is "023"). In a stored
+    // row the key stays as stored, and a code equal to the one loaded but for its padding keeps
+    // the loaded value, so the row is neither written nor compared on it.
+    void ajustaCodigos();
+    // Posts the row on screen (its codes shaped by ajustaCodigos) (see
+    // DefinicaoCadastro::chaveSorteada); a new row whose key is taken is refused with a plain text.
     void aplica();
     void abre(const QVariant &chave);
 
