@@ -747,14 +747,6 @@ QVariant ClientDataSet::valor(const QString &nome) const
     return valorAtual(i);
 }
 
-QVariant ClientDataSet::valorOriginal(const QString &nome) const
-{
-    const int i = indiceCampo(nome);
-    if (i < 0)
-        throw Erro(QStringLiteral("%1: campo %2 não encontrado").arg(this->nome(), nome));
-    return m_estado == Estado::Editando ? m_original.value(i) : QVariant();
-}
-
 void ClientDataSet::setValor(const QString &nome, const QVariant &v)
 {
     campo(nome).setValor(v);

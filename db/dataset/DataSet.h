@@ -179,9 +179,6 @@ public:
     Campo campo(int indice) { return Campo(this, indice); }
     QVariant valor(const QString &nome) const;
     void setValor(const QString &nome, const QVariant &v);
-    // The value of a field as the row being edited was read (what an update compares with the
-    // stored row); null outside an edit and in a new row.
-    QVariant valorOriginal(const QString &nome) const;
 
     QVariant valorEm(int linha, int coluna) const;
 

@@ -53,6 +53,13 @@ ControleCadastro::ControleCadastro(DefinicaoCadastro definicao)
                              .arg(m_def.tabela, m_def.campoChave, parametroCodigo));
     m_cds.setProvider(&m_sql);
     m_cdsTemp.setProvider(&m_sqlTemp);
+    // The codes of the row as read, taken when an edit starts (what the update compares with).
+    m_cds.eventos().beforeEdit = [this](ClientDataSet &cds) {
+        m_codigosLidos.clear();
+        for (const CampoStrZero &c : camposLarguraFixa())
+            if (cds.temCampo(c.campo))
+                m_codigosLidos.insert(c.campo, cds.valor(c.campo));
+    };
 }
 
 ControleCadastro::~ControleCadastro()
@@ -176,7 +183,7 @@ void ControleCadastro::ajustaCodigos()
                 continue;
             // A code that differs from the one loaded only by its padding is no change: the
             // stored row keeps it (an older row, unpadded) and is not compared on it.
-            const QVariant lido = m_cds.valorOriginal(c.campo);
+            const QVariant lido = m_codigosLidos.value(c.campo);
             if (!lido.isNull() &&
                 codigoTabela(c.campo, lido.toString()) == codigoTabela(c.campo, v.toString())) {
                 if (lido != v)

@@ -7,6 +7,7 @@
 #include "base/funcoes/FuncoesTexto.h" // soDigitos, for the masked codes of the registers
 #include "db/dataset/DataSet.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -150,4 +151,6 @@ private:
     ClientDataSet m_cdsTemp;
     EstadoCadastro m_estado = EstadoCadastro::Vazio;
     bool m_alterado = false;
+    // The fixed-width codes of the row being edited as it was read.
+    QHash<QString, QVariant> m_codigosLidos;
 };

@@ -188,7 +188,7 @@ QList<EnquadServico> enquadramentosDoServico(const QString &servico)
         bancoConectado(),
         QStringLiteral("SELECT E.ID_ENQUADRAMENTO, E.DESCRICAO FROM SERVICO_ENQUAD S "
                        "JOIN ENQUADRAMENTO E ON UPPER(%1) = UPPER(%2) "
-                       "WHERE S.ID_SERVICO = :s ORDER BY E.ID_ENQUADRAMENTO")
+                       "WHERE S.ID_SERVICO = :s ORDER BY %1")
             .arg(sqlCodigoTabela(colunaEnquadramento, QStringLiteral("E.ID_ENQUADRAMENTO")),
                  sqlCodigoTabela(colunaEnquadramento, QStringLiteral("S.ID_ENQUADRAMENTO"))));
     q.bind(QStringLiteral("s"), servico.trimmed());
