@@ -28,6 +28,23 @@ QString codigoTabela(const QString &coluna, const QString &texto)
     return codigoComLargura(texto, larguraCodigo(coluna));
 }
 
+QString sqlCodigoTabela(const QString &coluna, const QString &expressao)
+{
+    const int largura = larguraCodigo(coluna);
+    if (largura == 0)
+        return expressao;
+    // LPAD of an empty text would give "000": an empty code is no code.
+    return QStringLiteral("CASE WHEN TRIM(%1) = '' THEN '' ELSE LPAD(TRIM(%1), %2, '0') END")
+        .arg(expressao)
+        .arg(largura);
+}
+
+QString sqlMesmoCodigo(const QString &coluna, const QString &tabela, const QString &linha)
+{
+    return sqlCodigoTabela(coluna, tabela + QLatin1Char('.') + coluna) + QStringLiteral(" = ") +
+           sqlCodigoTabela(coluna, linha + QLatin1Char('.') + coluna);
+}
+
 QStringList formasCodigo(const QString &coluna, const QString &texto)
 {
     const QString digitado = texto.trimmed();

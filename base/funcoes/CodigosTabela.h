@@ -26,6 +26,18 @@ QString codigoComLargura(const QString &texto, int largura);
 // column the trimmed text.
 QString codigoTabela(const QString &coluna, const QString &texto);
 
+// The SQL expression of a stored code of `coluna` in the form codigoTabela gives it, for a
+// comparison or a join that must also meet a row kept unpadded before codes were shaped: for a
+// column of a fixed width, `expressao` trimmed and padded on the left with zeros (an empty text
+// stays empty, null stays null); for any other column `expressao` itself. `coluna` and
+// `expressao` come from fixed texts of the callers, never from input.
+QString sqlCodigoTabela(const QString &coluna, const QString &expressao);
+
+// The join condition of a code table (alias `tabela`) to a row holding one of its codes (alias
+// `linha`) on the column `coluna` of both: "T.ID_PAIS = R.ID_PAIS", each side taken by
+// sqlCodigoTabela, so a row or a register code kept unpadded still meets its match.
+QString sqlMesmoCodigo(const QString &coluna, const QString &tabela, const QString &linha);
+
 // The codes a lookup tries, in order: the code as stored, then the trimmed text as typed when it
 // differs (a row kept unpadded before codes were shaped). Empty for an empty text.
 QStringList formasCodigo(const QString &coluna, const QString &texto);

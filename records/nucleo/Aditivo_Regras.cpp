@@ -1,6 +1,7 @@
 #include "records/nucleo/Aditivo_Regras.h"
 
 #include "base/funcoes/Chaves.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
@@ -57,8 +58,12 @@ RegistroAditivo leRegistroAditivo(QSqlDatabase db, const LadoLote &lado, const Q
         return r;
     Consulta c(db,
                QStringLiteral("SELECT R.%1, R.%2, R.ID_MOEDA, M.SIMBOLO, R.REFERENCIA FROM %3 R "
-                              "LEFT JOIN MOEDA M ON M.ID_MOEDA = R.ID_MOEDA WHERE R.%1 = :id")
-                   .arg(lado.chave, lado.numero, lado.registro));
+                              "LEFT JOIN MOEDA M ON %4 WHERE R.%1 = :id")
+                   .arg(lado.chave,
+                        lado.numero,
+                        lado.registro,
+                        sqlMesmoCodigo(
+                            QStringLiteral("ID_MOEDA"), QStringLiteral("M"), QStringLiteral("R"))));
     c.bind(QStringLiteral("id"), id);
     c.executa();
     if (!c.proximo())
@@ -160,7 +165,7 @@ ResultadoAditivo gravaOperacaoAditivo(QSqlDatabase db,
     c.bind(QStringLiteral("id"), id);
     c.bind(QStringLiteral("servico"), codigoGravado(op.servico.toUpper(), kLarguraServico));
     c.bind(QStringLiteral("nbs"), codigoGravado(op.nbs, kLarguraNbs));
-    c.bind(QStringLiteral("pais"), codigoGravado(op.pais, kLarguraPais));
+    c.bind(QStringLiteral("pais"), codigoTabelaGravado(QStringLiteral("ID_PAIS"), op.pais));
     c.bind(QStringLiteral("modo"), op.modo);
     c.bind(QStringLiteral("inicio"), dataOuNula(op.inicio));
     c.bind(QStringLiteral("conclusao"), dataOuNula(op.conclusao));

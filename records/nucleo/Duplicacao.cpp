@@ -1,5 +1,6 @@
 #include "records/nucleo/Duplicacao.h"
 
+#include "base/funcoes/CodigosTabela.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
@@ -245,10 +246,11 @@ FonteDuplicacao leFonteDuplicacao(QSqlDatabase db, const LadoLote &lado, const Q
     f.parte = codigoNome(db, parte);
     f.contraparte = contraparte == parte ? f.parte : codigoNome(db, contraparte);
     if (!moeda.isEmpty()) {
-        Consulta m(
-            db,
-            QStringLiteral("SELECT ID_MOEDA, DESCRICAO, SIMBOLO FROM MOEDA WHERE ID_MOEDA = :m"));
-        m.bind(QStringLiteral("m"), moeda);
+        const QString coluna = QStringLiteral("ID_MOEDA");
+        Consulta m(db,
+                   QStringLiteral("SELECT ID_MOEDA, DESCRICAO, SIMBOLO FROM MOEDA WHERE %1 = :m")
+                       .arg(sqlCodigoTabela(coluna, coluna)));
+        m.bind(QStringLiteral("m"), codigoTabela(coluna, moeda));
         m.executa();
         if (m.proximo()) {
             f.moeda = m.valor(0).toString().trimmed() + QStringLiteral(" - ") +

@@ -1,5 +1,6 @@
 #include "records/nucleo/EditorRegistro_Regras.h"
 
+#include "base/funcoes/CodigosTabela.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
@@ -85,8 +86,12 @@ std::optional<Moeda> leMoeda(QSqlDatabase db, const QString &codigo)
     const QString id = codigo.trimmed();
     if (id.isEmpty())
         return std::nullopt;
-    Consulta c(db, QStringLiteral("SELECT DESCRICAO, SIMBOLO FROM MOEDA WHERE ID_MOEDA = :id"));
-    c.bind(QStringLiteral("id"), id);
+    // Found padded ("23" is "023") or as an older row kept it.
+    const QString coluna = QStringLiteral("ID_MOEDA");
+    Consulta c(db,
+               QStringLiteral("SELECT DESCRICAO, SIMBOLO FROM MOEDA WHERE %1 = :id")
+                   .arg(sqlCodigoTabela(coluna, coluna)));
+    c.bind(QStringLiteral("id"), codigoTabela(coluna, id));
     c.executa();
     if (!c.proximo())
         return std::nullopt;

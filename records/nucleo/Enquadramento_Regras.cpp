@@ -1,5 +1,7 @@
 #include "records/nucleo/Enquadramento_Regras.h"
 
+#include "base/funcoes/CodigosTabela.h"
+
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Erros.h"
@@ -13,10 +15,13 @@
 
 namespace {
 
-// Codes compare as the register keeps them: trimmed, capitals.
+const QString colunaCodigo = QStringLiteral("ID_ENQUADRAMENTO");
+
+// Codes compare and are written as the register keeps them: trimmed, padded with zeros to the
+// code's width ("23" is "023"), capitals. A row kept unpadded compares the same.
 QString normaliza(const QString &codigo)
 {
-    return codigo.trimmed().toUpper();
+    return codigoTabela(colunaCodigo, codigo).toUpper();
 }
 
 // "WHERE ID_RAS = :reg AND ID_OPERACAO = :op" of the target's rows.
@@ -154,7 +159,7 @@ ListaEnquadramentos listaEnquadramentos(QSqlDatabase db, const AlvoEnquadramento
         while (c.proximo()) {
             const QString cod = c.valor(0).toString();
             registro.insert(normaliza(cod), c.valor(1).toString());
-            codigoRegistro.insert(normaliza(cod), cod.trimmed());
+            codigoRegistro.insert(normaliza(cod), codigoTabela(colunaCodigo, cod));
         }
     }
     const bool comMarcas = e.lado;
@@ -215,8 +220,8 @@ CodigoEnquadramento confereCodigoEnquadramento(QSqlDatabase db,
         return r;
     Consulta c(db,
                QStringLiteral("SELECT DESCRICAO, ") + esquema.colunaModulo +
-                   QStringLiteral(", INDICADOR_RC FROM ENQUADRAMENTO "
-                                  "WHERE UPPER(ID_ENQUADRAMENTO) = :cod"));
+                   QStringLiteral(", INDICADOR_RC FROM ENQUADRAMENTO WHERE UPPER(%1) = :cod")
+                       .arg(sqlCodigoTabela(colunaCodigo, colunaCodigo)));
     c.bind(QStringLiteral("cod"), r.codigo);
     c.executa();
     if (!c.proximo()) {
@@ -386,7 +391,7 @@ substituiPeloServico(QSqlDatabase db, const AlvoEnquadramento &alvo, const QStri
     }
     for (const QString &m : std::as_const(modelo))
         if (!mantidas.contains(normaliza(m)))
-            insere(db, alvo, m, {});
+            insere(db, alvo, codigoTabela(colunaCodigo, m), {});
     if (retificacao)
         marcaRetificacaoEnquadramento(db, alvo);
     t.commit();

@@ -73,7 +73,7 @@ bool ehMarcadorSemEnquadramento(const QString &codigo);
 
 struct LinhaEnquadramento
 {
-    QString codigo;
+    QString codigo; // the register's code, padded to its width
     QString descricao;
     QString nrRc; // digits only; where the table keeps an RC number
     // EXCLUSAO: null, -1 (excluded, not yet sent) or 1 (exclusion sent); with ENVIADO, always
@@ -104,7 +104,7 @@ enum class SituacaoCodigo {
 struct CodigoEnquadramento
 {
     SituacaoCodigo situacao = SituacaoCodigo::Vazio;
-    QString codigo;    // trimmed, upper-cased
+    QString codigo;    // trimmed, padded to its width, upper-cased
     QString descricao; // what the description box shows
     bool indicadorRC = false;
 };

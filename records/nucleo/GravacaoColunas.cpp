@@ -1,5 +1,7 @@
 #include "records/nucleo/GravacaoColunas.h"
 
+#include "base/funcoes/CodigosTabela.h"
+
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ExecutaSql.h"
 #include "platform/Erros.h"
@@ -31,13 +33,15 @@ QString igual(const ColunaGravada &c, const QVariant &v, QList<QPair<QString, QV
     if (c.tipo == TipoColuna::Marca)
         return v.isNull() ? QStringLiteral("(%1 IS NULL OR %1 <> -1)").arg(c.nome)
                           : QStringLiteral("%1 = -1").arg(c.nome);
+    const bool texto = c.tipo == TipoColuna::Texto || c.tipo == TipoColuna::Codigo;
     if (v.isNull())
-        return c.tipo == TipoColuna::Texto
-                   ? QStringLiteral("(%1 IS NULL OR TRIM(%1) = '')").arg(c.nome)
-                   : QStringLiteral("%1 IS NULL").arg(c.nome);
+        return texto ? QStringLiteral("(%1 IS NULL OR TRIM(%1) = '')").arg(c.nome)
+                     : QStringLiteral("%1 IS NULL").arg(c.nome);
     const QString o = QStringLiteral(":o%1").arg(valores.size());
     valores << qMakePair(o, v);
-    return c.nome + QStringLiteral(" = ") + marcador(c, o);
+    const QString guardado =
+        c.tipo == TipoColuna::Codigo ? sqlCodigoTabela(c.nome, c.nome) : c.nome;
+    return guardado + QStringLiteral(" = ") + marcador(c, o);
 }
 
 void executaNaLinha(QSqlDatabase db,

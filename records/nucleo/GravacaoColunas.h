@@ -22,6 +22,9 @@ class Consulta;
 enum class TipoColuna {
     Valor, // integers and dates: null matches IS NULL
     Texto, // a blank value read matches null or blank text
+    // A code of a fixed width (ID_MOEDA, ID_PAIS; CodigosTabela.h), written padded: matched as
+    // Texto, the stored value taken padded too, so a row kept unpadded ("23") holds "023".
+    Codigo,
     Blob,  // never matched: the engine compares no text blobs
     Exata, // NUMERIC(18,2): the decimal text cast exactly, never through a double
     Marca  // -1 set; anything else (null, 0) reads as not set

@@ -1,6 +1,7 @@
 #include "records/nucleo/GravacaoImportacao.h"
 
 #include "base/funcoes/Chaves.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ExecutaSql.h"
@@ -76,6 +77,13 @@ ColunaGravada coluna(const QString &nome, TipoColuna tipo, const QVariant &valor
     return {nome, tipo, valor, QVariant()};
 }
 
+// The value a code column is compared with (or written as): a code of a fixed width padded
+// (stored rows are taken through sqlCodigoTabela), any other as given.
+QString valorCondicao(const QString &coluna, const QString &valor)
+{
+    return larguraCodigo(coluna) > 0 ? codigoTabela(coluna, valor) : valor;
+}
+
 QString chaveObrigatoria(const QString &id)
 {
     if (id.trimmed().isEmpty())
@@ -92,13 +100,15 @@ void vincula(QSqlDatabase db,
              const QString &colunaValor,
              const QString &id,
              int operacao,
-             const QString &valor,
+             const QString &valorDado,
              bool exclusao,
              bool operacaoNova = false)
 {
     Chamada ch(db);
-    const QString onde =
-        QStringLiteral("%1 = :id AND ID_OPERACAO = :op AND %2 = :v").arg(lado.chave, colunaValor);
+    // A classification code is written padded and found also where a row kept it unpadded.
+    const QString valor = valorCondicao(colunaValor, valorDado);
+    const QString onde = QStringLiteral("%1 = :id AND ID_OPERACAO = :op AND %2 = :v")
+                             .arg(lado.chave, sqlCodigoTabela(colunaValor, colunaValor));
     const auto ausente = [&] {
         Consulta &existe =
             ch.sql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, onde));
@@ -432,10 +442,13 @@ namespace {
 
 // "C = :x" for a filled value, "(C IS NULL OR C = '')" for a blank one (a stored blank and a
 // stored null are the same absence); the parameter is bound by the caller only when filled.
+// A code of a fixed width (ID_PAIS) is compared padded on both sides: valorCondicao gives the
+// value bound.
 QString condicaoTexto(const QString &coluna, const QString &parametro, const QString &valor)
 {
-    return valor.trimmed().isEmpty() ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(coluna)
-                                     : QStringLiteral("%1 = %2").arg(coluna, parametro);
+    return valor.trimmed().isEmpty()
+               ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(coluna)
+               : QStringLiteral("%1 = %2").arg(sqlCodigoTabela(coluna, coluna), parametro);
 }
 
 // The first party (lowest key) meeting every condition (and `fixa`, a fixed one), 0 when none.
@@ -454,7 +467,8 @@ int parteAchada(Chamada &ch,
                              .arg(onde.join(QLatin1String(" AND "))));
     for (int i = 0; i < condicoes.size(); ++i)
         if (!condicoes[i].second.trimmed().isEmpty())
-            c.bind(QStringLiteral(":c%1").arg(i), condicoes[i].second);
+            c.bind(QStringLiteral(":c%1").arg(i),
+                   valorCondicao(condicoes[i].first, condicoes[i].second));
     return c.escalar().toInt();
 }
 
@@ -514,8 +528,8 @@ int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p)
                 coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(p.nome)),
                 coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(p.endereco)),
                 coluna(QStringLiteral("ID_PAIS"),
-                       TipoColuna::Texto,
-                       codigoGravado(p.pais, kLarguraPais)),
+                       TipoColuna::Codigo,
+                       codigoTabelaGravado(QStringLiteral("ID_PAIS"), p.pais)),
                 coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
                 coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(p.nif)),
                 coluna(QStringLiteral("TIPO_EMPRESA"),
@@ -592,7 +606,7 @@ partePorNome(QSqlDatabase db, const QString &nome, const std::optional<QString> 
     Consulta &c = ch.sql(sql);
     c.bind(QStringLiteral(":nome"), nome.toUpper());
     if (pais && !pais->trimmed().isEmpty())
-        c.bind(QStringLiteral(":pais"), pais->trimmed());
+        c.bind(QStringLiteral(":pais"), valorCondicao(QStringLiteral("ID_PAIS"), *pais));
     c.executa();
     std::optional<ParteEncontrada> r;
     if (c.proximo()) {
@@ -617,6 +631,13 @@ QList<ColunaGravada> colunasParte(const ParteImportada &p)
         if (v)
             cs << coluna(QLatin1String(nome), TipoColuna::Texto, textoOuNulo(v->trimmed()));
     };
+    // A code of a fixed width padded, not cut: a longer one is refused by the database.
+    const auto codigo = [&](const char *nome, const std::optional<QString> &v) {
+        if (v)
+            cs << coluna(QLatin1String(nome),
+                         TipoColuna::Codigo,
+                         textoOuNulo(codigoTabela(QLatin1String(nome), *v)));
+    };
     inteiro("PESSOA", p.pessoa);
     texto("CNPJ_CPF", p.cnpjCpf);
     texto("NOME", p.nome);
@@ -627,7 +648,7 @@ QList<ColunaGravada> colunasParte(const ParteImportada &p)
     texto("CIDADE", p.cidade);
     texto("UF", p.uf);
     texto("CEP", p.cep);
-    texto("ID_PAIS", p.idPais);
+    codigo("ID_PAIS", p.idPais);
     texto("CONTATO", p.contato);
     texto("TELEFONE", p.telefone);
     texto("EMAIL", p.email);
@@ -694,16 +715,18 @@ int criaParteEstrangeira(QSqlDatabase db,
                          const QString &pais)
 {
     Chamada ch(db);
-    const int k = criaParte(
-        ch,
-        {
-            coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(nome)),
-            coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(endereco)),
-            coluna(QStringLiteral("ID_PAIS"), TipoColuna::Texto, codigoGravado(pais, kLarguraPais)),
-            coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
-            coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(nif)),
-            coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
-        });
+    const int k =
+        criaParte(ch,
+                  {
+                      coluna(QStringLiteral("NOME"), TipoColuna::Texto, textoOuNulo(nome)),
+                      coluna(QStringLiteral("ENDERECO"), TipoColuna::Texto, textoOuNulo(endereco)),
+                      coluna(QStringLiteral("ID_PAIS"),
+                             TipoColuna::Codigo,
+                             codigoTabelaGravado(QStringLiteral("ID_PAIS"), pais)),
+                      coluna(QStringLiteral("NACIONALIDADE"), TipoColuna::Valor, 1),
+                      coluna(QStringLiteral("NIF"), TipoColuna::Texto, textoOuNulo(nif)),
+                      coluna(QStringLiteral("UF"), TipoColuna::Texto, QStringLiteral("EX")),
+                  });
     ch.conclui();
     return k;
 }

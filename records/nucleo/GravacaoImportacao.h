@@ -29,7 +29,7 @@ struct CabecalhoImportado
     QString referencia{};                // REFERENCIA; blank: null
     int parteNacional = 0;               // lado.parte column; 0: null
     int parteEstrangeira = 0;            // the other party column; 0: null
-    QString moeda{};                     // ID_MOEDA (trimmed, at most 3 characters; blank: null)
+    QString moeda{};                     // ID_MOEDA (trimmed, at most 3, padded; blank: null)
     QString observacoes{};               // blank: null
     QString obsInterna{};                // blank: null
     QString numero{};                    // NR_RAS / NR_RVS; blank: null
@@ -61,7 +61,7 @@ struct OperacaoImportada
     int numero = 1;
     QString servico{};         // ID_SERVICO; blank: null
     QString nbs{};             // ID_NBS (at most 9 digits)
-    QString pais{};            // ID_PAIS (3)
+    QString pais{};            // ID_PAIS (3, padded with zeros)
     std::optional<int> modo{}; // MODO_PRESTACAO 1..4
     QDate inicio{}, conclusao{};
     qint64 valor = 0;     // cents
@@ -89,7 +89,8 @@ void vinculaNumeroImportado(QSqlDatabase db,
                             const QString &numero,
                             bool exclusao,
                             bool operacaoNova = false);
-// A classification of the operation, by the same rule.
+// A classification of the operation, by the same rule; the code is stored padded with zeros
+// ("23" is "023") and a row kept unpadded is found as the same code.
 void vinculaEnquadramentoImportado(QSqlDatabase db,
                                    const LadoLote &lado,
                                    const QString &id,
@@ -165,7 +166,9 @@ struct ParteEstrangeira
     std::optional<int> tipoEmpresa{}, motivoNif{};
 };
 // Found by NOME + ENDERECO + NIF (a null matching a null), else created: NACIONALIDADE 1, UF
-// "EX", ID_PAIS the first 3 characters.
+// "EX", ID_PAIS the first 3 characters padded with zeros ("23" is "023").
+// Every party write below stores a country padded the same way, and every find by country
+// compares both sides padded, so a party kept unpadded by an older version is still found.
 int parteEstrangeiraImportada(QSqlDatabase db, const ParteEstrangeira &p);
 
 // A party as an import brings it from another register: each column given is written (a blank

@@ -34,7 +34,7 @@ struct RegistroDados
     QString referencia{};  // REFERENCIA: the client's reference; blank stores null
     QString parte{};       // ADQ_VEND code of the client's own party (see LadoLote::parte)
     QString contraparte{}; // the other party; a code that is no number stores null
-    QString moeda{};       // ID_MOEDA: trimmed, at most 3 characters
+    QString moeda{};       // ID_MOEDA: trimmed, at most 3 characters, padded with zeros
     QString documento{};
     QString observacoes{};
     QString obsInterna{};

@@ -1,5 +1,6 @@
 #include "records/nucleo/ModeloRegistro.h"
 
+#include "base/funcoes/CodigosTabela.h"
 #include "db/dataset/ValoresCampo.h"
 #include "platform/Decimal.h"
 
@@ -36,6 +37,11 @@ const auto codigo = [](int largura) {
         return codigoGravado(t, largura);
     };
 };
+const auto codigoTabelaDe = [](const QString &coluna) {
+    return [coluna](const QString &t) {
+        return codigoTabelaGravado(coluna, t);
+    };
+};
 
 } // namespace
 
@@ -48,6 +54,14 @@ std::optional<int> parteDoCodigo(const QString &codigo)
 QVariant codigoGravado(const QString &texto, int largura)
 {
     return textoOuNulo(texto.trimmed().left(largura));
+}
+
+QVariant codigoTabelaGravado(const QString &coluna, const QString &texto)
+{
+    const int largura = larguraCodigo(coluna);
+    Q_ASSERT(largura > 0);
+    const QVariant v = codigoGravado(texto, largura);
+    return v.isNull() ? v : QVariant(codigoComLargura(v.toString(), largura));
 }
 
 QList<ColunaGravada> colunasCabecalho(const LadoLote &lado,
@@ -68,10 +82,10 @@ QList<ColunaGravada> colunasCabecalho(const LadoLote &lado,
           campo(lido, &V::contraparte),
           opcionalOuNulo);
     l.poe(QStringLiteral("ID_MOEDA"),
-          TipoColuna::Texto,
+          TipoColuna::Codigo,
           novo.moeda,
           campo(lido, &V::moeda),
-          codigo(kLarguraMoeda));
+          codigoTabelaDe(QStringLiteral("ID_MOEDA")));
     if (novo.documento) {
         const QString *documentoLido = lido && lido->documento ? &*lido->documento : nullptr;
         l.poe(
@@ -141,10 +155,10 @@ QList<ColunaGravada> colunasOperacao(const ValoresOperacao &novo,
           campo(lido, &V::nbs),
           codigo(kLarguraNbs));
     l.poe(QStringLiteral("ID_PAIS"),
-          TipoColuna::Texto,
+          TipoColuna::Codigo,
           novo.pais,
           campo(lido, &V::pais),
-          codigo(kLarguraPais));
+          codigoTabelaDe(QStringLiteral("ID_PAIS")));
     l.poe(QStringLiteral("MODO_PRESTACAO"),
           TipoColuna::Valor,
           novo.modo,

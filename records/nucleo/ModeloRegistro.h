@@ -9,7 +9,9 @@
 // brings; the editor's employer of an operation.
 //
 // The rules: a code column (currency, service, NBS, country, employer number) is trimmed and
-// cut to the column's width, its case kept; a text is written as given; a blank one of either
+// cut to the column's width, its case kept; the currency and the country, codes of a fixed
+// width, are then padded with zeros as the registers keep them ("23" is "023"; CodigosTabela.h)
+// and matched padded against the stored row; a text is written as given; a blank one of either
 // stores null.
 
 #include "base/dados/LadoLote.h"
@@ -23,15 +25,18 @@
 
 #include <optional>
 
-// The widths of the code columns, the same on both sides.
-constexpr int kLarguraMoeda = 3;    // ID_MOEDA
+// The widths of the code columns, the same on both sides (ID_MOEDA's and ID_PAIS's are the fixed
+// widths of CodigosTabela.h).
 constexpr int kLarguraServico = 20; // ID_SERVICO
 constexpr int kLarguraNbs = 9;      // ID_NBS
-constexpr int kLarguraPais = 3;     // ID_PAIS
 constexpr int kLarguraCnpj = 14;    // CNPJ_EMPREGADOR
 
 // A code column's value as written: the trimmed text, at most `largura` characters; blank: null.
 QVariant codigoGravado(const QString &texto, int largura);
+
+// A code of a fixed-width column (ID_MOEDA, ID_PAIS, ID_ENQUADRAMENTO) as written: codigoGravado
+// at the column's width, then padded on the left with zeros ("23" stores "023"); blank: null.
+QVariant codigoTabelaGravado(const QString &coluna, const QString &texto);
 
 // A party's key as a code field holds it: none when the field holds no integer.
 std::optional<int> parteDoCodigo(const QString &codigo);

@@ -1,6 +1,7 @@
 #include "records/nucleo/Pagamentos_Regras.h"
 
 #include "base/funcoes/Chaves.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
@@ -201,8 +202,12 @@ EditorPagamentos::Carga EditorPagamentos::carrega(const QString &referencia)
     Consulta r(m_db,
                QStringLiteral("SELECT R.%1, R.DOCUMENTO, R.VR_TOTAL, R.%2, M.SIMBOLO, R.REFERENCIA "
                               "FROM %3 R "
-                              "LEFT JOIN MOEDA M ON M.ID_MOEDA = R.ID_MOEDA WHERE R.%1 = :ref")
-                   .arg(l.chave, l.valorPagamentos, l.registro));
+                              "LEFT JOIN MOEDA M ON %4 WHERE R.%1 = :ref")
+                   .arg(l.chave,
+                        l.valorPagamentos,
+                        l.registro,
+                        sqlMesmoCodigo(
+                            QStringLiteral("ID_MOEDA"), QStringLiteral("M"), QStringLiteral("R"))));
     r.bind(QStringLiteral("ref"), ref);
     r.executa();
     if (!r.proximo())

@@ -2,6 +2,7 @@
 
 #include "base/dados/LadoLote.h"
 #include "base/funcoes/Calendario.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "db/dataset/DataSet.h"
 #include "records/nucleo/LinhasVivas.h"
 
@@ -118,14 +119,17 @@ QList<PrazosListados> leConjunto(QSqlDatabase db,
         Consulta r(db,
                    QStringLiteral("SELECT R.%1, R.REFERENCIA, R.%2, R.%3, R.ID_MOEDA, M.DESCRICAO, "
                                   "R.VR_TOTAL, R.%4, A.NOME FROM %5 R "
-                                  "LEFT JOIN MOEDA M ON M.ID_MOEDA = R.ID_MOEDA "
+                                  "LEFT JOIN MOEDA M ON %7 "
                                   "LEFT JOIN ADQ_VEND A ON A.ID_ADQ_VEND = R.%4%6 ORDER BY R.%1")
                        .arg(lado.chave,
                             lado.dataRegistro,
                             lado.numero,
                             lado.parte.coluna,
                             lado.registro,
-                            onde(sel)));
+                            onde(sel),
+                            sqlMesmoCodigo(QStringLiteral("ID_MOEDA"),
+                                           QStringLiteral("M"),
+                                           QStringLiteral("R"))));
         liga(r, sel);
         r.executa();
         while (r.proximo()) {

@@ -2,6 +2,7 @@
 
 #include "base/dados/uDM.h"
 #include "base/funcoes/Chaves.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "base/funcoes/Logs.h"
 #include "base/funcoes/uFunctionsX.h"
 #include "base/janelas/FuncoesForm.h"
@@ -52,6 +53,13 @@ ControleCadastro::ControleCadastro(DefinicaoCadastro definicao)
                              .arg(m_def.tabela, m_def.campoChave, parametroCodigo));
     m_cds.setProvider(&m_sql);
     m_cdsTemp.setProvider(&m_sqlTemp);
+    // The codes of the row as read, taken when an edit starts (what the update compares with).
+    m_cds.eventos().beforeEdit = [this](ClientDataSet &cds) {
+        m_codigosLidos.clear();
+        for (const CampoStrZero &c : camposLarguraFixa())
+            if (cds.temCampo(c.campo))
+                m_codigosLidos.insert(c.campo, cds.valor(c.campo));
+    };
 }
 
 ControleCadastro::~ControleCadastro()
@@ -161,8 +169,37 @@ bool ControleCadastro::temLog(const QString &codigo) const
     return c.escalar().toInt() > 0;
 }
 
+void ControleCadastro::ajustaCodigos()
+{
+    for (const CampoStrZero &c : camposLarguraFixa()) {
+        if (!m_cds.temCampo(c.campo))
+            continue;
+        const QVariant v = m_cds.valor(c.campo);
+        if (v.isNull())
+            continue;
+        if (m_cds.estado() == ClientDataSet::Estado::Editando) {
+            // The key of a stored row is where the row is found: it stays as stored.
+            if (c.campo == m_def.campoChave)
+                continue;
+            // A code that differs from the one loaded only by its padding is no change: the
+            // stored row keeps it (an older row, unpadded) and is not compared on it.
+            const QVariant lido = m_codigosLidos.value(c.campo);
+            if (!lido.isNull() &&
+                codigoTabela(c.campo, lido.toString()) == codigoTabela(c.campo, v.toString())) {
+                if (lido != v)
+                    m_cds.setValor(c.campo, lido);
+                continue;
+            }
+        }
+        const QString gravado = codigoTabela(c.campo, v.toString());
+        if (gravado != v.toString())
+            m_cds.setValor(c.campo, gravado);
+    }
+}
+
 void ControleCadastro::aplica()
 {
+    ajustaCodigos();
     const bool nova = m_cds.estado() == ClientDataSet::Estado::Inserindo;
     if (nova && m_def.chaveSorteada) {
         // Another workstation may have stored the number proposed since it was drawn.

@@ -7,6 +7,7 @@
 #include "base/funcoes/FuncoesTexto.h" // soDigitos, for the masked codes of the registers
 #include "db/dataset/DataSet.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -133,8 +134,13 @@ public:
 
 private:
     QVariant chave(const QString &texto) const;
-    // Posts the row on screen (see DefinicaoCadastro::chaveSorteada); a new row whose key is
-    // taken is refused with a plain text.
+    // The code columns of a fixed width (ID_PAIS, ID_MOEDA, ID_ENQUADRAMENTO; CodigosTabela.h)
+    // of the row on screen as they are written: padded with zeros ("23" is "023"). In a stored
+    // row the key stays as stored, and a code equal to the one loaded but for its padding keeps
+    // the loaded value, so the row is neither written nor compared on it.
+    void ajustaCodigos();
+    // Posts the row on screen (its codes shaped by ajustaCodigos) (see
+    // DefinicaoCadastro::chaveSorteada); a new row whose key is taken is refused with a plain text.
     void aplica();
     void abre(const QVariant &chave);
 
@@ -145,4 +151,6 @@ private:
     ClientDataSet m_cdsTemp;
     EstadoCadastro m_estado = EstadoCadastro::Vazio;
     bool m_alterado = false;
+    // The fixed-width codes of the row being edited as it was read.
+    QHash<QString, QVariant> m_codigosLidos;
 };

@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString colunaEnquadramento = QStringLiteral("ID_ENQUADRAMENTO");
+
 PedidoPesquisa pedido(const QString &tabela,
                       const QString &chave,
                       QList<OpcaoPesquisa> opcoes,
@@ -158,10 +160,11 @@ QString problemaValorServico(const QString &texto)
 ChecagemEnquad checaEnquadramento(const QString &codigo)
 {
     const QString c = codigo.trimmed();
+    // Found padded ("23" is "023") or as an older row kept it.
     Consulta q(bancoConectado(),
-               QStringLiteral("SELECT DESCRICAO, MOD_AQUISICAO FROM ENQUADRAMENTO "
-                              "WHERE ID_ENQUADRAMENTO = :c"));
-    q.bind(QStringLiteral("c"), c);
+               QStringLiteral("SELECT DESCRICAO, MOD_AQUISICAO FROM ENQUADRAMENTO WHERE %1 = :c")
+                   .arg(sqlCodigoTabela(colunaEnquadramento, colunaEnquadramento)));
+    q.bind(QStringLiteral("c"), codigoTabela(colunaEnquadramento, c));
     q.executa();
     if (q.proximo()) {
         const QVariant flag = q.valor(1);
@@ -181,20 +184,23 @@ QList<EnquadServico> enquadramentosDoServico(const QString &servico)
     if (servico.trimmed().isEmpty())
         return r;
     // Links to classifications that no longer exist are not listed.
-    Consulta q(bancoConectado(),
-               QStringLiteral("SELECT E.ID_ENQUADRAMENTO, E.DESCRICAO FROM SERVICO_ENQUAD S "
-                              "JOIN ENQUADRAMENTO E "
-                              "ON UPPER(E.ID_ENQUADRAMENTO) = UPPER(S.ID_ENQUADRAMENTO) "
-                              "WHERE S.ID_SERVICO = :s ORDER BY E.ID_ENQUADRAMENTO"));
+    Consulta q(
+        bancoConectado(),
+        QStringLiteral("SELECT E.ID_ENQUADRAMENTO, E.DESCRICAO FROM SERVICO_ENQUAD S "
+                       "JOIN ENQUADRAMENTO E ON UPPER(%1) = UPPER(%2) "
+                       "WHERE S.ID_SERVICO = :s ORDER BY %1")
+            .arg(sqlCodigoTabela(colunaEnquadramento, QStringLiteral("E.ID_ENQUADRAMENTO")),
+                 sqlCodigoTabela(colunaEnquadramento, QStringLiteral("S.ID_ENQUADRAMENTO"))));
     q.bind(QStringLiteral("s"), servico.trimmed());
     q.executa();
     while (q.proximo())
-        r.append({q.valor(0).toString().trimmed(), q.valor(1).toString()});
+        r.append({codigoTabela(colunaEnquadramento, q.valor(0).toString()), q.valor(1).toString()});
     return r;
 }
 
-void gravaEnquadramentoServico(const QString &servico, const QString &enquad)
+void gravaEnquadramentoServico(const QString &servico, const QString &codigo)
 {
+    const QString enquad = codigoTabela(colunaEnquadramento, codigo);
     const QString acao = temLogServico(servico) ? QStringLiteral("Alteração de Enquadramento: ")
                                                 : QStringLiteral("Inclusão de Enquadramento: ");
     Consulta q(bancoConectado(),
@@ -208,11 +214,12 @@ void gravaEnquadramentoServico(const QString &servico, const QString &enquad)
 
 void excluiEnquadramentoServico(const QString &servico, const QString &enquad)
 {
+    // The link as stored, padded or kept unpadded by an older save.
     Consulta q(bancoConectado(),
-               QStringLiteral("DELETE FROM SERVICO_ENQUAD WHERE ID_SERVICO = :s "
-                              "AND ID_ENQUADRAMENTO = :e"));
+               QStringLiteral("DELETE FROM SERVICO_ENQUAD WHERE ID_SERVICO = :s AND %1 = :e")
+                   .arg(sqlCodigoTabela(colunaEnquadramento, colunaEnquadramento)));
     q.bind(QStringLiteral("s"), servico);
-    q.bind(QStringLiteral("e"), enquad);
+    q.bind(QStringLiteral("e"), codigoTabela(colunaEnquadramento, enquad));
     q.executa();
     GravaLogArquivo(QStringLiteral("EXCLUSAO.LOG"),
                     QStringLiteral("Exclusão de Enquadramento Vinculado ao Serviço: ") + servico +

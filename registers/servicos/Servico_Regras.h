@@ -50,10 +50,12 @@ struct EnquadServico
     QString codigo;
     QString descricao;
 };
-// The classifications linked to the service that still exist, in code order. Throws ErroBanco.
+// The classifications linked to the service that still exist, in code order, each code padded
+// to its width (a link or a register row kept unpadded is listed too). Throws ErroBanco.
 QList<EnquadServico> enquadramentosDoServico(const QString &servico);
 
-// Links a classification to a saved service and writes its audit row. Throws ErroBanco.
-void gravaEnquadramentoServico(const QString &servico, const QString &enquad);
-// Removes one link with its logs. Throws ErroBanco.
+// Links a classification to a saved service, its code padded ("23" is "023"), and writes its
+// audit row. Throws ErroBanco.
+void gravaEnquadramentoServico(const QString &servico, const QString &codigo);
+// Removes one link (found padded or as an older save kept it) with its logs. Throws ErroBanco.
 void excluiEnquadramentoServico(const QString &servico, const QString &enquad);

@@ -1,6 +1,7 @@
 #include "registers/servicos/uServico.h"
 
 #include "base/funcoes/Chaves.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/uPesquisaX.h"
 #include "db/dataset/DataSet.h"
@@ -462,8 +463,9 @@ void TfrmServico::reacaoLista()
     dbeID_EnquadramentoExit();
 }
 
-void TfrmServico::moveListaPara(const QString &codigo)
+void TfrmServico::moveListaPara(const QString &digitado)
 {
+    const QString codigo = codigoTabela(QStringLiteral("ID_ENQUADRAMENTO"), digitado);
     const bool suspensa = m_suspensa;
     m_suspensa = true;
     for (int i = 0; i < m_cdsEnquad->recordCount(); ++i) {
@@ -515,7 +517,9 @@ void TfrmServico::btnPesquisa_EnquadClick()
 
 void TfrmServico::btnSalvar_EnquadramentoClick()
 {
-    const QString codigo = dbeID_Enquadramento->text().trimmed().toUpper();
+    // Compared with the list and stored as the link is kept: padded to the code's width.
+    const QString codigo =
+        codigoTabela(QStringLiteral("ID_ENQUADRAMENTO"), dbeID_Enquadramento->text()).toUpper();
     const QString servico = codigoServico();
     if (codigo.isEmpty() || servico.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "reports/conferencia/Relat_Conf_Regras.h"
 
 #include "base/dados/LadoLote.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "batches/nucleo/EstadoLote.h"
 #include "records/nucleo/LinhasVivas.h"
 #include "reports/base/ExecucaoRelatorio.h"
@@ -91,6 +92,19 @@ QList<Coluna> colunasParte(const ParteLote &p, bool comEndereco)
     return c;
 }
 
+// The field a detail of a code table and its master are linked by: the code padded.
+QString campoCodigo(const QString &coluna)
+{
+    return coluna + QStringLiteral("_LIGACAO");
+}
+
+// "T.*" and the code padded as campoCodigo, for a row set linked by that code.
+QString comCodigo(const QString &coluna)
+{
+    return QStringLiteral("T.*, ") + sqlCodigoTabela(coluna, QStringLiteral("T.") + coluna) +
+           QStringLiteral(" AS ") + campoCodigo(coluna);
+}
+
 QString consultaRegistros(const LadoLote &lado, const Filtro &filtro)
 {
     QList<Coluna> colunas;
@@ -131,14 +145,17 @@ QString consultaRegistros(const LadoLote &lado, const Filtro &filtro)
     selecao << QStringLiteral("MIN(O.DATA_INICIO) AS MIN_DATA_INICIO");
 
     return QStringLiteral("SELECT %1 FROM %2 R %3 "
-                          "LEFT JOIN MOEDA M ON M.ID_MOEDA = R.ID_MOEDA "
-                          "LEFT JOIN PAIS P ON P.ID_PAIS = %4.ID_PAIS "
-                          "LEFT JOIN %5 L ON L.ID_LOTE = R.ID_LOTE "
-                          "INNER JOIN %6 O ON O.%7 = R.%7%8 GROUP BY %9 ORDER BY R.%7")
+                          "LEFT JOIN MOEDA M ON %4 "
+                          "LEFT JOIN PAIS P ON %5 "
+                          "LEFT JOIN %6 L ON L.ID_LOTE = R.ID_LOTE "
+                          "INNER JOIN %7 O ON O.%8 = R.%8%9 GROUP BY %10 ORDER BY R.%8")
         .arg(selecao.join(QStringLiteral(", ")),
              lado.registro,
              juncaoPartes(lado, QStringLiteral("R")),
-             lado.contraparte.apelido,
+             // A record or party kept unpadded ("23") still finds its name ("023").
+             sqlMesmoCodigo(QStringLiteral("ID_MOEDA"), QStringLiteral("M"), QStringLiteral("R")),
+             sqlMesmoCodigo(
+                 QStringLiteral("ID_PAIS"), QStringLiteral("P"), lado.contraparte.apelido),
              sqlTabelaLoteMostrado(lado),
              lado.operacao,
              lado.chave,
@@ -163,43 +180,54 @@ QList<ConsultaConferencia> consultasConferencia(const LadoLote &lado, const Filt
     const QString op = QStringLiteral("ID_OPERACAO");
     const QString viva = sqlLinhaViva();
 
-    // Detail of the records' rows: restricted to the selected keys, with the filter's values.
+    // Detail of the records' rows: restricted to the selected keys, with the filter's values;
+    // `selecao` other than "*" adds the padded code of a code table linked to these rows.
     const auto deRegistro = [&](int ponte,
                                 const QString &tabela,
                                 const QString &condicao,
                                 const QStringList &ordem,
                                 int mestre,
-                                const QStringList &campos) {
+                                const QStringList &campos,
+                                const QString &selecao = QStringLiteral("*")) {
         return ConsultaConferencia{
             DadosRelatorio::ponte(ponte),
-            QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
-                .arg(tabela, onde({condicao, chaves}), ordem.join(QStringLiteral(", "))),
+            QStringLiteral("SELECT %1 FROM %2 T%3 ORDER BY %4")
+                .arg(selecao, tabela, onde({condicao, chaves}), ordem.join(QStringLiteral(", "))),
             fil.valores,
             DadosRelatorio::ponte(mestre),
             campos,
             campos,
         };
     };
-    // A code table, read whole.
+    // A code table, read whole. A fixed-width code links by its padded form, so a record row
+    // kept unpadded still shows its name.
     const auto codigos = [&](int ponte, const QString &tabela, const QString &campo, int mestre) {
+        const bool comLargura = larguraCodigo(campo) > 0;
+        const QString ligacao = comLargura ? campoCodigo(campo) : campo;
         return ConsultaConferencia{
             DadosRelatorio::ponte(ponte),
-            QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, campo),
+            QStringLiteral("SELECT %1 FROM %2 T ORDER BY %3")
+                .arg(comLargura ? comCodigo(campo) : QStringLiteral("*"), tabela, campo),
             {},
             DadosRelatorio::ponte(mestre),
-            {campo},
-            {campo}};
+            {ligacao},
+            {ligacao}};
     };
     const QString &pag = lado.chavePagamento;
     const QString lote = QStringLiteral("ID_LOTE");
     return {
         {DadosRelatorio::ponte(1), consultaRegistros(lado, fil), fil.valores, {}, {}, {}},
-        deRegistro(2, lado.operacao, {}, {k, op}, 1, {k}),
+        deRegistro(2, lado.operacao, {}, {k, op}, 1, {k}, comCodigo(QStringLiteral("ID_PAIS"))),
         codigos(3, QStringLiteral("NBS"), QStringLiteral("ID_NBS"), 2),
         codigos(4, QStringLiteral("PAIS"), QStringLiteral("ID_PAIS"), 2),
         deRegistro(5, lado.aditivoRetificacao, {}, {k, op, QStringLiteral("DH_RETIF")}, 2, {k, op}),
-        deRegistro(
-            6, lado.enquadramento, viva, {k, op, QStringLiteral("ID_ENQUADRAMENTO")}, 2, {k, op}),
+        deRegistro(6,
+                   lado.enquadramento,
+                   viva,
+                   {k, op, QStringLiteral("ID_ENQUADRAMENTO")},
+                   2,
+                   {k, op},
+                   comCodigo(QStringLiteral("ID_ENQUADRAMENTO"))),
         codigos(7, QStringLiteral("ENQUADRAMENTO"), QStringLiteral("ID_ENQUADRAMENTO"), 6),
         deRegistro(8, lado.pagamento, {}, {k, pag}, 1, {k}),
         deRegistro(9, lado.dadosPagamento, {}, {k, pag, op, lado.chaveLinhaPagamento}, 8, {k, pag}),

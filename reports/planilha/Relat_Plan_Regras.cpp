@@ -3,6 +3,7 @@
 #include "base/dados/LadoLote.h"
 #include "base/funcoes/Calendario.h"
 #include "base/funcoes/Chaves.h"
+#include "base/funcoes/CodigosTabela.h"
 #include "base/funcoes/FuncoesTexto.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Aviso.h"
@@ -344,18 +345,25 @@ void montaGeral(QSqlDatabase db,
             "FROM %6 R INNER JOIN %7 O ON O.%1 = R.%1 "
             "LEFT JOIN ADQ_VEND C ON C.ID_ADQ_VEND = R.%4 "
             "LEFT JOIN ADQ_VEND X ON X.ID_ADQ_VEND = R.%5 "
-            "LEFT JOIN PAIS P ON P.ID_PAIS = X.ID_PAIS "
-            "LEFT JOIN MOEDA M ON M.ID_MOEDA = R.ID_MOEDA "
-            "LEFT JOIN PAIS D ON D.ID_PAIS = O.ID_PAIS "
+            "LEFT JOIN PAIS P ON %9 "
+            "LEFT JOIN MOEDA M ON %10 "
+            "LEFT JOIN PAIS D ON %11 "
             "WHERE %8 ORDER BY R.%4, R.%1, O.ID_OPERACAO")
-            .arg(lado.chave,
-                 lado.numero,
-                 lado.dataRegistro,
-                 lado.parte.coluna,
-                 lado.contraparte.coluna,
-                 lado.registro,
-                 lado.operacao,
-                 s.condicao);
+            .arg(
+                lado.chave,
+                lado.numero,
+                lado.dataRegistro,
+                lado.parte.coluna,
+                lado.contraparte.coluna,
+                lado.registro,
+                lado.operacao,
+                s.condicao,
+                // A record, party or operation kept unpadded ("23") still finds its name.
+                sqlMesmoCodigo(QStringLiteral("ID_PAIS"), QStringLiteral("P"), QStringLiteral("X")),
+                sqlMesmoCodigo(
+                    QStringLiteral("ID_MOEDA"), QStringLiteral("M"), QStringLiteral("R")),
+                sqlMesmoCodigo(
+                    QStringLiteral("ID_PAIS"), QStringLiteral("D"), QStringLiteral("O")));
     struct Lida
     {
         QVariantList v;

@@ -2,6 +2,7 @@
 #include "base/pesquisa/Pesquisa_Regras.h"
 #include "registers/base/Cadastro_Regras.h"
 #include "registers/partes/Adq_Vend_Regras.h"
+#include "registers/servicos/Servico_Regras.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 #include "registers/textos/Texto_Regras.h"
 #include "registers/usuarios/Usuario_Regras.h"
@@ -286,6 +287,104 @@ TEST_F(CadastroTeste, usuarioNovoNaoSobrescreveOutro)
         valorBanco(
             QStringLiteral("SELECT NOME FROM USUARIO WHERE ID_USUARIO = %1").arg(proximo + 1)),
         QVariant(QStringLiteral("MEU")));
+}
+
+// The codes of a fixed width a register row holds (a party's country, a service's country and
+// currency) are written padded with zeros ("23" is "023"); a stored row kept unpadded by an older
+// version is loaded and saved without being seen as changed by another user, and keeps its code
+// unless the user changed it to another one.
+struct CasoCodigoCadastro
+{
+    const char *nome;
+    DefinicaoCadastro (*definicao)();
+    const char *coluna;
+    const char *texto;    // another text column the save changes
+    const char *guardado; // the code stored before (nullptr: a new row)
+    const char *digitado; // the code typed (nullptr: left as loaded)
+    const char *esperado; // the code stored after
+};
+
+void PrintTo(const CasoCodigoCadastro &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class CodigoCadastro : public CadastroTeste, public testing::WithParamInterface<CasoCodigoCadastro>
+{
+};
+
+TEST_P(CodigoCadastro, guardadoComZeros)
+{
+    const CasoCodigoCadastro &c = GetParam();
+    const DefinicaoCadastro d = c.definicao();
+    const QString coluna = QLatin1String(c.coluna);
+    const QString texto = QLatin1String(c.texto);
+    if (c.guardado)
+        executa(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('7', '%5', 'ANTES')")
+                    .arg(d.tabela, d.campoChave, coluna, texto, QLatin1String(c.guardado)));
+    ControleCadastro controle(d);
+    controle.reinicia();
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    ASSERT_EQ(controle.processaCodigo(QStringLiteral("7")),
+              c.guardado ? EstadoCadastro::Carregado : EstadoCadastro::Novo);
+    if (c.digitado)
+        controle.altera(coluna, QLatin1String(c.digitado));
+    controle.altera(texto, QStringLiteral("DEPOIS"));
+    EXPECT_TRUE(controle.salva()) << roteiro.textos().join(QLatin1Char('|')).toStdString();
+    const QString onde = QStringLiteral(" FROM %1 WHERE %2 = '7'").arg(d.tabela, d.campoChave);
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT ") + coluna + onde).toString(),
+              QLatin1String(c.esperado));
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT ") + texto + onde).toString(), "DEPOIS");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    CodigoCadastro,
+    testing::Values(
+        CasoCodigoCadastro{"parteNova", definicaoAdqVend, "ID_PAIS", "NOME", nullptr, "23", "023"},
+        CasoCodigoCadastro{
+            "parteNovaJaComZeros", definicaoAdqVend, "ID_PAIS", "NOME", nullptr, "023", "023"},
+        CasoCodigoCadastro{
+            "parteNovaSemPais", definicaoAdqVend, "ID_PAIS", "NOME", nullptr, "", ""},
+        CasoCodigoCadastro{
+            "parteAntigaIntocada", definicaoAdqVend, "ID_PAIS", "NOME", "23", nullptr, "23"},
+        CasoCodigoCadastro{
+            "parteAntigaMesmoCodigo", definicaoAdqVend, "ID_PAIS", "NOME", "23", "023", "23"},
+        CasoCodigoCadastro{
+            "parteAntigaOutroCodigo", definicaoAdqVend, "ID_PAIS", "NOME", "23", "5", "005"},
+        CasoCodigoCadastro{
+            "servicoNovoMoeda", definicaoServico, "ID_MOEDA", "DESCRICAO", nullptr, "20", "020"},
+        CasoCodigoCadastro{
+            "servicoNovoPais", definicaoServico, "ID_PAIS", "DESCRICAO", nullptr, " 5 ", "005"},
+        CasoCodigoCadastro{
+            "servicoAntigoIntocado", definicaoServico, "ID_PAIS", "DESCRICAO", "5", nullptr, "5"}),
+    [](const auto &i) { return i.param.nome; });
+
+// A service's classifications: linked padded, listed and unlinked whichever way either the
+// link or the register keeps the code.
+TEST_F(CadastroTeste, enquadramentoDoServicoComZeros)
+{
+    executa(QStringLiteral("INSERT INTO SERVICO (ID_SERVICO) VALUES ('S1')"));
+    executa(QStringLiteral("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, "
+                           "MOD_AQUISICAO) VALUES ('023', 'VINTE E TRES', -1)"));
+    executa(QStringLiteral("INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, "
+                           "MOD_AQUISICAO) VALUES ('5', 'CINCO', -1)"));
+    executa(QStringLiteral("INSERT INTO SERVICO_ENQUAD (ID_SERVICO, ID_ENQUADRAMENTO) "
+                           "VALUES ('S1', '005')"));
+    EXPECT_TRUE(checaEnquadramento(QStringLiteral("23")).aceito);
+    EXPECT_EQ(checaEnquadramento(QStringLiteral("005")).texto, "CINCO");
+    gravaEnquadramentoServico(QStringLiteral("S1"), QStringLiteral("23"));
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT COUNT(*) FROM SERVICO_ENQUAD "
+                                        "WHERE ID_ENQUADRAMENTO = '023'"))
+                  .toInt(),
+              1);
+    QStringList lista;
+    for (const EnquadServico &e : enquadramentosDoServico(QStringLiteral("S1")))
+        lista << e.codigo + QLatin1Char('=') + e.descricao;
+    EXPECT_EQ(lista, QStringList({"005=CINCO", "023=VINTE E TRES"}));
+    excluiEnquadramentoServico(QStringLiteral("S1"), QStringLiteral("23"));
+    excluiEnquadramentoServico(QStringLiteral("S1"), QStringLiteral("5"));
+    EXPECT_EQ(valorBanco(QStringLiteral("SELECT COUNT(*) FROM SERVICO_ENQUAD")).toInt(), 0);
 }
 
 struct CasoFlag

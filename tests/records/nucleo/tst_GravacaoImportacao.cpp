@@ -40,6 +40,7 @@ QString sql(const LadoLote &l, QString s)
         {"{T}", l.valorPagamentos},
         {"{A}", l.parte.coluna},
         {"{C}", l.contraparte.coluna},
+        {"{E}", l.enquadramento},
     };
     for (const auto &[marca, nome] : nomes)
         s.replace(QLatin1String(marca), nome);
@@ -851,6 +852,98 @@ TEST_F(Importacao, buscasDaPlanilhaDoCliente)
             {{"SELECT NOME || '|' || ENDERECO || '|' || NIF || '|' || ID_PAIS || '|' || "
               "NACIONALIDADE || '|' || UF FROM ADQ_VEND WHERE ID_ADQ_VEND = 7",
               "Nova|Rua 1|N1|004|1|EX"}});
+}
+
+// The country of a party is stored padded with zeros ("23" is "023") by every write of the
+// imports; blank stays null; a party kept unpadded by an older version is still found by it.
+TEST_F(Importacao, paisDasPartesComZerosEAntigoAchado)
+{
+    const QSqlDatabase db = banco();
+    struct Caso
+    {
+        const char *nome;
+        std::function<int()> grava;
+        const char *esperado; // nullptr: null
+    };
+    const QList<Caso> casos{
+        {"estrangeira",
+         [&] {
+             return parteEstrangeiraImportada(db, {"E1", "", "", "23"});
+         },
+         "023"},
+        {"estrangeiraJaComZeros",
+         [&] {
+             return parteEstrangeiraImportada(db, {"E2", "", "", "023"});
+         },
+         "023"},
+        {"estrangeiraSemPais",
+         [&] {
+             return parteEstrangeiraImportada(db, {"E3", "", "", " "});
+         },
+         nullptr},
+        {"criadaPeloNome", [&] { return criaParteEstrangeira(db, "E4", "", "", " 5"); }, "005"},
+        {"importada",
+         [&] {
+             return insereParteImportada(
+                 db, {.nome = QStringLiteral("E5"), .idPais = QStringLiteral("23")});
+         },
+         "023"},
+        {"importadaSemPais",
+         [&] {
+             return insereParteImportada(db, {.nome = QStringLiteral("E6"), .idPais = QString()});
+         },
+         nullptr},
+        {"atualizada",
+         [&] {
+             const int k = insereParteImportada(db, {.nome = QStringLiteral("E7")});
+             atualizaParteImportada(db, k, {.idPais = QStringLiteral("7")});
+             return k;
+         },
+         "007"},
+    };
+    QHash<QString, int> chaves;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int k = c.grava();
+        ASSERT_GT(k, 0);
+        chaves.insert(QLatin1String(c.nome), k);
+        QSqlQuery q(banco());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT ID_PAIS FROM ADQ_VEND WHERE ID_ADQ_VEND = %1").arg(k)));
+        ASSERT_TRUE(q.next());
+        if (!c.esperado)
+            EXPECT_TRUE(q.value(0).isNull()) << q.value(0).toString().toStdString();
+        else
+            EXPECT_EQ(q.value(0).toString(), QLatin1String(c.esperado));
+    }
+    // Found by the code however it is given, and however it was stored.
+    executa("INSERT INTO ADQ_VEND (ID_ADQ_VEND, NOME, ID_PAIS, NACIONALIDADE) "
+            "VALUES (50, 'ANTIGA', '23', 1)");
+    EXPECT_EQ(parteImportadaPorNomeEPais(db, "ANTIGA", "023"), 50);
+    EXPECT_EQ(parteImportadaPorNomeEPais(db, "ANTIGA", "23"), 50);
+    EXPECT_EQ(parteImportadaPorNomeEPais(db, "E1", "23"), chaves.value("estrangeira"));
+    EXPECT_EQ(parteImportadaPorNomeEPais(db, "ANTIGA", "24"), 0);
+    const auto antiga = partePorNome(db, "antiga", QStringLiteral("023"));
+    ASSERT_TRUE(antiga.has_value());
+    EXPECT_EQ(antiga->id, 50);
+    EXPECT_EQ(partePorNome(db, "E5", QStringLiteral("23"))->id, chaves.value("importada"));
+}
+
+// A classification brought by an import is stored padded; one kept unpadded on the operation is
+// the same code: flagged, not linked a second time.
+TEST_P(ImportacaoPorLado, enquadramentoComZerosEAntigoAchado)
+{
+    const QSqlDatabase db = banco();
+    prepara(lado(),
+            {kRegistro,
+             kOperacao1,
+             "INSERT INTO {E} ({K}, ID_OPERACAO, ID_ENQUADRAMENTO) VALUES ('P1', 1, '7')"});
+    vinculaEnquadramentoImportado(db, lado(), "P1", 1, "23", false);
+    vinculaEnquadramentoImportado(db, lado(), "P1", 1, "007", true);
+    confere(lado(),
+            {{"SELECT COUNT(*) FROM {E}", "2"},
+             {"SELECT EXCLUSAO FROM {E} WHERE ID_ENQUADRAMENTO = '7'", "-1"},
+             {"SELECT EXCLUSAO FROM {E} WHERE ID_ENQUADRAMENTO = '023'", nullptr}});
 }
 
 TEST_F(Importacao, servicoCadastradoComSeusEnquadramentos)

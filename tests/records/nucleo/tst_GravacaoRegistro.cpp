@@ -413,6 +413,65 @@ const QList<Caso> &casos()
           {"SELECT ID_MOEDA FROM {R}", "220"},
           {"SELECT ID_SERVICO FROM {O} WHERE ID_OPERACAO = 1", "S1"},
           {"SELECT CAST(VR_TOTAL AS VARCHAR(30)) FROM {R}", "5.00"}}},
+        // Codes compare in their padded form on both sides: a code held without its zeros
+        // (typed, or stored before codes were padded) is the same code, not another user's
+        // change; a real change is still refused.
+        {"codigoSemZerosNaLinhaLidaNaoEhAlteracaoDeOutro",
+         {"INSERT INTO {R} ({K}, ID_MOEDA) VALUES ('R1', '023')",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, ID_PAIS, VALOR) VALUES ('R1', 1, '023', 10)"},
+         [](const Contexto &c) {
+             RegistroDados l = lido(c);
+             l.moeda = "23"; // as the editor's row kept it when typed
+             RegistroDados d = l;
+             d.moeda = "220";
+             gravaRegistro(c.db, c.lado, d, l);
+             OperacaoDados o = operacaoLida(c, 1);
+             o.pais = "23";
+             OperacaoDados od = o;
+             od.pais = "249";
+             gravaOperacao(c.db, c.lado, "R1", od, o);
+         },
+         false,
+         {{"SELECT ID_MOEDA FROM {R}", "220"}, {"SELECT ID_PAIS FROM {O}", "249"}}},
+        {"codigoAntigoSemZerosNaoEhAlteracaoDeOutro",
+         {"INSERT INTO {R} ({K}, ID_MOEDA) VALUES ('R1', '23')",
+          "INSERT INTO {O} ({K}, ID_OPERACAO, ID_PAIS, VALOR) VALUES ('R1', 1, ' 5', 10)"},
+         [](const Contexto &c) {
+             RegistroDados l = lido(c);
+             l.moeda = "023"; // as a lookup shows it
+             RegistroDados d = l;
+             d.moeda = "220";
+             gravaRegistro(c.db, c.lado, d, l);
+             OperacaoDados o = operacaoLida(c, 1);
+             o.pais = "005";
+             OperacaoDados od = o;
+             od.pais = "249";
+             gravaOperacao(c.db, c.lado, "R1", od, o);
+         },
+         false,
+         {{"SELECT ID_MOEDA FROM {R}", "220"}, {"SELECT ID_PAIS FROM {O}", "249"}}},
+        {"codigoAntigoSemZerosGravadoSemMudarOCodigo",
+         {"INSERT INTO {R} ({K}, ID_MOEDA, DOCUMENTO) VALUES ('R1', '23', 'D')"},
+         [](const Contexto &c) {
+             const RegistroDados l = lido(c);
+             RegistroDados d = l;
+             d.moeda = "023";
+             d.documento = "NOVO";
+             gravaRegistro(c.db, c.lado, d, l);
+         },
+         false,
+         {{"SELECT DOCUMENTO FROM {R}", "NOVO"}, {"SELECT ID_MOEDA FROM {R}", "23"}}},
+        {"codigoAntigoMudadoPorOutroRecusado",
+         {"INSERT INTO {R} ({K}, ID_MOEDA) VALUES ('R1', '23')"},
+         [](const Contexto &c) {
+             const RegistroDados l = lido(c);
+             c.outroUsuario("UPDATE {R} SET ID_MOEDA = '220'");
+             RegistroDados d = l;
+             d.moeda = "978";
+             gravaRegistro(c.db, c.lado, d, l);
+         },
+         true,
+         {{"SELECT ID_MOEDA FROM {R}", "220"}}},
         {"excluiRegistroComSuasOperacoes",
          {"INSERT INTO {R} ({K}) VALUES ('R1')",
           "INSERT INTO {R} ({K}) VALUES ('R2')",

@@ -1,7 +1,8 @@
 // A record header and an operation are written by the record editor, the simplified editor, the
 // amendment editor (operations) and the imports: the same value given to any of them, as a new
 // row or over a stored one, is stored the same way. Each code column is trimmed and cut to its
-// width, a blank one stores null, and the case is kept.
+// width, a blank one stores null, and the case is kept; the currency and the country are padded
+// with zeros to their width, as the registers keep them.
 // The columns only one of them writes are left as stored by the other.
 #include "base/dados/uDM.h"
 #include "platform/Erros.h"
@@ -74,6 +75,11 @@ const QList<Caso> &casos()
         {"paisComEspacos", Coluna::Pais, " 105 ", "105"},
         {"paisMaiorQueAColuna", Coluna::Pais, "1050", "105"},
         {"paisVazio", Coluna::Pais, "", nullptr},
+        {"moedaCurtaComZeros", Coluna::Moeda, "23", "023"},
+        {"moedaCurtaComEspacosComZeros", Coluna::Moeda, " 5 ", "005"},
+        {"moedaJaComZeros", Coluna::Moeda, "023", "023"},
+        {"paisCurtoComZeros", Coluna::Pais, "23", "023"},
+        {"paisJaComZeros", Coluna::Pais, "023", "023"},
     };
     return c;
 }

@@ -1,5 +1,8 @@
 // The checking forms of both sides opened through the launcher: their texts and profile, and a
 // run's request as the preview receives it (bound rows, file name, nulls, logo, pages).
+#include "records/editor/EditorRegistro.h"
+#include "registers/partes/uAdq_Vend.h"
+#include "registers/servicos/uServico.h"
 #include "reports/conferencia/FormConferencia.h"
 #include "tests/reports/apoio/FormRelatorioTeste.h"
 
@@ -7,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +141,139 @@ TEST_P(FormConf, pdfLidoPeloPdftotext)
     if (pdf) {
         EXPECT_EQ(pdf->count("Conferência de " + s), 1);
     }
+}
+
+// Codes typed short in a party, a service and a record, each saved through its form opened by
+// the launcher, are stored padded with zeros as the registers keep them ("23" is "023"), and the
+// checking report prints their names; an operation's country kept unpadded by an older version
+// prints its name too. Rows kept unpadded are loaded in their forms, with their names, and saved
+// without being taken for another user's change.
+TEST_P(FormConf, codigosCurtosGuardadosComZerosEImpressosComONome)
+{
+    using R = Mensagens::Resposta;
+    const LadoLote &l = lado();
+    executa("INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('023', 'PAIS VINTE E TRES')");
+    executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) "
+            "VALUES ('078', 'MOEDA SETENTA E OITO', 'M$')");
+    executa("UPDATE ADQ_VEND SET NACIONALIDADE = 1, UF = 'EX' WHERE ID_ADQ_VEND IN (10, 11)");
+    executa("UPDATE ADQ_VEND SET ID_PAIS = '23' WHERE ID_ADQ_VEND = 11");
+    executa(QStringLiteral("UPDATE %1 SET ID_MOEDA = '78' WHERE %2 = 'AB-3/24'")
+                .arg(l.registro, l.chave));
+    // The forms registered here go with the test.
+    const QStringList registrados = formsRegistrados();
+    const auto remove = qScopeGuard([&registrados] {
+        for (const QString &k : formsRegistrados())
+            if (!registrados.contains(k))
+                removeForm(k);
+    });
+    registraFormsCadastros();
+    registraFormsAquisicao();
+    registraFormsVendas();
+    const auto texto = [this](const QString &sql) {
+        QSqlQuery q(banco());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+
+    // The party: its country typed "23".
+    auto *parte = qobject_cast<TfrmAdq_Vend *>(lancaForm(QStringLiteral("TfrmAdq_Vend")));
+    ASSERT_NE(parte, nullptr);
+    confirma(parte->dbeID_Adq_Vend, "10");
+    ASSERT_EQ(parte->estado(), EstadoCadastro::Carregado);
+    confirma(parte->dbePais, "23");
+    EXPECT_EQ(parte->edPais->text(), "PAIS VINTE E TRES");
+    roteiro.respostas << QVariant::fromValue(R::Nao); // no rectification marks
+    QTest::mouseClick(parte->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(texto("SELECT ID_PAIS FROM ADQ_VEND WHERE ID_ADQ_VEND = 10"), "023");
+    // A party kept unpadded: found with its name, saved without a false change.
+    confirma(parte->dbeID_Adq_Vend, "11");
+    ASSERT_EQ(parte->estado(), EstadoCadastro::Carregado);
+    EXPECT_EQ(parte->edPais->text(), "PAIS VINTE E TRES");
+    parte->dbeNome->setFocus();
+    parte->dbeNome->selectAll();
+    QTest::keyClicks(parte->dbeNome, "Other Abroad Ltd");
+    roteiro.respostas << QVariant::fromValue(R::Nao);
+    const qsizetype vistas = roteiro.vistas.size();
+    QTest::mouseClick(parte->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(texto("SELECT NOME FROM ADQ_VEND WHERE ID_ADQ_VEND = 11"), "Other Abroad Ltd");
+    EXPECT_EQ(texto("SELECT ID_PAIS FROM ADQ_VEND WHERE ID_ADQ_VEND = 11"), "23");
+    for (qsizetype i = vistas; i < roteiro.vistas.size(); ++i)
+        EXPECT_FALSE(roteiro.vistas[i].texto.contains("outro usuário"))
+            << roteiro.vistas[i].texto.toStdString();
+    parte->close();
+
+    // The service: its country "23" and its currency "78".
+    auto *servico = qobject_cast<TfrmServico *>(lancaForm(QStringLiteral("TfrmServico")));
+    ASSERT_NE(servico, nullptr);
+    roteiro.respostas << QVariant::fromValue(R::Sim); // "Código não encontrado!\rDeseja incluir?"
+    confirma(servico->dbeID_Servico, "SV1");
+    ASSERT_EQ(servico->estado(), EstadoCadastro::Novo);
+    QTest::keyClicks(servico->dbeDescricao, "Frete");
+    confirma(servico->dbeID_NBS, "101010101");
+    confirma(servico->dbeID_Pais, "23");
+    EXPECT_EQ(servico->edPais->text(), "PAIS VINTE E TRES");
+    confirma(servico->dbeID_Moeda, "78");
+    EXPECT_EQ(servico->edMoeda->text(), "MOEDA SETENTA E OITO");
+    QTest::mouseClick(servico->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(texto("SELECT ID_PAIS || '|' || ID_MOEDA FROM SERVICO WHERE ID_SERVICO = 'SV1'"),
+              "023|078");
+    servico->close();
+
+    // The record: a new one with the currency typed "78", and an operation kept unpadded.
+    const QString chaveEditor = QStringLiteral("Tfrm") + l.sigla + QStringLiteral("_Dados");
+    auto *editor = qobject_cast<EditorRegistro *>(lancaForm(chaveEditor));
+    ASSERT_NE(editor, nullptr);
+    const auto digita = [editor](const QString &nome, const QString &valor) {
+        auto *e = editor->findChild<QLineEdit *>(nome);
+        ASSERT_NE(e, nullptr) << nome.toStdString();
+        e->setText(valor);
+        emit e->textEdited(valor);
+        emit e->editingFinished();
+    };
+    const auto carrega = [editor, &l](const QString &ref) {
+        editor->findChild<QLineEdit *>(QStringLiteral("edID_") + l.sigla)->setText(ref);
+        editor->carrega();
+    };
+    roteiro.respostas << QVariant::fromValue(R::Sim); // a new record
+    carrega("ZZ1");
+    ASSERT_EQ(editor->referencia(), "ZZ1");
+    digita("dbeID_" + l.parte.titulo, "1");
+    digita("dbeID_" + l.contraparte.titulo, "10");
+    digita("dbeID_Moeda", "78");
+    EXPECT_EQ(editor->findChild<QLineEdit *>("edMoeda")->text(), "MOEDA SETENTA E OITO");
+    ASSERT_TRUE(editor->salvar());
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT ID_MOEDA FROM %1 WHERE %2 = 'ZZ1'").arg(l.registro, l.chave)),
+        "078");
+    executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, ID_NBS, ID_PAIS, VALOR) "
+                           "VALUES ('ZZ1', 1, '101010101', '23', 5)")
+                .arg(l.operacao, l.chave));
+    // A record kept with its currency unpadded: found with its name, saved without a false
+    // change.
+    carrega("AB-3/24");
+    EXPECT_EQ(editor->findChild<QLineEdit *>("edMoeda")->text(), "MOEDA SETENTA E OITO");
+    digita("dbeDocumento", "DOC 3");
+    const qsizetype vistasEditor = roteiro.vistas.size();
+    EXPECT_TRUE(editor->salvar());
+    for (qsizetype i = vistasEditor; i < roteiro.vistas.size(); ++i)
+        EXPECT_FALSE(roteiro.vistas[i].texto.contains("outro usuário"))
+            << roteiro.vistas[i].texto.toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT DOCUMENTO || '|' || ID_MOEDA FROM %1 WHERE %2 = "
+                                   "'AB-3/24'")
+                        .arg(l.registro, l.chave)),
+              "DOC 3|78");
+    editor->close();
+
+    // The report names the party's country, the currency and the operation's country.
+    auto *f = abreConf();
+    ASSERT_NE(f, nullptr);
+    confirma(f->edID_Referencia, "ZZ1");
+    QTest::mouseClick(f->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(visto.vezes, 1);
+    EXPECT_EQ(textosDe(visto.paginas, "OutroPais"), QStringList{"País: 023 - PAIS VINTE E TRES"});
+    EXPECT_EQ(textosDe(visto.paginas, "Moeda"), QStringList{"Moeda: 078 - MOEDA SETENTA E OITO"});
+    EXPECT_EQ(textosDe(visto.paginas, "PaisDescricao"), QStringList{"País 023: PAIS VINTE E TRES"});
+    confereNoPdf({"PAIS VINTE E TRES", "MOEDA SETENTA E OITO"});
 }
 
 // A capture to look at, not a test (scripts/captura.sh runs it). PRAVENTUM_CAPTURA=<prefix>: the
