@@ -133,7 +133,8 @@ private:
 
 // Two RP registration batches ticked on the RP re-send form: RIO's, whose ZIP name "RPR..."
 // looks like a rectification's, and ACME's, whose ZIP is not in the batch folder. ACME's is
-// listed first; it gets the message naming its ZIP and stays as it was, and RIO's still goes:
+// listed first; it stays as it was and is named once the run has ended (the run's refusals come
+// after it, in one place), and RIO's still goes:
 // uploaded through the payment registration pages with RIO's CNPJ, it gets an "IP" protocol
 // and its payment the "EP" the portal answered. The list built again keeps both (not in PS).
 TEST_F(AcompanhamentoPortal, reenvioDeLoteRPDeParteComR)
@@ -179,9 +180,9 @@ TEST_F(AcompanhamentoPortal, reenvioDeLoteRPDeParteComR)
     clica("btnReenviar");
 
     EXPECT_EQ(guarda.fechadas(), 0) << relato().toStdString();
-    // The refusal of ACME's batch, then the portal's closing message of RIO's upload.
-    ASSERT_EQ(tipos(), "aviso,informacao") << relato().toStdString();
-    EXPECT_EQ(roteiro.vistas[0].texto,
+    // The portal's closing message of RIO's upload, then, the run ended, ACME's refusal.
+    ASSERT_EQ(tipos(), "informacao,aviso") << relato().toStdString();
+    EXPECT_EQ(roteiro.vistas[1].texto,
               "O arquivo do lote " + zipAcme + " não foi encontrado na pasta " + pasta +
                   ".\rO lote não foi reenviado.");
 
