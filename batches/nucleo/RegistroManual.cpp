@@ -5,6 +5,7 @@
 #include "batches/nucleo/LoteDigitado.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/ConferenciaDigitada.h"
 #include "records/nucleo/EstadoRegistro.h"
@@ -162,8 +163,16 @@ int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoReg
 
     const QString protocolo = g.protocolo.trimmed().toUpper();
     if (!protocolo.isEmpty()) {
-        idLote = poeProtocoloDigitado(
-                     db, lado, AlvoEstado::Registro, {registro}, idLote, g.numero, protocolo, {})
+        // A batch row opened here is dated today, as the payment list's are: the batch report
+        // finds a batch by its processing date.
+        idLote = poeProtocoloDigitado(db,
+                                      lado,
+                                      AlvoEstado::Registro,
+                                      {registro},
+                                      idLote,
+                                      g.numero,
+                                      protocolo,
+                                      agora().date())
                      .idLote;
     } else if (idLote > 0 && statusLote(db, lado.lote, idLote)) {
         // An empty protocol empties the batch's; its STATUS stays.

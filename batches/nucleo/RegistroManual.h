@@ -64,10 +64,11 @@ statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QS
 // the registry's shape, is refused (Erro naming it) before anything is written. A typed
 // protocol goes where poeProtocoloDigitado puts it: the record batch row that already holds it
 // (one batch row per protocol, not one per record), the record's own batch row, or a new one
-// (next ID_LOTE), the record's ID_LOTE pointed at it. An empty protocol empties the protocol of
-// the record's batch row, when it has one, and writes no batch row otherwise. Then the batches
-// the record is in follow their numbers (revisaLotesDigitados). Returns the record's batch
-// afterwards (0 when none). Throws Erro when the record is gone.
+// (next ID_LOTE, DATA_PROCESSAMENTO today by the environment's clock), the record's ID_LOTE
+// pointed at it. An empty protocol empties the protocol of the record's batch row, when it has
+// one, and writes no batch row otherwise. Then the batches the record is in follow their
+// numbers (revisaLotesDigitados). Returns the record's batch afterwards (0 when none). Throws
+// Erro when the record is gone.
 int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g);
 
 // The typed answers of a record's amendments (gravaNumerosAditivo) and the batches the

@@ -3,6 +3,7 @@
 #include "batches/nucleo/LinhaLote.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
+#include "platform/Ambiente.h"
 #include "platform/Erros.h"
 #include "records/nucleo/ConferenciaDigitada.h"
 #include "records/nucleo/EstadoRegistro.h"
@@ -85,8 +86,14 @@ ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
     if (p.isEmpty())
         return {pg->idLote, false};
     const ChaveEstado chave{registro.trimmed(), pagamento.trimmed()};
-    const ProtocoloGravado r = poeProtocoloDigitado(
-        db, lado, AlvoEstado::Pagamento, chave, pg->idLote, pg->numero, p, hoje);
+    const ProtocoloGravado r = poeProtocoloDigitado(db,
+                                                    lado,
+                                                    AlvoEstado::Pagamento,
+                                                    chave,
+                                                    pg->idLote,
+                                                    pg->numero,
+                                                    p,
+                                                    hoje.isValid() ? hoje : agora().date());
     revisaLotesDigitados(db, lado, AlvoEstado::Pagamento, {chave});
     t.commit();
     return r;

@@ -29,15 +29,16 @@ QString protocoloDoPagamento(QSqlDatabase db,
 
 // One transaction. An empty protocol writes nothing. The payment's batch row is the one
 // poeProtocoloDigitado gives a typed protocol (the payment batch row that already holds it, its
-// own, or a new one with DATA_PROCESSAMENTO = hoje), and the batches it is in then follow their
-// numbers (revisaLotesDigitados). Throws Erro when the payment is gone or the protocol is not
-// two letters and ten digits (recusaProtocoloDigitado).
+// own, or a new one with DATA_PROCESSAMENTO = hoje, by default today by the environment's
+// clock), and the batches it is in then follow their numbers (revisaLotesDigitados). Throws
+// Erro when the payment is gone or the protocol is not two letters and ten digits
+// (recusaProtocoloDigitado).
 ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
                                          const LadoLote &lado,
                                          const QString &registro,
                                          const QString &pagamento,
                                          const QString &protocolo,
-                                         const QDate &hoje = QDate::currentDate());
+                                         const QDate &hoje = {});
 
 // A payment's answer as typed in the list: the number (its digits, empty for none) and the
 // date (invalid for none).

@@ -262,19 +262,21 @@ ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f)
     // The record's ID_LOTE would take the batch's name: renamed, ID_LOTE_RAS (ID_LOTE_RVS).
     m << QStringLiteral(", R.REFERENCIA, R.%1, R.%2, R.ID_LOTE AS ID_LOTE_%3, R.ID_LOTE_RETIF, ")
              .arg(lado.parte.coluna, lado.numero, lado.sigla);
-    // A process of a registration batch whose registry number was typed by hand (no status
-    // came back for it) is processed: the report says so instead of "Não Enviado".
+    // A process without a status of its own: one of a registration batch whose registry
+    // number was typed by hand is processed; any other tied to a batch with a state shows that
+    // state, as the upload would have stamped it (a protocol typed by hand stamps no process).
+    // Either way the report says so instead of "Não Enviado".
     m.porTipo(tipos, QStringLiteral("STATUS_PROC"), [&](const TipoLoteRelatorio &t) {
         const QString a = aliasProcesso(t.processo);
-        if (!registroDoTipo(lado, t)) {
-            m << a + QStringLiteral(".STATUS");
-            return;
+        m << QStringLiteral("CASE WHEN TRIM(COALESCE(%1.STATUS, '')) <> '' THEN %1.STATUS").arg(a);
+        if (registroDoTipo(lado, t)) {
+            m << QStringLiteral(" WHEN TRIM(COALESCE(%1, '')) <> '' THEN CAST(")
+                     .arg(numeroDoProcesso(lado, t.processo));
+            m.valor(QStringLiteral("PS")) << QStringLiteral(" AS VARCHAR(2))");
         }
-        m << QStringLiteral("CASE WHEN TRIM(COALESCE(%1.STATUS, '')) = '' AND "
-                            "TRIM(COALESCE(%2, '')) <> '' THEN CAST(")
-                 .arg(a, numeroDoProcesso(lado, t.processo));
-        m.valor(QStringLiteral("PS"))
-            << QStringLiteral(" AS VARCHAR(2)) ELSE %1.STATUS END").arg(a);
+        m << QStringLiteral(" WHEN %1.%2 IS NOT NULL AND TRIM(COALESCE(L.STATUS, '')) <> '' THEN "
+                            "L.STATUS ELSE %1.STATUS END")
+                 .arg(a, k);
     });
     m << QStringLiteral(", A.ID_ADQ_VEND, A.NOME AS %1, ").arg(lado.parte.lista)
       << QStringLiteral("O.%1 AS %1_OPER, O.ID_OPERACAO, O.ID_LOTE_ADITIVO, "

@@ -79,8 +79,8 @@ struct ConsultaLotes
 // ID_LOTE), ID_LOTE_RETIF, STATUS_PROC, ID_ADQ_VEND, ADQUIRENTE, ID_RAS_OPER, ID_OPERACAO,
 // ID_LOTE_ADITIVO, ID_LOTE_ADITIVO_RETIF, ID_RAS_RP, ID_LOTE_RP, ID_LOTE_RP_CANC, ID_LOTE_RP_RETIF,
 // NR_RP, ID_RAS_RP_DADOS, ID_RP_DADOS, ID_OPERACAO_RP_DADOS (sale side with RVS, RF, ID_VENDEDOR
-// and VENDEDOR). STATUS_PROC is the process's status, or "PS" for the process of a registration
-// batch that has its registry number and no status.
+// and VENDEDOR). STATUS_PROC is the process's status; for a process without one, "PS" when it
+// is of a registration batch and has its registry number, else its batch's state as shown.
 ConsultaLotes consultaLotes(const LadoLote &lado, const FiltroLotes &f);
 
 // One row per batch (ID_LOTE, ID_ADQUIRENTE, ADQUIRENTE, ARQ_LOTE, TIPO_LOTE, PROTOCOLO,

@@ -175,6 +175,32 @@ TEST_P(RegistroManualTeste, gravacaoDeCadaCaso)
     }
 }
 
+// A batch row opened by a typed protocol is dated by the environment's clock (the batch report
+// finds batches by that day); a second record joining it, and a row already there that takes
+// the protocol, keep the date they had.
+TEST_P(RegistroManualTeste, loteAbertoPeloProtocoloTemADataDeHoje)
+{
+    ambiente().relogio = [] {
+        return QDateTime(QDate(2026, 12, 10), QTime(23, 59, 30));
+    };
+    executa("INSERT INTO {reg} ({chave}, REFERENCIA, {parte}) VALUES ('R2', 'REF-2', 1)");
+    executa("INSERT INTO {reg} ({chave}, REFERENCIA, {parte}, ID_LOTE) VALUES ('R3', 'REF-3', 1, "
+            "5)");
+    for (const char *r : {"R1", "R2"})
+        gravaRegistroManual(
+            banco(),
+            lado(),
+            {.registro = QLatin1String(r), .protocolo = QStringLiteral("IR2026000070")});
+    gravaRegistroManual(
+        banco(), lado(), {.registro = QStringLiteral("R3"), .protocolo = "IR2026000071"});
+    EXPECT_EQ(linhas("SELECT {chave}, ID_LOTE FROM {reg} ORDER BY 1"),
+              QStringList({"R1|10", "R2|10", "R3|5"}));
+    EXPECT_EQ(
+        linhas("SELECT ID_LOTE, PROTOCOLO, STATUS, DATA_PROCESSAMENTO FROM {lote} ORDER BY 1"),
+        QStringList(
+            {"5|IR2026000071|EP|-", "9|IR0000000009|PS|-", "10|IR2026000070|EP|2026-12-10"}));
+}
+
 // Emptied number and date boxes empty both columns; the record's batch stays as it was.
 TEST_P(RegistroManualTeste, numeroApagado)
 {

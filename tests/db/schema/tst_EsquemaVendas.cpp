@@ -3,6 +3,8 @@
 // their parent, the twins of the inactive base and the time stamps kept by triggers.
 
 #include "base/dados/uDM.h" // the fixture owns the data module
+#include "db/Atualizacao.h"
+#include "db/Banco.h"
 #include "db/Catalogo.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
@@ -572,6 +574,10 @@ struct CasoLote
 {
     const char *tabela;
     const char *agrupamento;
+    // The side's processes and their registry dates: record (key, date), operation, payment
+    // (key, date).
+    const char *registro, *chave, *dataRegistro, *operacao, *pagamento, *chavePagamento,
+        *dataPagamento;
 };
 void PrintTo(const CasoLote &c, std::ostream *os)
 {
@@ -611,6 +617,76 @@ TEST_P(Lote, dataProcessamentoGuardaODia)
     EXPECT_EQ(contaLinhas(tabela, "DATA_PROCESSAMENTO BETWEEN '03/05/2024' AND '03/05/2024'"), 1);
 }
 
+// Batch rows stored without a processing date (earlier versions opened them so for a protocol
+// typed in the record registration forms, and the batch report, which finds batches by that
+// day, never listed them) are dated by the 1.0.5 upgrade: by the earliest registry date of the
+// records, amendments or payments their registration batch carries, else the day of the
+// upgrade. A row with a date keeps it, and a second run changes nothing.
+TEST_P(Lote, atualizacao105DataOsLotesSemData)
+{
+    const CasoLote &c = GetParam();
+    const auto sql = [&](QString s) {
+        executa(s.replace("{lote}", c.tabela)
+                    .replace("{reg}", c.registro)
+                    .replace("{chave}", c.chave)
+                    .replace("{dtreg}", c.dataRegistro)
+                    .replace("{op}", c.operacao)
+                    .replace("{pag}", c.pagamento)
+                    .replace("{chpag}", c.chavePagamento)
+                    .replace("{dtpag}", c.dataPagamento));
+    };
+    // 1 records A and B, 2 payments (one without date), 3 an amendment, 4 a record without
+    // date, 5 only a rectification's record, 6 already dated, 7 nothing at all.
+    for (int id = 1; id <= 7; ++id)
+        sql(QString("INSERT INTO {lote} (ID_LOTE, PROTOCOLO, DATA_PROCESSAMENTO) VALUES (%1, "
+                    "'IR202600000%1', %2)")
+                .arg(id)
+                .arg(id == 6 ? "'2020-01-10'" : "NULL"));
+    for (const char *r : {"('A', 1, NULL, '2026-03-05')",
+                          "('B', 1, NULL, '2026-03-02')",
+                          "('C', 4, NULL, NULL)",
+                          "('D', NULL, 5, '2026-01-01')",
+                          "('E', 6, NULL, '2026-03-01')"})
+        sql(QString("INSERT INTO {reg} ({chave}, ID_LOTE, ID_LOTE_RETIF, {dtreg}) VALUES ") +
+            QLatin1String(r));
+    sql("INSERT INTO {op} ({chave}, ID_OPERACAO, ID_LOTE_ADITIVO, DATA_ADITIVO) VALUES ('A', 1, "
+        "3, '2026-05-01')");
+    sql("INSERT INTO {pag} ({chave}, {chpag}, ID_LOTE, {dtpag}) VALUES ('A', 'P1', 2, "
+        "'2026-04-01')");
+    sql("INSERT INTO {pag} ({chave}, {chpag}, ID_LOTE, {dtpag}) VALUES ('B', 'P2', 2, NULL)");
+
+    const auto datas = [&] {
+        Consulta q(banco(),
+                   QString("SELECT ID_LOTE, DATA_PROCESSAMENTO FROM %1 ORDER BY 1").arg(c.tabela));
+        q.executa();
+        QStringList r;
+        while (q.proximo())
+            r << q.valor(0).toString() + '=' + q.valor(1).toDate().toString(Qt::ISODate);
+        return r;
+    };
+    const auto valor = [&](const QString &consulta) {
+        Consulta q(banco(), consulta);
+        q.executa();
+        return q.proximo() ? q.valor(0) : QVariant();
+    };
+    EXPECT_TRUE(aplicaAtualizacoes(banco(), "1.0.4").contains("1.0.5"));
+    EXPECT_EQ(valor("SELECT VERSAO FROM CONFIG").toString().trimmed(), versaoPrograma());
+    const QString hoje =
+        valor("SELECT CURRENT_DATE FROM RDB$DATABASE").toDate().toString(Qt::ISODate);
+    const QStringList esperadas{"1=2026-03-02",
+                                "2=2026-04-01",
+                                "3=2026-05-01",
+                                "4=" + hoje,
+                                "5=" + hoje,
+                                "6=2020-01-10",
+                                "7=" + hoje};
+    EXPECT_EQ(datas(), esperadas);
+
+    sql("UPDATE {reg} SET {dtreg} = '2025-01-01'");
+    aplicaAtualizacoes(banco(), "1.0.4");
+    EXPECT_EQ(datas(), esperadas);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lados,
     Lote,
@@ -618,10 +694,24 @@ INSTANTIATE_TEST_SUITE_P(
                              "L.ID_LOTE, L.LOTE, L.LOTE_RETIF, L.LOTE_ADITIVO, "
                              "L.LOTE_ADITIVO_RETIF, L.LOTE_RP, L.LOTE_RP_CANC, L.PROTOCOLO, "
                              "L.STATUS, L.DATA_PROCESSAMENTO, L.ERRO_LOTE, L.LOTE_OK, "
-                             "L.LOTE_RP_RETIF"},
+                             "L.LOTE_RP_RETIF",
+                             "RAS",
+                             "ID_RAS",
+                             "DATA_REGISTRO_RAS",
+                             "RAS_OPERACAO",
+                             "RAS_RP",
+                             "ID_RP",
+                             "DATA_RP"},
                     CasoLote{"RVS_LOTE",
                              "L.ID_LOTE, L.LOTE, L.LOTE_RETIF, L.LOTE_ADITIVO, "
                              "L.LOTE_ADITIVO_RETIF, L.LOTE_RF, L.LOTE_RF_CANC, L.PROTOCOLO, "
                              "L.STATUS, L.DATA_PROCESSAMENTO, L.ERRO_LOTE, L.LOTE_OK, "
-                             "L.LOTE_RF_RETIF"}),
+                             "L.LOTE_RF_RETIF",
+                             "RVS",
+                             "ID_RVS",
+                             "DATA_REGISTRO_RVS",
+                             "RVS_OPERACAO",
+                             "RVS_RF",
+                             "ID_RF",
+                             "DATA_RF"}),
     [](const auto &i) { return std::string(i.param.tabela); });

@@ -519,6 +519,27 @@ TEST_P(LotesSemZip, listadosPeloTipoDosProcessos)
     EXPECT_EQ(pagamentos, QStringList({p() + "|K4E|Q1|" + id, p() + "|K4E|Q2|" + id}));
 }
 
+// Their processes have no state of their own (a typed protocol stamps none): each process line
+// shows its batch's state, as an upload would have left it, and not "Não Enviado".
+TEST_P(LotesSemZip, processosComOEstadoDoLote)
+{
+    monta();
+    if (HasFatalFailure())
+        return;
+    const LinhasRelatorio todas = consulta({});
+    for (int tipo = 0; tipo < kTiposLote; ++tipo)
+        for (int estado = 0; estado < kEstados; ++estado) {
+            SCOPED_TRACE(protocolo(tipo, estado).toStdString());
+            QStringList processos;
+            for (int i = 0; i < todas.linhas.size(); ++i)
+                if (valor(todas, i, "ID_LOTE").toInt() == ids[tipo][estado])
+                    processos << valor(todas, i, "STATUS_PROC");
+            ASSERT_FALSE(processos.isEmpty());
+            EXPECT_EQ(processos,
+                      QStringList(processos.size(), estado ? QStringLiteral("PS") : "EP"));
+        }
+}
+
 // The delivered layout prints them and counts them in "Total de lotes".
 TEST_P(LotesSemZip, layoutContaOsLotes)
 {

@@ -1,16 +1,19 @@
 // A batch sent outside the program, as the user records it and then looks for it: in the
 // payment (invoicing) registration form the same protocol typed on two payments (the Insert key,
-// the protocol typed into the real input box), then the batch report with "Em Processamento"
-// chosen by a typed key, printed to PDF and read back. Both forms through the launcher.
+// the protocol typed into the real input box), or in the record registration form on two
+// records, then the batch report, printed to PDF and read back. The forms through the launcher.
 #include "app/principal/Principal_Servicos.h"
 #include "base/janelas/MensagensJanela.h"
+#include "db/Atualizacao.h"
 #include "reports/lotes/FormRelatLotes.h"
 #include "tests/reports/apoio/FormRelatorioTeste.h"
 #include "tests/testsupport/Rajada.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 
@@ -64,6 +67,17 @@ protected:
             digitaEmRajada(kProtocolo + '\n');
         });
         QTest::keyClick(lista, Qt::Key_Insert);
+    }
+
+    // The lines of the PDF text, blanks collapsed, that match the pattern.
+    static QStringList linhasCom(const QString &pdf, const QString &padrao)
+    {
+        const QRegularExpression re(padrao);
+        QStringList r;
+        for (const QString &linha : pdf.split(u'\n'))
+            if (re.match(linha.simplified()).hasMatch())
+                r << linha.simplified();
+        return r;
     }
 
     // "<payment>=<batch>" for R1's payments.
@@ -138,6 +152,105 @@ TEST_P(LoteDigitado, protocoloDeDoisPagamentosListadoEmProcessamento)
                                     QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))))
         << pdf->toStdString();
     EXPECT_EQ(pdf->count(kProtocolo), 1) << pdf->toStdString();
+    // Its payment lines print the batch's state: the payments have none of their own.
+    EXPECT_EQ(linhasCom(*pdf, "^" + l.siglaPagamento + " R1 .* Em Processamento$").size(), 2)
+        << pdf->toStdString();
+    EXPECT_FALSE(pdf->contains(QStringLiteral("Não Enviado"))) << pdf->toStdString();
+}
+
+// The same for records, in "Registro de RAS" ("Registro de RVS"): a protocol typed on two
+// records opens one batch row, which the batch report for a period holding today lists with its
+// kind and a blank file name, in processing, its records too, and processed once both numbers
+// are typed. A row an earlier version stored without a date is listed again after the upgrade.
+TEST_P(LoteDigitado, protocoloDeDoisRegistrosListadoNoPeriodo)
+{
+    const LadoLote &l = lado();
+    const QString protocolo = QStringLiteral("IR2026000070");
+    const QDate hoje = QDate::currentDate();
+    QStringList registros;
+    for (int i = 1; i <= 2; ++i) {
+        registros << l.sigla + QStringLiteral("000%1").arg(i);
+        executa(QStringLiteral("INSERT INTO %1 (%2, %3, REFERENCIA) VALUES ('%4', 7, 'CLI %4')")
+                    .arg(l.registro, l.chave, l.parte.coluna, registros.last()));
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO) VALUES ('%3', 1)")
+                    .arg(l.operacao, l.chave, registros.last()));
+    }
+    registraFormsLotes();
+    auto *registro = abre<QWidget>(QStringLiteral("Tfrm%1_Registro").arg(l.sigla));
+    ASSERT_NE(registro, nullptr);
+    auto *ref = registro->findChild<QLineEdit *>("edID_" + l.sigla);
+    auto *nr = registro->findChild<QLineEdit *>("dbeNR_" + l.sigla);
+    auto *salvar = registro->findChild<QPushButton *>("btnSalvar");
+    ASSERT_TRUE(ref && nr && salvar);
+    // The reference typed over the last one and Enter: the record loads, the protocol box next.
+    const auto carrega = [&](const QString &r) {
+        ref->setFocus();
+        ref->selectAll();
+        digitaEmRajada(r + '\n');
+    };
+    for (const QString &r : registros) {
+        carrega(r);
+        digitaEmRajada(protocolo.toLower());
+        QTest::mouseClick(salvar, Qt::LeftButton);
+    }
+    ASSERT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT DISTINCT ID_LOTE FROM %1 WHERE %2 IN ('%3', '%4')")
+                           .arg(l.registro, l.chave, registros[0], registros[1])));
+    ASSERT_TRUE(q.next());
+    const QString lote = q.value(0).toString();
+    EXPECT_FALSE(q.next()) << "one batch row for the protocol";
+    EXPECT_GT(lote.toInt(), 1);
+
+    auto *f = abre<FormRelatLotes>("TfrmRelat_" + l.sigla + "_Lotes");
+    ASSERT_NE(f, nullptr);
+    poePeriodo(f, hoje.addDays(-7), hoje.addDays(7));
+    // The report run and read back: the batch line (key, kind, no file name, protocol, the day,
+    // its state) and each record's line in the same state, among `lotes` batches.
+    const auto listado = [&](const QString &estado, int lotes = 1) {
+        const int vezes = visto.vezes;
+        gera(f);
+        ASSERT_EQ(visto.vezes, vezes + 1);
+        const std::optional<QString> pdf =
+            confereNoPdf({QStringLiteral("Total de lotes: %1").arg(lotes)});
+        ASSERT_TRUE(pdf) << "pdftotext (poppler-utils) is needed";
+        EXPECT_EQ(linhasCom(*pdf,
+                            QStringLiteral("^%1 %2 - Registro %3 %4 %5$")
+                                .arg(lote, l.sigla, protocolo)
+                                .arg(hoje.toString(QStringLiteral("dd/MM/yyyy")), estado))
+                      .size(),
+                  1)
+            << pdf->toStdString();
+        for (const QString &r : registros)
+            EXPECT_EQ(linhasCom(*pdf, QStringLiteral("^%1 %2 CLI %2 .*%3$").arg(l.sigla, r, estado))
+                          .size(),
+                      1)
+                << pdf->toStdString();
+    };
+    listado(QStringLiteral("Em Processamento"));
+
+    // Both numbers typed, with today's date, and saved.
+    registro->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(registro));
+    for (int i = 0; i < registros.size(); ++i) {
+        carrega(registros[i]);
+        nr->setFocus();
+        nr->setCursorPosition(0);
+        digitaEmRajada(QStringLiteral("261234567%1\t").arg(i) +
+                       hoje.toString(QStringLiteral("ddMMyyyy")));
+        QTest::mouseClick(salvar, Qt::LeftButton);
+    }
+    ASSERT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+    listado(QStringLiteral("Processado com Sucesso"));
+
+    // The row as an earlier version stored it: no date, so no period finds it until the upgrade
+    // dates it (batch 1, stored without a date as well, with it).
+    executa(QStringLiteral("UPDATE %1 SET DATA_PROCESSAMENTO = NULL WHERE ID_LOTE = %2")
+                .arg(l.lote, lote));
+    gera(f);
+    EXPECT_TRUE(confereNoPdf({QStringLiteral("Total de lotes: 0")}));
+    aplicaAtualizacoes(banco(), QStringLiteral("1.0.4"));
+    listado(QStringLiteral("Processado com Sucesso"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, LoteDigitado, testing::Bool(), nomeLado);
