@@ -11,10 +11,13 @@ class QDateEdit;
 class QWidget;
 
 // A box whose empty date shows as blank; it starts empty. Entered blank, it offers today's date
-// to type over (still reading blank until something is typed, Enter pressed or a day picked in
-// the calendar) and is blank again when left untouched; what is typed over it is the box's date,
-// the date offered too. Entering the box, by a click anywhere in it too, selects the day, so a
-// whole date can be typed at once. The calendar of a blank box opens on the current month.
+// to type over (still reading blank until a whole date is typed, Enter pressed or a day picked
+// in the calendar) and is blank again when left without one; a whole date typed over it is the
+// box's date, the date offered too. Entering the box selects the day; a click selects the day,
+// the month or the year it lands on, so the digits typed replace that section, and eight digits
+// are a whole date wherever they began. Left with text that is not a whole date, the box shows
+// again what it read before; left with no digit in it (Ctrl+A then BackSpace or Delete), it is
+// blank. The calendar of a blank box opens on the current month.
 QDateEdit *caixaDataVazia(QWidget *pai, const QString &nome);
 // The box's date; invalid when it shows blank.
 QDate dataDaCaixa(const QDateEdit *caixa);

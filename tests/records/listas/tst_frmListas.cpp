@@ -517,6 +517,9 @@ protected:
     }
     void TearDown() override
     {
+        // A form closed by the case is deleted now: the launcher would show it again to the
+        // next case in place of a new one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QString &f : nomes())
             removeForm(f);
         removeForm("TfrmRAS_Dados");
@@ -565,9 +568,13 @@ TEST_P(MenuListas, itensAbremOsForms)
 }
 
 // The period typed into the selection filter that the exclusion form opens through the launcher,
-// as a user types it: both boxes entered by Tab or by a click anywhere, the date offered typed
-// again or another one, one key at a time or in a burst, left by Tab, Enter or the click on
-// "S&elecionar". The list holds the records included in the typed period.
+// as a user types it: both boxes entered by Tab or by a click anywhere (also on a box that has
+// the focus), the date offered typed again or another one, one key at a time or in a burst, over
+// blank boxes or over dates they hold, left by Tab, Enter or the click on "S&elecionar". The
+// list holds the records included in the period the boxes show: a whole date typed wherever the
+// click put the cursor, the month or the year alone after a click on it, no period where a box
+// was emptied by Ctrl+A and BackSpace or Delete or its date offered rubbed out. No warning from
+// the boxes on the way.
 TEST_P(MenuListas, periodoDigitadoNoFiltro)
 {
     struct Caso
@@ -578,7 +585,11 @@ TEST_P(MenuListas, periodoDigitadoNoFiltro)
         QString inicial, final;
         SaidaData saida;
         QStringList chaves;
+        QDate antesInicial = {}, antesFinal = {}; // what the boxes hold before; invalid: blank
+        // What each box holds after ("dd/MM/yyyy", "" blank); null: the date the digits name.
+        const char *ficaInicial = nullptr, *ficaFinal = nullptr;
     };
+    const QStringList todas{"R1", "R2", "R3", "R4", "R5"};
     const Caso casos[] = {
         {"tabADataOferecida",
          EntradaData::Tab,
@@ -615,6 +626,58 @@ TEST_P(MenuListas, periodoDigitadoNoFiltro)
          "01012027",
          SaidaData::Enter,
          {"R2", "R3", "R5"}},
+        // Data Final offers 15/12/2026 with its day selected; the click puts the cursor in the
+        // year of the box that has the focus.
+        {"tabECliqueNoAnoDaDataOferecida",
+         EntradaData::TabECliqueNoAno,
+         false,
+         "01122026",
+         "10122026",
+         SaidaData::Botao,
+         {"R1"}},
+        {"cliqueNoMesDeDatasGuardadas",
+         EntradaData::CliqueNoMes,
+         false,
+         "11",
+         "10122026",
+         SaidaData::Enter,
+         {"R1", "R4"},
+         QDate(2026, 1, 1),
+         QDate(2026, 12, 15),
+         "01/11/2026"},
+        {"cliqueNoAnoDeDatasGuardadasEmRajada",
+         EntradaData::CliqueNoAno,
+         true,
+         "2026",
+         "2026",
+         SaidaData::Tab,
+         {"R2", "R3"},
+         QDate(2025, 12, 15),
+         QDate(2027, 12, 31),
+         "15/12/2026",
+         "31/12/2026"},
+        {"ctrlAEApagarOuSuprimir",
+         EntradaData::CliqueNoMeio,
+         false,
+         SelecionaTudo + Apaga,
+         SelecionaTudo + Suprime,
+         SaidaData::Botao,
+         todas,
+         QDate(2026, 12, 1),
+         QDate(2026, 12, 15),
+         "",
+         ""},
+        {"dataOferecidaApagada",
+         EntradaData::Tab,
+         false,
+         "01122026",
+         Apaga,
+         SaidaData::Enter,
+         todas,
+         {},
+         {},
+         nullptr,
+         ""},
     };
     const LadoLote &l = lado();
     for (const auto &[chave, data] : {std::pair{"R1", "2026-12-01"},
@@ -632,8 +695,11 @@ TEST_P(MenuListas, periodoDigitadoNoFiltro)
     ambiente().relogio = relogioDaDigitacao;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        PeriodoFiltro::instancia().setInicial({});
-        PeriodoFiltro::instancia().setFinal({});
+        PeriodoFiltro::instancia().setInicial(c.antesInicial);
+        PeriodoFiltro::instancia().setFinal(c.antesFinal);
+        const QDate dataInicial = dataQueFica(c.ficaInicial, c.inicial),
+                    dataFinal = dataQueFica(c.ficaFinal, c.final);
+        const AvisosDasCaixas avisos;
         // The filter opens modally while the form shows: the keys go to it from inside.
         bool digitado = false;
         QTimer passos;
@@ -652,8 +718,11 @@ TEST_P(MenuListas, periodoDigitadoNoFiltro)
                 digitaNaCaixa(c.inicial, c.rajada);
                 entraNaCaixa(final, inicial, c.entrada);
                 digitaNaCaixa(c.final, c.rajada);
-                EXPECT_EQ(dataDaCaixa(inicial), dataDosDigitos(c.inicial));
+                EXPECT_EQ(dataDaCaixa(inicial), dataInicial);
                 saiDaCaixa(c.saida, selecionar);
+                for (const auto &[caixa, data] :
+                     {std::pair{inicial, dataInicial}, std::pair{final, dataFinal}})
+                    EXPECT_EQ(textoDaCaixa(caixa), data.toString(QStringLiteral("dd/MM/yyyy")));
                 digitado = true;
             }();
             if (d->isVisible())
@@ -665,8 +734,9 @@ TEST_P(MenuListas, periodoDigitadoNoFiltro)
         ASSERT_NE(frm, nullptr);
         EXPECT_TRUE(digitado);
         EXPECT_EQ(coluna(*frm, l.chave), c.chaves);
-        EXPECT_EQ(PeriodoFiltro::instancia().inicial(), dataDosDigitos(c.inicial));
-        EXPECT_EQ(PeriodoFiltro::instancia().final(), dataDosDigitos(c.final));
+        EXPECT_EQ(PeriodoFiltro::instancia().inicial(), dataInicial);
+        EXPECT_EQ(PeriodoFiltro::instancia().final(), dataFinal);
+        EXPECT_EQ(avisos.avisos(), QStringList());
         frm->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

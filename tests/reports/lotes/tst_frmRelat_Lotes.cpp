@@ -3,6 +3,7 @@
 // file name and the printed pages; the period typed into its boxes by keys and clicks, and the
 // calendar of a blank box.
 #include "base/filtro/CaixaDataPeriodo.h"
+#include "base/filtro/uFiltrarSelecao.h"
 #include "platform/Ambiente.h"
 #include "reports/lotes/FormRelatLotes.h"
 #include "tests/reports/apoio/FormRelatorioTeste.h"
@@ -182,10 +183,15 @@ TEST_P(FormLotes, parteESituacao)
     EXPECT_EQ(linhasDaPonte(2), 3);
 }
 
-// The period typed into both boxes as a user types it: entered by Tab or by a click anywhere,
-// the date offered typed again or another one, one key at a time or in a burst, left by Tab,
-// Enter or the click on "&Gerar". What was typed is what each box holds and what the report
-// prints; a box entered and left untouched is blank again, and "&Gerar" says so.
+// The period typed into both boxes as a user types it: entered by Tab or by a click anywhere
+// (on a box that has the focus, or in a window behind), the date offered typed again or another
+// one, one key at a time or in a burst, over blank boxes or over dates they hold, left by Tab,
+// Enter or the click on "&Gerar". What each box shows is what it holds, what the period holds and
+// what the report prints: a whole date typed (eight digits, wherever the click put the cursor),
+// the month or the year alone after a click on it, the date held again under a date left half
+// typed, blank where the date offered was left untouched, rubbed out or half typed, and blank
+// where Ctrl+A and BackSpace or Delete emptied it; "&Gerar" names a blank end. No warning from the
+// boxes on the way.
 TEST_P(FormLotes, periodoDigitadoEOQueORelatorioUsa)
 {
     struct Caso
@@ -193,9 +199,13 @@ TEST_P(FormLotes, periodoDigitadoEOQueORelatorioUsa)
         const char *nome;
         EntradaData entrada;
         bool rajada;
-        QString inicial, final; // the digits typed; empty: the box entered and left untouched
+        QString inicial, final; // the keys typed; empty: the box entered and left untouched
         SaidaData saida;
+        QDate antesInicial = {}, antesFinal = {}; // what the boxes hold before; invalid: blank
+        // What each box holds after ("dd/MM/yyyy", "" blank); null: the date the digits name.
+        const char *ficaInicial = nullptr, *ficaFinal = nullptr;
     };
+    const QDate dez1Dez25(2025, 12, 1), dez1(2026, 12, 1), dez15(2026, 12, 15);
     const Caso casos[] = {
         {"tabADataOferecida", EntradaData::Tab, false, "15122026", "15122026", SaidaData::Botao},
         {"tabEHome", EntradaData::TabEHome, false, "01122026", "15122026", SaidaData::Enter},
@@ -224,34 +234,144 @@ TEST_P(FormLotes, periodoDigitadoEOQueORelatorioUsa)
          "15122026",
          SaidaData::Tab},
         {"finalIntocada", EntradaData::CliqueNoMeio, false, "01122026", "", SaidaData::Botao},
+        // Data Final offers 15/12/2026 with its day selected; the click puts the cursor in the
+        // year of the box that has the focus.
+        {"tabECliqueNoAnoDaDataOferecida",
+         EntradaData::TabECliqueNoAno,
+         false,
+         "01122026",
+         "10122026",
+         SaidaData::Botao},
+        {"cliqueNoAnoComAJanelaAtrasEmRajada",
+         EntradaData::CliqueNoAnoComAJanelaAtras,
+         true,
+         "01122026",
+         "10122026",
+         SaidaData::Tab,
+         dez1Dez25,
+         dez15},
+        {"cliqueNoAnoDeDatasGuardadas",
+         EntradaData::CliqueNoAno,
+         false,
+         "2026",
+         "10122026",
+         SaidaData::Botao,
+         dez1Dez25,
+         dez15,
+         "01/12/2026"},
+        {"cliqueNoMesDeDatasGuardadas",
+         EntradaData::CliqueNoMes,
+         false,
+         "11",
+         "10122026",
+         SaidaData::Enter,
+         dez1,
+         dez15,
+         "01/11/2026"},
+        {"meiaDataSobreDatasGuardadas",
+         EntradaData::CliqueNoDia,
+         false,
+         "05",
+         "101",
+         SaidaData::Botao,
+         dez1,
+         dez15,
+         "05/12/2026",
+         "15/12/2026"},
+        {"meiaDataSobreADataOferecida",
+         EntradaData::CliqueNoDia,
+         false,
+         "01122026",
+         "101",
+         SaidaData::Enter,
+         {},
+         {},
+         nullptr,
+         ""},
+        {"dataOferecidaApagada",
+         EntradaData::Tab,
+         false,
+         "01122026",
+         Apaga,
+         SaidaData::Botao,
+         {},
+         {},
+         nullptr,
+         ""},
+        {"ctrlAEApagarOuSuprimir",
+         EntradaData::CliqueNoMeio,
+         false,
+         SelecionaTudo + Apaga,
+         SelecionaTudo + Suprime,
+         SaidaData::Tab,
+         dez1,
+         dez15,
+         "",
+         ""},
+        {"ctrlAESuprimirNaFinal",
+         EntradaData::Tab,
+         false,
+         "01112026",
+         SelecionaTudo + Suprime,
+         SaidaData::Enter,
+         dez1,
+         dez15,
+         nullptr,
+         ""},
     };
     ambiente().relogio = relogioDaDigitacao;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         FormRelatLotes *f = abre();
         ASSERT_NE(f, nullptr);
-        roteiro.vistas.clear();
-        const int vezes = visto.vezes;
-        entraNaCaixa(f->dtData_Inicial, f->edID_Parte, c.entrada);
-        digitaNaCaixa(c.inicial, c.rajada);
-        // By Tab the final box is the next one; the typed year is the initial box's last part.
-        entraNaCaixa(f->dtData_Final, f->dtData_Inicial, c.entrada);
-        digitaNaCaixa(c.final, c.rajada);
-        saiDaCaixa(c.saida, f->btnGerar);
+        // An assertion that fails ends this case only.
+        [&] {
+            PeriodoFiltro::instancia().setInicial(c.antesInicial);
+            PeriodoFiltro::instancia().setFinal(c.antesFinal);
+            roteiro.vistas.clear();
+            const int vezes = visto.vezes;
+            const AvisosDasCaixas avisos;
+            entraNaCaixa(f->dtData_Inicial, f->edID_Parte, c.entrada);
+            digitaNaCaixa(c.inicial, c.rajada);
+            // By Tab the final box is the next one; the typed year is the initial box's last part.
+            entraNaCaixa(f->dtData_Final, f->dtData_Inicial, c.entrada);
+            digitaNaCaixa(c.final, c.rajada);
+            saiDaCaixa(c.saida, f->btnGerar);
+            EXPECT_EQ(avisos.avisos(), QStringList());
 
-        const QDate inicial = dataDosDigitos(c.inicial), final = dataDosDigitos(c.final);
-        EXPECT_EQ(dataDaCaixa(f->dtData_Inicial), inicial);
-        EXPECT_EQ(dataDaCaixa(f->dtData_Final), final);
-        if (final.isValid()) {
-            EXPECT_TRUE(roteiro.vistas.isEmpty());
-            ASSERT_EQ(visto.vezes, vezes + 1);
-            EXPECT_EQ(visto.variaveis.value("DATA_INICIAL"), inicial.toString("dd/MM/yyyy"));
-            EXPECT_EQ(visto.variaveis.value("DATA_FINAL"), final.toString("dd/MM/yyyy"));
-        } else {
-            EXPECT_EQ(visto.vezes, vezes);
-            ASSERT_EQ(roteiro.vistas.size(), 1);
-            EXPECT_EQ(roteiro.vistas[0].texto, TextoSemDataFinal);
-        }
+            const QDate inicial = dataQueFica(c.ficaInicial, c.inicial),
+                        final = dataQueFica(c.ficaFinal, c.final);
+            EXPECT_EQ(dataDaCaixa(f->dtData_Inicial), inicial);
+            EXPECT_EQ(dataDaCaixa(f->dtData_Final), final);
+            for (const auto &[caixa, data] :
+                 {std::pair{f->dtData_Inicial, inicial}, std::pair{f->dtData_Final, final}}) {
+                // A blank box that "&Gerar" sent the focus back to offers the date again.
+                if (!caixa->hasFocus()) {
+                    EXPECT_EQ(textoDaCaixa(caixa), data.toString(QStringLiteral("dd/MM/yyyy")));
+                }
+            }
+            EXPECT_EQ(PeriodoFiltro::instancia().inicial(), inicial);
+            EXPECT_EQ(PeriodoFiltro::instancia().final(), final);
+            if (inicial.isValid() && final.isValid()) {
+                EXPECT_TRUE(roteiro.vistas.isEmpty());
+                ASSERT_EQ(visto.vezes, vezes + 1);
+                const QString periodo =
+                    QStringLiteral("%1 a %2").arg(inicial.toString(QStringLiteral("dd/MM/yyyy")),
+                                                  final.toString(QStringLiteral("dd/MM/yyyy")));
+                EXPECT_EQ(visto.variaveis.value("DATA_INICIAL") + " a " +
+                              visto.variaveis.value("DATA_FINAL"),
+                          periodo);
+                EXPECT_TRUE(visto.paginas.texto().contains("Processamento: " + periodo))
+                    << visto.paginas.texto().toStdString();
+            } else {
+                EXPECT_EQ(visto.vezes, vezes);
+                ASSERT_EQ(roteiro.vistas.size(), 1);
+                EXPECT_EQ(roteiro.vistas[0].texto,
+                          !inicial.isValid() && !final.isValid() ? TextoSemCriterio
+                          : inicial.isValid()                    ? TextoSemDataFinal
+                                                                 : TextoSemDataInicial);
+            }
+        }();
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
