@@ -211,6 +211,7 @@ QGroupBox *TfrmConfig::montaQuilom()
             desc = CaixaTexto(quilom, QStringLiteral("edNBS") + sufixo);
             desc->setReadOnly(true);
             desc->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
+            InicioVisivel(desc);
             // Room for the description, which is what the user reads to check the code.
             codigo->setMaximumWidth(
                 codigo->fontMetrics().horizontalAdvance(QStringLiteral("0.0000.00.000")) + 16);

@@ -191,6 +191,7 @@ void TfrmFiltrarSelecao::montaTela()
     edAdq_Vend->setObjectName(QStringLiteral("edAdq_Vend"));
     edAdq_Vend->setReadOnly(true);
     edAdq_Vend->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
+    InicioVisivel(edAdq_Vend);
     edAdq_Vend->setToolTip(QStringLiteral("Nome do Adquirente / Vendedor"));
     QPalette pal = edAdq_Vend->palette();
     pal.setColor(QPalette::Base, palette().color(QPalette::Window));

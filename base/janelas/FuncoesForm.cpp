@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -465,6 +466,62 @@ QLineEdit *CaixaTexto(QWidget *pai, const QString &nome, bool somenteLeitura)
     return e;
 }
 
+namespace {
+
+// QLineEdit::setText puts the cursor after the last character, and the box scrolls to keep the
+// cursor in sight: a long description would show its end. The cursor is taken back to the
+// start after each such move, except while the user is at the box (a mouse button pressed on
+// it, a selection, the focus), whose moves are the user's own.
+class InicioDaCaixaLeitura : public QObject
+{
+public:
+    explicit InicioDaCaixaLeitura(QLineEdit *caixa)
+        : QObject(caixa)
+        , m_caixa(caixa)
+    {
+        caixa->installEventFilter(this);
+        QObject::connect(caixa, &QLineEdit::cursorPositionChanged, this, [this](int, int novo) {
+            if (novo != 0 && !m_mouse && !m_caixa->hasSelectedText() && !m_caixa->hasFocus())
+                m_caixa->setCursorPosition(0);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The right button opens the menu and moves nothing; its release goes to the menu.
+            m_mouse = static_cast<QMouseEvent *>(evento)->button() != Qt::RightButton;
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Hide:
+            m_mouse = false;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    QLineEdit *m_caixa;
+    bool m_mouse = false;
+};
+
+} // namespace
+
+void InicioVisivel(QLineEdit *caixa)
+{
+    static const char marca[] = "praventumInicioVisivel";
+    if (!caixa || caixa->property(marca).toBool())
+        return;
+    caixa->setProperty(marca, true);
+    new InicioDaCaixaLeitura(caixa);
+    caixa->setCursorPosition(0);
+}
+
 QLineEdit *CaixaLeitura(QWidget *pai, const QString &nome, const QString &estilo)
 {
     auto *e = new QLineEdit(pai);
@@ -472,6 +529,7 @@ QLineEdit *CaixaLeitura(QWidget *pai, const QString &nome, const QString &estilo
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); %1}").arg(estilo));
+    InicioVisivel(e);
     return e;
 }
 

@@ -56,6 +56,11 @@ QLineEdit *CaixaTexto(QWidget *pai, const QString &nome, bool somenteLeitura = f
 // A display box: read-only, in the window colour, and the focus passes it by. The declarations
 // in estilo (a text colour, "color: red; ") are added to its look.
 QLineEdit *CaixaLeitura(QWidget *pai, const QString &nome, const QString &estilo = {});
+// A display box shows the start of its text: every text set into it (the same text again
+// included) leaves the cursor at its first character, so a description longer than the box is
+// read from its first words. A selection or a click the user makes in it is left as it is.
+// CaixaLeitura's boxes have it; a display box built otherwise calls it once.
+void InicioVisivel(QLineEdit *caixa);
 // Typed letters become capitals, the cursor kept where it was.
 void MaiusculasAoDigitar(QLineEdit *campo);
 // A push button named nome.

@@ -1,5 +1,6 @@
 #include "batches/nucleo/RegistroManual.h"
 
+#include "base/funcoes/CodigosTabela.h"
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "batches/nucleo/LoteDigitado.h"
@@ -94,10 +95,12 @@ leRegistroManual(QSqlDatabase db, const LadoLote &lado, const QString &referenci
         r.contraparte = contraparte->mostrada;
 
     if (!idMoeda.isEmpty()) {
-        Consulta m(
-            db,
-            QStringLiteral("SELECT ID_MOEDA, DESCRICAO, SIMBOLO FROM MOEDA WHERE ID_MOEDA = :id"));
-        m.bind(QStringLiteral("id"), idMoeda);
+        // A code kept unpadded by an older version ("23") names the currency stored as "023".
+        const QString coluna = QStringLiteral("ID_MOEDA");
+        Consulta m(db,
+                   QStringLiteral("SELECT ID_MOEDA, DESCRICAO, SIMBOLO FROM MOEDA WHERE %1 = :id")
+                       .arg(sqlCodigoTabela(coluna, coluna)));
+        m.bind(QStringLiteral("id"), codigoTabela(coluna, idMoeda));
         m.executa();
         if (m.proximo()) {
             r.moeda = texto(m.valor(0)) + QStringLiteral(" - ") + texto(m.valor(1));

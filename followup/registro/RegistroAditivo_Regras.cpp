@@ -1,5 +1,6 @@
 #include "followup/registro/RegistroAditivo_Regras.h"
 
+#include "base/funcoes/CodigosTabela.h"
 #include "base/pesquisa/Pesquisa_Regras.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
@@ -57,9 +58,14 @@ leRegistroParaAditivo(QSqlDatabase db, const LadoLote &lado, const QString &refe
 {
     Consulta c(db,
                QStringLiteral("SELECT R.%1, R.REFERENCIA, R.VR_TOTAL, M.SIMBOLO, R.%2, P.CNPJ_CPF "
-                              "FROM %3 R LEFT JOIN MOEDA M ON M.ID_MOEDA = R.ID_MOEDA "
+                              "FROM %3 R LEFT JOIN MOEDA M ON %5 "
                               "LEFT JOIN ADQ_VEND P ON P.ID_ADQ_VEND = R.%4 WHERE R.%1 = :id")
-                   .arg(lado.chave, lado.numero, lado.registro, lado.parte.coluna));
+                   .arg(lado.chave,
+                        lado.numero,
+                        lado.registro,
+                        lado.parte.coluna,
+                        sqlMesmoCodigo(
+                            QStringLiteral("ID_MOEDA"), QStringLiteral("M"), QStringLiteral("R"))));
     c.bind(QStringLiteral("id"), referencia);
     c.executa();
     if (!c.proximo())
@@ -93,8 +99,12 @@ std::optional<QString> textoDetalhe(QSqlDatabase db, TabelaDetalhe tabela, const
         t = QStringLiteral("PAIS");
         break;
     }
-    Consulta c(db, QStringLiteral("SELECT ID_%1, DESCRICAO FROM %1 WHERE ID_%1 = :cod").arg(t));
-    c.bind(QStringLiteral("cod"), cod);
+    // A code kept unpadded by an older version ("23") names the country stored as "023".
+    const QString coluna = QStringLiteral("ID_") + t;
+    Consulta c(db,
+               QStringLiteral("SELECT %1, DESCRICAO FROM %2 WHERE %3 = :cod")
+                   .arg(coluna, t, sqlCodigoTabela(coluna, coluna)));
+    c.bind(QStringLiteral("cod"), codigoTabela(coluna, cod));
     c.executa();
     if (!c.proximo())
         return std::nullopt;

@@ -96,6 +96,7 @@ TfrmMarvoll::TfrmMarvoll(QWidget *parent)
     edAdq_Vend->setToolTip(QStringLiteral("Nome do Adquirente / Vendedor"));
     edAdq_Vend->setReadOnly(true);
     edAdq_Vend->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
+    InicioVisivel(edAdq_Vend);
     QPalette pal = edAdq_Vend->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     edAdq_Vend->setPalette(pal);

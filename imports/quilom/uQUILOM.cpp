@@ -84,6 +84,7 @@ TfrmQUILOM::TfrmQUILOM(QWidget *parent)
     edCliente->setToolTip(QStringLiteral("Nome do Adquirente"));
     edCliente->setReadOnly(true);
     edCliente->setFocusPolicy(Qt::NoFocus); // a display box: the focus passes over it
+    InicioVisivel(edCliente);
     QPalette pal = edCliente->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     edCliente->setPalette(pal);

@@ -123,6 +123,7 @@ PainelEnquadramento::PainelEnquadramento(const Config &config, QWidget *parent)
     edEnquadramento->setObjectName(QStringLiteral("edEnquadramento"));
     edEnquadramento->setReadOnly(true);
     edEnquadramento->setFocusPolicy(Qt::NoFocus); // a description box passes the focus on
+    InicioVisivel(edEnquadramento);
     edEnquadramento->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
     auto *linhaCodigo = new QHBoxLayout;
     auto *rotulo = new QLabel(QStringLiteral("Enquadramento:"), this);

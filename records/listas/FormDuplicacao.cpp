@@ -62,6 +62,7 @@ void FormDuplicacao::montaTela()
         e->setReadOnly(true);
         // Display only: Tab skips it and a click does not keep the focus.
         e->setFocusPolicy(Qt::NoFocus);
+        InicioVisivel(e);
         QPalette p = e->palette();
         p.setColor(QPalette::Base, palette().color(QPalette::Window));
         e->setPalette(p);

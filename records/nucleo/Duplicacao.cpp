@@ -66,6 +66,17 @@ bool registroExiste(QSqlDatabase db, const LadoLote &lado, const QString &id)
 
 namespace {
 
+// The select list of a copy: each column as it is, but a code of a fixed width (country,
+// currency, classification) in the form it is stored now, so a row kept unpadded by an older
+// version ("23") is copied as "023".
+QStringList selecaoDaCopia(const QStringList &colunas)
+{
+    QStringList fonte;
+    for (const QString &c : colunas)
+        fonte << sqlCodigoTabela(c, c);
+    return fonte;
+}
+
 // INSERT INTO tabela (chave, colunas...) SELECT :destino, colunas FROM tabela WHERE chave =
 // :origem AND condicao; the rows copied. Column names come from the side's fixed lists.
 int copia(QSqlDatabase db,
@@ -79,7 +90,7 @@ int copia(QSqlDatabase db,
     QStringList alvo{chave};
     QStringList fonte{QStringLiteral(":destino")};
     alvo << colunas;
-    fonte << colunas;
+    fonte << selecaoDaCopia(colunas);
     QString sql =
         QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = :origem")
             .arg(tabela, alvo.join(QStringLiteral(", ")), fonte.join(QStringLiteral(", ")), chave);
@@ -153,7 +164,7 @@ duplicaRegistro(QSqlDatabase db, const LadoLote &lado, const PedidoDuplicacao &p
                 QStringList alvo{lado.chave, lado.chavePagamento};
                 alvo << colunas;
                 QStringList fonte{QStringLiteral(":destino"), QStringLiteral(":nova")};
-                fonte << colunas;
+                fonte << selecaoDaCopia(colunas);
                 Consulta c(db,
                            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = "
                                           ":origem AND %5%6")

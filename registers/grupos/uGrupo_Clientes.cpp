@@ -58,6 +58,7 @@ TfrmGrupo_Clientes::TfrmGrupo_Clientes(QWidget *parent)
     for (QLineEdit *e : {edClientePrincipal, edCNPJ_CPF}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
+        InicioVisivel(e);
     }
     dbgGrupo->setObjectName(QStringLiteral("dbgGrupo"));
     dbgGrupo->setColumnCount(3);

@@ -106,6 +106,7 @@ TfrmAdq_Vend::TfrmAdq_Vend(QWidget *parent)
     gbValores_Cobranca->setObjectName(QStringLiteral("gbValores_Cobranca"));
     edPais->setReadOnly(true);
     edPais->setFocusPolicy(Qt::NoFocus);
+    InicioVisivel(edPais);
     CaixaMascarada(dbeCEP, QLatin1String(MascaraCampoCEP));
     CaixaMascarada(dbeTelefone, QLatin1String(MascaraCampoTelefone));
     CaixaMascarada(dbeCNPJ_CPF, QLatin1String(MascaraCampoCNPJ));

@@ -114,6 +114,7 @@ TfrmServico::TfrmServico(QWidget *parent)
     for (QLineEdit *caixa : {edNBS, edPais, edMoeda, edEnquadramento}) {
         caixa->setReadOnly(true);
         caixa->setFocusPolicy(Qt::NoFocus);
+        InicioVisivel(caixa);
         caixa->installEventFilter(this);
     }
     for (QLineEdit *campo : {dbeID_NBS, dbeID_Pais, dbeID_Moeda, dbeValor, dbeID_Enquadramento})

@@ -1,6 +1,7 @@
 #include "registers/tabelas/uMoeda.h"
 
 #include "base/funcoes/CodigosTabela.h"
+#include "base/janelas/FuncoesForm.h"
 #include "base/pesquisa/uPesquisaX.h"
 #include "registers/tabelas/Tabelas_Regras.h"
 
@@ -31,6 +32,7 @@ TfrmMoeda::TfrmMoeda(QWidget *parent)
     dbeSimbolo->setMaxLength(10);
     edPais->setReadOnly(true);
     edPais->setFocusPolicy(Qt::NoFocus);
+    InicioVisivel(edPais);
     edPais->installEventFilter(this);
     dbePais->installEventFilter(this);
 

@@ -641,6 +641,42 @@ TEST_P(RegistroAditivo, pesquisaCarregaOEscolhido)
     EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
 }
 
+// Codes kept unpadded by an older version, on the record ("23") or in the register ("7"): the
+// details name the amendment's country and the labels give the currency's symbol all the same.
+TEST_P(RegistroAditivo, codigosSemZerosNomeados)
+{
+    for (const char *sql :
+         {"INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('023', 'ALEMANHA')",
+          "INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('7', 'CHADE')",
+          "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('023', 'EURO', 'EUR')",
+          "INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('7', 'FRANCO', 'CHF')"})
+        executa(QString::fromUtf8(sql));
+    struct Caso
+    {
+        const char *guardado; // ID_PAIS of amendment 2 and ID_MOEDA of the record
+        const char *pais;
+        const char *simbolo;
+    };
+    for (const Caso &c : {Caso{"23", "023 - ALEMANHA", "EUR"},
+                          Caso{" 23", "023 - ALEMANHA", "EUR"},
+                          Caso{"023", "023 - ALEMANHA", "EUR"},
+                          Caso{"007", "7 - CHADE", "CHF"}}) {
+        SCOPED_TRACE(c.guardado);
+        executa(QStringLiteral("UPDATE %1 SET ID_MOEDA = '%3' WHERE %2 = 'R1'")
+                    .arg(l().registro, l().chave, QLatin1String(c.guardado)));
+        executa(QStringLiteral("UPDATE %1 SET ID_PAIS = '%3' WHERE %2 = 'R1' AND ID_OPERACAO = 2")
+                    .arg(l().operacao, l().chave, QLatin1String(c.guardado)));
+        FormRegistroAditivo *f = carregado();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(campo<QLineEdit>(f, "dbeID_Operacao")->text(), "2");
+        EXPECT_EQ(campo<QLineEdit>(f, "edPais")->text(), QLatin1String(c.pais));
+        EXPECT_EQ(campo<QLabel>(f, "lbValor")->text(),
+                  QStringLiteral("Valor: ") + QLatin1String(c.simbolo));
+        fechaJanelas<FormRegistroAditivo>();
+    }
+    EXPECT_TRUE(roteiro.vistas.isEmpty()) << roteiro.textos().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lados,
     RegistroAditivo,

@@ -202,6 +202,36 @@ TEST_P(FormRegistro, carregaETrava)
     EXPECT_EQ(roteiro.vistas.size(), 1);
 }
 
+// Codes kept unpadded by an older version, on the record ("23") or in the register ("7"): the
+// form names the currency and gives its symbol on the value labels all the same.
+TEST_P(FormRegistro, moedaSemZerosNomeada)
+{
+    executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('023', 'EURO', 'EUR')");
+    executa("INSERT INTO MOEDA (ID_MOEDA, DESCRICAO, SIMBOLO) VALUES ('7', 'FRANCO', 'CHF')");
+    struct Caso
+    {
+        const char *guardada;
+        const char *moeda;
+        const char *simbolo;
+    };
+    FormRegistroManual *f = abre();
+    for (const Caso &c : {Caso{"23", "023 - EURO", "EUR"},
+                          Caso{" 23", "023 - EURO", "EUR"},
+                          Caso{"023", "023 - EURO", "EUR"},
+                          Caso{"007", "7 - FRANCO", "CHF"}}) {
+        SCOPED_TRACE(c.guardada);
+        TesteBanco::executa(nomes(QStringLiteral("UPDATE {reg} SET ID_MOEDA = '%1' WHERE "
+                                                 "{chave} = 'R1'"))
+                                .arg(QLatin1String(c.guardada)));
+        carrega(f, QStringLiteral("R1"));
+        ASSERT_TRUE(f->registro());
+        EXPECT_EQ(w(f, "edMoeda")->text(), QLatin1String(c.moeda));
+        EXPECT_EQ(w<QLabel>(f, "lbVR_Total")->text(),
+                  QStringLiteral("Valor Total: ") + QLatin1String(c.simbolo));
+    }
+    EXPECT_TRUE(roteiro.vistas.isEmpty());
+}
+
 // The lookup offers the record's six options in the user's order; the key chosen is loaded
 // and the focus goes to the protocol; a cancelled lookup unloads the record.
 TEST_P(FormRegistro, pesquisa)

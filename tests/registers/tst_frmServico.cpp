@@ -5,6 +5,7 @@
 #include "registers/servicos/Servico_Regras.h"
 #include "registers/servicos/uServico.h"
 #include "tests/registers/Apoio.h"
+#include "tests/testsupport/CaixaMostrada.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -245,6 +246,54 @@ TEST_F(FormServico, carregaModoEDescricoesEUmCodigoApagadoLimpaSuaCaixa)
     EXPECT_TRUE(f->edNBS->text().isEmpty());
     EXPECT_EQ(f->cdsEnquad().recordCount(), 0);
     EXPECT_TRUE(f->edEnquadramento->text().isEmpty());
+}
+
+// Descriptions longer than their boxes are read from their start: loaded with the service, and
+// again when a code is left once more and its box gets the same text again.
+TEST_F(FormServico, descricaoLongaMostradaDoInicio)
+{
+    const QString nbs = QStringLiteral("SERVICOS DE CONSULTORIA EM GESTAO EMPRESARIAL, FINANCEIRA, "
+                                       "DE RECURSOS HUMANOS E CONSULTORIA EM TECNOLOGIA DA "
+                                       "INFORMACAO");
+    const QString pais =
+        QStringLiteral("REPUBLICA FEDERAL DA ALEMANHA, COM O NOME LONGO DE UMA TABELA OFICIAL");
+    const QString moeda =
+        QStringLiteral("EURO DA UNIAO ECONOMICA E MONETARIA, MOEDA COMUM DOS ESTADOS MEMBROS");
+    const QString enquadramento =
+        QStringLiteral("AQUISICAO DE SERVICOS COM PAGAMENTO NO EXTERIOR SEM REMESSA");
+    for (const auto &[sql, texto] :
+         {std::pair{"INSERT INTO NBS (ID_NBS, DESCRICAO) VALUES ('114052000', :d)", nbs},
+          std::pair{"INSERT INTO PAIS (ID_PAIS, DESCRICAO) VALUES ('023', :d)", pais},
+          std::pair{"INSERT INTO MOEDA (ID_MOEDA, DESCRICAO) VALUES ('978', :d)", moeda},
+          std::pair{"INSERT INTO ENQUADRAMENTO (ID_ENQUADRAMENTO, DESCRICAO, MOD_AQUISICAO) "
+                    "VALUES ('004', :d, -1)",
+                    enquadramento}}) {
+        Consulta c(banco(), QLatin1String(sql));
+        c.bind(QStringLiteral("d"), texto);
+        c.executa();
+    }
+    executa(QStringLiteral("INSERT INTO SERVICO (ID_SERVICO, DESCRICAO, ID_NBS, ID_PAIS, ID_MOEDA) "
+                           "VALUES ('L', 'LONGO', '114052000', '023', '978')"));
+    executa(QStringLiteral("INSERT INTO SERVICO_ENQUAD VALUES ('L', '004')"));
+    TfrmServico *f = mostra(new TfrmServico);
+    digitaEConfirma(f->dbeID_Servico, QStringLiteral("L"));
+    ASSERT_EQ(f->estado(), EstadoCadastro::Carregado);
+    const auto mostraDoInicio = [](QLineEdit *caixa, const QString &texto) {
+        SCOPED_TRACE(caixa->objectName().toStdString());
+        EXPECT_EQ(caixa->text(), texto);
+        ASSERT_TRUE(textoMaiorQueACaixa(caixa));
+        EXPECT_EQ(caixa->cursorPosition(), 0);
+        EXPECT_EQ(primeiroCaractereMostrado(caixa), 0);
+    };
+    mostraDoInicio(f->edNBS, nbs);
+    mostraDoInicio(f->edPais, pais);
+    mostraDoInicio(f->edMoeda, moeda);
+    mostraDoInicio(f->edEnquadramento, enquadramento);
+
+    digitaEConfirma(f->dbeID_NBS, QStringLiteral("114052000"));
+    mostraDoInicio(f->edNBS, nbs);
+    digitaEConfirma(f->dbeID_Pais, QStringLiteral("23"));
+    mostraDoInicio(f->edPais, pais);
 }
 
 // ---- both forms open through the launcher ------------------------------------------------

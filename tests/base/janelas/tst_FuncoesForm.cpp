@@ -1,4 +1,5 @@
 #include "base/janelas/FuncoesForm.h"
+#include "tests/testsupport/CaixaMostrada.h"
 #include "tests/testsupport/TestePasta.h"
 
 #include <QApplication>
@@ -244,6 +245,35 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"background: palette(window)", "color: rgb(255, 0, 0)"}}),
     nomeDoCaso<CasoCaixa>);
+
+// A display box shows the start of each long text set into it, the same text set again
+// included; a selection the user makes in it (Select All of its menu, a double click) is kept.
+TEST(InicioVisivel, textoPostoMostradoDoInicioSelecaoDoUsuarioMantida)
+{
+    QWidget form;
+    QLineEdit *caixa = CaixaLeitura(&form, "edNBS");
+    caixa->setFixedWidth(120);
+    auto *l = new QVBoxLayout(&form);
+    l->addWidget(caixa);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString longa = QStringLiteral("SERVICOS DE CONSULTORIA E CONSULTORIA EM TECNOLOGIA DA "
+                                         "INFORMACAO");
+    for (const QString &texto : {longa, longa, longa + QStringLiteral(" E OUTROS")}) {
+        caixa->setText(texto);
+        ASSERT_TRUE(textoMaiorQueACaixa(caixa));
+        EXPECT_EQ(caixa->cursorPosition(), 0);
+        EXPECT_EQ(primeiroCaractereMostrado(caixa), 0);
+    }
+
+    caixa->selectAll();
+    EXPECT_EQ(caixa->selectedText(), caixa->text());
+    caixa->setText(longa);
+    EXPECT_EQ(primeiroCaractereMostrado(caixa), 0);
+    QTest::mouseDClick(caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 8, caixa->height() / 2));
+    EXPECT_FALSE(caixa->selectedText().isEmpty());
+    EXPECT_GT(caixa->cursorPosition(), 0);
+}
 
 // A click into an empty masked box, wherever it lands (its middle, its end, a separator), and
 // the digits typed: they fill the box from its first position. A box already holding digits

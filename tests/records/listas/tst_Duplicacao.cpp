@@ -206,6 +206,87 @@ TEST_P(Duplicar, recusasNaoEscrevem)
 
 INSTANTIATE_TEST_SUITE_P(Lados, Duplicar, kLados, nomeLado);
 
+// A record kept by an older version holds its codes as they were typed ("23"); its copy holds
+// them as codes are stored now: the currency of the header, the country of the operation and the
+// classification of the operation. nullptr is a null column.
+struct CasoCodigoCopiado
+{
+    const char *nome;
+    const char *guardado;
+    const char *copiado;
+};
+
+class DuplicarCodigos
+    : public TesteBanco,
+      public testing::WithParamInterface<std::tuple<FuncaoLado, CasoCodigoCopiado>>
+{
+};
+
+TEST_P(DuplicarCodigos, copiadosComZeros)
+{
+    const LadoLote &l = std::get<0>(GetParam())();
+    const CasoCodigoCopiado &caso = std::get<1>(GetParam());
+    for (const QString &sql : arvore(l, "A"))
+        executa(sql);
+    const QVariant guardado = caso.guardado ? QVariant(QString::fromUtf8(caso.guardado))
+                                            : QVariant(QMetaType::fromType<QString>());
+    const auto guarda = [&](const QString &tabela, const QString &coluna, const QString &onde) {
+        Consulta u(banco(),
+                   "UPDATE " + tabela + " SET " + coluna + " = :v WHERE " + l.chave + " = 'A'" +
+                       onde);
+        u.bind(QStringLiteral("v"), guardado);
+        u.executa();
+        ASSERT_EQ(u.linhasAfetadas(), 1) << tabela.toStdString();
+    };
+    guarda(l.registro, "ID_MOEDA", {});
+    guarda(l.operacao, "ID_PAIS", " AND ID_OPERACAO = 1");
+    if (caso.guardado) // part of the classification's key
+        guarda(l.enquadramento, "ID_ENQUADRAMENTO", " AND ID_ENQUADRAMENTO = '001'");
+
+    PedidoDuplicacao p;
+    p.origem = "A";
+    p.destino = "NOVO";
+    p.hoje = kHoje;
+    ASSERT_EQ(duplicaRegistro(banco(), l, p), ResultadoDuplicacao::Duplicado);
+
+    const auto lido = [&](const QString &sql) {
+        Consulta c(banco(), sql);
+        const QVariant v = c.escalar();
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    };
+    const QString esperado = caso.copiado ? QString::fromUtf8(caso.copiado) : "<null>";
+    const QString doNovo = " WHERE " + l.chave + " = 'NOVO'";
+    EXPECT_EQ(lido("SELECT ID_MOEDA FROM " + l.registro + doNovo), esperado);
+    EXPECT_EQ(lido("SELECT ID_PAIS FROM " + l.operacao + doNovo + " AND ID_OPERACAO = 1"),
+              esperado);
+    EXPECT_EQ(lido("SELECT ID_PAIS FROM " + l.operacao + doNovo + " AND ID_OPERACAO = 2"),
+              "<null>");
+    if (caso.guardado) {
+        // Operation 1's other classification is excluded and stays behind.
+        EXPECT_EQ(lido("SELECT ID_ENQUADRAMENTO FROM " + l.enquadramento + doNovo +
+                       " AND ID_OPERACAO = 1"),
+                  esperado);
+    }
+    // The source is copied, not changed.
+    EXPECT_EQ(lido("SELECT ID_MOEDA FROM " + l.registro + " WHERE " + l.chave + " = 'A'"),
+              caso.guardado ? QString::fromUtf8(caso.guardado) : "<null>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos,
+    DuplicarCodigos,
+    testing::Combine(kLados,
+                     testing::Values(CasoCodigoCopiado{"doisDigitos", "23", "023"},
+                                     CasoCodigoCopiado{"umDigito", "7", "007"},
+                                     CasoCodigoCopiado{"brancoAntes", " 5", "005"},
+                                     CasoCodigoCopiado{"brancoDepois", "5 ", "005"},
+                                     CasoCodigoCopiado{"comZeros", "249", "249"},
+                                     CasoCodigoCopiado{"vazio", "", ""},
+                                     CasoCodigoCopiado{"nulo", nullptr, nullptr})),
+    [](const auto &i) {
+        return std::get<0>(i.param)().sigla.toStdString() + '_' + std::get<1>(i.param).nome;
+    });
+
 TEST(ChaveDuplicacao, formaDaChave)
 {
     EXPECT_EQ(chavePagamentoDuplicado(QDate(2025, 1, 2), 0), "2501020");
