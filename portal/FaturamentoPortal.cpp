@@ -2,6 +2,8 @@
 
 #include "base/funcoes/FuncoesTexto.h"
 #include "base/funcoes/Logs.h"
+#include "batches/nucleo/LoteDigitado.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Decimal.h"
@@ -259,6 +261,8 @@ ConfirmacaoRegistro confirmacaoRegistro(const QStringList &textos)
     return c;
 }
 
+// Each confirmation's writes are tried again when another workstation's save held the batch the
+// row leaves (revisaLotes): the registry has the answer, so it must not be lost to a meeting.
 bool gravaRegistroFaturamento(QSqlDatabase db,
                               const LadoFaturamento &l,
                               const QString &idRegistro,
@@ -267,14 +271,20 @@ bool gravaRegistroFaturamento(QSqlDatabase db,
                               const QDateTime &momento)
 {
     const LadoLote &lado = *l.lado;
-    Transacao t(db);
-    if (!marcaRegistrado(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, numero, momento.date()))
-        return false;
-    gravaLogTabela(lado.sigla,
-                   idRegistro.trimmed(),
-                   l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - ") + numero.trimmed());
-    t.commit();
-    return true;
+    bool achou = false;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        achou = registraForaDoLote(
+            db, lado, AlvoEstado::Pagamento, {idRegistro, id}, numero, momento.date());
+        if (!achou)
+            return;
+        gravaLogTabela(lado.sigla,
+                       idRegistro.trimmed(),
+                       l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - ") +
+                           numero.trimmed());
+        t.commit();
+    });
+    return achou;
 }
 
 bool gravaRetificacaoFaturamento(QSqlDatabase db,
@@ -284,12 +294,16 @@ bool gravaRetificacaoFaturamento(QSqlDatabase db,
                                  const QDateTime &momento)
 {
     const LadoLote &lado = *l.lado;
-    Transacao t(db);
-    if (!marcaRetificado(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, momento))
-        return false;
-    gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurta(momento));
-    t.commit();
-    return true;
+    bool achou = false;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        achou = retificaForaDoLote(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, momento);
+        if (!achou)
+            return;
+        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurta(momento));
+        t.commit();
+    });
+    return achou;
 }
 
 bool gravaCancelamentoFaturamento(QSqlDatabase db,
@@ -299,12 +313,16 @@ bool gravaCancelamentoFaturamento(QSqlDatabase db,
                                   const QDateTime &momento)
 {
     const LadoLote &lado = *l.lado;
-    Transacao t(db);
-    if (!marcaCancelado(db, lado, {idRegistro, id}, momento.date()))
-        return false;
-    gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurta(momento));
-    t.commit();
-    return true;
+    bool achou = false;
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        achou = cancelaForaDoLote(db, lado, {idRegistro, id}, momento.date());
+        if (!achou)
+            return;
+        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurta(momento));
+        t.commit();
+    });
+    return achou;
 }
 
 void gravaFalhaFaturamento(int nTipoAcao, const QString &idRegistro, const QDateTime &momento)

@@ -115,7 +115,9 @@ struct ConfirmacaoRegistro
 };
 ConfirmacaoRegistro confirmacaoRegistro(const QStringList &textos);
 
-// The write-backs, each in one transaction with its audit row; false (nothing written) when
+// The write-backs, each in one transaction with its audit row: the row leaves the movement's
+// batch and the batches it was in follow their numbers (registraForaDoLote and its twins);
+// tried again when another workstation's save held such a batch. False (nothing written) when
 // the RP (RF) row no longer exists. Throws ErroBanco.
 bool gravaRegistroFaturamento(QSqlDatabase db,
                               const LadoFaturamento &lado,

@@ -2,6 +2,8 @@
 
 #include "base/funcoes/FuncoesTexto.h"
 #include "base/funcoes/Logs.h"
+#include "batches/nucleo/LoteDigitado.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ajustes.h"
@@ -382,13 +384,18 @@ void gravaRegistroWeb(QSqlDatabase db,
                       const QDateTime &momento)
 {
     const LadoLote &lado = *l.lado;
-    Transacao t(db);
-    marcaRegistrado(db, lado, AlvoEstado::Registro, {envio.id}, numero, momento.date());
-    marcaEnviados(db, lado, envio);
-    gravaLogTabela(lado.sigla,
-                   envio.id.trimmed(),
-                   l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - ") + numero.trimmed());
-    t.commit();
+    // Tried again when another workstation's save held the batch the record leaves
+    // (revisaLotes): the registry has the answer, so it must not be lost to a meeting.
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        registraForaDoLote(db, lado, AlvoEstado::Registro, {envio.id}, numero, momento.date());
+        marcaEnviados(db, lado, envio);
+        gravaLogTabela(lado.sigla,
+                       envio.id.trimmed(),
+                       l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - ") +
+                           numero.trimmed());
+        t.commit();
+    });
 }
 
 void gravaRetificacaoWeb(QSqlDatabase db,
@@ -397,13 +404,15 @@ void gravaRetificacaoWeb(QSqlDatabase db,
                          const QDateTime &momento)
 {
     const LadoLote &lado = *l.lado;
-    Transacao t(db);
-    if (!marcaRetificado(db, lado, AlvoEstado::Registro, {envio.id}, momento))
-        throw Erro(faltaRegistro(lado, envio));
-    marcaEnviados(db, lado, envio);
-    confirmaExclusoes(db, lado, envio.id);
-    gravaLogTabela(lado.sigla, envio.id.trimmed(), l.acaoRetificacao + dataCurta(momento));
-    t.commit();
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        if (!retificaForaDoLote(db, lado, AlvoEstado::Registro, {envio.id}, momento))
+            throw Erro(faltaRegistro(lado, envio));
+        marcaEnviados(db, lado, envio);
+        confirmaExclusoes(db, lado, envio.id);
+        gravaLogTabela(lado.sigla, envio.id.trimmed(), l.acaoRetificacao + dataCurta(momento));
+        t.commit();
+    });
 }
 
 QString textoRegistroWeb(const LadoRegistroWeb &lado, const QString &numero)
@@ -593,18 +602,20 @@ void gravaAditivoWeb(QSqlDatabase db,
                      const QDateTime &momento)
 {
     const LadoLote &lado = *l.registro->lado;
-    Transacao t(db);
-    if (!marcaRegistrado(
-            db, lado, AlvoEstado::Aditivo, {envio.id, operacao}, numero, momento.date()))
-        throw Erro(faltaOperacao(lado, envio, operacao));
-    if (!esvaziaLoteAditivoNoRegistro(db, lado, Movimento::Registro, envio.id))
-        throw Erro(faltaRegistro(lado, envio));
-    marcaEnviados(db, lado, envio);
-    gravaLogTabela(lado.sigla,
-                   envio.id.trimmed(),
-                   l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - Aditivo: ") +
-                       numero.trimmed());
-    t.commit();
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        if (!registraForaDoLote(
+                db, lado, AlvoEstado::Aditivo, {envio.id, operacao}, numero, momento.date()))
+            throw Erro(faltaOperacao(lado, envio, operacao));
+        if (!esvaziaLoteAditivoNoRegistro(db, lado, Movimento::Registro, envio.id))
+            throw Erro(faltaRegistro(lado, envio));
+        marcaEnviados(db, lado, envio);
+        gravaLogTabela(lado.sigla,
+                       envio.id.trimmed(),
+                       l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - Aditivo: ") +
+                           numero.trimmed());
+        t.commit();
+    });
 }
 
 void gravaRetificacaoAditivoWeb(QSqlDatabase db,
@@ -615,20 +626,22 @@ void gravaRetificacaoAditivoWeb(QSqlDatabase db,
 {
     const LadoLote &lado = *l.registro->lado;
     const QString id = envio.id.trimmed();
-    Transacao t(db);
-    if (!marcaRetificado(db,
-                         lado,
-                         AlvoEstado::Aditivo,
-                         {id, operacao},
-                         momento,
-                         l.retificacaoLimpaLoteDaOperacao))
-        throw Erro(faltaOperacao(lado, envio, operacao));
-    if (!esvaziaLoteAditivoNoRegistro(db, lado, Movimento::Retificacao, id))
-        throw Erro(faltaRegistro(lado, envio));
-    marcaEnviados(db, lado, envio);
-    confirmaExclusoes(db, lado, id, operacao);
-    gravaLogTabela(lado.sigla, id, l.acaoRetificacao + dataCurta(momento));
-    t.commit();
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        if (!retificaForaDoLote(db,
+                                lado,
+                                AlvoEstado::Aditivo,
+                                {id, operacao},
+                                momento,
+                                l.retificacaoLimpaLoteDaOperacao))
+            throw Erro(faltaOperacao(lado, envio, operacao));
+        if (!esvaziaLoteAditivoNoRegistro(db, lado, Movimento::Retificacao, id))
+            throw Erro(faltaRegistro(lado, envio));
+        marcaEnviados(db, lado, envio);
+        confirmaExclusoes(db, lado, id, operacao);
+        gravaLogTabela(lado.sigla, id, l.acaoRetificacao + dataCurta(momento));
+        t.commit();
+    });
 }
 
 QString textoFalhaAditivo(const LadoAditivoWeb &lado, bool retificacao, const QString &motivo)

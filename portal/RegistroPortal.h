@@ -147,8 +147,10 @@ struct EnvioWeb
     QList<QPair<int, NumeroWeb>> numeros;
 };
 
-// Success of a registration: the number and date on the record, the batch columns emptied, the
-// rows typed marked as sent and the audit row, all in one transaction.
+// Success of a registration: the number and date on the record, the batch columns emptied (the
+// batch it leaves follows its numbers: registraForaDoLote), the rows typed marked as sent and
+// the audit row, all in one transaction, tried again when another workstation's save held that
+// batch.
 void gravaRegistroWeb(QSqlDatabase db,
                       const LadoRegistroWeb &lado,
                       const EnvioWeb &envio,
@@ -228,9 +230,9 @@ struct ConfirmacaoAditivo
 ConfirmacaoAditivo confirmacaoAditivo(bool retificacao, bool temAviso, const QStringList &textos);
 
 // Success of an amendment's registration: the number and date on the operation row, the
-// amendment's batch columns emptied on the row and on the record, the rows typed marked as
-// sent and the audit row, all in one transaction. Throws Erro when the operation or the record
-// is gone (nothing written).
+// amendment's batch columns emptied on the row (the batch it leaves follows its numbers:
+// registraForaDoLote) and on the record, the rows typed marked as sent and the audit row, all
+// in one transaction. Throws Erro when the operation or the record is gone (nothing written).
 void gravaAditivoWeb(QSqlDatabase db,
                      const LadoAditivoWeb &lado,
                      const EnvioWeb &envio,

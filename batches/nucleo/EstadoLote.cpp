@@ -105,15 +105,24 @@ QString sqlLoteRecusado(const QString &coluna)
     return sqlEntre(coluna, {EstadoLote::FalhaRegras, EstadoLote::FalhaFormato});
 }
 
-QString sqlProcessosNumerados(const LadoLote &lado, const QString &idLote)
+namespace {
+
+// What a process tied to the batch by one batch column lacks while the batch's movement is not
+// done on it: "EXISTS (...)" for each column that ties a process (algum), and "NOT EXISTS (...)"
+// for each that ties one lacking its number or mark (semNumero).
+struct LigacoesLote
 {
-    // What a process tied by one batch column lacks while the batch's movement is not done on it.
+    QStringList algum, semNumero;
+};
+
+LigacoesLote ligacoesLote(const LadoLote &lado, const QString &idLote)
+{
     struct Ligacao
     {
         const ColunasLote *lote;
         QString falta;
     };
-    QStringList algum, semNumero;
+    LigacoesLote r;
     for (const EstadoLinha *e :
          {&lado.estadoRegistro, &lado.estadoAditivo, &lado.estadoPagamento}) {
         QList<Ligacao> ligacoes{
@@ -127,12 +136,26 @@ QString sqlProcessosNumerados(const LadoLote &lado, const QString &idLote)
                 continue;
             const QString de = QStringLiteral("SELECT 1 FROM %1 X WHERE X.%2 = %3")
                                    .arg(e->tabela, l.lote->idLote, idLote);
-            algum << QStringLiteral("EXISTS (%1)").arg(de);
-            semNumero << QStringLiteral("NOT EXISTS (%1 AND %2)").arg(de, l.falta);
+            r.algum << QStringLiteral("EXISTS (%1)").arg(de);
+            r.semNumero << QStringLiteral("NOT EXISTS (%1 AND %2)").arg(de, l.falta);
         }
     }
+    return r;
+}
+
+} // namespace
+
+QString sqlLoteComProcessos(const LadoLote &lado, const QString &idLote)
+{
+    return QStringLiteral("(%1)").arg(
+        ligacoesLote(lado, idLote).algum.join(QStringLiteral(" OR ")));
+}
+
+QString sqlProcessosNumerados(const LadoLote &lado, const QString &idLote)
+{
+    const LigacoesLote l = ligacoesLote(lado, idLote);
     return QStringLiteral("((%1) AND %2)")
-        .arg(algum.join(QStringLiteral(" OR ")), semNumero.join(QStringLiteral(" AND ")));
+        .arg(l.algum.join(QStringLiteral(" OR ")), l.semNumero.join(QStringLiteral(" AND ")));
 }
 
 EstadoLote estadoMostrado(EstadoLote lote, bool processosNumerados)

@@ -57,6 +57,9 @@ QString sqlLoteRecusado(const QString &coluna);
 // it rectifies or cancels it (as the return import and the re-send's question read them). A
 // registry number alone never closes a rectification or a cancellation.
 QString sqlProcessosNumerados(const LadoLote &lado, const QString &idLote);
+// The batch whose key is the SQL expression idLote carries a process by any of its batch
+// columns (the first half of sqlProcessosNumerados).
+QString sqlLoteComProcessos(const LadoLote &lado, const QString &idLote);
 
 // The state a batch shows. A batch the registry never answered whose processes are all
 // numbered, typed by hand in the registration forms, is processed as they are (Sucesso); any

@@ -229,6 +229,22 @@ bool reabreLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote)
                        QVariant(QMetaType(QMetaType::Int)));
 }
 
+bool reservaLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote)
+{
+    // An update that changes nothing still takes the row, as any write does.
+    QSqlQuery q(db);
+    preparaSql(q,
+               QStringLiteral("UPDATE %1 SET ID_LOTE = ID_LOTE WHERE ID_LOTE = :id AND (%2 OR "
+                              "(%3 AND LOTE_OK = %4))")
+                   .arg(tabelaLote,
+                        sqlLoteAcompanhavel(QStringLiteral("STATUS")),
+                        sqlLoteFechado(QStringLiteral("STATUS")))
+                   .arg(FechadoAMao));
+    q.bindValue(QStringLiteral(":id"), idLote);
+    executaSql(q);
+    return q.numRowsAffected() > 0;
+}
+
 QList<LinhaDoLote> linhasDoLote(QSqlDatabase db,
                                 const QString &tabela,
                                 const QStringList &chaves,

@@ -54,6 +54,12 @@ bool fechaLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote);
 // A batch closed that way (PS with LOTE_OK 1) back in processing: EP, LOTE_OK emptied. False
 // (nothing written) for any other row, a batch its return file closed included.
 bool reabreLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote);
+// Holds a batch row whose state typed numbers may change (in processing, or closed by typed
+// numbers) until the caller's transaction ends, so that two workstations deciding its state
+// from its processes' numbers take turns. The engine keeps the second waiting until the first
+// ends and then refuses it as a concurrent change (ErroMotor, Conflito): tried again, its new
+// transaction sees the numbers the first committed. False (nothing held) for any other row.
+bool reservaLoteDigitado(QSqlDatabase db, const QString &tabelaLote, int idLote);
 
 // A batch row for a protocol typed by hand (no file was generated for it): the next ID_LOTE
 // (InsereComNovoCod), the protocol, the status (null when empty) and, when dia is valid,

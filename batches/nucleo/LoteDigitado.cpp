@@ -3,9 +3,8 @@
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "batches/nucleo/RegistroManual.h" // statusDoProtocolo
+#include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
-
-#include <QSet>
 
 #include <algorithm>
 
@@ -124,41 +123,53 @@ void ligaAoLote(
     Q_ASSERT_X(false, "ligaAoLote", "an amendment keeps no typed protocol");
 }
 
-// The batches the rows given are tied to, by any of their batch columns, in key order.
-QList<int> lotesDasLinhas(QSqlDatabase db,
-                          const LadoLote &lado,
-                          AlvoEstado alvo,
-                          const QList<ChaveEstado> &chaves)
+// How far the processes of a batch are numbered (sqlProcessosNumerados).
+enum class NumeracaoLote { SemProcessos, Incompleta, Completa };
+
+NumeracaoLote numeracaoDoLote(QSqlDatabase db, const LadoLote &lado, int idLote)
 {
-    const EstadoLinha &e = estadoLinha(lado, alvo);
+    const QString id = QStringLiteral("L.ID_LOTE");
+    Consulta c(db,
+               QStringLiteral("SELECT CASE WHEN %1 THEN 2 WHEN %2 THEN 1 ELSE 0 END FROM %3 L "
+                              "WHERE L.ID_LOTE = :id")
+                   .arg(sqlProcessosNumerados(lado, id), sqlLoteComProcessos(lado, id), lado.lote));
+    c.bind(QStringLiteral("id"), idLote);
+    c.executa();
+    if (!c.proximo())
+        return NumeracaoLote::SemProcessos;
+    switch (c.valor(0).toInt()) {
+    case 2:
+        return NumeracaoLote::Completa;
+    case 1:
+        return NumeracaoLote::Incompleta;
+    }
+    return NumeracaoLote::SemProcessos;
+}
+
+QList<int> ordenados(QList<int> lotes)
+{
+    lotes.removeIf([](int id) { return id <= 0; });
+    std::sort(lotes.begin(), lotes.end());
+    lotes.erase(std::unique(lotes.begin(), lotes.end()), lotes.end());
+    return lotes;
+}
+
+// The batch columns of a kind of row, as "T.<column>".
+QStringList colunasLoteDoTipo(const EstadoLinha &e)
+{
     QStringList colunas;
     for (const ColunasLote *l : colunasDoTipo(e))
         colunas << QStringLiteral("T.") + l->idLote;
-    Consulta c(db,
-               QStringLiteral("SELECT %1 FROM %2 T WHERE %3")
-                   .arg(colunas.join(QStringLiteral(", ")), e.tabela, condicaoChave(e)));
-    QSet<int> lotes;
-    for (const ChaveEstado &chave : chaves) {
-        bindChave(c, chave);
-        c.executa();
-        while (c.proximo())
-            for (int i = 0; i < colunas.size(); ++i)
-                if (const QVariant v = c.valor(i); !v.isNull() && v.toInt() > 0)
-                    lotes.insert(v.toInt());
-    }
-    QList<int> l(lotes.cbegin(), lotes.cend());
-    std::sort(l.begin(), l.end());
-    return l;
+    return colunas;
 }
 
-bool processosNumerados(QSqlDatabase db, const LadoLote &lado, int idLote)
+// The batches of the rows a statement of the columns given reads, added to lotes.
+void juntaLotes(Consulta &c, int colunas, QList<int> &lotes)
 {
-    Consulta c(db,
-               QStringLiteral("SELECT 1 FROM %1 L WHERE L.ID_LOTE = :id AND %2")
-                   .arg(lado.lote, sqlProcessosNumerados(lado, QStringLiteral("L.ID_LOTE"))));
-    c.bind(QStringLiteral("id"), idLote);
-    c.executa();
-    return c.proximo();
+    while (c.proximo())
+        for (int i = 0; i < colunas; ++i)
+            if (const QVariant v = c.valor(i); !v.isNull() && v.toInt() > 0)
+                lotes.append(v.toInt());
 }
 
 // Every process the batch carries takes the batch's state, as the return import stamps the
@@ -206,8 +217,10 @@ ProtocoloGravado poeProtocoloDigitado(QSqlDatabase db,
             statusDoProtocolo(
                 statusLote(db, lado.lote, *doProtocolo).value_or(QString()), protocolo, numero));
         ligaAoLote(db, lado, alvo, chave, *doProtocolo);
-        if (status)
+        if (status) {
             apagaLoteSemNada(db, lado, idLote);
+            revisaLotes(db, lado, {idLote}); // when other processes still hold it
+        }
         return {*doProtocolo, true};
     }
     if (status) {
@@ -227,14 +240,19 @@ ProtocoloGravado poeProtocoloDigitado(QSqlDatabase db,
     return {novo, true};
 }
 
-LotesRevisados revisaLotesDigitados(QSqlDatabase db,
-                                    const LadoLote &lado,
-                                    AlvoEstado alvo,
-                                    const QList<ChaveEstado> &chaves)
+LotesRevisados revisaLotes(QSqlDatabase db, const LadoLote &lado, const QList<int> &lotes)
 {
     LotesRevisados r;
-    for (int idLote : lotesDasLinhas(db, lado, alvo, chaves)) {
-        const bool numerados = processosNumerados(db, lado, idLote);
+    for (int idLote : ordenados(lotes)) {
+        // Held before its processes are read: another workstation numbering its other
+        // processes at the same moment has committed by the time this save reads them, or
+        // this save is refused and tried again.
+        if (!reservaLoteDigitado(db, lado.lote, idLote))
+            continue;
+        const NumeracaoLote n = numeracaoDoLote(db, lado, idLote);
+        if (n == NumeracaoLote::SemProcessos)
+            continue;
+        const bool numerados = n == NumeracaoLote::Completa;
         if (numerados && fechaLoteDigitado(db, lado.lote, idLote)) {
             estadoNosProcessos(db, lado, idLote, EstadoLote::Sucesso);
             r.processados << idLote;
@@ -244,4 +262,98 @@ LotesRevisados revisaLotesDigitados(QSqlDatabase db,
         }
     }
     return r;
+}
+
+LotesRevisados revisaLotesDigitados(QSqlDatabase db,
+                                    const LadoLote &lado,
+                                    AlvoEstado alvo,
+                                    const QList<ChaveEstado> &chaves,
+                                    const QList<int> &lotesDeixados)
+{
+    return revisaLotes(db, lado, lotesDosProcessos(db, lado, alvo, chaves) + lotesDeixados);
+}
+
+QList<int> lotesDosProcessos(QSqlDatabase db,
+                             const LadoLote &lado,
+                             AlvoEstado alvo,
+                             const QList<ChaveEstado> &chaves)
+{
+    if (chaves.isEmpty())
+        return {};
+    const EstadoLinha &e = estadoLinha(lado, alvo);
+    const QStringList colunas = colunasLoteDoTipo(e);
+    Consulta c(db,
+               QStringLiteral("SELECT %1 FROM %2 T WHERE %3")
+                   .arg(colunas.join(QStringLiteral(", ")), e.tabela, condicaoChave(e)));
+    QList<int> lotes;
+    for (const ChaveEstado &chave : chaves) {
+        bindChave(c, chave);
+        c.executa();
+        juntaLotes(c, int(colunas.size()), lotes);
+    }
+    return ordenados(lotes);
+}
+
+QList<int> lotesDoRegistro(QSqlDatabase db, const LadoLote &lado, const QString &registro)
+{
+    QList<int> lotes;
+    for (const EstadoLinha *e :
+         {&lado.estadoRegistro, &lado.estadoAditivo, &lado.estadoPagamento}) {
+        const QStringList colunas = colunasLoteDoTipo(*e);
+        // The record's key is the first key column of its operations and payments.
+        Consulta c(db,
+                   QStringLiteral("SELECT %1 FROM %2 T WHERE T.%3 = :registro")
+                       .arg(colunas.join(QStringLiteral(", ")), e->tabela, e->chaves.first()));
+        c.bind(QStringLiteral("registro"), registro.trimmed());
+        c.executa();
+        juntaLotes(c, int(colunas.size()), lotes);
+    }
+    return ordenados(lotes);
+}
+
+bool registraForaDoLote(QSqlDatabase db,
+                        const LadoLote &lado,
+                        AlvoEstado alvo,
+                        const ChaveEstado &chave,
+                        const QString &numero,
+                        const QDate &data)
+{
+    Transacao t(db);
+    const QList<int> antes = lotesDosProcessos(db, lado, alvo, {chave});
+    const bool achou = marcaRegistrado(db, lado, alvo, chave, numero, data);
+    if (achou)
+        revisaLotesDigitados(db, lado, alvo, {chave}, antes);
+    t.commit();
+    return achou;
+}
+
+bool retificaForaDoLote(QSqlDatabase db,
+                        const LadoLote &lado,
+                        AlvoEstado alvo,
+                        const ChaveEstado &chave,
+                        const QDateTime &momento,
+                        bool esvaziaLote)
+{
+    Transacao t(db);
+    const QList<int> antes = lotesDosProcessos(db, lado, alvo, {chave});
+    // A row gone leaves the transaction undone, as marcaRetificado leaves it.
+    if (!marcaRetificado(db, lado, alvo, chave, momento, esvaziaLote))
+        return false;
+    revisaLotesDigitados(db, lado, alvo, {chave}, antes);
+    t.commit();
+    return true;
+}
+
+bool cancelaForaDoLote(QSqlDatabase db,
+                       const LadoLote &lado,
+                       const ChaveEstado &chave,
+                       const QDate &data)
+{
+    Transacao t(db);
+    const QList<int> antes = lotesDosProcessos(db, lado, AlvoEstado::Pagamento, {chave});
+    const bool achou = marcaCancelado(db, lado, chave, data);
+    if (achou)
+        revisaLotesDigitados(db, lado, AlvoEstado::Pagamento, {chave}, antes);
+    t.commit();
+    return achou;
 }

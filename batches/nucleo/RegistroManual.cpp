@@ -4,6 +4,7 @@
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
 #include "batches/nucleo/LoteDigitado.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
@@ -132,7 +133,12 @@ statusDoProtocolo(const QString &statusAtual, const QString &protocolo, const QS
     return std::nullopt;
 }
 
-int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g)
+namespace {
+
+// One attempt of gravaRegistroManual, in a transaction of its own.
+int gravaRegistroManualUmaVez(QSqlDatabase db,
+                              const LadoLote &lado,
+                              const GravacaoRegistroManual &g)
 {
     if (const QString r = recusaProtocoloDigitado(g.protocolo); !r.isEmpty())
         throw Erro(r);
@@ -186,10 +192,11 @@ int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoReg
     return idLote;
 }
 
-QList<int> gravaAditivosDigitados(QSqlDatabase db,
-                                  const LadoLote &lado,
-                                  const QVariant &registro,
-                                  const QList<NumeroAditivo> &aditivos)
+// One attempt of gravaAditivosDigitados.
+QList<int> gravaAditivosDigitadosUmaVez(QSqlDatabase db,
+                                        const LadoLote &lado,
+                                        const QVariant &registro,
+                                        const QList<NumeroAditivo> &aditivos)
 {
     Transacao t(db);
     const QList<int> naoGravadas = gravaNumerosAditivo(db, lado, registro, aditivos);
@@ -201,6 +208,28 @@ QList<int> gravaAditivosDigitados(QSqlDatabase db,
     revisaLotesDigitados(db, lado, AlvoEstado::Aditivo, chaves);
     t.commit();
     return {};
+}
+
+} // namespace
+
+// Both saves are tried again when another workstation's save held the same batch
+// (revisaLotes): the next attempt sees that save's numbers.
+int gravaRegistroManual(QSqlDatabase db, const LadoLote &lado, const GravacaoRegistroManual &g)
+{
+    int idLote = 0;
+    repeteEmConflito(db, [&] { idLote = gravaRegistroManualUmaVez(db, lado, g); });
+    return idLote;
+}
+
+QList<int> gravaAditivosDigitados(QSqlDatabase db,
+                                  const LadoLote &lado,
+                                  const QVariant &registro,
+                                  const QList<NumeroAditivo> &aditivos)
+{
+    QList<int> naoGravadas;
+    repeteEmConflito(
+        db, [&] { naoGravadas = gravaAditivosDigitadosUmaVez(db, lado, registro, aditivos); });
+    return naoGravadas;
 }
 
 PedidoRegistroPortal

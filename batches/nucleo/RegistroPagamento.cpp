@@ -1,6 +1,7 @@
 #include "batches/nucleo/RegistroPagamento.h"
 
 #include "batches/nucleo/LinhaLote.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "platform/Ambiente.h"
@@ -78,24 +79,26 @@ ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
     if (const QString r = recusaProtocoloDigitado(protocolo); !r.isEmpty())
         throw Erro(r);
     const QString p = protocoloDigitado(protocolo);
-    Transacao t(db);
-    const std::optional<Pagamento> pg = lePagamento(db, lado, registro, pagamento);
-    if (!pg)
-        throw Erro(lado.siglaPagamento + QLatin1Char(' ') + pagamento.trimmed() +
-                   QStringLiteral(" não encontrado!"));
-    if (p.isEmpty())
-        return {pg->idLote, false};
-    const ChaveEstado chave{registro.trimmed(), pagamento.trimmed()};
-    const ProtocoloGravado r = poeProtocoloDigitado(db,
-                                                    lado,
-                                                    AlvoEstado::Pagamento,
-                                                    chave,
-                                                    pg->idLote,
-                                                    pg->numero,
-                                                    p,
-                                                    hoje.isValid() ? hoje : agora().date());
-    revisaLotesDigitados(db, lado, AlvoEstado::Pagamento, {chave});
-    t.commit();
+    ProtocoloGravado r;
+    // Tried again when another workstation's save held the same batch (revisaLotes).
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        const std::optional<Pagamento> pg = lePagamento(db, lado, registro, pagamento);
+        if (!pg)
+            throw Erro(lado.siglaPagamento + QLatin1Char(' ') + pagamento.trimmed() +
+                       QStringLiteral(" não encontrado!"));
+        if (p.isEmpty()) {
+            r = {pg->idLote, false};
+            t.commit();
+            return;
+        }
+        const ChaveEstado chave{registro.trimmed(), pagamento.trimmed()};
+        r = poeProtocoloDigitado(
+            db, lado, AlvoEstado::Pagamento, chave, pg->idLote, pg->numero, p,
+            hoje.isValid() ? hoje : agora().date());
+        revisaLotesDigitados(db, lado, AlvoEstado::Pagamento, {chave});
+        t.commit();
+    });
     return r;
 }
 
@@ -104,23 +107,26 @@ void gravaNumerosPagamento(QSqlDatabase db,
                            const QString &registro,
                            const QList<NumeroPagamento> &numeros)
 {
-    Transacao t(db);
-    for (const NumeroPagamento &n : numeros) {
-        const std::optional<Pagamento> pg = lePagamento(db, lado, registro, n.pagamento);
-        // A number typed (not the one stored) must fill its mask.
-        if (pg && n.numero.trimmed() != pg->numero)
-            if (const QString r = recusaNumeroDigitado(
-                    campoNumeroPagamento(lado, n.pagamento), n.numero, DigitosNumeroPagamento);
-                !r.isEmpty())
-                throw Erro(r);
-        if (!pg || !gravaNumeroPagamentoDigitado(
-                       db, lado, {registro.trimmed(), n.pagamento.trimmed()}, n.numero, n.data))
-            throw Erro(lado.siglaPagamento + QLatin1Char(' ') + n.pagamento.trimmed() +
-                       QStringLiteral(" não encontrado!"));
-    }
-    QList<ChaveEstado> chaves;
-    for (const NumeroPagamento &n : numeros)
-        chaves.append({registro.trimmed(), n.pagamento.trimmed()});
-    revisaLotesDigitados(db, lado, AlvoEstado::Pagamento, chaves);
-    t.commit();
+    // Tried again when another workstation's save held the same batch (revisaLotes).
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        for (const NumeroPagamento &n : numeros) {
+            const std::optional<Pagamento> pg = lePagamento(db, lado, registro, n.pagamento);
+            // A number typed (not the one stored) must fill its mask.
+            if (pg && n.numero.trimmed() != pg->numero)
+                if (const QString r = recusaNumeroDigitado(
+                        campoNumeroPagamento(lado, n.pagamento), n.numero, DigitosNumeroPagamento);
+                    !r.isEmpty())
+                    throw Erro(r);
+            if (!pg || !gravaNumeroPagamentoDigitado(
+                           db, lado, {registro.trimmed(), n.pagamento.trimmed()}, n.numero, n.data))
+                throw Erro(lado.siglaPagamento + QLatin1Char(' ') + n.pagamento.trimmed() +
+                           QStringLiteral(" não encontrado!"));
+        }
+        QList<ChaveEstado> chaves;
+        for (const NumeroPagamento &n : numeros)
+            chaves.append({registro.trimmed(), n.pagamento.trimmed()});
+        revisaLotesDigitados(db, lado, AlvoEstado::Pagamento, chaves);
+        t.commit();
+    });
 }

@@ -30,8 +30,9 @@ QString protocoloDoPagamento(QSqlDatabase db,
 // One transaction. An empty protocol writes nothing. The payment's batch row is the one
 // poeProtocoloDigitado gives a typed protocol (the payment batch row that already holds it, its
 // own, or a new one with DATA_PROCESSAMENTO = hoje, by default today by the environment's
-// clock), and the batches it is in then follow their numbers (revisaLotesDigitados). Throws
-// Erro when the payment is gone or the protocol is not two letters and ten digits
+// clock), and the batches it is in then follow their numbers (revisaLotesDigitados); tried
+// again when another workstation's save held that batch. Throws Erro when the payment is gone
+// or the protocol is not two letters and ten digits
 // (recusaProtocoloDigitado).
 ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
                                          const LadoLote &lado,
@@ -50,7 +51,9 @@ struct NumeroPagamento
 };
 // The numbers and dates of the record's payments, all in one transaction: a failure leaves
 // every row as it was. The batches the payments are in then follow their numbers
-// (revisaLotesDigitados): a batch in processing whose payments are all numbered is processed.
+// (revisaLotesDigitados): a batch in processing whose payments are all numbered is processed,
+// also when another workstation saved its other numbers at the same moment (the save is tried
+// again once that one is committed).
 // Throws Erro when one of the payments is gone or a number typed (other than the stored one)
 // does not fill its mask (recusaNumeroDigitado, naming the payment).
 void gravaNumerosPagamento(QSqlDatabase db,

@@ -3,6 +3,7 @@
 #include "base/dados/LadoLote.h"
 #include "batches/nucleo/EstadoLote.h"
 #include "batches/nucleo/LinhaLote.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "db/PontoSalvamento.h"
 #include "db/Transacao.h"
 #include "db/dataset/ExecutaSql.h"
@@ -539,6 +540,9 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
     };
     r.loteEncontrado = idLote.has_value();
     r.arquivoRetorno = pedido.sArqRetorno.trimmed();
+    // Rows answered without their batch row known: the batches they are in follow the numbers
+    // (and marks) written, as a typed number leaves them.
+    QList<ChaveEstado> foraDoLote;
     {
         // One statement per combination of columns written, prepared once.
         GravadorEstado gravador(db);
@@ -617,6 +621,8 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             // counts for nothing).
             if (gravadas > 0 && doLote.at(i) && !reg.status.isEmpty())
                 estados << reg.status;
+            if (gravadas > 0 && !doLote.at(i) && (!numero.isEmpty() || m.concluido))
+                foraDoLote << *alvo;
             if (!numero.isEmpty())
                 ++r.registrados;
             if (!concluido) {
@@ -643,6 +649,7 @@ ResultadoRetorno gravaRetorno(QSqlDatabase db,
             r.loteAtualizado = true;
         }
     }
+    revisaLotesDigitados(db, *v.lado, v.alvo, foraDoLote);
     t.commit();
     return r;
 }

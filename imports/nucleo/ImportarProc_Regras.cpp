@@ -2,6 +2,7 @@
 
 #include "base/dados/LadoLote.h"
 #include "base/funcoes/FuncoesTexto.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "imports/nucleo/CelulasPlanilha.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
@@ -505,12 +506,16 @@ void Importacao::linhaProcesso(const LadoLote &lado, int linha, EstadoProc &esta
     const Celulas c(m_pasta, linha, colunasProcesso);
     const LinhaProcesso l = leProcesso(lado, c, estado);
     const bool existe = registroImportado(m_db, lado, l.id);
+    // A stored process the row writes over (its number, an amendment's number) or deletes and
+    // writes anew: the batches it was in follow their numbers once the row is written.
+    const QList<int> lotes = existe ? lotesDoRegistro(m_db, lado, l.id) : QList<int>{};
     bool operacaoNova = false;
     if (substitui(lado, l, existe, operacaoNova))
         gravaCabecalho(lado, c, l, existe, estado);
     else
         acrescentaObservacoes(m_db, lado, l.id, c[24]);
     gravaOperacao(lado, linha, c, l, operacaoNova);
+    revisaLotes(m_db, lado, lotes);
 }
 
 void Importacao::linhaPagamento(const LadoLote &lado, int linha)

@@ -2,6 +2,7 @@
 
 #include "base/dados/LadoLote.h"
 #include "base/funcoes/Logs.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "db/dataset/DataSet.h"
 #include "imports/nucleo/DeclaracaoXml.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
@@ -209,7 +210,10 @@ void Importacao::declaracao(const Declaracao &d, bool substitui, EstadoSiscomex 
     const LadoLote &lado = ladoRAS();
     const QString &id = d.numeroDI;
     if (substitui) {
+        // The batches the record leaves follow the numbers of the processes they keep.
+        const QList<int> lotes = lotesDoRegistro(m_db, lado, id);
         excluiRegistro(m_db, lado, id);
+        revisaLotes(m_db, lado, lotes);
         gravaLogTabela(
             QStringLiteral("RAS"), id, QStringLiteral("Exclusão para nova importação do SISCOMEX"));
         e.trocados << id;

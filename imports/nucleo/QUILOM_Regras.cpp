@@ -4,6 +4,7 @@
 #include "base/funcoes/FuncoesSistema.h"
 #include "base/funcoes/FuncoesTexto.h"
 #include "base/funcoes/Logs.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "db/dataset/DataSet.h"
 #include "imports/nucleo/ExecucaoImportacao.h"
 #include "platform/Ambiente.h"
@@ -214,7 +215,10 @@ bool casaImportada(const QStringList &casas, const QString &casa)
 // commit.
 void excluiSubstituido(QSqlDatabase db, const QString &id, const QString &acao)
 {
+    // The batches the record leaves follow the numbers of the processes they keep.
+    const QList<int> lotes = lotesDoRegistro(db, ladoRAS(), id);
     excluiRegistro(db, ladoRAS(), id);
+    revisaLotes(db, ladoRAS(), lotes);
     gravaLogTabela(QStringLiteral("RAS"), id, acao);
 }
 

@@ -223,6 +223,18 @@ TEST_P(AditivoBanco, registroGravaNumeroNaOperacaoELote)
                   "13/12/2026 - Aditivo: 3");
 }
 
+// The amendment registered through the portal leaves its batch in processing, whose other
+// operation already holds its number: the batch is processed.
+TEST_P(AditivoBanco, registroFechaOLoteDeixado)
+{
+    preparaRegistro();
+    executa(QString("INSERT INTO %1 (ID_LOTE, PROTOCOLO, STATUS) VALUES (5, 'IA2026000001', 'EP')")
+                .arg(x().lote));
+    executa(QString("UPDATE %1 SET NR_ADITIVO = '7' WHERE ID_OPERACAO = 1").arg(x().operacao));
+    gravaAditivoWeb(banco(), l(), envio(), 2, "3", QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    EXPECT_EQ(valor(QString("SELECT STATUS || '|' || LOTE_OK FROM %1").arg(x().lote)), "PS|1");
+}
+
 TEST_P(AditivoBanco, retificacaoUmaLinhaDeHistoricoPorAditivo)
 {
     preparaRegistro();

@@ -359,6 +359,34 @@ TEST_F(GravacaoFaturamento, registroCancelamentoERetificacao)
     EXPECT_EQ(contaLinhas("LOG", "ACAO = 'Cancelamento Automático de RP em 04/05/2026'"), 1);
 }
 
+// Each confirmation takes the RP out of the movement's batch, which is in processing and whose
+// other RP already holds its number or mark: the batch is processed.
+TEST_F(GravacaoFaturamento, lotesDeixadosProcessados)
+{
+    const LadoFaturamento &l = ladoFaturamento(12);
+    executa("UPDATE RAS_RP SET NR_RP = NULL");
+    executa("INSERT INTO RAS_RP (ID_RAS, ID_RP, NR_RP, ID_LOTE, RETIFICACAO, ID_LOTE_RETIF, "
+            "CANCELADO, ID_LOTE_CANC) VALUES ('R1', '2', '262222222222', 3, 1, 4, 1, 5)");
+    for (const char *lote : {"3, 'IP2026000001'", "4, 'RP2026000002'", "5, 'CP2026000003'"})
+        executa(QString("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (%1, 'EP')")
+                    .arg(lote));
+    const auto estado = [this](int id) {
+        Consulta c(banco(),
+                   "SELECT STATUS || '|' || COALESCE(CAST(LOTE_OK AS VARCHAR(6)), '-') FROM "
+                   "RAS_LOTE WHERE ID_LOTE = " +
+                       QString::number(id));
+        c.executa();
+        return c.proximo() ? c.valor(0).toString() : QString("<nenhum>");
+    };
+    ASSERT_TRUE(gravaRegistroFaturamento(banco(), l, "R1", "1", "051111111111", m1));
+    EXPECT_EQ(estado(3), "PS|1");
+    EXPECT_EQ(estado(4), "EP|-"); // the rectification batch: RP 1 not rectified yet
+    ASSERT_TRUE(gravaRetificacaoFaturamento(banco(), l, "R1", "1", m1));
+    EXPECT_EQ(estado(4), "PS|1");
+    ASSERT_TRUE(gravaCancelamentoFaturamento(banco(), l, "R1", "1", m1));
+    EXPECT_EQ(estado(5), "PS|1");
+}
+
 TEST_F(GravacaoFaturamento, linhaApagadaNadaGrava)
 {
     const LadoFaturamento &l = ladoFaturamento(12);

@@ -231,6 +231,23 @@ TEST_P(RegistroWebBanco, registroGravaNumeroEnviadosELog)
               x.sigla + "|R1|Registro Automático de " + x.sigla + " em 13/12/2026 - 2600012345");
 }
 
+// The record registered through the portal leaves its batch in processing, whose other record
+// already holds its number: the batch is processed, and that record with it.
+TEST_P(RegistroWebBanco, registroFechaOLoteDeixado)
+{
+    preparaRegistro();
+    const LadoLote &x = *l().lado;
+    executa(QString("INSERT INTO %1 (ID_LOTE, PROTOCOLO, STATUS) VALUES (5, 'IR2026000001', 'EP')")
+                .arg(x.lote));
+    executa(QString("INSERT INTO %1 (%2, %3, ID_LOTE) VALUES ('R2', '2600000002', 5)")
+                .arg(x.registro, x.chave, x.numero));
+    gravaRegistroWeb(
+        banco(), l(), envioTipico(), "2600012345", QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    EXPECT_EQ(valor(QString("SELECT STATUS || '|' || LOTE_OK FROM %1").arg(x.lote)), "PS|1");
+    EXPECT_EQ(valor(QString("SELECT STATUS FROM %1 WHERE %2 = 'R2'").arg(x.registro, x.chave)),
+              "PS");
+}
+
 TEST_P(RegistroWebBanco, retificacaoUmaLinhaDeHistoricoEExclusoesConfirmadas)
 {
     preparaRegistro();

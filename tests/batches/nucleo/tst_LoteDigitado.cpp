@@ -4,14 +4,20 @@
 // when a number is cleared again, unless the registry answered the batch.
 #include "base/dados/LadoLote.h"
 #include "base/dados/uDM.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "batches/nucleo/RegistroManual.h"
 #include "batches/nucleo/RegistroPagamento.h"
+#include "db/Banco.h"
+#include "db/Transacao.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -137,6 +143,53 @@ protected:
         }
     }
 
+    // Process i (1, 2) of the kind, as the state writes name it.
+    static AlvoEstado alvo(Tipo tipo)
+    {
+        switch (tipo) {
+        case Tipo::Registros:
+            return AlvoEstado::Registro;
+        case Tipo::Aditivos:
+            return AlvoEstado::Aditivo;
+        case Tipo::Pagamentos:
+            break;
+        }
+        return AlvoEstado::Pagamento;
+    }
+    static ChaveEstado chave(Tipo tipo, int i)
+    {
+        switch (tipo) {
+        case Tipo::Registros:
+            return {QStringLiteral("R%1").arg(i)};
+        case Tipo::Aditivos:
+            return {QStringLiteral("R1"), i};
+        case Tipo::Pagamentos:
+            break;
+        }
+        return {QStringLiteral("R1"), QStringLiteral("P%1").arg(i)};
+    }
+    // Process i registered through the portal's own forms ("&Registrar").
+    void registraNoPortal(Tipo tipo, int i)
+    {
+        const QString numero = tipo == Tipo::Aditivos    ? QStringLiteral("00%1").arg(i)
+                               : tipo == Tipo::Registros ? QStringLiteral("260000000%1").arg(i)
+                                                         : QStringLiteral("26000000000%1").arg(i);
+        EXPECT_TRUE(registraForaDoLote(
+            banco(), l(), alvo(tipo), chave(tipo, i), numero, QDate(2026, 3, 11)));
+    }
+    // The registration batch column of process i ("-" once it left its batch).
+    QString loteDoProcesso(Tipo tipo, int i) const
+    {
+        const auto [tabelaProc, ordem] = tabela(tipo);
+        const QString coluna =
+            tipo == Tipo::Aditivos ? QStringLiteral("ID_LOTE_ADITIVO") : QStringLiteral("ID_LOTE");
+        const QString onde =
+            tipo == Tipo::Registros  ? QStringLiteral("%1 = 'R%2'").arg(ordem).arg(i)
+            : tipo == Tipo::Aditivos ? QStringLiteral("%1 = %2").arg(ordem).arg(i)
+                                     : QStringLiteral("%1 = 'P%2'").arg(ordem).arg(i);
+        return linha(QStringLiteral("SELECT %1 FROM %3 WHERE %2").arg(coluna, onde), tabelaProc);
+    }
+
     // The table of the processes of the kind, and its key order.
     std::pair<QString, QString> tabela(Tipo tipo) const
     {
@@ -194,6 +247,191 @@ std::vector<Caso> casos()
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LoteDigitado, testing::ValuesIn(casos()), nomeCaso);
+
+// A process registered through the portal's own forms leaves its batch, and the batch it left
+// follows the numbers of the processes it keeps, as if the last one had been typed.
+enum class Saida {
+    Ultima,  // the other process already typed: the batch is processed
+    Meio,    // the other still without its number: in processing until it is typed
+    Todas,   // both leave: a batch with no process keeps its state
+    Fechado, // both typed, then both leave: the batch stays processed
+};
+
+struct CasoSaida
+{
+    bool venda;
+    Tipo tipo;
+    Saida saida;
+};
+
+class LoteDeixado : public BaseLoteDigitado, public testing::WithParamInterface<CasoSaida>
+{
+protected:
+    const LadoLote &l() const override { return GetParam().venda ? ladoRVS() : ladoRAS(); }
+};
+
+TEST_P(LoteDeixado, loteSegueOsQueFicam)
+{
+    const CasoSaida &c = GetParam();
+    processos(c.tipo);
+    const auto [tabelaProc, ordem] = tabela(c.tipo);
+    switch (c.saida) {
+    case Saida::Ultima:
+        digita(c.tipo, 1, true);
+        registraNoPortal(c.tipo, 2);
+        EXPECT_EQ(loteDoProcesso(c.tipo, 2), "-");
+        EXPECT_EQ(lote(1), "PS|1");
+        EXPECT_EQ(estados(tabelaProc, ordem), "PS|EP");
+        return;
+    case Saida::Meio:
+        registraNoPortal(c.tipo, 1);
+        EXPECT_EQ(loteDoProcesso(c.tipo, 1), "-");
+        EXPECT_EQ(lote(1), "EP|-");
+        digita(c.tipo, 2, true);
+        EXPECT_EQ(lote(1), "PS|1");
+        return;
+    case Saida::Todas:
+        registraNoPortal(c.tipo, 1);
+        registraNoPortal(c.tipo, 2);
+        EXPECT_EQ(lote(1), "EP|-");
+        return;
+    case Saida::Fechado:
+        digita(c.tipo, 1, true);
+        digita(c.tipo, 2, true);
+        ASSERT_EQ(lote(1), "PS|1");
+        registraNoPortal(c.tipo, 1);
+        registraNoPortal(c.tipo, 2);
+        EXPECT_EQ(lote(1), "PS|1");
+        return;
+    }
+}
+
+std::vector<CasoSaida> casosSaida()
+{
+    std::vector<CasoSaida> v;
+    for (bool venda : {false, true})
+        for (Tipo t : {Tipo::Registros, Tipo::Aditivos, Tipo::Pagamentos})
+            for (Saida s : {Saida::Ultima, Saida::Meio, Saida::Todas, Saida::Fechado})
+                v.push_back({venda, t, s});
+    return v;
+}
+
+std::string nomeSaida(const testing::TestParamInfo<CasoSaida> &i)
+{
+    const char *saidas[] = {"Ultima", "Meio", "Todas", "Fechado"};
+    const testing::TestParamInfo<Caso> caso({i.param.venda, i.param.tipo, 0}, i.index);
+    return nomeCaso(caso) + saidas[int(i.param.saida)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, LoteDeixado, testing::ValuesIn(casosSaida()), nomeSaida);
+
+// A rectification and a cancellation done through the portal's own forms take the process out
+// of its batch: the batch whose other process already holds its mark is processed.
+class MarcaForaDoLote : public BaseLoteDigitado, public testing::WithParamInterface<bool>
+{
+protected:
+    const LadoLote &l() const override { return GetParam() ? ladoRVS() : ladoRAS(); }
+};
+
+TEST_P(MarcaForaDoLote, loteDeixadoSegueAsMarcas)
+{
+    processos(Tipo::Pagamentos);
+    for (const char *lote : {"2, 'RR2026000052'", "3, 'CP2026000053'"})
+        executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, PROTOCOLO, STATUS) VALUES (%2, 'EP')")
+                    .arg(l().lote, QLatin1String(lote)));
+    // Records R1 (rectified already) and R2 in rectification batch 2; payments P1 (cancelled
+    // already) and P2 in cancellation batch 3.
+    executa(QStringLiteral("UPDATE %1 SET ID_LOTE_RETIF = 2, RETIFICACAO = CASE %2 WHEN 'R1' "
+                           "THEN 1 ELSE -1 END")
+                .arg(l().registro, l().chave));
+    executa(QStringLiteral("UPDATE %1 SET ID_LOTE_CANC = 3, CANCELADO = CASE %2 WHEN 'P1' THEN "
+                           "1 ELSE -1 END")
+                .arg(l().pagamento, l().chavePagamento));
+    ASSERT_TRUE(retificaForaDoLote(banco(),
+                                   l(),
+                                   AlvoEstado::Registro,
+                                   {QStringLiteral("R2")},
+                                   QDateTime(QDate(2026, 3, 11), QTime(9, 0))));
+    EXPECT_EQ(lote(2), "PS|1");
+    ASSERT_TRUE(cancelaForaDoLote(
+        banco(), l(), {QStringLiteral("R1"), QStringLiteral("P2")}, QDate(2026, 3, 11)));
+    EXPECT_EQ(lote(3), "PS|1");
+    EXPECT_EQ(lote(1), "EP|-"); // the payments' registration batch: no number yet
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, MarcaForaDoLote, testing::Bool(), [](const auto &i) {
+    return i.param ? "RVS" : "RAS";
+});
+
+// Two workstations save the last two numbers of one batch at the same moment: the second save
+// starts while the first is still open, its number written and not committed. Each alone sees
+// the other's process without a number; once both are committed the batch is processed.
+class LoteConcorrente : public BaseLoteDigitado, public testing::WithParamInterface<Caso>
+{
+protected:
+    const LadoLote &l() const override { return GetParam().venda ? ladoRVS() : ladoRAS(); }
+};
+
+TEST_P(LoteConcorrente, ultimosNumerosAoMesmoTempo)
+{
+    const Tipo tipo = GetParam().tipo;
+    processos(tipo);
+    const QString caminho = caminhoBanco();
+    std::future<std::string> outra;
+    {
+        Transacao t(banco());
+        digita(tipo, 1, true); // joins t: written, not committed
+        // The other workstation, on a connection of its own: its save waits for this one's
+        // batch row, or (when nothing holds it) ends seeing process 1 without its number.
+        outra = std::async(std::launch::async, [this, caminho, tipo] {
+            const QString nome = QStringLiteral("outraEstacaoLote");
+            std::string falha;
+            {
+                ParametrosBanco p;
+                p.database = caminho;
+                QSqlDatabase db = abreConexao(nome, p);
+                try {
+                    const QDate dia(2026, 3, 10);
+                    if (tipo == Tipo::Registros)
+                        gravaRegistroManual(db,
+                                            l(),
+                                            {.registro = QStringLiteral("R2"),
+                                             .numero = QStringLiteral("2600000002"),
+                                             .data = dia,
+                                             .protocolo = Protocolo});
+                    else if (tipo == Tipo::Aditivos)
+                        gravaAditivosDigitados(
+                            db, l(), QStringLiteral("R1"), {{2, QStringLiteral("002"), dia}});
+                    else
+                        gravaNumerosPagamento(
+                            db,
+                            l(),
+                            QStringLiteral("R1"),
+                            {{QStringLiteral("P2"), QStringLiteral("260000000002"), dia}});
+                } catch (const std::exception &e) {
+                    falha = e.what();
+                }
+            }
+            fechaConexao(nome);
+            return falha;
+        });
+        outra.wait_for(std::chrono::milliseconds(500));
+        t.commit();
+    }
+    ASSERT_EQ(outra.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(outra.get(), "");
+    EXPECT_EQ(lote(1), "PS|1");
+    const auto [tabelaProc, ordem] = tabela(tipo);
+    EXPECT_EQ(estados(tabelaProc, ordem), "PS|PS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos,
+                         LoteConcorrente,
+                         testing::Values(Caso{false, Tipo::Registros, 2},
+                                         Caso{true, Tipo::Aditivos, 2},
+                                         Caso{false, Tipo::Pagamentos, 2},
+                                         Caso{true, Tipo::Pagamentos, 2}),
+                         nomeCaso);
 
 // Batches the typed numbers leave as they are, on both sides: one the registry answered (a
 // return file closed it, or failed it), one never sent, and a cancellation batch whose payments

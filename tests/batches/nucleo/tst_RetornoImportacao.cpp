@@ -538,6 +538,24 @@ TEST_F(Retorno, semLinhaDeLoteATabelaDeLotesFicaIntacta)
     EXPECT_EQ(contaLinhas(QStringLiteral("RAS_LOTE")), 0);
 }
 
+// With no batch row for the file, the number it writes is the last one the record's own batch
+// in processing waited for: that batch is processed, as a typed number leaves it.
+TEST_F(Retorno, semLinhaDeLoteOLoteDoRegistroSegueONumero)
+{
+    executa(QStringLiteral("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (3, "
+                           "'IR2026000003', 'EP')"));
+    executa(
+        QStringLiteral("UPDATE RAS SET ID_LOTE = 3, ARQ_XML = 'RASR1.xml' WHERE ID_RAS = 'R1'"));
+    executa(
+        QStringLiteral("UPDATE RAS SET ID_LOTE = 3, NR_RAS = '2600000002' WHERE ID_RAS = 'R2'"));
+    RegistroRetorno e = entrada(QStringLiteral("RASR1.xml"), QStringLiteral("PS"));
+    e.numeroRAS = QStringLiteral("2600000001");
+    const ResultadoRetorno r =
+        gravaRetorno(banco(), pedido(1, TipoLote::Nenhum, QStringLiteral("NAOHA.zip"), 0), {e});
+    EXPECT_EQ(r.registrados, 1);
+    EXPECT_EQ(texto(QStringLiteral("SELECT STATUS || '|' || LOTE_OK FROM RAS_LOTE")), "PS|1");
+}
+
 // ---------------------------------------------------------------------------------------------
 // A batch whose protocol was typed in a registration form: no ZIP name, no file-name stamp on
 // its record; the batch id finds both.

@@ -94,6 +94,19 @@ QString operacao(const QString &tabela, const QString &id, int numero, int valor
         .arg(valor);
 }
 
+// Batch 1 of the side, in processing with a typed protocol, and a record in it.
+QString loteEmProcessamento(const QString &tabela)
+{
+    return QStringLiteral("INSERT INTO %1_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (1, "
+                          "'IR2024000001', 'EP')")
+        .arg(tabela);
+}
+QString registroNoLote(const QString &tabela, const QString &id, const QString &numero)
+{
+    return QStringLiteral("INSERT INTO %1 (ID_%1, NR_%1, ID_LOTE) VALUES ('%2', %3, 1)")
+        .arg(tabela, id, numero.isEmpty() ? QStringLiteral("NULL") : "'" + numero + "'");
+}
+
 struct Caso
 {
     const char *nome;
@@ -225,6 +238,48 @@ const QList<Caso> &casos()
          {},
          {{opRAS, "X:1:123456"},
           {"SELECT REFERENCIA, RETIFICACAO, NR_RAS FROM RAS", "NOVA:-1:2400000001"}}},
+
+        // A number written over a stored record in a batch in processing whose other record
+        // holds its own: the batch is processed, both records with it; both sides.
+        {"retificacaoNumeraOUltimoDoLote",
+         {loteEmProcessamento("RAS"),
+          registroNoLote("RAS", "X", {}),
+          operacao("RAS", "X", 1, 10),
+          registroNoLote("RAS", "Y", "2400000002"),
+          loteEmProcessamento("RVS"),
+          registroNoLote("RVS", "V", {}),
+          operacao("RVS", "V", 1, 10),
+          registroNoLote("RVS", "W", "2400000004")},
+         {ras("X", {{31, "sim"}, {2, "24/00000001"}}), rvs("V", {{31, "sim"}, {2, "24/00000003"}})},
+         {},
+         false,
+         {},
+         {},
+         {{"SELECT STATUS, LOTE_OK FROM RAS_LOTE", "PS:1"},
+          {"SELECT STATUS, LOTE_OK FROM RVS_LOTE", "PS:1"},
+          {"SELECT ID_RAS, NR_RAS, STATUS FROM RAS ORDER BY 1", "X:2400000001:PS;Y:2400000002:PS"},
+          {"SELECT ID_RVS, STATUS FROM RVS ORDER BY 1", "V:PS;W:PS"}}},
+
+        // A process deleted and written anew leaves its batch, whose other process holds its
+        // number: the batch is processed.
+        {"excluiProcessoDeixaOLote",
+         {loteEmProcessamento("RAS"),
+          registroNoLote("RAS", "X", {}),
+          operacao("RAS", "X", 1, 10),
+          registroNoLote("RAS", "Y", "2400000002"),
+          loteEmProcessamento("RVS"),
+          registroNoLote("RVS", "V", {}),
+          operacao("RVS", "V", 1, 10),
+          registroNoLote("RVS", "W", "2400000004")},
+         {ras("X"), rvs("V")},
+         {0, QVariant::fromValue(R::Sim), 0, QVariant::fromValue(R::Sim)},
+         false,
+         {},
+         {},
+         {{"SELECT STATUS, LOTE_OK FROM RAS_LOTE", "PS:1"},
+          {"SELECT STATUS, LOTE_OK FROM RVS_LOTE", "PS:1"},
+          {"SELECT ID_RAS, ID_LOTE FROM RAS ORDER BY 1", "X:;Y:1"},
+          {"SELECT ID_RVS, ID_LOTE FROM RVS ORDER BY 1", "V:;W:1"}}},
 
         {"verificacoes",
          {registro("RAS", "P", "2400000001"),

@@ -611,6 +611,21 @@ TEST_F(ImportacaoSiscomex, registroSubstituidoVaiParaOLogDeExclusao)
     EXPECT_EQ(roteiro.vistas.at(0).icone, Mensagens::Icone::Aviso);
 }
 
+// The replaced record leaves its batch in processing, whose other record holds its number: the
+// batch is processed.
+TEST_F(ImportacaoSiscomex, registroSubstituidoDeixaOLote)
+{
+    executa(rasGuardado);
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (1, 'IR2024000001', 'EP')");
+    executa("INSERT INTO RAS (ID_RAS, NR_RAS, ID_LOTE) VALUES ('OUTRO', '2400000002', 1)");
+    executa("UPDATE RAS SET ID_LOTE = 1 WHERE ID_RAS = '2400000011'");
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    EXPECT_EQ(importa({declaracao()}).importados, 1);
+    QSqlQuery q(banco());
+    ASSERT_TRUE(q.exec("SELECT STATUS || '|' || LOTE_OK FROM RAS_LOTE") && q.next());
+    EXPECT_EQ(q.value(0).toString(), "PS|1");
+}
+
 // Several files in order; one that cannot be read is one failure and the others go on.
 TEST_F(ImportacaoSiscomex, importaOsArquivosNaOrdemEContaOsIlegiveis)
 {

@@ -503,6 +503,20 @@ TEST_F(ImportarQuilom, sobrescreveOuMantemORegistroAntigo)
     EXPECT_TRUE(roteiro.respostas.isEmpty());
 }
 
+// The replaced record leaves its batch in processing, whose other record holds its number: the
+// batch is processed.
+TEST_F(ImportarQuilom, registroSubstituidoDeixaOLote)
+{
+    registroAntigo("S1");
+    executa("INSERT INTO RAS_LOTE (ID_LOTE, PROTOCOLO, STATUS) VALUES (1, 'IR2024000001', 'EP')");
+    executa("INSERT INTO RAS (ID_RAS, NR_RAS, ID_LOTE) VALUES ('OUTRO', '2400000002', 1)");
+    executa("UPDATE RAS SET ID_LOTE = 1 WHERE ID_RAS = 'S1'");
+    tabela("QXPROC", {processo("S1")});
+    roteiro.respostas = {QVariant::fromValue(R::Sim)};
+    EXPECT_EQ(porPeriodo().importados, 1);
+    EXPECT_EQ(linhas("SELECT STATUS, LOTE_OK FROM RAS_LOTE"), "PS:1");
+}
+
 // The early endings and the closing texts when nothing is imported.
 TEST_F(ImportarQuilom, preparacaoEFimSemImportados)
 {
