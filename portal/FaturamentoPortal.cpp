@@ -36,7 +36,7 @@ bool venda(int nTipoAcao)
     return nTipoAcao == 13 || nTipoAcao == 21 || nTipoAcao == 23;
 }
 
-LadoFaturamento montaLado(bool venda)
+LadoFaturamento montaLadoFaturamento(bool venda)
 {
     LadoFaturamento l;
     l.lado = venda ? &ladoRVS() : &ladoRAS();
@@ -63,7 +63,7 @@ LadoFaturamento montaLado(bool venda)
     return l;
 }
 
-QString dataCurta(const QDateTime &momento)
+QString dataCurtaFaturamento(const QDateTime &momento)
 {
     return momento.date().toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -77,8 +77,8 @@ QString semPontuacao(const QString &texto)
 
 const LadoFaturamento &ladoFaturamento(int nTipoAcao)
 {
-    static const LadoFaturamento rp = montaLado(false);
-    static const LadoFaturamento rf = montaLado(true);
+    static const LadoFaturamento rp = montaLadoFaturamento(false);
+    static const LadoFaturamento rf = montaLadoFaturamento(true);
     return venda(nTipoAcao) ? rf : rp;
 }
 
@@ -272,7 +272,8 @@ bool gravaRegistroFaturamento(QSqlDatabase db,
         return false;
     gravaLogTabela(lado.sigla,
                    idRegistro.trimmed(),
-                   l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - ") + numero.trimmed());
+                   l.acaoRegistro + dataCurtaFaturamento(momento) + QStringLiteral(" - ") +
+                       numero.trimmed());
     t.commit();
     return true;
 }
@@ -287,7 +288,8 @@ bool gravaRetificacaoFaturamento(QSqlDatabase db,
     Transacao t(db);
     if (!marcaRetificado(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, momento))
         return false;
-    gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurta(momento));
+    gravaLogTabela(
+        lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurtaFaturamento(momento));
     t.commit();
     return true;
 }
@@ -302,7 +304,8 @@ bool gravaCancelamentoFaturamento(QSqlDatabase db,
     Transacao t(db);
     if (!marcaCancelado(db, lado, {idRegistro, id}, momento.date()))
         return false;
-    gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurta(momento));
+    gravaLogTabela(
+        lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurtaFaturamento(momento));
     t.commit();
     return true;
 }
@@ -313,7 +316,7 @@ void gravaFalhaFaturamento(int nTipoAcao, const QString &idRegistro, const QDate
     const QString acao = retificacaoFaturamento(nTipoAcao)    ? l.acaoRetificacaoFalha
                          : cancelamentoFaturamento(nTipoAcao) ? l.acaoCancelamentoFalha
                                                               : l.acaoRegistroFalha;
-    gravaLogTabela(l.lado->sigla, idRegistro.trimmed(), acao + dataCurta(momento));
+    gravaLogTabela(l.lado->sigla, idRegistro.trimmed(), acao + dataCurtaFaturamento(momento));
 }
 
 QString mensagemFalhaFaturamento(int nTipoAcao, const QString &motivo)

@@ -12,6 +12,10 @@ saida=${2:-}
 limite=${PRIMEIRA_PARTIDA_LIMITE:-180} # seconds each step may take (a busy two-core machine)
 
 pasta=$(mktemp -d)
+# The virtual X server keeps its screen in a file here (-fbdir), which scripts/xwd_png.py turns
+# into a picture: nothing beyond the server and Python is needed to keep the screen.
+pasta_tela=$(mktemp -d)
+conversor="$(dirname "$(realpath "$0")")/xwd_png.py"
 tela=""
 pid_x=""
 pid=""
@@ -22,14 +26,18 @@ encerra() {
         mkdir -p "$saida"
         cp -f "$pasta"/*.LOG "$pasta"/PRAVENTO.INI "$saida"/ 2>/dev/null || true
     fi
-    rm -rf "$pasta"
+    rm -rf "$pasta" "$pasta_tela"
 }
 trap encerra EXIT
+# Saves the screen of the virtual X server as the PNG picture named.
+captura() {
+    [ -n "$saida" ] && [ -s "$pasta_tela/Xvfb_screen0" ] || return 1
+    mkdir -p "$saida"
+    python3 "$conversor" "$pasta_tela/Xvfb_screen0" "$saida/$1" 2>/dev/null
+}
 falha() {
     echo "first start: $*" >&2
-    if [ -n "$saida" ] && [ -n "$tela" ] && command -v import >/dev/null 2>&1; then
-        mkdir -p "$saida"
-        DISPLAY=$tela import -window root "$saida/primeira_partida_falha.png" 2>/dev/null || true
+    if captura primeira_partida_falha.png; then
         echo "first start: screen saved in $saida/primeira_partida_falha.png" >&2
     fi
     exit 1
@@ -43,7 +51,7 @@ for n in $(seq 90 140); do
     fi
 done
 [ -n "$tela" ] || falha "no free display"
-Xvfb "$tela" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$tela" -screen 0 1366x768x24 -fbdir "$pasta_tela" -nolisten tcp >/dev/null 2>&1 &
 pid_x=$!
 export DISPLAY=$tela
 for _ in $(seq 1 100); do
@@ -98,10 +106,9 @@ senha="Primeira$RANDOM$RANDOM"
 responde "Praventum" "$senha"                   # the password
 responde "Praventum" "$senha"                   # typed again
 espera_janela " Praventum - Sistema de Integração SISCOSERV" >/dev/null
-if [ -n "$saida" ] && command -v import >/dev/null 2>&1; then
-    mkdir -p "$saida"
+if [ -n "$saida" ]; then
     sleep 1
-    import -window root "$saida/primeira_partida.png" 2>/dev/null || true
+    captura primeira_partida.png || true
 fi
 
 # The end of the desktop session: the program closes its forms and the database and ends.
