@@ -38,7 +38,7 @@ bool venda(int nTipoAcao)
     return nTipoAcao == 13 || nTipoAcao == 21 || nTipoAcao == 23;
 }
 
-LadoFaturamento montaLado(bool venda)
+LadoFaturamento montaLadoFaturamento(bool venda)
 {
     LadoFaturamento l;
     l.lado = venda ? &ladoRVS() : &ladoRAS();
@@ -65,7 +65,7 @@ LadoFaturamento montaLado(bool venda)
     return l;
 }
 
-QString dataCurta(const QDateTime &momento)
+QString dataCurtaFaturamento(const QDateTime &momento)
 {
     return momento.date().toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -79,8 +79,8 @@ QString semPontuacao(const QString &texto)
 
 const LadoFaturamento &ladoFaturamento(int nTipoAcao)
 {
-    static const LadoFaturamento rp = montaLado(false);
-    static const LadoFaturamento rf = montaLado(true);
+    static const LadoFaturamento rp = montaLadoFaturamento(false);
+    static const LadoFaturamento rf = montaLadoFaturamento(true);
     return venda(nTipoAcao) ? rf : rp;
 }
 
@@ -280,7 +280,7 @@ bool gravaRegistroFaturamento(QSqlDatabase db,
             return;
         gravaLogTabela(lado.sigla,
                        idRegistro.trimmed(),
-                       l.acaoRegistro + dataCurta(momento) + QStringLiteral(" - ") +
+                       l.acaoRegistro + dataCurtaFaturamento(momento) + QStringLiteral(" - ") +
                            numero.trimmed());
         t.commit();
     });
@@ -300,7 +300,7 @@ bool gravaRetificacaoFaturamento(QSqlDatabase db,
         achou = retificaForaDoLote(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, momento);
         if (!achou)
             return;
-        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurta(momento));
+        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurtaFaturamento(momento));
         t.commit();
     });
     return achou;
@@ -319,7 +319,7 @@ bool gravaCancelamentoFaturamento(QSqlDatabase db,
         achou = cancelaForaDoLote(db, lado, {idRegistro, id}, momento.date());
         if (!achou)
             return;
-        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurta(momento));
+        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurtaFaturamento(momento));
         t.commit();
     });
     return achou;
@@ -331,7 +331,7 @@ void gravaFalhaFaturamento(int nTipoAcao, const QString &idRegistro, const QDate
     const QString acao = retificacaoFaturamento(nTipoAcao)    ? l.acaoRetificacaoFalha
                          : cancelamentoFaturamento(nTipoAcao) ? l.acaoCancelamentoFalha
                                                               : l.acaoRegistroFalha;
-    gravaLogTabela(l.lado->sigla, idRegistro.trimmed(), acao + dataCurta(momento));
+    gravaLogTabela(l.lado->sigla, idRegistro.trimmed(), acao + dataCurtaFaturamento(momento));
 }
 
 QString mensagemFalhaFaturamento(int nTipoAcao, const QString &motivo)

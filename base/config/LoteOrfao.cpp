@@ -12,7 +12,7 @@
 
 namespace {
 
-struct LadoLote
+struct TabelasOrfao
 {
     const char *lote;      // lot table
     const char *registro;  // records
@@ -21,8 +21,8 @@ struct LadoLote
     const char *rotulo;    // "RAS/RP"
 };
 
-const LadoLote ladoRAS{"RAS_LOTE", "RAS", "RAS_OPERACAO", "RAS_RP", "RAS/RP"};
-const LadoLote ladoRVS{"RVS_LOTE", "RVS", "RVS_OPERACAO", "RVS_RF", "RVS/RF"};
+const TabelasOrfao orfaoRAS{"RAS_LOTE", "RAS", "RAS_OPERACAO", "RAS_RP", "RAS/RP"};
+const TabelasOrfao orfaoRVS{"RVS_LOTE", "RVS", "RVS_OPERACAO", "RVS_RF", "RVS/RF"};
 
 bool referido(QSqlDatabase db, const QString &sql, const QVariant &lote)
 {
@@ -34,16 +34,16 @@ bool referido(QSqlDatabase db, const QString &sql, const QVariant &lote)
     return !c.escalar().isNull();
 }
 
-const LadoLote &ladoDe(LadoLoteOrfao lado)
+const TabelasOrfao &ladoDe(LadoLoteOrfao lado)
 {
-    return lado == LadoLoteOrfao::RAS ? ladoRAS : ladoRVS;
+    return lado == LadoLoteOrfao::RAS ? orfaoRAS : orfaoRVS;
 }
 
 } // namespace
 
 void checaLoteOrfao(QSqlDatabase db, LadoLoteOrfao qual, const LoteFechado &fechado)
 {
-    const LadoLote &lado = ladoDe(qual);
+    const TabelasOrfao &lado = ladoDe(qual);
     const QString rotulo = QString::fromLatin1(lado.rotulo);
     const QString sqlRegistro =
         QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ID_LOTE = :a OR ID_LOTE_RETIF = :b")

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString Marca = QStringLiteral("INCLUIR");
+const QString MarcaAditivo = QStringLiteral("INCLUIR");
 const QString Operacao = QStringLiteral("ID_OPERACAO");
 
 FormListaMarcada::Configuracao configuracaoAditivo(const PerfilFormLoteAditivo &p,
@@ -44,7 +44,7 @@ FormListaMarcada::Configuracao configuracaoAditivo(const PerfilFormLoteAditivo &
                  {QStringLiteral("ID_NBS"),     QStringLiteral("Código NBS"),               11},
                  {QStringLiteral("ID_PAIS"),    QStringLiteral("País"),                      4},
                  {QStringLiteral("VALOR"),      QStringLiteral("Valor Operação"),           10},
-                 {Marca,                        QStringLiteral("Incluir?"),                  6}};
+                 {MarcaAditivo,                        QStringLiteral("Incluir?"),                  6}};
     // clang-format on
     c.formatos = {{QStringLiteral("ID_NBS"), [](const QVariant &v) {
                        return TextoNBS(v.toString());
@@ -96,7 +96,7 @@ bool FormLoteAditivo::executa()
 {
     if (lista().isEmpty() || idAtual().isEmpty())
         return true;
-    switch (conteudoExecucao(lista(), Marca)) {
+    switch (conteudoExecucao(lista(), MarcaAditivo)) {
     case ConteudoExecucao::Misto:
         // The ticks stay for the user to mend.
         mensagens().erro(QStringLiteral(
@@ -119,7 +119,7 @@ void FormLoteAditivo::geraLote(Movimento movimento)
 {
     const ResultadoExecucao r = geraLotes(bancoConectado(),
                                           tipoArquivoAditivo(lado(), movimento),
-                                          linhasExecucaoAditivo(lista(), lado(), Marca),
+                                          linhasExecucaoAditivo(lista(), lado(), MarcaAditivo),
                                           m_gerador(lado(), movimento));
     concluiExecucao(r, entregaPeloPortal());
 }
@@ -134,7 +134,7 @@ bool FormLoteAditivo::registra()
         return true;
     executaComAviso(QStringLiteral("REGISTRAR O ADITIVO"), m_perfil.unidade, [this] {
         const QList<PedidoAditivoPortal> pedidos =
-            pedidosAditivoPortal(bancoConectado(), lado(), lista(), Marca);
+            pedidosAditivoPortal(bancoConectado(), lado(), lista(), MarcaAditivo);
         const QString url = enderecoLogon(sessao().sHostLogon);
         const bool msg = sessao().lMsgBrowser;
         // Each window is modal: the next operation starts when the portal has closed.

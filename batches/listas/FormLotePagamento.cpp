@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString Marca = QStringLiteral("INCLUIR");
+const QString MarcaPagamento = QStringLiteral("INCLUIR");
 // Delphi's clPurple: the rectifications.
 const QColor Roxo(0x80, 0x00, 0x80);
 
@@ -55,7 +55,7 @@ FormListaMarcada::Configuracao configuracaoPagamento(const PerfilFormLotePagamen
                  {QStringLiteral("DOCUMENTO"),  QStringLiteral("Documento"),                17},
                  {l.dataPagamento,              p.tituloData,                               10},
                  {l.numeroPagamento,            QStringLiteral("Nº Reg. ") + s,             14},
-                 {Marca,                        QStringLiteral("Incluir?"),                  6}};
+                 {MarcaPagamento,                        QStringLiteral("Incluir?"),                  6}};
     // clang-format on
     // The invoicing form has always shown the payment form's hints.
     c.dicaBotao = QStringLiteral("Gerar Arquivo XML do RP");
@@ -100,7 +100,7 @@ bool FormLotePagamento::executa()
 {
     if (lista().isEmpty() || idAtual().isEmpty())
         return true;
-    switch (conteudoExecucaoPagamento(lista(), Marca)) {
+    switch (conteudoExecucaoPagamento(lista(), MarcaPagamento)) {
     case ConteudoPagamento::Misto:
         // The ticks stay for the user to mend.
         mensagens().erro(QStringLiteral("Por favor selecione %1s para Registro e\rCancelamento "
@@ -124,7 +124,7 @@ bool FormLotePagamento::executa()
 
 void FormLotePagamento::geraLote(Movimento movimento)
 {
-    const QList<LinhaExecucao> linhas = linhasExecucaoPagamento(lista(), lado(), Marca);
+    const QList<LinhaExecucao> linhas = linhasExecucaoPagamento(lista(), lado(), MarcaPagamento);
     const ResultadoExecucao r =
         m_gerador ? geraLotes(bancoConectado(),
                               tipoArquivoPagamento(lado(), movimento),
@@ -145,7 +145,7 @@ bool FormLotePagamento::registra()
         return true;
     executaComAviso(QStringLiteral("REGISTRAR O ") + s, m_perfil.unidade, [this] {
         const QList<PedidoPagamentoPortal> pedidos =
-            pedidosPagamentoPortal(bancoConectado(), lado(), lista(), Marca);
+            pedidosPagamentoPortal(bancoConectado(), lado(), lista(), MarcaPagamento);
         const QString url = enderecoLogon(sessao().sHostLogon);
         const bool msg = sessao().lMsgBrowser;
         // Each window is modal: the next payment starts when the portal has closed.

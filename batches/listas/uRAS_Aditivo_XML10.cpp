@@ -2,7 +2,7 @@
 
 namespace {
 
-PerfilFormLoteAditivo perfilRAS()
+PerfilFormLoteAditivo perfilAditivoRAS()
 {
     PerfilFormLoteAditivo p;
     p.lado = &ladoRAS;
@@ -16,6 +16,6 @@ PerfilFormLoteAditivo perfilRAS()
 } // namespace
 
 TfrmRAS_Aditivo_XML10::TfrmRAS_Aditivo_XML10(const QList<int> &permissoes, QWidget *parent)
-    : FormLoteAditivo(perfilRAS(), permissoes, parent)
+    : FormLoteAditivo(perfilAditivoRAS(), permissoes, parent)
 {
 }

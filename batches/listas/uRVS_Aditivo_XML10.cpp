@@ -2,7 +2,7 @@
 
 namespace {
 
-PerfilFormLoteAditivo perfilRVS()
+PerfilFormLoteAditivo perfilAditivoRVS()
 {
     PerfilFormLoteAditivo p;
     p.lado = &ladoRVS;
@@ -16,6 +16,6 @@ PerfilFormLoteAditivo perfilRVS()
 } // namespace
 
 TfrmRVS_Aditivo_XML10::TfrmRVS_Aditivo_XML10(const QList<int> &permissoes, QWidget *parent)
-    : FormLoteAditivo(perfilRVS(), permissoes, parent)
+    : FormLoteAditivo(perfilAditivoRVS(), permissoes, parent)
 {
 }

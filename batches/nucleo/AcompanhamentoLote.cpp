@@ -20,13 +20,17 @@
 
 namespace {
 
-using M = MembroAcompanhamento;
+using Membro = MembroAcompanhamento;
 using T = TipoArquivo;
 
 const QString SemStatusPS = codigoEstadoLote(EstadoLote::Sucesso);
 
-DefinicaoAcompanhamento reenvio(
-    M membro, bool venda, QList<T> tipos, int nTipoAcao, const char *titulo, const char *unidade)
+DefinicaoAcompanhamento reenvio(Membro membro,
+                                bool venda,
+                                QList<T> tipos,
+                                int nTipoAcao,
+                                const char *titulo,
+                                const char *unidade)
 {
     DefinicaoAcompanhamento d;
     d.membro = membro;
@@ -60,18 +64,18 @@ QList<DefinicaoAcompanhamento> montaMembros()
 {
     QList<DefinicaoAcompanhamento> m;
     // clang-format off
-    m.append(reenvio(M::ReenvioRAS, false, {T::RegistroRAS, T::RetificacaoRAS}, 3,
+    m.append(reenvio(Membro::ReenvioRAS, false, {T::RegistroRAS, T::RetificacaoRAS}, 3,
                      " Reenviar Lote - RAS", "uRAS_ReenvioLote"));
-    m.append(reenvio(M::ReenvioAditivoRAS, false, {T::AditivoRAS, T::RetifAditivoRAS}, 3,
+    m.append(reenvio(Membro::ReenvioAditivoRAS, false, {T::AditivoRAS, T::RetifAditivoRAS}, 3,
                      " Reenviar Lote - Aditivo RAS", "uRAS_Aditivo_ReenvioLote"));
-    m.append(reenvio(M::ReenvioRP, false,
+    m.append(reenvio(Membro::ReenvioRP, false,
                      {T::RegistroRP, T::CancelamentoRP, T::RetificacaoRP}, 5,
                      " Reenviar Lote - RP", "uRAS_RP_ReenvioLote"));
-    m.append(reenvio(M::ReenvioRVS, true, {T::RegistroRVS, T::RetificacaoRVS}, 4,
+    m.append(reenvio(Membro::ReenvioRVS, true, {T::RegistroRVS, T::RetificacaoRVS}, 4,
                      " Reenviar Lote - RVS", "uRVS_ReenvioLote"));
-    m.append(reenvio(M::ReenvioAditivoRVS, true, {T::AditivoRVS, T::RetifAditivoRVS}, 4,
+    m.append(reenvio(Membro::ReenvioAditivoRVS, true, {T::AditivoRVS, T::RetifAditivoRVS}, 4,
                      " Reenviar Lote - Aditivo RVS", "uRVS_Aditivo_ReenvioLote"));
-    m.append(reenvio(M::ReenvioRF, true,
+    m.append(reenvio(Membro::ReenvioRF, true,
                      {T::RegistroRF, T::CancelamentoRF, T::RetificacaoRF}, 7,
                      " Reenviar Lote - RF", "uRVS_RF_ReenvioLote"));
     // clang-format on
@@ -81,7 +85,7 @@ QList<DefinicaoAcompanhamento> montaMembros()
     for (const bool venda : {false, true}) {
         const QString sigla = venda ? QStringLiteral("RVS") : QStringLiteral("RAS");
         DefinicaoAcompanhamento d;
-        d.membro = venda ? M::ProtocoloRVS : M::ProtocoloRAS;
+        d.membro = venda ? Membro::ProtocoloRVS : Membro::ProtocoloRAS;
         d.venda = venda;
         d.protocolo = true;
         d.tipos =
@@ -110,7 +114,7 @@ QList<DefinicaoAcompanhamento> montaMembros()
         const QString sigla = venda ? QStringLiteral("RVS") : QStringLiteral("RAS");
         const QString pagamento = venda ? QStringLiteral("RF") : QStringLiteral("RP");
         DefinicaoAcompanhamento d;
-        d.membro = venda ? M::ProtocoloRF : M::ProtocoloRP;
+        d.membro = venda ? Membro::ProtocoloRF : Membro::ProtocoloRP;
         d.venda = venda;
         d.protocolo = true;
         d.tipos = venda ? QList<T>{T::RetificacaoRF, T::CancelamentoRF, T::RegistroRF}
@@ -133,7 +137,7 @@ QList<DefinicaoAcompanhamento> montaMembros()
     return m;
 }
 
-QString texto(const QVariant &valor)
+QString textoAcompanhamento(const QVariant &valor)
 {
     return valor.isNull() ? QString() : valor.toString().trimmed();
 }
@@ -210,11 +214,12 @@ std::optional<LoteListado> loteListado(const DefinicaoAcompanhamento &membro,
 {
     for (T t : membro.tipos) {
         const QString &coluna = definicaoArquivo(t).colunaLote;
-        const QString nome = texto(linhaLote.value(coluna));
+        const QString nome = textoAcompanhamento(linhaLote.value(coluna));
         if (!nome.isEmpty())
             return LoteListado{t, coluna, nome};
     }
-    if (membro.tipoSemNome && !texto(linhaLote.value(QStringLiteral("PROTOCOLO"))).isEmpty())
+    if (membro.tipoSemNome &&
+        !textoAcompanhamento(linhaLote.value(QStringLiteral("PROTOCOLO"))).isEmpty())
         return LoteListado{*membro.tipoSemNome, {}, {}};
     return std::nullopt;
 }
@@ -255,7 +260,7 @@ colunaADesvincular(const LigacaoLote &ligacao, const QVariantMap &linha, int idL
 {
     const QString lote = QString::number(idLote);
     for (const QString &coluna : ligacao.colunasIdLote)
-        if (texto(linha.value(coluna)) == lote)
+        if (textoAcompanhamento(linha.value(coluna)) == lote)
             return coluna;
     return std::nullopt;
 }
@@ -321,7 +326,7 @@ namespace {
 
 QString textoCampo(const QSqlQuery &q, int coluna)
 {
-    return texto(q.value(coluna));
+    return textoAcompanhamento(q.value(coluna));
 }
 
 QSqlQuery executaConsulta(QSqlDatabase db, const QString &sql, const QVariantList &valores)
@@ -382,7 +387,7 @@ parteDoLote(QSqlDatabase db, const DefinicaoAcompanhamento &membro, const Ligaca
 
 bool listaSemLigacao(const DefinicaoAcompanhamento &membro)
 {
-    return membro.membro == M::ProtocoloRP || membro.membro == M::ProtocoloRF;
+    return membro.membro == Membro::ProtocoloRP || membro.membro == Membro::ProtocoloRF;
 }
 
 } // namespace
@@ -433,8 +438,8 @@ QList<LinhaAcompanhamento> listaAcompanhamento(QSqlDatabase db,
             continue;
         l.semNome = listado->semNome();
         l.lote = listado->nome;
-        l.protocolo = texto(lido.linha.value(QStringLiteral("PROTOCOLO")));
-        l.status = texto(lido.linha.value(QStringLiteral("STATUS")));
+        l.protocolo = textoAcompanhamento(lido.linha.value(QStringLiteral("PROTOCOLO")));
+        l.status = textoAcompanhamento(lido.linha.value(QStringLiteral("STATUS")));
         const QVariant data = lido.linha.value(QStringLiteral("DATA_PROCESSAMENTO"));
         // A moment stored with its time of day still shows its day.
         l.dataProcessamento =
@@ -552,7 +557,8 @@ ProcessosDoLote processosDoLote(const DefinicaoAcompanhamento &membro,
     p.colunaNumero = lado.numero;
     const QString sigla = lado.sigla;
     // The record protocol forms leave the client's reference out.
-    const bool referencia = membro.membro != M::ProtocoloRAS && membro.membro != M::ProtocoloRVS;
+    const bool referencia =
+        membro.membro != Membro::ProtocoloRAS && membro.membro != Membro::ProtocoloRVS;
     QStringList ligado;
     for (const QString &c : l.colunasIdLote)
         ligado << QStringLiteral("P.") + c + QStringLiteral(" = :lote");
@@ -638,7 +644,8 @@ void excluiLote(QSqlDatabase db,
     }
     for (const Ligada &g : std::as_const(ligadas)) {
         if (status)
-            status(membro.textoDesvinculo + texto(g.chave.at(0)) + QStringLiteral(" do lote..."));
+            status(membro.textoDesvinculo + textoAcompanhamento(g.chave.at(0)) +
+                   QStringLiteral(" do lote..."));
         const auto coluna = colunaADesvincular(l, g.colunas, linha.idLote);
         if (!coluna)
             continue;

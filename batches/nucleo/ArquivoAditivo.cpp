@@ -134,7 +134,7 @@ geraAditivo(const std::shared_ptr<EstadoAditivo> &estado, QSqlDatabase db, const
     return r;
 }
 
-GeradorRegistro gerador(const LadoLote &lado, Movimento movimento)
+GeradorRegistro geradorAditivo(const LadoLote &lado, Movimento movimento)
 {
     auto estado =
         std::make_shared<EstadoAditivo>(EstadoAditivo{lado, movimento, {}, nullptr, nullptr, {}});
@@ -154,12 +154,12 @@ TipoArquivo tipoArquivoAditivo(const LadoLote &lado, Movimento movimento)
 
 GeradorRegistro geradorArquivoAditivo(const LadoLote &lado)
 {
-    return gerador(lado, Movimento::Registro);
+    return geradorAditivo(lado, Movimento::Registro);
 }
 
 GeradorRegistro geradorArquivoAditivoRetificacao(const LadoLote &lado)
 {
-    return gerador(lado, Movimento::Retificacao);
+    return geradorAditivo(lado, Movimento::Retificacao);
 }
 
 ResultadoExecucao geraArquivosAditivo(QSqlDatabase db,
@@ -167,5 +167,6 @@ ResultadoExecucao geraArquivosAditivo(QSqlDatabase db,
                                       const QList<LinhaExecucao> &linhas,
                                       Movimento movimento)
 {
-    return geraLotes(db, tipoArquivoAditivo(lado, movimento), linhas, gerador(lado, movimento));
+    return geraLotes(
+        db, tipoArquivoAditivo(lado, movimento), linhas, geradorAditivo(lado, movimento));
 }

@@ -181,16 +181,16 @@ std::shared_ptr<EstadoPagamento> novoEstado(const LadoLote &lado, Movimento movi
         EstadoPagamento{{}, lado, movimento, {}, nullptr, nullptr, {}});
 }
 
-GeradorRegistro gerador(const std::shared_ptr<EstadoPagamento> &estado)
+GeradorRegistro geradorPagamento(const std::shared_ptr<EstadoPagamento> &estado)
 {
     return [estado](QSqlDatabase db, const LinhaExecucao &linha) {
         return geraPagamento(estado, db, linha);
     };
 }
 
-GeradorRegistro gerador(const LadoLote &lado, Movimento movimento)
+GeradorRegistro geradorPagamento(const LadoLote &lado, Movimento movimento)
 {
-    return gerador(novoEstado(lado, movimento));
+    return geradorPagamento(novoEstado(lado, movimento));
 }
 
 } // namespace
@@ -238,17 +238,17 @@ documentoPagamento(const LadoLote &lado, Movimento movimento, const PagamentoArq
 
 GeradorRegistro geradorArquivoPagamento(const LadoLote &lado)
 {
-    return gerador(lado, Movimento::Registro);
+    return geradorPagamento(lado, Movimento::Registro);
 }
 
 GeradorRegistro geradorArquivoPagamentoRetificacao(const LadoLote &lado)
 {
-    return gerador(lado, Movimento::Retificacao);
+    return geradorPagamento(lado, Movimento::Retificacao);
 }
 
 GeradorRegistro geradorArquivoPagamentoCancelamento(const LadoLote &lado)
 {
-    return gerador(lado, Movimento::Cancelamento);
+    return geradorPagamento(lado, Movimento::Cancelamento);
 }
 
 // The run announces its rows: the payments are read a lot at a time and their stamps (and
@@ -269,5 +269,6 @@ ResultadoExecucao geraArquivosPagamento(QSqlDatabase db,
             return std::nullopt;
         return p->lotes.value(colunasLote(estado->lado.estadoPagamento, estado->movimento).idLote);
     };
-    return geraLotes(db, tipoArquivoPagamento(lado, movimento), linhas, gerador(estado), opcoes);
+    return geraLotes(
+        db, tipoArquivoPagamento(lado, movimento), linhas, geradorPagamento(estado), opcoes);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString texto(const QVariant &v)
+QString textoArquivo(const QVariant &v)
 {
     return textoDoValor(v).trimmed();
 }
@@ -144,28 +144,28 @@ QList<TabelaLinhas> tabelasLinhas(const LadoLote &lado)
 RegistroArquivo registroDaLinha(const Consulta &c)
 {
     RegistroArquivo r;
-    r.identidade.id = texto(c.valor(0));
-    r.identidade.referencia = texto(c.valor(1));
+    r.identidade.id = textoArquivo(c.valor(0));
+    r.identidade.referencia = textoArquivo(c.valor(1));
     r.identidade.enviaReferencia = enviaReferencia(c.valor(2));
-    r.identidade.idExterno = texto(c.valor(3));
+    r.identidade.idExterno = textoArquivo(c.valor(3));
     r.vinculo = c.valor(4);
     r.observacoes = textoDoValor(c.valor(5));
-    r.moeda = texto(c.valor(6));
+    r.moeda = textoArquivo(c.valor(6));
     r.parte = c.valor(7);
     r.contraparte = c.valor(8);
     ContraparteArquivo &p = r.dadosContraparte;
     p.encontrada = !c.valor(9).isNull();
-    p.nome = texto(c.valor(10));
-    p.endereco = texto(c.valor(11));
-    p.numero = texto(c.valor(12));
-    p.complemento = texto(c.valor(13));
-    p.bairro = texto(c.valor(14));
-    p.cidade = texto(c.valor(15));
-    p.uf = texto(c.valor(16));
-    p.pais = texto(c.valor(17));
-    p.nif = texto(c.valor(18));
+    p.nome = textoArquivo(c.valor(10));
+    p.endereco = textoArquivo(c.valor(11));
+    p.numero = textoArquivo(c.valor(12));
+    p.complemento = textoArquivo(c.valor(13));
+    p.bairro = textoArquivo(c.valor(14));
+    p.cidade = textoArquivo(c.valor(15));
+    p.uf = textoArquivo(c.valor(16));
+    p.pais = textoArquivo(c.valor(17));
+    p.nif = textoArquivo(c.valor(18));
     p.motivoNif = c.valor(19);
-    r.cnpjCpfParte = texto(c.valor(20));
+    r.cnpjCpfParte = textoArquivo(c.valor(20));
     r.pessoaParte = c.valor(21);
     return r;
 }
@@ -174,23 +174,24 @@ OperacaoArquivo operacaoDaLinha(const Consulta &o)
 {
     OperacaoArquivo op;
     op.id = o.valor(0).toInt();
-    op.nbs = texto(o.valor(1));
-    op.pais = texto(o.valor(2));
+    op.nbs = textoArquivo(o.valor(1));
+    op.pais = textoArquivo(o.valor(2));
     op.modo = o.valor(3);
     op.inicio = o.valor(4).toDate();
     op.conclusao = o.valor(5).toDate();
     op.valor = centavos(o.valor(6), QStringLiteral("VALOR"));
-    op.cnpjEmpregador = texto(o.valor(7));
+    op.cnpjEmpregador = textoArquivo(o.valor(7));
     op.exclEmpregador = o.valor(8);
     op.aditivo = o.valor(9);
-    op.nrAditivo = texto(o.valor(10));
+    op.nrAditivo = textoArquivo(o.valor(10));
     op.retifAditivo = o.valor(11);
     return op;
 }
 
 LinhaOperacao linhaDaLinha(const Consulta &c)
 {
-    return LinhaOperacao{texto(c.valor(1)), texto(c.valor(2)), c.valor(3), c.valor(4)};
+    return LinhaOperacao{
+        textoArquivo(c.valor(1)), textoArquivo(c.valor(2)), c.valor(3), c.valor(4)};
 }
 
 // The rows of one child table, walked: each with its operation number and record key.
@@ -199,7 +200,7 @@ void poeLinhas(Consulta &c,
                QList<LinhaOperacao> OperacaoArquivo::*destino)
 {
     while (c.proximo())
-        if (OperacaoArquivo *o = op(texto(c.valor(5)), c.valor(0).toInt()))
+        if (OperacaoArquivo *o = op(textoArquivo(c.valor(5)), c.valor(0).toInt()))
             (o->*destino).append(linhaDaLinha(c));
 }
 
@@ -351,7 +352,7 @@ QHash<QString, RegistroArquivo> LeituraRegistros::le(const QStringList &lista)
         }
         executa(*d->operacoes);
         while (d->operacoes->proximo()) {
-            const auto i = r.find(texto(d->operacoes->valor(12)));
+            const auto i = r.find(textoArquivo(d->operacoes->valor(12)));
             if (i != r.end())
                 i->operacoes.append(operacaoDaLinha(*d->operacoes));
         }
@@ -440,20 +441,20 @@ QString sqlItensPagamento(const LadoLote &lado, int lote)
 PagamentoArquivo pagamentoDaLinha(const Consulta &c, const LadoLote &lado)
 {
     PagamentoArquivo p;
-    p.registro.id = texto(c.valor(0));
-    p.id = texto(c.valor(1));
-    p.idExterno = texto(c.valor(2));
-    p.documento = texto(c.valor(3));
+    p.registro.id = textoArquivo(c.valor(0));
+    p.id = textoArquivo(c.valor(1));
+    p.idExterno = textoArquivo(c.valor(2));
+    p.documento = textoArquivo(c.valor(3));
     p.data = c.valor(4).toDate();
-    p.numero = texto(c.valor(5));
+    p.numero = textoArquivo(c.valor(5));
     p.cancelado = c.valor(6);
     p.retificacao = c.valor(7);
-    p.registro.referencia = texto(c.valor(8));
+    p.registro.referencia = textoArquivo(c.valor(8));
     p.registro.enviaReferencia = enviaReferencia(c.valor(9));
-    p.registro.idExterno = texto(c.valor(10));
+    p.registro.idExterno = textoArquivo(c.valor(10));
     p.parte = c.valor(11);
     p.contraparte = c.valor(12);
-    p.cnpjCpfParte = texto(c.valor(13));
+    p.cnpjCpfParte = textoArquivo(c.valor(13));
     p.registroEncontrado = !c.valor(14).isNull();
     const QStringList lotes = colunasLotePagamento(lado);
     for (int i = 0; i < lotes.size(); ++i)
@@ -468,7 +469,7 @@ ItemPagamentoArquivo itemDaLinha(const Consulta &linhas, const LadoLote &lado)
     i.numero = linhas.valor(1).toInt();
     i.valor = centavos(linhas.valor(2), lado.valorLinhaPagamento);
     i.exterior = centavos(linhas.valor(3), lado.valorLinhaExterior);
-    i.numeroOperacaoInformado = texto(linhas.valor(4));
+    i.numeroOperacaoInformado = textoArquivo(linhas.valor(4));
     i.operacaoEncontrada = !linhas.valor(5).isNull();
     i.aditivo = linhas.valor(6);
     return i;
@@ -572,7 +573,7 @@ QHash<ChavePagamento, PagamentoArquivo> LeituraPagamentos::le(const QList<ChaveP
         Consulta &linhas = *d->itensEmLote;
         executa(linhas);
         while (linhas.proximo()) {
-            const auto p = r.find({texto(linhas.valor(7)), texto(linhas.valor(8))});
+            const auto p = r.find({textoArquivo(linhas.valor(7)), textoArquivo(linhas.valor(8))});
             if (p != r.end())
                 p->itens.append(itemDaLinha(linhas, lado));
         }

@@ -9,7 +9,7 @@ namespace {
 
 const QString Operacao = QStringLiteral("ID_OPERACAO");
 
-QString texto(const ClientDataSet &lista, int linha, const QString &coluna)
+QString textoAditivo(const ClientDataSet &lista, int linha, const QString &coluna)
 {
     return lista.valorEm(linha, lista.indiceCampo(coluna)).toString().trimmed();
 }
@@ -25,11 +25,12 @@ linhasExecucaoAditivo(const ClientDataSet &lista, const LadoLote &lado, const QS
     QList<LinhaExecucao> linhas;
     linhas.reserve(lista.recordCount());
     for (int i = 0; i < lista.recordCount(); ++i)
-        linhas.append(LinhaExecucao{lista.valorEm(i, parte),
-                                    texto(lista, i, lado.parte.lista),
-                                    lista.valorEm(i, c).toBool(),
-                                    {texto(lista, i, lado.chave), lista.valorEm(i, op).toInt()},
-                                    lotesLidos(lista, i, lado.estadoAditivo)});
+        linhas.append(
+            LinhaExecucao{lista.valorEm(i, parte),
+                          textoAditivo(lista, i, lado.parte.lista),
+                          lista.valorEm(i, c).toBool(),
+                          {textoAditivo(lista, i, lado.chave), lista.valorEm(i, op).toInt()},
+                          lotesLidos(lista, i, lado.estadoAditivo)});
     return linhas;
 }
 
@@ -52,7 +53,7 @@ QList<PedidoAditivoPortal> pedidosAditivoPortal(QSqlDatabase db,
         if (!lista.valorEm(i, c).toBool())
             continue;
         PedidoAditivoPortal p;
-        p.id = texto(lista, i, lado.chave);
+        p.id = textoAditivo(lista, i, lado.chave);
         p.operacao = QString::number(lista.valorEm(i, op).toInt());
         p.retificacao = linhaDeRetificacao(lista, i);
         p.nTipoAcao = (p.retificacao ? 18 : 16) + (lado.venda ? 1 : 0);

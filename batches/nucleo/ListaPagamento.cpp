@@ -7,14 +7,14 @@
 namespace {
 
 const QString Cancelado = QStringLiteral("CANCELADO");
-const QString Retificacao = QStringLiteral("RETIFICACAO");
+const QString RetificacaoPagamento = QStringLiteral("RETIFICACAO");
 
 int inteiro(const ClientDataSet &lista, int linha, const QString &coluna)
 {
     return lista.valorEm(linha, lista.indiceCampo(coluna)).toInt();
 }
 
-QString texto(const ClientDataSet &lista, int linha, const QString &coluna)
+QString textoPagamento(const ClientDataSet &lista, int linha, const QString &coluna)
 {
     return lista.valorEm(linha, lista.indiceCampo(coluna)).toString().trimmed();
 }
@@ -25,7 +25,7 @@ Movimento movimentoDaLinha(const ClientDataSet &lista, int linha)
 {
     if (inteiro(lista, linha, Cancelado) == -1)
         return Movimento::Cancelamento;
-    if (inteiro(lista, linha, Retificacao) == -1)
+    if (inteiro(lista, linha, RetificacaoPagamento) == -1)
         return Movimento::Retificacao;
     return Movimento::Registro;
 }
@@ -33,13 +33,13 @@ Movimento movimentoDaLinha(const ClientDataSet &lista, int linha)
 bool pagamentoARegistrar(const ClientDataSet &lista, int linha)
 {
     const int c = inteiro(lista, linha, Cancelado);
-    const int r = inteiro(lista, linha, Retificacao);
+    const int r = inteiro(lista, linha, RetificacaoPagamento);
     return c != -1 && c != 1 && r != -1 && r != 1;
 }
 
 bool pagamentoARetificar(const ClientDataSet &lista, int linha)
 {
-    return inteiro(lista, linha, Retificacao) == -1;
+    return inteiro(lista, linha, RetificacaoPagamento) == -1;
 }
 
 bool pagamentoACancelar(const ClientDataSet &lista, int linha)
@@ -101,12 +101,12 @@ linhasExecucaoPagamento(const ClientDataSet &lista, const LadoLote &lado, const 
     QList<LinhaExecucao> linhas;
     linhas.reserve(lista.recordCount());
     for (int i = 0; i < lista.recordCount(); ++i)
-        linhas.append(
-            LinhaExecucao{lista.valorEm(i, parte),
-                          texto(lista, i, lado.parte.lista),
-                          lista.valorEm(i, c).toBool(),
-                          {texto(lista, i, lado.chave), texto(lista, i, lado.chavePagamento)},
-                          lotesLidos(lista, i, lado.estadoPagamento)});
+        linhas.append(LinhaExecucao{
+            lista.valorEm(i, parte),
+            textoPagamento(lista, i, lado.parte.lista),
+            lista.valorEm(i, c).toBool(),
+            {textoPagamento(lista, i, lado.chave), textoPagamento(lista, i, lado.chavePagamento)},
+            lotesLidos(lista, i, lado.estadoPagamento)});
     return linhas;
 }
 
@@ -137,8 +137,8 @@ QList<PedidoPagamentoPortal> pedidosPagamentoPortal(QSqlDatabase db,
         if (!lista.valorEm(i, c).toBool())
             continue;
         PedidoPagamentoPortal p;
-        p.id = texto(lista, i, lado.chave);
-        p.pagamento = texto(lista, i, lado.chavePagamento);
+        p.id = textoPagamento(lista, i, lado.chave);
+        p.pagamento = textoPagamento(lista, i, lado.chavePagamento);
         p.movimento = movimentoDaLinha(lista, i);
         p.nTipoAcao = tipoAcaoPagamento(lado, p.movimento);
         registro.bind(QStringLiteral("id"), p.id);

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString texto(const QVariant &v)
+QString textoRegistroPagamento(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -38,8 +38,8 @@ std::optional<Pagamento> lePagamento(QSqlDatabase db,
     if (!c.proximo())
         return std::nullopt;
     bool ok = false;
-    const int id = texto(c.valor(0)).toInt(&ok);
-    return Pagamento{ok ? id : 0, texto(c.valor(1))};
+    const int id = textoRegistroPagamento(c.valor(0)).toInt(&ok);
+    return Pagamento{ok ? id : 0, textoRegistroPagamento(c.valor(1))};
 }
 
 } // namespace
@@ -50,9 +50,9 @@ QString campoNumeroPagamento(const LadoLote &lado, const QString &pagamento)
            pagamento.trimmed();
 }
 
-QString protocoloDigitado(const QString &texto)
+QString protocoloDigitado(const QString &textoRegistroPagamento)
 {
-    return texto.trimmed().toUpper();
+    return textoRegistroPagamento.trimmed().toUpper();
 }
 
 QString protocoloDoPagamento(QSqlDatabase db,
@@ -66,7 +66,7 @@ QString protocoloDoPagamento(QSqlDatabase db,
     Consulta c(db, QStringLiteral("SELECT PROTOCOLO FROM %1 WHERE ID_LOTE = :id").arg(lado.lote));
     c.bind(QStringLiteral("id"), p->idLote);
     c.executa();
-    return c.proximo() ? texto(c.valor(0)) : QString();
+    return c.proximo() ? textoRegistroPagamento(c.valor(0)) : QString();
 }
 
 ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,

@@ -21,10 +21,10 @@ namespace {
 
 const QString textoNaoEncontrado = QStringLiteral("<Adquirente / Vendedor não encontrado>");
 
-struct Aguarde
+struct AguardeFechamento
 {
-    Aguarde() { progresso().aguarde(QStringLiteral("Gerando Relatório, Aguarde...")); }
-    ~Aguarde() { progresso().fimAguarde(); }
+    AguardeFechamento() { progresso().aguarde(QStringLiteral("Gerando Relatório, Aguarde...")); }
+    ~AguardeFechamento() { progresso().fimAguarde(); }
 };
 
 } // namespace
@@ -110,7 +110,7 @@ QString TfrmRelat_Fechamento::gera()
         const ResultadoFechamento r =
             montaFechamento(extraiFechamento(bancoConectado(), janelaDoMes(a, m), cliente), a, m);
         const QString nome = nomeArquivoFechamento(a, m);
-        const Aguarde aguarde;
+        const AguardeFechamento aguarde;
         gravaPlanilhaMontada(r.planilha, pasta + QLatin1Char('/') + nome);
         arquivo = nome;
     });

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr quint32 Azul = 15773696;
-constexpr quint32 Vermelho = 255;
+constexpr quint32 AzulComissao = 15773696;
+constexpr quint32 VermelhoComissao = 255;
 constexpr int Fino = 2;
 constexpr int Grosso = 4;
 constexpr int Esquerda = 2;
@@ -230,7 +230,7 @@ void escreveResumo(PlanilhaMontada &p,
     p.texto(S + 2, 1, QStringLiteral("Total"));
     p.formula(S + 2, 2, QStringLiteral("=SUM(B%1:B%2)").arg(S).arg(S + 1), L + C);
     p.negrito(S, 1, S + 2, 1);
-    p.corFonte(S, 1, S + 2, 1, Vermelho);
+    p.corFonte(S, 1, S + 2, 1, VermelhoComissao);
     p.bordaEsquerda(S, 2, S + 2, 2, Fino);
     p.alinha(S, 2, S + 2, 2, Centro);
     p.caixa(S, 1, S + 2, 2, Grosso);
@@ -268,7 +268,7 @@ void escreveResumo(PlanilhaMontada &p,
                                 : QStringLiteral("Lançamentos - R$ ")) +
                     formataDecimalAgrupado(v.valor, 2));
         p.negrito(l, 1, l, 1);
-        p.corFonte(l, 1, l, 1, v.lancamento() ? Azul : Vermelho);
+        p.corFonte(l, 1, l, 1, v.lancamento() ? AzulComissao : VermelhoComissao);
         p.numero(l, 2, *v.liquido);
         p.alinha(l, 2, l, 2, Direita);
         p.formato(l, 2, l, 2);
@@ -314,12 +314,12 @@ void escreveMatriz(PlanilhaMontada &p, ResultadoComissao &r, const ParametrosCom
     p.preenchePaleta(S, 6, S, 6, 15);
     p.texto(S, 6, QStringLiteral("Operador"));
     p.caixa(S, 7, S, E + 6, Fino);
-    p.preenche(S, 7, S, E + 6, Azul);
+    p.preenche(S, 7, S, E + 6, AzulComissao);
     p.mescla(S, 7, S, E + 6);
     p.texto(S, 7, QStringLiteral("Classificações"));
     if (R > 0) {
         p.caixa(S, E + 7, S, E + R + 6, Fino);
-        p.preenche(S, E + 7, S, E + R + 6, Vermelho);
+        p.preenche(S, E + 7, S, E + R + 6, VermelhoComissao);
         p.mescla(S, E + 7, S, E + R + 6);
         p.texto(S, E + 7, QStringLiteral("Lançamentos"));
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString texto(const QVariant &v)
+QString textoFechamento(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -29,7 +29,7 @@ struct LadoFechamento
     const char *tituloReg, *textoReg, *textoAditivo, *tituloPag, *textoPag;
 };
 
-const LadoFechamento ladoRAS = {
+const LadoFechamento fechamentoRAS = {
     "RAS",
     "RP",
     "SELECT ID_RAS, NR_RAS, ID_ADQUIRENTE FROM RAS WHERE NR_RAS IS NOT NULL AND NR_RAS <> '' "
@@ -49,7 +49,7 @@ const LadoFechamento ladoRAS = {
     "Extraindo Dados de RP, Aguarde...",
     "Extraindo Dados de RP - "};
 
-const LadoFechamento ladoRVS = {
+const LadoFechamento fechamentoRVS = {
     "RVS",
     "RF",
     "SELECT ID_RVS, NR_RVS, ID_VENDEDOR FROM RVS WHERE NR_RVS IS NOT NULL AND NR_RVS <> '' "
@@ -100,7 +100,7 @@ QList<QVariantList> consulta(Contexto &x,
 
 bool doCliente(const Contexto &x, const QVariant &chave)
 {
-    return !x.cliente || texto(chave) == QString::number(*x.cliente);
+    return !x.cliente || textoFechamento(chave) == QString::number(*x.cliente);
 }
 
 void linhaDe(Contexto &x,
@@ -131,7 +131,7 @@ void extraiLado(Contexto &x, const LadoFechamento &lado)
                           QString::fromUtf8(lado.textoReg));
         for (int i = 0; i < registros.size(); ++i) {
             pr.avanca(i + 1);
-            const QString chave = texto(registros[i][0]);
+            const QString chave = textoFechamento(registros[i][0]);
             const QList<QVariantList> ops =
                 consulta(x, QString::fromUtf8(lado.operacoes), 1, chave);
             if (!ops.isEmpty())
@@ -139,7 +139,7 @@ void extraiLado(Contexto &x, const LadoFechamento &lado)
             for (const QVariantList &op : ops)
                 linhaDe(x,
                         tipo,
-                        texto(registros[i][1]),
+                        textoFechamento(registros[i][1]),
                         tipo + QLatin1Char('|') + chave,
                         registros[i][2],
                         op[0]);
@@ -153,14 +153,14 @@ void extraiLado(Contexto &x, const LadoFechamento &lado)
                           QString::fromUtf8(lado.textoAditivo));
         for (int i = 0; i < aditivos.size(); ++i) {
             pr.avanca(i + 1);
-            const QString chave = texto(aditivos[i][0]);
+            const QString chave = textoFechamento(aditivos[i][0]);
             const QList<QVariantList> reg = consulta(x, QString::fromUtf8(lado.registro), 2, chave);
             if (reg.isEmpty() || !doCliente(x, reg[0][1]) || listados.contains(chave))
                 continue;
             listados.insert(chave);
             linhaDe(x,
                     tipo,
-                    texto(reg[0][0]),
+                    textoFechamento(reg[0][0]),
                     tipo + QLatin1Char('|') + chave,
                     reg[0][1],
                     aditivos[i][1]);
@@ -186,8 +186,9 @@ void extraiLado(Contexto &x, const LadoFechamento &lado)
             continue;
         linhaDe(x,
                 tipoPag,
-                texto(p[2]),
-                tipoPag + QLatin1Char('|') + texto(p[0]) + QLatin1Char('|') + texto(p[1]),
+                textoFechamento(p[2]),
+                tipoPag + QLatin1Char('|') + textoFechamento(p[0]) + QLatin1Char('|') +
+                    textoFechamento(p[1]),
                 p[3]);
     }
 }
@@ -204,8 +205,8 @@ QList<LinhaTaxa> extraiFechamento(QSqlDatabase db, const JanelaMes &janela, cons
         if (!ok)
             return {};
     }
-    extraiLado(x, ladoRAS);
-    extraiLado(x, ladoRVS);
+    extraiLado(x, fechamentoRAS);
+    extraiLado(x, fechamentoRVS);
 
     QString sql = QStringLiteral(
         "SELECT L.ID_LCTO, L.ID_ADQ_VEND, L.DESCRICAO, L.VALOR, L.CLASSIFICADOR, D.VR_COMISSAO "
@@ -222,8 +223,13 @@ QList<LinhaTaxa> extraiFechamento(QSqlDatabase db, const JanelaMes &janela, cons
         pr.avanca(i + 1);
         const QVariantList &l = lctos[i];
         if (const std::optional<ClienteTaxa> c = x.clientes.cliente(l[1]))
-            x.linhas << linhaLancamento(
-                texto(l[0]), texto(l[2]), centavosDe(l[3]), centavosDe(l[5]), texto(l[4]), *c, 0);
+            x.linhas << linhaLancamento(textoFechamento(l[0]),
+                                        textoFechamento(l[2]),
+                                        centavosDe(l[3]),
+                                        centavosDe(l[5]),
+                                        textoFechamento(l[4]),
+                                        *c,
+                                        0);
     }
     return x.linhas;
 }

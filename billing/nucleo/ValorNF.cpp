@@ -10,12 +10,12 @@ namespace {
 
 // A NUMERIC value (exact text with the high-precision policy) in cents; what is not a number
 // counts as nothing, as an empty column does.
-qint64 centavos(const QVariant &v)
+qint64 centavosNF(const QVariant &v)
 {
     return decimalDoValor(v, 2).value_or(0);
 }
 
-QString texto(const QVariant &v)
+QString textoNF(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -64,11 +64,11 @@ QList<LinhaCobranca> linhasDaNF(QSqlDatabase db, qint64 idNF)
                 LinhaCobranca l;
                 l.tipo = p.tipo;
                 l.nf = idNF;
-                const QString chave = texto(c.valor(0));
+                const QString chave = textoNF(c.valor(0));
                 l.registro = QLatin1String(p.prefixo) + QLatin1Char('|') + chave;
                 if (p.tipo == TipoLinhaCobranca::Pagamento)
-                    l.registro += QLatin1Char('|') + texto(c.valor(1));
-                l.cliente = texto(c.valor(2));
+                    l.registro += QLatin1Char('|') + textoNF(c.valor(1));
+                l.cliente = textoNF(c.valor(2));
                 linhas << l;
             }
         }
@@ -89,8 +89,8 @@ QList<LinhaCobranca> linhasDaNF(QSqlDatabase db, qint64 idNF)
             LinhaCobranca l;
             l.tipo = TipoLinhaCobranca::Lancamento;
             l.nf = idNF;
-            l.registro = QStringLiteral("LANCAMENTO|") + texto(c.valor(0));
-            l.valor = centavos(c.valor(1));
+            l.registro = QStringLiteral("LANCAMENTO|") + textoNF(c.valor(0));
+            l.valor = centavosNF(c.valor(1));
             lctos << l;
         }
     }

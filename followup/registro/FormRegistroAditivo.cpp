@@ -44,7 +44,7 @@ bool ehAditivo(const QVariant &v)
     return !v.isNull() && v.toInt() == -1;
 }
 
-bool enviaPeloLancador(const LadoLote &lado, const ChamadaAditivoPortal &c)
+bool enviaAditivoPeloLancador(const LadoLote &lado, const ChamadaAditivoPortal &c)
 {
     const auto pedido =
         lado.venda ? &PedidosPortal::EnviarAditivoRVS : &PedidosPortal::EnviarAditivoRAS;
@@ -58,7 +58,7 @@ FormRegistroAditivo::FormRegistroAditivo(const LadoLote &lado, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_lado(lado)
     , m_textos(textosRegistroAditivo(lado))
-    , m_envio(&enviaPeloLancador)
+    , m_envio(&enviaAditivoPeloLancador)
     , m_sqlLeitura(bancoConectado().connectionName())
 {
     setAttribute(Qt::WA_DeleteOnClose);

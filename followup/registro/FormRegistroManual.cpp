@@ -27,8 +27,8 @@
 
 namespace {
 
-const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
-const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
+const QString kGravarManual = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
+const QString kLerRegistro = QStringLiteral("LER O REGISTRO DA TABELA");
 const QString MascaraNumero = QStringLiteral("99/99999999;_");
 
 QString textoValor(const QVariant &v)
@@ -245,7 +245,7 @@ void FormRegistroManual::carrega()
     // A second reference drops what was typed for the first.
     trava();
     std::optional<RegistroManual> r;
-    if (!executaComAviso(kLer, m_unidade, [&] {
+    if (!executaComAviso(kLerRegistro, m_unidade, [&] {
             r = leRegistroManual(bancoConectado(), m_lado, ref);
             if (r) {
                 m_sql.setParam(QStringLiteral("id"), r->registro);
@@ -295,7 +295,7 @@ bool FormRegistroManual::valida()
     m_cds.setValor(m_lado.numero, nr.isEmpty() ? QVariant() : QVariant(nr));
     m_cds.setValor(m_lado.dataRegistro, data->isValid() ? QVariant(*data) : QVariant());
     bool aceito = true;
-    if (!executaComAviso(kLer, m_unidade, [&] {
+    if (!executaComAviso(kLerRegistro, m_unidade, [&] {
             aceito = ValidaReg(m_cds, m_lado.sigla, m_dados->registro, *data);
         }))
         return false;
@@ -375,10 +375,10 @@ bool FormRegistroManual::salvar()
                              .data = DataDaCaixa(dtDataRegistro),
                              .protocolo = dbeProtocolo->text()};
     if (!executaComAviso(
-            kGravar, m_unidade, [&] { gravaRegistroManual(bancoConectado(), m_lado, g); }))
+            kGravarManual, m_unidade, [&] { gravaRegistroManual(bancoConectado(), m_lado, g); }))
         return false;
     std::optional<RegistroManual> r;
-    executaComAviso(kLer, m_unidade, [&] {
+    executaComAviso(kLerRegistro, m_unidade, [&] {
         r = leRegistroManual(bancoConectado(), m_lado, m_dados->registro);
     });
     if (r) {

@@ -30,12 +30,12 @@
 
 namespace {
 
-const QString kGravarRegistro = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
+const QString kGravarPagamento = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
 const QString kGravarProtocolo = QStringLiteral("GRAVAR O PROTOCOLO NA TABELA");
-const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
+const QString kLerPagamento = QStringLiteral("LER O REGISTRO DA TABELA");
 const QColor kVermelho(0xFF, 0x00, 0x00); // clRed
 
-bool enviaPeloLancador(const LadoLote &lado, const ChamadaPagamentoPortal &c)
+bool enviaPagamentoPeloLancador(const LadoLote &lado, const ChamadaPagamentoPortal &c)
 {
     const auto pedido = lado.venda ? &PedidosPortal::EnviarRF : &PedidosPortal::EnviarRP;
     return LancadorPortal::Lanca(
@@ -48,7 +48,7 @@ FormRegistroPagamento::FormRegistroPagamento(const LadoLote &lado, QWidget *pare
     : QWidget(parent, Qt::Window)
     , m_lado(lado)
     , m_textos(textosRegistroPagamento(lado))
-    , m_envio(&enviaPeloLancador)
+    , m_envio(&enviaPagamentoPeloLancador)
     , m_sqlLeitura(bancoConectado().connectionName())
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -197,7 +197,7 @@ void FormRegistroPagamento::carrega()
         return;
     }
     std::optional<RegistroParaAditivo> r;
-    if (!executaComAviso(kLer, m_textos.unidade, [&] {
+    if (!executaComAviso(kLerPagamento, m_textos.unidade, [&] {
             r = leRegistroParaAditivo(bancoConectado(), m_lado, ref);
         }))
         return;
@@ -419,7 +419,7 @@ bool FormRegistroPagamento::salvar()
     for (int l = 0; l < m_cdsPagamento.recordCount(); ++l) {
         m_cdsPagamento.setLinha(l);
         bool aceito = true;
-        const bool lido = executaComAviso(kGravarRegistro, m_textos.unidade, [&] {
+        const bool lido = executaComAviso(kGravarPagamento, m_textos.unidade, [&] {
             aceito = ValidaReg(m_cdsPagamento,
                                m_lado.siglaPagamento,
                                m_cdsPagamento.valorEm(l, cPag).toString(),
@@ -440,7 +440,7 @@ bool FormRegistroPagamento::salvar()
                                    .numero = m_cdsPagamento.valorEm(l, cNr).toString(),
                                    .data = m_cdsPagamento.valorEm(l, cData).toDate()};
     const QString chave = m_registro->chave;
-    if (!executaComAviso(kGravarRegistro, m_textos.unidade, [&] {
+    if (!executaComAviso(kGravarPagamento, m_textos.unidade, [&] {
             gravaNumerosPagamento(bancoConectado(), m_lado, chave, numeros);
         }))
         return false;
@@ -448,7 +448,7 @@ bool FormRegistroPagamento::salvar()
     m_modificado = false;
     // The record's total as it now stands.
     std::optional<RegistroParaAditivo> r;
-    executaComAviso(kLer, m_textos.unidade, [&] {
+    executaComAviso(kLerPagamento, m_textos.unidade, [&] {
         r = leRegistroParaAditivo(bancoConectado(), m_lado, chave);
     });
     if (r) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-const QString kNumero = QStringLiteral("NR_ADITIVO");
-const QString kData = QStringLiteral("DATA_ADITIVO");
+const QString kNumeroRegras = QStringLiteral("NR_ADITIVO");
+const QString kDataRegras = QStringLiteral("DATA_ADITIVO");
 
 QString texto(const QVariant &v)
 {
@@ -139,8 +139,8 @@ QString tituloColunaAditivo(const QString &coluna)
         {QStringLiteral("DATA_INICIO"),    QStringLiteral("Data de Início")},
         {QStringLiteral("DATA_CONCLUSAO"), QStringLiteral("Data de Conclusão")},
         {QStringLiteral("VALOR"),          QStringLiteral("Valor Operação")},
-        {kNumero,                          QStringLiteral("Nº Aditivo")},
-        {kData,                            QStringLiteral("Data Aditivo")},
+        {kNumeroRegras,                          QStringLiteral("Nº Aditivo")},
+        {kDataRegras,                            QStringLiteral("Data Aditivo")},
     };
     // clang-format on
     return titulos.value(coluna.toUpper(), coluna);
@@ -148,13 +148,13 @@ QString tituloColunaAditivo(const QString &coluna)
 
 bool colunaEditavelAditivo(const QString &coluna)
 {
-    return coluna.compare(kNumero, Qt::CaseInsensitive) == 0 ||
-           coluna.compare(kData, Qt::CaseInsensitive) == 0;
+    return coluna.compare(kNumeroRegras, Qt::CaseInsensitive) == 0 ||
+           coluna.compare(kDataRegras, Qt::CaseInsensitive) == 0;
 }
 
 QString colunaAposEnter(const QString &coluna)
 {
-    return colunaEditavelAditivo(coluna) ? coluna.toUpper() : kNumero;
+    return colunaEditavelAditivo(coluna) ? coluna.toUpper() : kNumeroRegras;
 }
 
 std::optional<QString> numeroDigitadoAditivo(const QString &texto)

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString texto(const QVariant &v)
+QString textoPagamento(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -120,9 +120,9 @@ QString colunaDestinoPagamento(const LadoLote &lado, const QString &coluna)
     return colunaEditavelPagamento(lado, coluna) ? coluna.toUpper() : lado.numeroPagamento;
 }
 
-std::optional<QString> numeroDigitadoPagamento(const QString &texto)
+std::optional<QString> numeroDigitadoPagamento(const QString &textoPagamento)
 {
-    QString t = texto.trimmed();
+    QString t = textoPagamento.trimmed();
     t.remove(QLatin1Char('/'));
     t.remove(QLatin1Char(' '));
     static const QRegularExpression digitos(QStringLiteral("^[0-9]{0,12}$"));
@@ -141,7 +141,7 @@ QString numeroMostradoPagamento(const QString &numero)
 
 bool registrarPagamentoHabilitado(const QVariant &numero)
 {
-    return texto(numero).isEmpty();
+    return textoPagamento(numero).isEmpty();
 }
 
 bool pagamentoCancelado(const QVariant &cancelado)

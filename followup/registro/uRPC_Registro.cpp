@@ -31,10 +31,10 @@
 namespace {
 
 const QString kUnidade = QStringLiteral("uRPC_Registro");
-const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
-const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
+const QString kGravarRPC = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
+const QString kLerRPC = QStringLiteral("LER O REGISTRO DA TABELA");
 // Two digits, the slash, ten digits; only the digits are stored.
-const QString MascaraNumero = QStringLiteral("99/9999999999;_");
+const QString MascaraNumeroRPC = QStringLiteral("99/9999999999;_");
 
 // The party's key, " - " and name; empty when the code is empty or not a party.
 QString textoParte(const QString &codigo)
@@ -137,7 +137,7 @@ void TfrmRPC_Registro::montaTela()
     dbeNR_RPC = CaixaTexto(this, QStringLiteral("dbeNR_RPC"));
     dbeNR_RPC->setToolTip(QStringLiteral("Número de Registro do RPC"));
     dbeNR_RPC->setFont(negrito);
-    CaixaMascarada(dbeNR_RPC, MascaraNumero);
+    CaixaMascarada(dbeNR_RPC, MascaraNumeroRPC);
     rotulo(QStringLiteral("Nº Reg. RPC:"), dbeNR_RPC, true);
     g->addWidget(dbeNR_RPC, l, 1);
     dtDataRegistro = CaixaTexto(this, QStringLiteral("dtDataRegistro"));
@@ -234,7 +234,7 @@ void TfrmRPC_Registro::carrega()
         return;
     std::optional<RegistroRPC> r;
     QString vendedor, presenca;
-    const bool lido = executaComAviso(kLer, kUnidade, [&] {
+    const bool lido = executaComAviso(kLerRPC, kUnidade, [&] {
         r = leRPC(bancoConectado(), ref);
         if (r) {
             vendedor = textoParte(r->idVendedor);
@@ -298,7 +298,7 @@ bool TfrmRPC_Registro::salvar()
     const QString id = m_rpc->id;
     const QString numero = numeroDigitado();
     bool gravou = false;
-    if (!executaComAviso(kGravar, kUnidade, [&] {
+    if (!executaComAviso(kGravarRPC, kUnidade, [&] {
             gravou = gravaRegistroRPC(bancoConectado(), id, numero, *data, &*m_rpc);
         }))
         return false; // the edits stay in the boxes

@@ -36,7 +36,7 @@ const QByteArray marcaIdentificador = QByteArrayLiteral("id=\"diXml");
 // The answers are a page and a few declarations; anything far larger is not theirs.
 constexpr qint64 maximoResposta = 32 * 1024 * 1024;
 
-bool soDigitos(const QString &texto, int tamanho)
+bool digitosNoTamanho(const QString &texto, int tamanho)
 {
     if (texto.size() != tamanho)
         return false;
@@ -152,7 +152,7 @@ QString validaPedidoSiscomex(const PedidoSiscomex &p)
         return QStringLiteral("Por favor informe o Número da DI ou o período a ser importado.");
     if (!p.idCliente.trimmed().isEmpty() && !periodo)
         return QStringLiteral("Por favor informe o período a ser pesquisado.");
-    if (!ehPeriodo(p) && !soDigitos(p.numeroDI.trimmed(), 10))
+    if (!ehPeriodo(p) && !digitosNoTamanho(p.numeroDI.trimmed(), 10))
         return QStringLiteral("Número da DI inválido: informe os 10 dígitos.");
     if (ehPeriodo(p) && p.dataFinal < p.dataInicial)
         return QStringLiteral("Data Final deve ser MAIOR ou IGUAL à Data Inicial!");
@@ -231,7 +231,7 @@ nomeArquivoSiscomex(const PedidoSiscomex &p, const QDate &dia, std::optional<qin
 {
     if (!ehPeriodo(p)) {
         const QString di = p.numeroDI.trimmed();
-        if (!soDigitos(di, 10))
+        if (!digitosNoTamanho(di, 10))
             throw Erro(QStringLiteral("Número da DI inválido: %1").arg(di));
         return di + QStringLiteral(".xml");
     }

@@ -198,7 +198,7 @@ private:
     int m_elementos = 0;
 };
 
-bool soDigitos(const QString &t)
+bool todosDigitos(const QString &t)
 {
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -331,7 +331,7 @@ DeclaracaoLida valida(const No &no, int posicao, const OpcoesLeituraDi &op)
         r.situacao = DeclaracaoLida::Situacao::SemNumero;
         return r;
     }
-    if (numero->size() != 10 || !soDigitos(*numero)) {
+    if (numero->size() != 10 || !todosDigitos(*numero)) {
         v.falha(QStringLiteral("numeroDI"),
                 QStringLiteral("inválido \"%1\" (esperados 10 dígitos)").arg(*numero));
         r.erro = v.erros().join(QStringLiteral("; "));
@@ -355,7 +355,7 @@ DeclaracaoLida valida(const No &no, int posicao, const OpcoesLeituraDi &op)
     d.importador.numero = v.texto(QStringLiteral("importadorNumero"), true).value_or(QString());
     if (v.filho(QStringLiteral("importadorNumero")) &&
         !((d.importador.numero.size() == 11 || d.importador.numero.size() == 14) &&
-          soDigitos(d.importador.numero)))
+          todosDigitos(d.importador.numero)))
         v.falha(QStringLiteral("importadorNumero"),
                 QStringLiteral("inválido \"%1\" (esperado CNPJ de 14 ou CPF de 11 dígitos)")
                     .arg(d.importador.numero));
@@ -484,14 +484,14 @@ QList<DeclaracaoLida> leDeclaracoes(const QByteArray &xml, const OpcoesLeituraDi
 
 QDate leDataDi(const QString &texto)
 {
-    if (texto.size() != 8 || !soDigitos(texto))
+    if (texto.size() != 8 || !todosDigitos(texto))
         return {};
     return QDate(texto.left(4).toInt(), texto.mid(4, 2).toInt(), texto.mid(6, 2).toInt());
 }
 
 std::optional<qint64> leValorDi(const QString &texto)
 {
-    if (texto.size() != 15 || !soDigitos(texto))
+    if (texto.size() != 15 || !todosDigitos(texto))
         return std::nullopt;
     return texto.toLongLong();
 }

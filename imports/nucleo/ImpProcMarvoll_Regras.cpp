@@ -47,10 +47,10 @@ Tipo tipoDaLinha(const QString &texto)
 
 // The cells that must convert: the reasons of those that do not, all of them, before the row
 // writes anything.
-class Conversoes
+class ConversoesMarvoll
 {
 public:
-    explicit Conversoes(const Celulas &c)
+    explicit ConversoesMarvoll(const Celulas &c)
         : m_c(c)
     {
     }
@@ -116,14 +116,14 @@ struct EstadoMarvoll
     QString ultimoCodigo; // the record that received the last operation: payments go to it
 };
 
-class Importacao
+class ImportacaoMarvoll
 {
 public:
-    Importacao(QSqlDatabase db,
-               const PastaTrabalho &pasta,
-               const OpcoesMarvoll &op,
-               ExecucaoImportacao &exec,
-               int parteNacional)
+    ImportacaoMarvoll(QSqlDatabase db,
+                      const PastaTrabalho &pasta,
+                      const OpcoesMarvoll &op,
+                      ExecucaoImportacao &exec,
+                      int parteNacional)
         : m_db(db)
         , m_pasta(pasta)
         , m_op(op)
@@ -150,7 +150,8 @@ private:
 
 // The code of a new-record row: the current reference when column 17 continues it (2 or
 // more), else an automatic reference, else column 2 upper-cased.
-QString Importacao::referenciaNova(const LadoLote &lado, const Celulas &c, const QString &atual)
+QString
+ImportacaoMarvoll::referenciaNova(const LadoLote &lado, const Celulas &c, const QString &atual)
 {
     if (!atual.isEmpty() && !c.vazia(17)) {
         const auto n = leInteiro(c[17]);
@@ -165,13 +166,13 @@ QString Importacao::referenciaNova(const LadoLote &lado, const Celulas &c, const
     return ref;
 }
 
-void Importacao::linhaRegistro(const LadoLote &lado,
-                               int linha,
-                               const QString &registrado,
-                               EstadoMarvoll &e)
+void ImportacaoMarvoll::linhaRegistro(const LadoLote &lado,
+                                      int linha,
+                                      const QString &registrado,
+                                      EstadoMarvoll &e)
 {
     const Celulas c(m_pasta, linha, colunasLidas);
-    Conversoes conv(c);
+    ConversoesMarvoll conv(c);
     const qint64 valor = conv.valor(5, QStringLiteral("Valor"));
     const std::optional<int> modo = conv.inteiro(12, QStringLiteral("Modo de Prestação"), 1, 4);
     const QDate inicio = conv.data(13, QStringLiteral("Data Inicial"));
@@ -256,7 +257,7 @@ void Importacao::linhaRegistro(const LadoLote &lado,
     gravaTotaisImportados(m_db, lado, id);
 }
 
-void Importacao::linhaPagamento(const LadoLote &lado, int linha, const EstadoMarvoll &e)
+void ImportacaoMarvoll::linhaPagamento(const LadoLote &lado, int linha, const EstadoMarvoll &e)
 {
     const Celulas c(m_pasta, linha, colunasLidas);
     const QString id = e.ultimoCodigo.isEmpty() ? m_op.idProc.trimmed() : e.ultimoCodigo;
@@ -264,7 +265,7 @@ void Importacao::linhaPagamento(const LadoLote &lado, int linha, const EstadoMar
         throw RecusaUnidade(
             {lado.sigla + QLatin1Char(' ') + id + QStringLiteral(" não encontrado.")});
 
-    Conversoes conv(c);
+    ConversoesMarvoll conv(c);
     const qint64 valor = conv.valor(5, QStringLiteral("Valor"));
     const QDate data = conv.data(23, lado.tituloDataPagamento.trimmed());
     std::optional<int> operacao;
@@ -291,7 +292,7 @@ void Importacao::linhaPagamento(const LadoLote &lado, int linha, const EstadoMar
     inserePagamentoComCodigo(m_db, lado, id, codigo, p);
 }
 
-void mostraStatus(const QString &texto)
+void mostraStatusMarvoll(const QString &texto)
 {
     if (const auto &escreve = ambiente().painelStatus)
         escreve(texto);
@@ -321,13 +322,13 @@ importaMarvoll(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesMarvoll 
     if (primeira >= 1)
         while (!celula(primeira, colunas + 1).isEmpty()) {
             ++colunas;
-            mostraStatus(QStringLiteral("Contando Colunas (%1)").arg(colunas));
+            mostraStatusMarvoll(QStringLiteral("Contando Colunas (%1)").arg(colunas));
         }
     int linhas = 0;
     if (colunas > 0)
         while (!celula(primeira + linhas, 1).isEmpty()) {
             ++linhas;
-            mostraStatus(QStringLiteral("Contando Linhas (%1)").arg(linhas));
+            mostraStatusMarvoll(QStringLiteral("Contando Linhas (%1)").arg(linhas));
         }
     if (colunas == 0 || linhas == 0) {
         r.fim = ResultadoMarvoll::Fim::SemLinhasOuColunas;
@@ -353,7 +354,7 @@ importaMarvoll(QSqlDatabase db, const PastaTrabalho &pasta, const OpcoesMarvoll 
     }
     exec.inicia(std::max(ultima, primeira), QStringLiteral("Recebendo Processos..."));
 
-    Importacao imp(db, pasta, op, exec, parteNacional);
+    ImportacaoMarvoll imp(db, pasta, op, exec, parteNacional);
     EstadoMarvoll estado;
     QHash<int, QString> processos; // column 2 of each row run, for the list
     for (int linha = primeira; linha <= ultima; ++linha) {

@@ -71,16 +71,16 @@ QString corta(const QString &texto, int tamanho)
     return texto.trimmed().left(tamanho);
 }
 
-void mostraStatus(const QString &texto)
+void mostraStatusSiscomex(const QString &texto)
 {
     if (const auto &escreve = ambiente().painelStatus)
         escreve(texto);
 }
 
-class Importacao
+class ImportacaoSiscomex
 {
 public:
-    Importacao(QSqlDatabase db, const OpcoesImportarSISCOMEX &op, const ConfigSiscomex &cfg)
+    ImportacaoSiscomex(QSqlDatabase db, const OpcoesImportarSISCOMEX &op, const ConfigSiscomex &cfg)
         : m_db(db)
         , m_op(op)
         , m_cfg(cfg)
@@ -100,7 +100,7 @@ private:
     ConfigSiscomex m_cfg;
 };
 
-int Importacao::importador(const ImportadorDi &imp)
+int ImportacaoSiscomex::importador(const ImportadorDi &imp)
 {
     if (const int k = parteImportadaPor(m_db, ChaveParte::CnpjCpf, imp.numero))
         return k;
@@ -128,7 +128,7 @@ int Importacao::importador(const ImportadorDi &imp)
 }
 
 // The vendor by its name and country, created (and listed to be checked) when none has them.
-int Importacao::parteVendedora(const ParteImportada &p, EstadoSiscomex &e)
+int ImportacaoSiscomex::parteVendedora(const ParteImportada &p, EstadoSiscomex &e)
 {
     if (const int k = parteImportadaPorNomeEPais(m_db, *p.nome, *p.idPais))
         return k;
@@ -139,7 +139,7 @@ int Importacao::parteVendedora(const ParteImportada &p, EstadoSiscomex &e)
 }
 
 // The vendor the addition's incoterm chooses: the supplier, the carrier or none (0).
-int Importacao::vendedor(const AdicaoDi &a, const Declaracao &d, EstadoSiscomex &e)
+int ImportacaoSiscomex::vendedor(const AdicaoDi &a, const Declaracao &d, EstadoSiscomex &e)
 {
     VendedorIncoterm fonte = VendedorIncoterm::Nenhum;
     if (grupoFOB().contains(a.incoterm))
@@ -172,7 +172,7 @@ int Importacao::vendedor(const AdicaoDi &a, const Declaracao &d, EstadoSiscomex 
 }
 
 // The addition's capatazia (code "16") in the freight currency at the registration date.
-double Importacao::capatazia(const AdicaoDi &a, const Declaracao &d)
+double ImportacaoSiscomex::capatazia(const AdicaoDi &a, const Declaracao &d)
 {
     double total = 0;
     for (const AcrescimoDi &ac : a.acrescimos) {
@@ -205,7 +205,7 @@ double Importacao::capatazia(const AdicaoDi &a, const Declaracao &d)
     return total;
 }
 
-void Importacao::declaracao(const Declaracao &d, bool substitui, EstadoSiscomex &e)
+void ImportacaoSiscomex::declaracao(const Declaracao &d, bool substitui, EstadoSiscomex &e)
 {
     const LadoLote &lado = ladoRAS();
     const QString &id = d.numeroDI;
@@ -336,7 +336,7 @@ importaDeclaracoes(QSqlDatabase db, const QStringList &arquivos, const OpcoesImp
     }
 
     const ConfigSiscomex cfg = leConfig(db);
-    Importacao imp(db, op, cfg);
+    ImportacaoSiscomex imp(db, op, cfg);
     EstadoSiscomex estado;
     exec.inicia(total, QStringLiteral("Importando Processos do SISCOMEX WEB..."));
     int posicao = 0;
@@ -368,7 +368,7 @@ importaDeclaracoes(QSqlDatabase db, const QStringList &arquivos, const OpcoesImp
             const Declaracao &d = l.declaracao;
             const QString texto = QStringLiteral("Importando Processo de DI ") + d.numeroDI +
                                   QStringLiteral(", aguarde...");
-            mostraStatus(texto);
+            mostraStatusSiscomex(texto);
             exec.avanca(posicao, texto);
 
             // An existing record is replaced only when the user says so.

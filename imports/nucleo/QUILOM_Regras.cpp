@@ -27,7 +27,7 @@ PerguntaImportacao aviso(const QString &texto)
     return {PerguntaImportacao::Tipo::Aviso, texto};
 }
 
-void mostraStatus(const QString &texto)
+void mostraStatusQuilom(const QString &texto)
 {
     if (const auto &escreve = ambiente().painelStatus)
         escreve(texto);
@@ -117,7 +117,7 @@ struct ParteLida
 {
     QString nome, cnpjCpf;
 };
-std::optional<ParteLida> leParte(QSqlDatabase db, const QString &codigo)
+std::optional<ParteLida> leParteQuilom(QSqlDatabase db, const QString &codigo)
 {
     const int id = parteExistente(db, codigo.trimmed());
     if (id == 0)
@@ -137,7 +137,7 @@ int importadorDoCliente(QSqlDatabase db,
                         const QString &cliente,
                         const Interlocutor &interlocutor)
 {
-    const std::optional<ParteLida> parte = leParte(db, cliente);
+    const std::optional<ParteLida> parte = leParteQuilom(db, cliente);
     const QString cnpj = parte ? parte->cnpjCpf : QString();
     const int reg = cnpj.isEmpty() ? -1 : t.localiza(QXIMPT, {QStringLiteral("CGCCPF")}, {cnpj});
     if (reg < 0)
@@ -417,7 +417,8 @@ std::optional<RegistroQuilom> leProcesso(QSqlDatabase db,
         avisos << QStringLiteral("Processo ") + ref + QStringLiteral(" não encontrado no QUILOM!");
         return std::nullopt;
     }
-    mostraStatus(QStringLiteral("Importando Processo ") + ref + QStringLiteral(", aguarde..."));
+    mostraStatusQuilom(QStringLiteral("Importando Processo ") + ref +
+                       QStringLiteral(", aguarde..."));
     const auto campo = [&](const char *nome) {
         return t.texto(QXPROC, reg, QLatin1String(nome));
     };
@@ -693,7 +694,7 @@ std::optional<RegistroQuilom> leCarga(QSqlDatabase db,
         avisos << QStringLiteral("CE ") + ce + QStringLiteral(" não encontrado no Fretiva!");
         return std::nullopt;
     }
-    mostraStatus(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
+    mostraStatusQuilom(QStringLiteral("Importando CE ") + ce + QStringLiteral(", aguarde..."));
     const auto campo = [&](const char *nome) {
         return t.texto(FVCARG, reg, QLatin1String(nome));
     };

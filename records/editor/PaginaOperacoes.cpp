@@ -32,8 +32,8 @@
 
 namespace {
 
-const QString kGravar = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
-const QString kExcluir = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
+const QString kGravarOperacao = QStringLiteral("GRAVAR O REGISTRO NA TABELA");
+const QString kExcluirOperacao = QStringLiteral("EXCLUIR O REGISTRO DA TABELA");
 const QString kLer = QStringLiteral("LER O REGISTRO DA TABELA");
 
 std::optional<qint64> leValor(const QLineEdit *e)
@@ -551,8 +551,9 @@ void PaginaOperacoes::incluir()
         m_cdsOp.cancel();
     int numero = 0;
     // The number shown; the save stores the next free one, should another workstation take it.
-    if (!executaComAviso(
-            kGravar, m_config.unidade, [&] { numero = proximaOperacao(banco(), m_lado, m_ref); }))
+    if (!executaComAviso(kGravarOperacao, m_config.unidade, [&] {
+            numero = proximaOperacao(banco(), m_lado, m_ref);
+        }))
         return;
     m_mostrandoOp = true;
     m_cdsOp.append();
@@ -644,7 +645,7 @@ bool PaginaOperacoes::salvar()
     }
     const bool editando = m_cdsOp.estado() != ClientDataSet::Estado::Inserindo;
     OperacaoGravada g;
-    const bool ok = executaComAviso(kGravar, m_config.unidade, [&] {
+    const bool ok = executaComAviso(kGravarOperacao, m_config.unidade, [&] {
         const std::optional<OperacaoDados> lida = operacaoLida();
         g = gravaOperacao(banco(), m_lado, m_ref, leTela(lida, *valor), lida, m_config.retificacao);
     });
@@ -675,7 +676,7 @@ void PaginaOperacoes::perguntaPagamentoUnico(int numero, qint64 valor)
         return;
     bool mudou = false;
     if (executaComAviso(
-            kGravar,
+            kGravarOperacao,
             m_config.unidade,
             [&] { mudou = atualizaPagamentoUnico(banco(), m_lado, m_ref, numero, *p, valor); }) &&
         mudou)
@@ -690,7 +691,7 @@ void PaginaOperacoes::excluir()
     if (ref.isEmpty() || numero.isEmpty() || m_config.retificacao || !m_cdsOp.ativo())
         return;
     QString recusa;
-    if (!executaComAviso(kExcluir, m_config.unidade, [&] {
+    if (!executaComAviso(kExcluirOperacao, m_config.unidade, [&] {
             recusa = recusaExclusaoOperacao(banco(), m_lado, ref, numero.toInt());
         }))
         return;
@@ -702,7 +703,7 @@ void PaginaOperacoes::excluir()
                                      Mensagens::Icone::Aviso,
                                      Mensagens::Resposta::Nao) != Mensagens::Resposta::Sim)
         return;
-    const bool ok = executaComAviso(kExcluir, m_config.unidade, [&] {
+    const bool ok = executaComAviso(kExcluirOperacao, m_config.unidade, [&] {
         if (m_cdsOp.estado() == ClientDataSet::Estado::Inserindo) {
             m_cdsOp.cancel(); // never saved
             return;
@@ -844,7 +845,7 @@ void PaginaOperacoes::aplicaModeloServico(const QString &codigo)
                                  .operacao = numero,
                                  .retificacao = m_config.retificacao};
     executaComAviso(
-        kGravar, m_config.unidade, [&] { substituiPeloServico(banco(), alvo, codigo); });
+        kGravarOperacao, m_config.unidade, [&] { substituiPeloServico(banco(), alvo, codigo); });
     m_servicoLembrado = codigo;
     pnlEnquadramento->AtualizaEnquad();
 }

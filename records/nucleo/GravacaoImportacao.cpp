@@ -84,7 +84,7 @@ QString valorCondicao(const QString &coluna, const QString &valor)
     return larguraCodigo(coluna) > 0 ? codigoTabela(coluna, valor) : valor;
 }
 
-QString chaveObrigatoria(const QString &id)
+QString chaveObrigatoriaImportacao(const QString &id)
 {
     if (id.trimmed().isEmpty())
         throw Erro(QStringLiteral("Referência vazia."));
@@ -146,7 +146,7 @@ void gravaCabecalhoImportado(QSqlDatabase db,
                              const CabecalhoImportado &c,
                              bool existente)
 {
-    const QString id = chaveObrigatoria(c.id);
+    const QString id = chaveObrigatoriaImportacao(c.id);
     const QList<ColunaGravada> colunas =
         colunasCabecalho(lado,
                          {.referencia = c.referencia,
@@ -197,7 +197,7 @@ void gravaOperacaoImportada(QSqlDatabase db,
                             const QString &id,
                             const OperacaoImportada &op)
 {
-    chaveObrigatoria(id);
+    chaveObrigatoriaImportacao(id);
     // A row without the amendment mark leaves a stored operation's amendment as it is.
     const QList<ColunaGravada> colunas = colunasOperacao(
         {.servico = op.servico,
@@ -335,7 +335,7 @@ QString inserePagamentoImportado(QSqlDatabase db,
                                  const PagamentoImportado &p,
                                  const QDate &hoje)
 {
-    chaveObrigatoria(id);
+    chaveObrigatoriaImportacao(id);
     Chamada ch(db);
     // The side's counter of payments (invoicings) written: CONT_RP / CONT_RF.
     ch.sql(QStringLiteral("UPDATE CONFIG SET CONT_%1 = COALESCE(CONT_%1, 0) + 1")
@@ -798,7 +798,7 @@ void inserePagamentoComCodigo(QSqlDatabase db,
                               const QString &codigoPagto,
                               const PagamentoImportado &p)
 {
-    chaveObrigatoria(id);
+    chaveObrigatoriaImportacao(id);
     Chamada ch(db);
     inserePagamentoELinha(ch, lado, id, codigoPagto, p);
     gravaTotais(ch.preparada(), lado, id);

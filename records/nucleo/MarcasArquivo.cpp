@@ -18,7 +18,7 @@
 
 namespace {
 
-QVariant valorChave(const QVariant &v)
+QVariant valorChaveMarca(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
 }
@@ -76,7 +76,7 @@ void MarcasArquivo::marcaEnviado(Anexo anexo,
                            "AND %3 = :cod")
                 .arg(tabela, d->lado.chave, coluna));
     }
-    u->bind(QStringLiteral(":id"), valorChave(registro));
+    u->bind(QStringLiteral(":id"), valorChaveMarca(registro));
     u->bind(QStringLiteral(":op"), operacao);
     u->bind(QStringLiteral(":cod"), codigo);
     u->executa();
@@ -103,7 +103,7 @@ void MarcasArquivo::marcaEscritoNaRetificacao(Anexo anexo,
                      coluna,
                      sqlLinhaPendenteRetificacao()));
     }
-    u->bind(QStringLiteral(":id"), valorChave(registro));
+    u->bind(QStringLiteral(":id"), valorChaveMarca(registro));
     u->bind(QStringLiteral(":op"), operacao);
     u->bind(QStringLiteral(":cod"), codigo.trimmed());
     u->executa();
@@ -125,7 +125,7 @@ void MarcasArquivo::acrescentaHistoricoRetificacao(AlvoEstado alvo,
                         parametros.join(QStringLiteral(", "))));
     n.bind(QStringLiteral(":dh"), momento);
     for (int i = 0; i < e.chaves.size(); ++i)
-        n.bind(QStringLiteral(":k%1").arg(i), valorChave(chave.value(i)));
+        n.bind(QStringLiteral(":k%1").arg(i), valorChaveMarca(chave.value(i)));
     n.executa();
 }
 
@@ -144,7 +144,7 @@ void MarcasArquivo::gravaHistoricoRegistro(const ChaveEstado &chave, const QDate
             c = std::make_unique<Consulta>(d->db, sql);
         c->bind(QStringLiteral(":dh"), momento);
         for (int i = 0; i < e.chaves.size(); ++i)
-            c->bind(QStringLiteral(":k%1").arg(i), valorChave(chave.value(i)));
+            c->bind(QStringLiteral(":k%1").arg(i), valorChaveMarca(chave.value(i)));
         c->executa();
         return *c;
     };
@@ -175,7 +175,7 @@ void MarcasArquivo::marcaMomentoOperacoes(Movimento movimento,
                                            .arg(d->lado.operacao, l.momento, d->lado.chave));
     }
     u->bind(QStringLiteral(":momento"), momento);
-    u->bind(QStringLiteral(":id"), valorChave(registro));
+    u->bind(QStringLiteral(":id"), valorChaveMarca(registro));
     u->executa();
 }
 
@@ -295,15 +295,15 @@ QList<ChaveEstado> MarcasArquivo::marcaPagamentosGravados(Movimento movimento,
         for (int i = 0; i < n; ++i) {
             const PagamentoGravado &g = pagamentos.at(inicio + i);
             Q_ASSERT(g.chave.size() == 2);
-            q->bindValue(5 * i, valorChave(g.chave.value(0)));
-            q->bindValue(5 * i + 1, valorChave(g.chave.value(1)));
+            q->bindValue(5 * i, valorChaveMarca(g.chave.value(0)));
+            q->bindValue(5 * i + 1, valorChaveMarca(g.chave.value(1)));
             q->bindValue(5 * i + 2, g.idLote);
             q->bindValue(5 * i + 3, g.arquivo);
             q->bindValue(5 * i + 4, g.momento);
         }
         executaSql(*q);
         while (proximaLinha(*q))
-            faltam.append({valorChave(q->value(0)), valorChave(q->value(1))});
+            faltam.append({valorChaveMarca(q->value(0)), valorChaveMarca(q->value(1))});
     }
     guarda.commit();
     return faltam;
@@ -330,7 +330,7 @@ QVariantList MarcasArquivo::marcaRegistrosGravados(const QList<RegistroGravado> 
         }
         for (int i = 0; i < n; ++i) {
             const RegistroGravado &r = registros.at(inicio + i);
-            q->bindValue(4 * i, valorChave(r.registro));
+            q->bindValue(4 * i, valorChaveMarca(r.registro));
             q->bindValue(4 * i + 1, r.idLote);
             q->bindValue(4 * i + 2, r.arquivo);
             q->bindValue(4 * i + 3, r.momento);
@@ -338,7 +338,7 @@ QVariantList MarcasArquivo::marcaRegistrosGravados(const QList<RegistroGravado> 
         executaSql(*q);
         // The block runs as its rows are fetched: a failure shows there.
         while (proximaLinha(*q))
-            faltam << valorChave(q->value(0));
+            faltam << valorChaveMarca(q->value(0));
     }
     guarda.commit();
     return faltam;

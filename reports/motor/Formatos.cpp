@@ -12,7 +12,7 @@
 
 namespace {
 
-bool ehNulo(const QVariant &v)
+bool valorNulo(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
 }
@@ -314,7 +314,7 @@ bool FormatoExibicao::valido() const
 
 QString textoSimples(const QVariant &valor)
 {
-    if (ehNulo(valor))
+    if (valorNulo(valor))
         return {};
     switch (valor.typeId()) {
     case QMetaType::Bool:
@@ -508,7 +508,7 @@ QString aplicaMascaraTexto(const QString &texto, const QString &mascara)
 QString formata(const QVariant &valor, const FormatoExibicao &formato)
 {
     using Tipo = FormatoExibicao::Tipo;
-    if (ehNulo(valor)) {
+    if (valorNulo(valor)) {
         if (formato.brancoSeNulo || formato.tipo != Tipo::Numero || formato.ocultaZeros)
             return {};
         return formataNumeroInterno(0, formato.padrao).texto;

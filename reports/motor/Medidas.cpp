@@ -10,14 +10,11 @@
 
 namespace {
 
-constexpr double pontosPorPolegada = 720;
-constexpr double mmPorPonto = 25.4 / pontosPorPolegada;
-
 const QImage &dispositivo()
 {
     static const QImage d = [] {
         QImage i(8, 8, QImage::Format_ARGB32);
-        const int porMetro = qRound(pontosPorPolegada / 0.0254);
+        const int porMetro = qRound(Medidas::pontosPorPolegada / 0.0254);
         i.setDotsPerMeterX(porMetro);
         i.setDotsPerMeterY(porMetro);
         return i;
@@ -31,12 +28,12 @@ namespace Medidas {
 
 double alturaLinha(const QFont &fonte)
 {
-    return QFontMetricsF(fonte, &dispositivo()).lineSpacing() * mmPorPonto;
+    return QFontMetricsF(fonte, &dispositivo()).lineSpacing() * Medidas::mmPorPonto;
 }
 
 double larguraTexto(const QString &texto, const QFont &fonte)
 {
-    return QFontMetricsF(fonte, &dispositivo()).horizontalAdvance(texto) * mmPorPonto;
+    return QFontMetricsF(fonte, &dispositivo()).horizontalAdvance(texto) * Medidas::mmPorPonto;
 }
 
 namespace {
@@ -99,8 +96,8 @@ qsizetype caracteresPorPagina(const QFont &fonte, double largura, double altura)
     double menor = fm.horizontalAdvance(QLatin1Char('i'));
     for (const QChar c : QStringLiteral(".,:;'|l!"))
         menor = std::min(menor, fm.horizontalAdvance(c));
-    const double porLinha = largura / mmPorPonto / std::max(0.1, menor);
-    const double linhasPagina = altura / mmPorPonto / std::max(0.1, fm.lineSpacing());
+    const double porLinha = largura / Medidas::mmPorPonto / std::max(0.1, menor);
+    const double linhasPagina = altura / Medidas::mmPorPonto / std::max(0.1, fm.lineSpacing());
     return std::max<qsizetype>(1, qsizetype(std::ceil(porLinha) * std::ceil(linhasPagina)));
 }
 
@@ -119,7 +116,7 @@ QStringList linhas(const QString &texto, const QFont &fonte, double largura, boo
     const QStringList paragrafos = t.split(QLatin1Char('\n'));
     if (!quebra)
         return paragrafos;
-    const double larguraPontos = std::max(1.0, largura / mmPorPonto);
+    const double larguraPontos = std::max(1.0, largura / Medidas::mmPorPonto);
     const QFontMetricsF fm(fonte, &dispositivo());
     QStringList r;
     for (const QString &p : paragrafos) {

@@ -9,6 +9,11 @@
 // same measures.
 namespace Medidas {
 
+// The engine measures text at 720 dots per inch; text is drawn in those dots so that every line
+// lands where the engine measured it, whatever the device.
+constexpr double pontosPorPolegada = 720;
+constexpr double mmPorPonto = 25.4 / pontosPorPolegada;
+
 // Inner margins of a text object's box.
 constexpr double folgaHorizontal = 0.5;
 constexpr double folgaVertical = 0.25;

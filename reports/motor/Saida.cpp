@@ -27,11 +27,6 @@
 
 namespace {
 
-// The engine measures text at 720 dots per inch (Medidas); text is drawn in those dots so that
-// every line lands where the engine measured it, whatever the device.
-constexpr double pontosPorPolegada = 720;
-constexpr double mmPorPonto = 25.4 / pontosPorPolegada;
-
 // A text line as the page shows it: its top left corner in millimetres, and for a justified
 // line the room added at each blank.
 struct LinhaPosta
@@ -114,7 +109,7 @@ QFont fonteNoDispositivo(const QFont &fonte, const QPaintDevice *dispositivo)
     QFont f = fonte;
     const int dpi = dispositivo ? dispositivo->logicalDpiY() : 96;
     if (fonte.pointSizeF() > 0)
-        f.setPointSizeF(fonte.pointSizeF() * pontosPorPolegada / dpi);
+        f.setPointSizeF(fonte.pointSizeF() * Medidas::pontosPorPolegada / dpi);
     return f;
 }
 
@@ -155,11 +150,11 @@ void desenhaTexto(QPainter &p, const ItemPreparado &it)
     for (const LinhaPosta &l : disposicao(it)) {
         if (l.texto.isEmpty())
             continue;
-        fonte.setWordSpacing(l.extraPorEspaco / mmPorPonto);
+        fonte.setWordSpacing(l.extraPorEspaco / Medidas::mmPorPonto);
         p.setFont(fonte);
         p.save();
         p.translate(l.x, l.y);
-        p.scale(mmPorPonto, mmPorPonto);
+        p.scale(Medidas::mmPorPonto, Medidas::mmPorPonto);
         p.drawText(QPointF(0, subida), l.texto);
         p.restore();
     }

@@ -10,23 +10,23 @@ using R = PortalFalso::Resposta;
 using Req = PortalFalso::Requisicao;
 using Ctx = PortalRegistro::Contexto;
 
-QString esc(const QString &s)
+QString escAditivo(const QString &s)
 {
     return s.toHtmlEscaped();
 }
 
-QString pagina(const QString &corpo)
+QString paginaAditivo(const QString &corpo)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>") +
            corpo + QStringLiteral("</body></html>");
 }
 
-QString moduloDe(bool venda)
+QString moduloDeAditivo(bool venda)
 {
     return venda ? QStringLiteral("/Siscoserv/") : QStringLiteral("/SiscoservAqui/");
 }
 
-QString sigla(bool venda)
+QString siglaAditivo(bool venda)
 {
     return venda ? QStringLiteral("RVS") : QStringLiteral("RAS");
 }
@@ -63,7 +63,7 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
     PortalFalso *p = &portal;
 
     for (const bool venda : {false, true}) {
-        const QString m = moduloDe(venda);
+        const QString m = moduloDeAditivo(venda);
         for (const bool ret : {false, true})
             registro.paginaExtra(
                 venda,
@@ -76,7 +76,7 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
                     c.rascunho = PortalRegistro::Rascunho{};
                     c.rascunho.retificacao = ret;
                     d->modo[c.venda] = ret ? Dados::Modo::Retificacao : Dados::Modo::Inclusao;
-                    return d->html(pagina(
+                    return d->html(paginaAditivo(
                         QStringLiteral("<h3>%1 aditivo</h3><form method=\"post\" "
                                        "action=\"{A}%2registroInformarVendedor.do\">"
                                        "CPF/CNPJ <input name=\"cpfcnpj\"> Número do registro "
@@ -111,8 +111,8 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
         const Dados::Modo modo = d->modo.value(c.venda, Dados::Modo::Nenhum);
         if (modo == Dados::Modo::Nenhum)
             return std::nullopt;
-        const QString m = moduloDe(c.venda);
-        const QString s = sigla(c.venda);
+        const QString m = moduloDeAditivo(c.venda);
+        const QString s = siglaAditivo(c.venda);
         PortalRegistro::Rascunho &ra = c.rascunho;
 
         if (nome == QLatin1String("registroInformarVendedor.do")) {
@@ -125,15 +125,16 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
                     c.registros.at(i).declarante == declarante)
                     achado = i;
             if (achado < 0)
-                return d->html(pagina(QStringLiteral("<div>Registro não encontrado.</div>")));
+                return d->html(
+                    paginaAditivo(QStringLiteral("<div>Registro não encontrado.</div>")));
             ra.reg = c.registros.at(achado);
             if (modo == Dados::Modo::Inclusao) {
                 QString linhas;
                 for (const PortalRegistro::Operacao &op : std::as_const(ra.reg.operacoes))
                     linhas += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                                  .arg(esc(op.campos.value(QStringLiteral("codigoNbs"))),
-                                       esc(op.campos.value(QStringLiteral("valorServico"))));
-                return d->html(pagina(
+                                  .arg(escAditivo(op.campos.value(QStringLiteral("codigoNbs"))),
+                                       escAditivo(op.campos.value(QStringLiteral("valorServico"))));
+                return d->html(paginaAditivo(
                     QStringLiteral(
                         "<h3>1. Dados do Vendedor</h3><p>%1</p>"
                         "<h3>2. Dados do Negócio</h3><table>%2</table>"
@@ -142,7 +143,8 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
                         "do'\"><form method=\"post\" "
                         "action=\"{A}%3registroFinalizarNegocio.do\">"
                         "<input type=\"submit\" id=\"avancar\" value=\"Avançar\"></form>")
-                        .arg(esc(ra.reg.parte.value(QStringLiteral("registroVO.nmAdquirente"))),
+                        .arg(escAditivo(
+                                 ra.reg.parte.value(QStringLiteral("registroVO.nmAdquirente"))),
                              linhas,
                              m)));
             }
@@ -155,11 +157,11 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
                     d->aditivos.at(i).numeroRegistro == numero && d->aditivos.at(i).numero == termo)
                     aditivo = i;
             if (aditivo < 0)
-                return d->html(pagina(QStringLiteral("<div>Aditivo não encontrado.</div>")));
+                return d->html(paginaAditivo(QStringLiteral("<div>Aditivo não encontrado.</div>")));
             d->retificado[c.venda] = aditivo;
             const int indice = d->aditivos.at(aditivo).indice;
             const PortalRegistro::Operacao &op = ra.reg.operacoes.value(indice);
-            return d->html(pagina(
+            return d->html(paginaAditivo(
                 QStringLiteral(
                     "<h3>Aditivo nº %1</h3><table><tr><td>%2</td><td>%3</td>"
                     "<td><a href=\"#\" title=\"Visualizar\">Ver</a></td>"
@@ -171,15 +173,15 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
                     "<script>function abre(i) { var f = document.forms['fa']; f.op.value = i;"
                     " f.submit(); }</script>")
                     .arg(termo)
-                    .arg(esc(op.campos.value(QStringLiteral("codigoNbs"))),
-                         esc(op.campos.value(QStringLiteral("valorServico"))))
+                    .arg(escAditivo(op.campos.value(QStringLiteral("codigoNbs"))),
+                         escAditivo(op.campos.value(QStringLiteral("valorServico"))))
                     .arg(indice)
                     .arg(m)));
         }
         if (nome == QLatin1String("registroFinalizarInformacoes.do") &&
             modo == Dados::Modo::Retificacao) {
             ra.reg.observacoes = r.campos.value(QStringLiteral("registroVO.txInfoComplemen"));
-            return d->html(pagina(
+            return d->html(paginaAditivo(
                 QStringLiteral("<h3>Resumo</h3><p><b>1- Aditivo ao %1</b></p>"
                                "<form method=\"post\" action=\"{A}%2registroConfirmarInclusao.do\">"
                                "<input type=\"submit\" id=\"enviar\" value=\"Enviar\"></form>")
@@ -189,8 +191,8 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
             d->modo[c.venda] = Dados::Modo::Nenhum;
             const QString cabeca = QStringLiteral("<h3>Aditivo ao %1</h3>").arg(s);
             if (p->ligado(QStringLiteral("confirmacaoRecusa")))
-                return d->html(
-                    pagina(cabeca + QStringLiteral("<div>Erro: o aditivo não foi gravado.</div>")));
+                return d->html(paginaAditivo(
+                    cabeca + QStringLiteral("<div>Erro: o aditivo não foi gravado.</div>")));
             const auto guarda = [&c, &ra] {
                 for (PortalRegistro::Registro &x : c.registros)
                     if (x.numero == ra.reg.numero && x.venda == c.venda)
@@ -200,13 +202,13 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
                 Dados::Guardado &a = d->aditivos[d->retificado.value(c.venda)];
                 a.retificacoes++;
                 guarda();
-                return d->html(
-                    pagina(cabeca + QStringLiteral("<div>O Aditivo nº <b>%1</b> foi retificado com "
-                                                   "sucesso.</div>")
-                                        .arg(a.numero)));
+                return d->html(paginaAditivo(
+                    cabeca + QStringLiteral("<div>O Aditivo nº <b>%1</b> foi retificado com "
+                                            "sucesso.</div>")
+                                 .arg(a.numero)));
             }
             if (p->ligado(QStringLiteral("confirmacaoSemNumero")))
-                return d->html(pagina(
+                return d->html(paginaAditivo(
                     cabeca + QStringLiteral("<div>O Aditivo nº foi incluído com sucesso</div>")));
             QString numero = QStringLiteral("0");
             if (!p->ligado(QStringLiteral("confirmacaoZero"))) {
@@ -225,9 +227,10 @@ PortalAditivo::PortalAditivo(PortalFalso &portal, PortalRegistro &registro)
                              ? QStringLiteral("%1").arg(a.numero, 4, 10, QLatin1Char('0'))
                              : QString::number(a.numero);
             }
-            return d->html(pagina(cabeca + QStringLiteral("<div>O Aditivo nº <b>%1</b> do %2 "
-                                                          "%3 foi incluído com sucesso.</div>")
-                                               .arg(numero, s, esc(ra.reg.numero))));
+            return d->html(
+                paginaAditivo(cabeca + QStringLiteral("<div>O Aditivo nº <b>%1</b> do %2 "
+                                                      "%3 foi incluído com sucesso.</div>")
+                                           .arg(numero, s, escAditivo(ra.reg.numero))));
         }
         return std::nullopt;
     });

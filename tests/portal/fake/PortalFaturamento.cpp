@@ -14,12 +14,12 @@ using Req = PortalFalso::Requisicao;
 using Fatura = PortalFaturamento::Fatura;
 using Item = PortalFaturamento::Item;
 
-QString esc(const QString &s)
+QString escFaturamento(const QString &s)
 {
     return s.toHtmlEscaped();
 }
 
-bool casa(const QString &padrao, const QString &valor)
+bool casaFaturamento(const QString &padrao, const QString &valor)
 {
     return QRegularExpression(QStringLiteral("^") + padrao + QStringLiteral("$"))
         .match(valor)
@@ -28,21 +28,21 @@ bool casa(const QString &padrao, const QString &valor)
 
 bool dataValida(const QString &v)
 {
-    return casa(QStringLiteral("\\d{2}/\\d{2}/\\d{4}"), v);
+    return casaFaturamento(QStringLiteral("\\d{2}/\\d{2}/\\d{4}"), v);
 }
 
 bool valorValido(const QString &v)
 {
-    return casa(QStringLiteral("\\d{1,3}(\\.\\d{3})*,\\d{2}"), v);
+    return casaFaturamento(QStringLiteral("\\d{1,3}(\\.\\d{3})*,\\d{2}"), v);
 }
 
-QString pagina(const QString &corpo)
+QString paginaFaturamento(const QString &corpo)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>") +
            corpo + QStringLiteral("</body></html>");
 }
 
-QString moduloDe(bool venda)
+QString moduloDeFaturamento(bool venda)
 {
     return venda ? QStringLiteral("/Siscoserv/") : QStringLiteral("/SiscoservAqui/");
 }
@@ -126,12 +126,12 @@ QString listaOperacoes(bool venda, const QList<PortalFaturamento::Operacao> &ops
         h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>249</td><td>1</td><td>1.000,00</td>"
                             "<td>220</td>")
                  .arg(op.numero)
-                 .arg(esc(op.nbs));
+                 .arg(escFaturamento(op.nbs));
         if (venda)
             h += QStringLiteral("<td>-</td>");
         h += QStringLiteral("<td>%1</td><td>%2</td><td><a href=\"#\" onclick=\"incluiItem(%3); "
                             "return false;\">Incluir item</a></td></tr>")
-                 .arg(esc(op.inicio), esc(op.conclusao))
+                 .arg(escFaturamento(op.inicio), escFaturamento(op.conclusao))
                  .arg(op.numero);
     }
     h += QStringLiteral("</table>");
@@ -146,9 +146,11 @@ QString listaItens(const Fatura &f)
         const Item &it = f.itens.at(i);
         h += QStringLiteral("<tr><td>NBS</td><td><span>%1</span></td><td>%2</td><td>%3</td>"
                             "<td>%4</td><td>%5</td>")
-                 .arg(esc(it.nbs))
+                 .arg(escFaturamento(it.nbs))
                  .arg(it.operacao)
-                 .arg(esc(it.data), esc(it.valor), esc(it.valorExterior));
+                 .arg(escFaturamento(it.data),
+                      escFaturamento(it.valor),
+                      escFaturamento(it.valorExterior));
         for (int k = 0; k < 16; ++k)
             h += QStringLiteral("<td></td>");
         h += QStringLiteral("<td><a href=\"#\" onclick=\"abreItem(%1); return false;\">Retificar "
@@ -163,7 +165,7 @@ QString campoDocumento(const Fatura &f)
 {
     return QStringLiteral("Fatura no exterior <input name=\"faturaVO.nrFaturaExterior\" "
                           "value=\"%1\">")
-        .arg(esc(f.documento));
+        .arg(escFaturamento(f.documento));
 }
 
 void anotaDocumento(Fatura &f, const Req &r)
@@ -181,7 +183,12 @@ QString formValores(const QString &m, const QString &destino, const QString &bot
                           "Valor no exterior <input name=\"valorExterior\" value=\"%5\">"
                           "<input type=\"button\" id=\"%6\" value=\"%6\" "
                           "onclick=\"this.form.submit()\"></form>")
-        .arg(m, destino, esc(i.data), esc(i.valor), esc(i.valorExterior), botao);
+        .arg(m,
+             destino,
+             escFaturamento(i.data),
+             escFaturamento(i.valor),
+             escFaturamento(i.valorExterior),
+             botao);
 }
 
 // The typed values, when the portal would take them.
@@ -207,11 +214,11 @@ PortalFaturamento::PortalFaturamento(PortalFalso &portal)
     std::weak_ptr<Dados> fraco = d;
     PortalFalso *p = &portal;
     const auto html = [p](const QString &texto) {
-        return R::html(p->preenche(pagina(texto)));
+        return R::html(p->preenche(paginaFaturamento(texto)));
     };
 
     for (const bool venda : {false, true}) {
-        const QString m = moduloDe(venda);
+        const QString m = moduloDeFaturamento(venda);
         const QString s = siglaDe(venda);
         const auto rota = [p, fraco, m](const QString &nome, auto corpo) {
             p->pagina(O::Aplicacao, m + nome, [fraco, corpo](const Req &r) {
@@ -243,7 +250,7 @@ PortalFaturamento::PortalFaturamento(PortalFalso &portal)
                                                const QString &aviso) {
             QString h = QStringLiteral("<h3>Registro %1</h3>").arg(ra.registro.numero);
             if (!aviso.isEmpty())
-                h += QStringLiteral("<div class=\"erro\">%1</div>").arg(esc(aviso));
+                h += QStringLiteral("<div class=\"erro\">%1</div>").arg(escFaturamento(aviso));
             h += QStringLiteral("<form method=\"post\" action=\"#\">"
                                 "<input type=\"hidden\" name=\"operacao\">");
             if (comDocumento)
@@ -377,7 +384,10 @@ PortalFaturamento::PortalFaturamento(PortalFalso &portal)
                                   "onclick=\"if (confirm('Confirma o cancelamento do %4?')) "
                                   "escolhe('%3', 'faturamentoCancelarFatura.do'); return false;\">"
                                   "Cancelar</a></td></tr>")
-                                  .arg(numeroMostrado(f.numero), esc(f.documento), f.numero, s);
+                                  .arg(numeroMostrado(f.numero),
+                                       escFaturamento(f.documento),
+                                       f.numero,
+                                       s);
                  h += QStringLiteral("</table>") + scriptEnvio(m) +
                       QStringLiteral("<script>function escolhe(n, p) { document.forms[0].fatura."
                                      "value = n; envia(p); }</script>");

@@ -10,7 +10,7 @@ namespace {
 using O = PortalFalso::Origem;
 using R = PortalFalso::Resposta;
 
-QString pagina(const QString &corpo)
+QString paginaLotes(const QString &corpo)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>") +
            corpo + QStringLiteral("</body></html>");
@@ -231,7 +231,7 @@ PortalLotes::PortalLotes(PortalFalso &portal)
     std::weak_ptr<Dados> fraco = d;
     PortalFalso *p = &portal;
     const auto html = [p](const QString &corpo) {
-        return R::html(p->preenche(pagina(corpo)));
+        return R::html(p->preenche(paginaLotes(corpo)));
     };
 
     const auto paginaEnvio = [html](const Variante &v) {
@@ -296,7 +296,7 @@ PortalLotes::PortalLotes(PortalFalso &portal)
                                  .arg(n);
                 corpo += QStringLiteral("</table>");
             }
-            const QString texto = p->preenche(pagina(corpo));
+            const QString texto = p->preenche(paginaLotes(corpo));
             {
                 std::lock_guard t(d->mutex);
                 d->ultimoResultado = texto;

@@ -8,7 +8,7 @@ using O = PortalFalso::Origem;
 using R = PortalFalso::Resposta;
 using Q = PortalFalso::Requisicao;
 
-QString pagina(const QString &corpo)
+QString paginaRPC(const QString &corpo)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>") +
            corpo +
@@ -37,7 +37,7 @@ struct PortalRPC::Dados
     QString paginaOperacao(const QString &titulo) const
     {
         const QString img = portal->hostLogon() + QStringLiteral("/g33159SCS/images/p.gif");
-        return pagina(
+        return paginaRPC(
             QStringLiteral(
                 "<h3>%1</h3><form method=\"post\" action=\"rpcIncluirOperacao.do\">"
                 "<input type=\"hidden\" id=\"rpcVO.anoOperacao\" name=\"rpcVO.anoOperacao\" "
@@ -116,9 +116,9 @@ PortalRPC::PortalRPC(PortalFalso &portal)
         const QString entrada = p->entradaModulo(QStringLiteral("venda"));
         if (!p->ligado(QStringLiteral("inicioPorScript")))
             return R::redireciona(entrada);
-        return R::html(pagina(QStringLiteral("<div>Aguarde...</div><script>setTimeout("
-                                             "function(){location.href='%1';},400);</script>")
-                                  .arg(entrada)));
+        return R::html(paginaRPC(QStringLiteral("<div>Aguarde...</div><script>setTimeout("
+                                                "function(){location.href='%1';},400);</script>")
+                                     .arg(entrada)));
     };
     const QString caminhoInicio = QStringLiteral("/g33159SCS/jsp/LogonCertificado.jsp");
     portal.pagina(O::Logon, caminhoInicio, inicio, false);
@@ -127,10 +127,10 @@ PortalRPC::PortalRPC(PortalFalso &portal)
     portal.pagina(
         O::Aplicacao, QStringLiteral("/Siscoserv/rpcIncluir.do"), rota([](Dados &, const Q &) {
             return R::html(
-                pagina(QStringLiteral("<form method=\"post\" action=\"rpcCriaNovoRPC.do\">"
-                                      "<input name=\"cnpjDomiciliada\" value=\"\">"
-                                      "<input type=\"button\" id=\"avancar\" value=\"Avançar\" "
-                                      "onclick=\"this.form.submit()\"></form>")));
+                paginaRPC(QStringLiteral("<form method=\"post\" action=\"rpcCriaNovoRPC.do\">"
+                                         "<input name=\"cnpjDomiciliada\" value=\"\">"
+                                         "<input type=\"button\" id=\"avancar\" value=\"Avançar\" "
+                                         "onclick=\"this.form.submit()\"></form>")));
         }));
     portal.pagina(O::Aplicacao,
                   QStringLiteral("/Siscoserv/rpcCriaNovoRPC.do"),
@@ -138,7 +138,7 @@ PortalRPC::PortalRPC(PortalFalso &portal)
                       d.digitado = Digitado{};
                       d.emCurso = Operacao{};
                       d.digitado.cnpj = r.campos.value(QStringLiteral("cnpjDomiciliada"));
-                      return R::html(pagina(
+                      return R::html(paginaRPC(
                           QStringLiteral("<div>Novo RPC</div><form method=\"post\" "
                                          "action=\"rpcInformarAtendimentoNormativo.do\">"
                                          "<input type=\"button\" id=\"avancar\" value=\"Avançar\" "
@@ -147,7 +147,7 @@ PortalRPC::PortalRPC(PortalFalso &portal)
     portal.pagina(O::Aplicacao,
                   QStringLiteral("/Siscoserv/rpcInformarAtendimentoNormativo.do"),
                   rota([](Dados &, const Q &) {
-                      return R::html(pagina(QStringLiteral(
+                      return R::html(paginaRPC(QStringLiteral(
                           "<form method=\"post\" action=\"rpcInformarDadosRPC.do\">"
                           "<input name=\"rpcVO.nmPresencaComercial\" value=\"\">"
                           "<input name=\"rpcVO.edPresencaComercial\" value=\"\">"
@@ -207,7 +207,7 @@ PortalRPC::PortalRPC(PortalFalso &portal)
     portal.pagina(O::Aplicacao,
                   QStringLiteral("/Siscoserv/salvarResponsavel.do"),
                   rota([](Dados &, const Q &) {
-                      return R::html(pagina(QStringLiteral("<div>Responsável salvo</div>")));
+                      return R::html(paginaRPC(QStringLiteral("<div>Responsável salvo</div>")));
                   }));
 }
 

@@ -72,7 +72,7 @@ const LinhaEsperada Linhas[2][3] = {
 };
 // clang-format on
 
-struct Caso
+struct CasoEstado
 {
     const char *nome;
     bool venda;
@@ -81,7 +81,7 @@ struct Caso
     bool existe; // false: the registry has no such change for that kind of row
 };
 
-void PrintTo(const Caso &c, std::ostream *os)
+void PrintTo(const CasoEstado &c, std::ostream *os)
 {
     *os << c.nome;
 }
@@ -90,7 +90,7 @@ const QDateTime Lote(QDate(2026, 3, 2), QTime(8, 15));
 const QDateTime Primeira(QDate(2026, 4, 1), QTime(9, 0));
 const QDateTime Segunda(QDate(2026, 4, 3), QTime(14, 45));
 
-class EstadoRegistroTabela : public TesteBanco, public testing::WithParamInterface<Caso>
+class EstadoRegistroTabela : public TesteBanco, public testing::WithParamInterface<CasoEstado>
 {
 protected:
     void SetUp() override
@@ -201,7 +201,7 @@ protected:
 
 TEST_P(EstadoRegistroTabela, gravaAsColunasDoEstado)
 {
-    const Caso &c = GetParam();
+    const CasoEstado &c = GetParam();
     const LinhaEsperada &l = esperada();
     const EstadoLinha &estado = estadoLinha(lado(), c.alvo);
     const int m = int(c.movimento);
@@ -276,24 +276,24 @@ constexpr Movimento Can = Movimento::Cancelamento;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Casos, EstadoRegistroTabela, testing::Values(
-    Caso{"rasRegistro",             false, Registro,  Reg, true},
-    Caso{"rasRetificacao",          false, Registro,  Ret, true},
-    Caso{"rasCancelamento",         false, Registro,  Can, false}, // a RAS is never cancelled
-    Caso{"rasAditivoRegistro",      false, Aditivo,   Reg, true},
-    Caso{"rasAditivoRetificacao",   false, Aditivo,   Ret, true},
-    Caso{"rasAditivoCancelamento",  false, Aditivo,   Can, false}, // nor is an amendment
-    Caso{"rpRegistro",              false, Pagamento, Reg, true},
-    Caso{"rpRetificacao",           false, Pagamento, Ret, true},
-    Caso{"rpCancelamento",          false, Pagamento, Can, true},
-    Caso{"rvsRegistro",             true,  Registro,  Reg, true},
-    Caso{"rvsRetificacao",          true,  Registro,  Ret, true},
-    Caso{"rvsCancelamento",         true,  Registro,  Can, false}, // an RVS is never cancelled
-    Caso{"rvsAditivoRegistro",      true,  Aditivo,   Reg, true},
-    Caso{"rvsAditivoRetificacao",   true,  Aditivo,   Ret, true},
-    Caso{"rvsAditivoCancelamento",  true,  Aditivo,   Can, false}, // nor is an amendment
-    Caso{"rfRegistro",              true,  Pagamento, Reg, true},
-    Caso{"rfRetificacao",           true,  Pagamento, Ret, true},
-    Caso{"rfCancelamento",          true,  Pagamento, Can, true}),
+    CasoEstado{"rasRegistro",             false, Registro,  Reg, true},
+    CasoEstado{"rasRetificacao",          false, Registro,  Ret, true},
+    CasoEstado{"rasCancelamento",         false, Registro,  Can, false}, // a RAS is never cancelled
+    CasoEstado{"rasAditivoRegistro",      false, Aditivo,   Reg, true},
+    CasoEstado{"rasAditivoRetificacao",   false, Aditivo,   Ret, true},
+    CasoEstado{"rasAditivoCancelamento",  false, Aditivo,   Can, false}, // nor is an amendment
+    CasoEstado{"rpRegistro",              false, Pagamento, Reg, true},
+    CasoEstado{"rpRetificacao",           false, Pagamento, Ret, true},
+    CasoEstado{"rpCancelamento",          false, Pagamento, Can, true},
+    CasoEstado{"rvsRegistro",             true,  Registro,  Reg, true},
+    CasoEstado{"rvsRetificacao",          true,  Registro,  Ret, true},
+    CasoEstado{"rvsCancelamento",         true,  Registro,  Can, false}, // an RVS is never cancelled
+    CasoEstado{"rvsAditivoRegistro",      true,  Aditivo,   Reg, true},
+    CasoEstado{"rvsAditivoRetificacao",   true,  Aditivo,   Ret, true},
+    CasoEstado{"rvsAditivoCancelamento",  true,  Aditivo,   Can, false}, // nor is an amendment
+    CasoEstado{"rfRegistro",              true,  Pagamento, Reg, true},
+    CasoEstado{"rfRetificacao",           true,  Pagamento, Ret, true},
+    CasoEstado{"rfCancelamento",          true,  Pagamento, Can, true}),
     [](const auto &i) { return std::string(i.param.nome); });
 // clang-format on
 
