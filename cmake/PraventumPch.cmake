@@ -11,7 +11,14 @@
 # appear in these headers. Should a header still not fit a unit, GCC compiles the unit from the
 # plain headers and says so (-Winvalid-pch), which stays a warning even with PRAVENTUM_WERROR.
 # GCC only: the fuzz build (clang) compiles without them.
-option(PRAVENTUM_PCH "Precompiled headers for the Qt and test headers (GCC builds)" ON)
+# Units compiled together parse these headers once per batch already; a precompiled header on
+# top of that roughly doubled the processor time of a batch (each compiler run maps the whole
+# header, some 220 MB, into memory), so it is the default only for units compiled one by one.
+if(PRAVENTUM_UNIDADES_JUNTAS)
+    option(PRAVENTUM_PCH "Precompiled headers for the Qt and test headers (GCC builds)" OFF)
+else()
+    option(PRAVENTUM_PCH "Precompiled headers for the Qt and test headers (GCC builds)" ON)
+endif()
 
 # Units that include a library whose headers clash with Qt's keyword macros (NSS names a member
 # "slots") include it before any Qt header, which a precompiled header would defeat: such units

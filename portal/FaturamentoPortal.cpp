@@ -300,7 +300,8 @@ bool gravaRetificacaoFaturamento(QSqlDatabase db,
         achou = retificaForaDoLote(db, lado, AlvoEstado::Pagamento, {idRegistro, id}, momento);
         if (!achou)
             return;
-        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurtaFaturamento(momento));
+        gravaLogTabela(
+            lado.sigla, idRegistro.trimmed(), l.acaoRetificacao + dataCurtaFaturamento(momento));
         t.commit();
     });
     return achou;
@@ -319,7 +320,8 @@ bool gravaCancelamentoFaturamento(QSqlDatabase db,
         achou = cancelaForaDoLote(db, lado, {idRegistro, id}, momento.date());
         if (!achou)
             return;
-        gravaLogTabela(lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurtaFaturamento(momento));
+        gravaLogTabela(
+            lado.sigla, idRegistro.trimmed(), l.acaoCancelamento + dataCurtaFaturamento(momento));
         t.commit();
     });
     return achou;

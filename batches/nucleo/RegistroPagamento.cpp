@@ -93,9 +93,14 @@ ProtocoloGravado gravaProtocoloPagamento(QSqlDatabase db,
             return;
         }
         const ChaveEstado chave{registro.trimmed(), pagamento.trimmed()};
-        r = poeProtocoloDigitado(
-            db, lado, AlvoEstado::Pagamento, chave, pg->idLote, pg->numero, p,
-            hoje.isValid() ? hoje : agora().date());
+        r = poeProtocoloDigitado(db,
+                                 lado,
+                                 AlvoEstado::Pagamento,
+                                 chave,
+                                 pg->idLote,
+                                 pg->numero,
+                                 p,
+                                 hoje.isValid() ? hoje : agora().date());
         revisaLotesDigitados(db, lado, AlvoEstado::Pagamento, {chave});
         t.commit();
     });
