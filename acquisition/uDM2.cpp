@@ -120,3 +120,5 @@ bool CalcVrPago(const QString &sID_RAS)
     return executaComAviso(
         lado.acaoValorPagamentos, lado.unidadePagamento, [&] { CalcVrPago(lado, sID_RAS); });
 }
+
+#include "moc_uDM2.cpp"

@@ -75,3 +75,5 @@ void TfrmRAS_Dados::freteQuilom()
     if (f.soma > 0)
         dbeValor->setText(formataDinheiro(formataDecimal(f.soma, 2)));
 }
+
+#include "moc_uRAS_Dados.cpp"

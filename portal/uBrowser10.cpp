@@ -980,3 +980,5 @@ void TfrmBrowser10::aoCertificado(QWebEngineClientCertificateSelection selecao)
     if (esperando && !m_encerrada)
         armaLimite();
 }
+
+#include "moc_uBrowser10.cpp"

@@ -81,3 +81,5 @@ void TDM3::abreOperacoesRVS(const QString &idRvs)
     sqlDsRVS_Operacao.setParam(QStringLiteral("id"), idRvs);
     AbreTabela(cdsRVS_Operacao, sqlDsRVS_Operacao);
 }
+
+#include "moc_uDM3.cpp"

@@ -5,3 +5,5 @@ TfrmRAS_Aditivo::TfrmRAS_Aditivo(int modoRetificacao, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRAS_Aditivo"));
 }
+
+#include "moc_uRAS_Aditivo.cpp"

@@ -4,3 +4,5 @@ TfrmRAS_Duplicar::TfrmRAS_Duplicar(QWidget *parent)
     : FormDuplicacao(ladoRAS(), QStringLiteral("uRAS_Duplicar"), parent)
 {
 }
+
+#include "moc_uRAS_Duplicar.cpp"

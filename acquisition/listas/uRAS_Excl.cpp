@@ -5,3 +5,5 @@ TfrmRAS_Excl::TfrmRAS_Excl(const QList<int> &permissoes, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRAS_Excl"));
 }
+
+#include "moc_uRAS_Excl.cpp"

@@ -7,3 +7,5 @@ TfrmRAS_Inativos::TfrmRAS_Inativos(int modoArquivamento,
 {
     setObjectName(QStringLiteral("frmRAS_Inativos"));
 }
+
+#include "moc_uRAS_Inativos.cpp"

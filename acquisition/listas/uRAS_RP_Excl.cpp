@@ -5,3 +5,5 @@ TfrmRAS_RP_Excl::TfrmRAS_RP_Excl(const QList<int> &permissoes, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRAS_RP_Excl"));
 }
+
+#include "moc_uRAS_RP_Excl.cpp"

@@ -6,3 +6,5 @@ TfrmRAS_Prazos::TfrmRAS_Prazos(QWidget *parent)
     : FormPrazos(ladoRAS(), parent)
 {
 }
+
+#include "moc_uRAS_Prazos.cpp"

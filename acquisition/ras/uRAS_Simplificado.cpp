@@ -4,3 +4,5 @@ TfrmRAS_Simplificado::TfrmRAS_Simplificado(QWidget *parent)
     : FormSimplificado(ladoRAS(), QStringLiteral(" RAS Simplificado"), parent)
 {
 }
+
+#include "moc_uRAS_Simplificado.cpp"

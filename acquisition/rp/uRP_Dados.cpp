@@ -35,3 +35,5 @@ TfrmRP_Dados::TfrmRP_Dados(int modoRetificacao, QWidget *parent)
     : FormPagamentos(ladoRAS(), telaRP(), modoRetificacao, servicosRP(), parent)
 {
 }
+
+#include "moc_uRP_Dados.cpp"

@@ -71,3 +71,5 @@ void EncerramentoPorSinal::chegou()
     if (m_encerra)
         m_encerra();
 }
+
+#include "moc_Principal_Sinais.cpp"

@@ -113,3 +113,5 @@ void TfrmLogin::img_DravoClick()
 {
     abreUrl(QUrl(enderecoSiteDravo()));
 }
+
+#include "moc_uLogin.cpp"

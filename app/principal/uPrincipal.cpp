@@ -412,3 +412,5 @@ void TfrmPrincipal::AppEventsMessage(int tecla, Qt::KeyboardModifiers modificado
     }
     }
 }
+
+#include "moc_uPrincipal.cpp"

@@ -211,3 +211,5 @@ bool AplicacaoPraventum::notify(QObject *receptor, QEvent *evento)
     }
     return false;
 }
+
+#include "moc_uVerificaException.cpp"

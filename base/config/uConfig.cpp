@@ -575,3 +575,5 @@ void TfrmConfig::closeEvent(QCloseEvent *e)
     DM().fechaConfig();
     e->accept();
 }
+
+#include "moc_uConfig.cpp"

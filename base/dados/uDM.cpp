@@ -164,3 +164,5 @@ void conectaBanco(Conexao &con, const QString &database)
     }
     con.abre(database);
 }
+
+#include "moc_uDM.cpp"

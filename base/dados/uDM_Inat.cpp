@@ -20,3 +20,5 @@ TDM_Inat *TDM_Inat::instancia()
 {
     return g_dmInat;
 }
+
+#include "moc_uDM_Inat.cpp"

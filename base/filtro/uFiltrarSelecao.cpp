@@ -395,3 +395,5 @@ bool TfrmFiltrarSelecao::btnSelecionarClick()
     accept();
     return true;
 }
+
+#include "moc_uFiltrarSelecao.cpp"

@@ -102,3 +102,5 @@ JanelaRecusas::JanelaRecusas(const QString &titulo,
                               std::min(altura, tela.height() / 2));
     btnOk->setFocus();
 }
+
+#include "moc_JanelaRecusas.cpp"

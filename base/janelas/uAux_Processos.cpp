@@ -85,3 +85,5 @@ void TfrmAux_Processos::closeEvent(QCloseEvent *e)
         frmAux_Processos = nullptr;
     QWidget::closeEvent(e);
 }
+
+#include "moc_uAux_Processos.cpp"

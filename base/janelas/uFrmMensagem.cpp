@@ -63,3 +63,5 @@ void FechaAguarde()
     if (frmMensagem)
         frmMensagem->close();
 }
+
+#include "moc_uFrmMensagem.cpp"

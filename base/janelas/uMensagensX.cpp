@@ -166,3 +166,5 @@ int PerguntaSimTodos(const QString &titulo, const QString &texto)
                                    QStringLiteral("&Não"),
                                    QStringLiteral("Sim p/ &todos"));
 }
+
+#include "moc_uMensagensX.cpp"

@@ -164,3 +164,5 @@ void ProgressoJanela::atende()
 {
     atendePendentes();
 }
+
+#include "moc_uProgressoX.cpp"

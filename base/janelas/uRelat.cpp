@@ -40,3 +40,5 @@ void TfrmRelat::closeEvent(QCloseEvent *e)
     RestauraPainelStatus();
     QWidget::closeEvent(e);
 }
+
+#include "moc_uRelat.cpp"

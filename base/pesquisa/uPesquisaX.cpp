@@ -337,3 +337,5 @@ QVariant PesquisaRegistro(const PedidoPesquisa &pedido)
     frm.exec();
     return frm.escolheu() ? frm.resultado() : QVariant(QString());
 }
+
+#include "moc_uPesquisaX.cpp"

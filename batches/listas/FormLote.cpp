@@ -194,3 +194,5 @@ void FormLoteRegistro::RetifManual1Click()
     if (achou)
         removeDaLista(lado().chave, id);
 }
+
+#include "moc_FormLote.cpp"

@@ -173,3 +173,5 @@ void FormLoteAditivo::RetifManual1Click()
     if (lista().isEmpty())
         grade()->setFocus();
 }
+
+#include "moc_FormLoteAditivo.cpp"

@@ -132,3 +132,5 @@ std::optional<QDate> FormLoteBase::perguntaDataRetificacao(const QString &rotulo
         mensagens().erro(TextoDataInvalida);
     return data;
 }
+
+#include "moc_FormLoteBase.cpp"

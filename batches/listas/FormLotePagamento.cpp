@@ -193,3 +193,5 @@ void FormLotePagamento::RetifManual1Click()
     if (lista().isEmpty())
         grade()->setFocus();
 }
+
+#include "moc_FormLotePagamento.cpp"

@@ -19,3 +19,5 @@ TfrmRAS_Aditivo_XML10::TfrmRAS_Aditivo_XML10(const QList<int> &permissoes, QWidg
     : FormLoteAditivo(perfilAditivoRAS(), permissoes, parent)
 {
 }
+
+#include "moc_uRAS_Aditivo_XML10.cpp"

@@ -22,3 +22,5 @@ TfrmRAS_RP_XML10::TfrmRAS_RP_XML10(const QList<int> &permissoes, QWidget *parent
     : FormLotePagamento(perfilRP(), permissoes, parent)
 {
 }
+
+#include "moc_uRAS_RP_XML10.cpp"

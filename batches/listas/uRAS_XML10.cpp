@@ -33,3 +33,5 @@ TfrmRAS_XML10::TfrmRAS_XML10(const QList<int> &permissoes, QWidget *parent)
     : FormLoteRegistro(perfilRAS(), permissoes, parent)
 {
 }
+
+#include "moc_uRAS_XML10.cpp"

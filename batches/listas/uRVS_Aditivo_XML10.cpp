@@ -19,3 +19,5 @@ TfrmRVS_Aditivo_XML10::TfrmRVS_Aditivo_XML10(const QList<int> &permissoes, QWidg
     : FormLoteAditivo(perfilAditivoRVS(), permissoes, parent)
 {
 }
+
+#include "moc_uRVS_Aditivo_XML10.cpp"

@@ -23,3 +23,5 @@ TfrmRVS_RF_XML10::TfrmRVS_RF_XML10(const QList<int> &permissoes, QWidget *parent
     : FormLotePagamento(perfilRF(), permissoes, parent)
 {
 }
+
+#include "moc_uRVS_RF_XML10.cpp"

@@ -32,3 +32,5 @@ TfrmRVS_XML10::TfrmRVS_XML10(const QList<int> &permissoes, QWidget *parent)
     : FormLoteRegistro(perfilRVS(), permissoes, parent)
 {
 }
+
+#include "moc_uRVS_XML10.cpp"

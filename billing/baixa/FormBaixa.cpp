@@ -609,3 +609,5 @@ void FormBaixa::filtra(QTableView *grade)
 {
     abreFiltro(grade == dbgPagamentos ? m_pagamentos : m_registros);
 }
+
+#include "moc_FormBaixa.cpp"

@@ -5,3 +5,5 @@ TfrmRAS_Baixa::TfrmRAS_Baixa(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRAS_Baixa"));
 }
+
+#include "moc_uRAS_Baixa.cpp"

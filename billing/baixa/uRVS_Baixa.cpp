@@ -5,3 +5,5 @@ TfrmRVS_Baixa::TfrmRVS_Baixa(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRVS_Baixa"));
 }
+
+#include "moc_uRVS_Baixa.cpp"

@@ -125,3 +125,5 @@ void abreConfigComissao()
     TfrmConfig_Comissao f;
     f.exec();
 }
+
+#include "moc_uConfig_Comissao.cpp"

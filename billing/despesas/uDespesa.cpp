@@ -100,3 +100,5 @@ TfrmDespesa::~TfrmDespesa()
     for (QObject *o : findChildren<QObject *>())
         o->disconnect(this);
 }
+
+#include "moc_uDespesa.cpp"

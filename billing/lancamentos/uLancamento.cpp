@@ -632,3 +632,5 @@ TfrmLancamento::~TfrmLancamento()
     for (QObject *o : findChildren<QObject *>())
         o->disconnect(this);
 }
+
+#include "moc_uLancamento.cpp"

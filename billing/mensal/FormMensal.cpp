@@ -166,3 +166,5 @@ void FormMensal::avisaArquivo(const QString &nomeArquivo)
                 QStringLiteral("Não foi possível abrir %1").arg(QDir::toNativeSeparators(alvo)));
     });
 }
+
+#include "moc_FormMensal.cpp"

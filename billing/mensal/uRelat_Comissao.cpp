@@ -144,3 +144,5 @@ QString TfrmRelat_Comissao::gera()
     });
     return arquivo;
 }
+
+#include "moc_uRelat_Comissao.cpp"

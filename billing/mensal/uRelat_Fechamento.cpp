@@ -116,3 +116,5 @@ QString TfrmRelat_Fechamento::gera()
     });
     return arquivo;
 }
+
+#include "moc_uRelat_Fechamento.cpp"

@@ -198,3 +198,5 @@ TfrmBaixa_Auxiliar::~TfrmBaixa_Auxiliar()
     for (QObject *o : findChildren<QObject *>())
         o->disconnect(this);
 }
+
+#include "moc_uBaixa_Auxiliar.cpp"

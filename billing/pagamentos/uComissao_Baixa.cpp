@@ -402,3 +402,5 @@ bool TfrmComissao_Baixa::eventFilter(QObject *o, QEvent *e)
     }
     return QWidget::eventFilter(o, e);
 }
+
+#include "moc_uComissao_Baixa.cpp"

@@ -479,3 +479,5 @@ bool FormAcompanhamentoLote::consulta()
         mensagens().informacao(QStringLiteral("Lote(s) consultado(s) com sucesso!"));
     return true;
 }
+
+#include "moc_FormAcompanhamentoLote.cpp"

@@ -5,3 +5,5 @@ TfrmRAS_Protocolo::TfrmRAS_Protocolo(const QList<int> &permissoes, QWidget *pare
 {
     setObjectName(QStringLiteral("frmRAS_Protocolo"));
 }
+
+#include "moc_uRAS_Protocolo.cpp"

@@ -5,3 +5,5 @@ TfrmRAS_RP_Protocolo::TfrmRAS_RP_Protocolo(const QList<int> &permissoes, QWidget
 {
     setObjectName(QStringLiteral("frmRAS_RP_Protocolo"));
 }
+
+#include "moc_uRAS_RP_Protocolo.cpp"

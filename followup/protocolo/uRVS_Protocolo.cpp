@@ -5,3 +5,5 @@ TfrmRVS_Protocolo::TfrmRVS_Protocolo(const QList<int> &permissoes, QWidget *pare
 {
     setObjectName(QStringLiteral("frmRVS_Protocolo"));
 }
+
+#include "moc_uRVS_Protocolo.cpp"

@@ -5,3 +5,5 @@ TfrmRVS_RF_Protocolo::TfrmRVS_RF_Protocolo(const QList<int> &permissoes, QWidget
 {
     setObjectName(QStringLiteral("frmRVS_RF_Protocolo"));
 }
+
+#include "moc_uRVS_RF_Protocolo.cpp"

@@ -6,3 +6,5 @@ TfrmRAS_Aditivo_ReenvioLote::TfrmRAS_Aditivo_ReenvioLote(const QList<int> &permi
 {
     setObjectName(QStringLiteral("frmRAS_Aditivo_ReenvioLote"));
 }
+
+#include "moc_uRAS_Aditivo_ReenvioLote.cpp"

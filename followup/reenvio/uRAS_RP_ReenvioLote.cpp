@@ -5,3 +5,5 @@ TfrmRAS_RP_ReenvioLote::TfrmRAS_RP_ReenvioLote(const QList<int> &permissoes, QWi
 {
     setObjectName(QStringLiteral("frmRAS_RP_ReenvioLote"));
 }
+
+#include "moc_uRAS_RP_ReenvioLote.cpp"

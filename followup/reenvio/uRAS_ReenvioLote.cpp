@@ -5,3 +5,5 @@ TfrmRAS_ReenvioLote::TfrmRAS_ReenvioLote(const QList<int> &permissoes, QWidget *
 {
     setObjectName(QStringLiteral("frmRAS_ReenvioLote"));
 }
+
+#include "moc_uRAS_ReenvioLote.cpp"

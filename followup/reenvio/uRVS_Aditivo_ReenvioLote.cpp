@@ -6,3 +6,5 @@ TfrmRVS_Aditivo_ReenvioLote::TfrmRVS_Aditivo_ReenvioLote(const QList<int> &permi
 {
     setObjectName(QStringLiteral("frmRVS_Aditivo_ReenvioLote"));
 }
+
+#include "moc_uRVS_Aditivo_ReenvioLote.cpp"

@@ -5,3 +5,5 @@ TfrmRVS_RF_ReenvioLote::TfrmRVS_RF_ReenvioLote(const QList<int> &permissoes, QWi
 {
     setObjectName(QStringLiteral("frmRVS_RF_ReenvioLote"));
 }
+
+#include "moc_uRVS_RF_ReenvioLote.cpp"

@@ -5,3 +5,5 @@ TfrmRVS_ReenvioLote::TfrmRVS_ReenvioLote(const QList<int> &permissoes, QWidget *
 {
     setObjectName(QStringLiteral("frmRVS_ReenvioLote"));
 }
+
+#include "moc_uRVS_ReenvioLote.cpp"

@@ -516,3 +516,5 @@ bool FormRegistroAditivo::eventFilter(QObject *objeto, QEvent *evento)
     }
     return QWidget::eventFilter(objeto, evento);
 }
+
+#include "moc_FormRegistroAditivo.cpp"

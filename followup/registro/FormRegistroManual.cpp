@@ -418,3 +418,5 @@ void FormRegistroManual::closeEvent(QCloseEvent *evento)
     decideFechamento(
         evento, m_modificado, [this] { return salvar(); }, [this] { m_modificado = false; });
 }
+
+#include "moc_FormRegistroManual.cpp"

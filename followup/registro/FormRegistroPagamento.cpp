@@ -491,3 +491,5 @@ bool FormRegistroPagamento::eventFilter(QObject *objeto, QEvent *evento)
     }
     return QWidget::eventFilter(objeto, evento);
 }
+
+#include "moc_FormRegistroPagamento.cpp"

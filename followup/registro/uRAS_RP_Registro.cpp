@@ -4,3 +4,5 @@ TfrmRAS_RP_Registro::TfrmRAS_RP_Registro(QWidget *parent)
     : FormRegistroPagamento(ladoRAS(), parent)
 {
 }
+
+#include "moc_uRAS_RP_Registro.cpp"

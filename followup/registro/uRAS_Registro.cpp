@@ -4,3 +4,5 @@ TfrmRAS_Registro::TfrmRAS_Registro(QWidget *parent)
     : FormRegistroManual(ladoRAS(), parent)
 {
 }
+
+#include "moc_uRAS_Registro.cpp"

@@ -349,3 +349,5 @@ void TfrmRPC_Registro::closeEvent(QCloseEvent *evento)
     decideFechamento(
         evento, m_modificado, [this] { return salvar(); }, [this] { m_modificado = false; });
 }
+
+#include "moc_uRPC_Registro.cpp"

@@ -4,3 +4,5 @@ TfrmRVS_RF_Registro::TfrmRVS_RF_Registro(QWidget *parent)
     : FormRegistroPagamento(ladoRVS(), parent)
 {
 }
+
+#include "moc_uRVS_RF_Registro.cpp"

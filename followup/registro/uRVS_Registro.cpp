@@ -4,3 +4,5 @@ TfrmRVS_Registro::TfrmRVS_Registro(QWidget *parent)
     : FormRegistroManual(ladoRVS(), parent)
 {
 }
+
+#include "moc_uRVS_Registro.cpp"

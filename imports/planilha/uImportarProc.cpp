@@ -112,3 +112,5 @@ void TfrmImportarProc::btnImportarClick()
     }
     cbCaminho->setFocus();
 }
+
+#include "moc_uImportarProc.cpp"

@@ -296,3 +296,5 @@ void TfrmMarvoll::btnImportarClick()
     }
     cbCaminho->setFocus();
 }
+
+#include "moc_uMarvoll.cpp"

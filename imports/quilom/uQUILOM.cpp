@@ -232,3 +232,5 @@ void TfrmQUILOM::btnImportarClick()
     const TravaExecucao trava(this);
     ImportarQUILOM(bancoConectado(), p);
 }
+
+#include "moc_uQUILOM.cpp"

@@ -296,3 +296,5 @@ void TfrmImportarSISCOMEX::btnImportarClick()
     if (importou)
         preparaTela();
 }
+
+#include "moc_uImportarSISCOMEX.cpp"

@@ -886,3 +886,5 @@ void FormAditivo::closeEvent(QCloseEvent *evento)
                         m_lado.unidadeRegistro,
                         [&] { CalcTotal(m_lado, m_registro.chave); });
 }
+
+#include "moc_FormAditivo.cpp"

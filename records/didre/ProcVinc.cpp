@@ -303,3 +303,5 @@ void abreProcVinc(const PedidoProcVinc &pedido, QWidget *parent)
     ProcVinc d(pedido, parent);
     d.exec();
 }
+
+#include "moc_ProcVinc.cpp"

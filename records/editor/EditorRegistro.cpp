@@ -846,3 +846,5 @@ void EditorRegistro::pesquisaPais()
 {
     tsOperacoes->pesquisaPais();
 }
+
+#include "moc_EditorRegistro.cpp"

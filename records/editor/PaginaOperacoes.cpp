@@ -867,3 +867,5 @@ void PaginaOperacoes::pesquisaPais()
     preencheDaPesquisa(
         TabelaCodigo::Pais, dbeID_Pais, [this] { paisSaida(); }, cbModoPrestacao);
 }
+
+#include "moc_PaginaOperacoes.cpp"

@@ -562,3 +562,5 @@ void PainelEnquadramento::desfazerExclusao()
     m_modelo->mudou(linha);
     m_sincroniza = true;
 }
+
+#include "moc_PainelEnquadramento.cpp"

@@ -147,3 +147,5 @@ bool FormRegistro::eventFilter(QObject *objeto, QEvent *evento)
     }
     return QWidget::eventFilter(objeto, evento);
 }
+
+#include "moc_FormRegistro.cpp"

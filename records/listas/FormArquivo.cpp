@@ -155,3 +155,5 @@ bool FormArquivo::executa()
     mensagens().informacao(fim);
     return true;
 }
+
+#include "moc_FormArquivo.cpp"

@@ -335,3 +335,5 @@ bool FormDuplicacao::eventFilter(QObject *o, QEvent *e)
     }
     return QWidget::eventFilter(o, e);
 }
+
+#include "moc_FormDuplicacao.cpp"

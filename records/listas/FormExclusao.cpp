@@ -186,3 +186,5 @@ bool FormExclusaoPagamento::executa()
     }
     return true;
 }
+
+#include "moc_FormExclusao.cpp"

@@ -463,3 +463,5 @@ bool FormListaMarcada::retidaPeloLote(const QString &statusLinha, const QString 
 {
     return ::retidaPeloLote(statusLinha, statusLote);
 }
+
+#include "moc_ListaMarcada.cpp"

@@ -58,3 +58,5 @@ void DelegadoListaMarcada::initStyleOption(QStyleOptionViewItem *opcao,
         for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
             opcao->palette.setColor(g, QPalette::HighlightedText, texto.value<QBrush>().color());
 }
+
+#include "moc_ModeloListaMarcada.cpp"

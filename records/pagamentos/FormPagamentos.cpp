@@ -750,3 +750,5 @@ void FormPagamentos::closeEvent(QCloseEvent *evento)
             m_pagamentoModificado = m_linhaModificada = false;
         });
 }
+
+#include "moc_FormPagamentos.cpp"

@@ -192,3 +192,5 @@ void FormPrazos::pesquisa()
     m_edRef->setText(ref);
     verifica();
 }
+
+#include "moc_PrazosForm.cpp"

@@ -887,3 +887,5 @@ void FormSimplificado::closeEvent(QCloseEvent *evento)
     decideFechamento(
         evento, m_modificado, [this] { return salvar(); }, [this] { m_modificado = false; });
 }
+
+#include "moc_FormSimplificado.cpp"

@@ -414,3 +414,5 @@ QVariant abreCadastroSobre(QWidget *pai, FormCadastro *form)
         laco.exec();
     return consomeUltimaChaveGravada();
 }
+
+#include "moc_FormCadastro.cpp"

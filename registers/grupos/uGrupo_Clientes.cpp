@@ -448,3 +448,5 @@ void TfrmGrupo_Clientes::closeEvent(QCloseEvent *evento)
     RestauraPainelStatus();
     QWidget::closeEvent(evento);
 }
+
+#include "moc_uGrupo_Clientes.cpp"

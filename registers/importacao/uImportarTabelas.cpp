@@ -137,3 +137,5 @@ void TfrmImportarTabelas::btnImportarClick()
     }
     cbCaminho->setFocus();
 }
+
+#include "moc_uImportarTabelas.cpp"

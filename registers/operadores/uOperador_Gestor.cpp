@@ -102,3 +102,5 @@ void TfrmOperador_Gestor::antesDeGravar(ClientDataSet &cds)
     gravaPapeis(cds,
                 {cbGestor->isChecked(), cbOperador->isChecked(), cbClassificador->isChecked()});
 }
+
+#include "moc_uOperador_Gestor.cpp"

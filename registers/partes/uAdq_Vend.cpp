@@ -738,3 +738,5 @@ void TfrmAdq_Vend::closeEvent(QCloseEvent *evento)
     TfrmAdq_Vend_Aux aux(codigo, this);
     aux.exec();
 }
+
+#include "moc_uAdq_Vend.cpp"

@@ -113,3 +113,5 @@ bool TfrmAdq_Vend_Aux::btnSalvarClick()
                             cbGestor2->currentText());
         });
 }
+
+#include "moc_uAdq_Vend_Aux.cpp"

@@ -652,3 +652,5 @@ bool TfrmServico::eventFilter(QObject *objeto, QEvent *evento)
     }
     return FormCadastro::eventFilter(objeto, evento);
 }
+
+#include "moc_uServico.cpp"

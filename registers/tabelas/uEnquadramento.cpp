@@ -118,3 +118,5 @@ void TfrmEnquadramento::antesDeGravar(ClientDataSet &cds)
     for (int i = 0; i < g.size(); ++i)
         cds.setValor(QLatin1String(colunasEnquadramento[i]), valorFlag(g[i]->checkedId() == 0));
 }
+
+#include "moc_uEnquadramento.cpp"

@@ -159,3 +159,5 @@ bool TfrmMoeda::eventFilter(QObject *objeto, QEvent *evento)
     }
     return FormCadastro::eventFilter(objeto, evento);
 }
+
+#include "moc_uMoeda.cpp"

@@ -34,3 +34,5 @@ PedidoPesquisa TfrmNBS::pedidoPesquisa() const
 {
     return pesquisaNBS();
 }
+
+#include "moc_uNBS.cpp"

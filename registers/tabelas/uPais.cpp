@@ -33,3 +33,5 @@ PedidoPesquisa TfrmPais::pedidoPesquisa() const
 {
     return pesquisaPais();
 }
+
+#include "moc_uPais.cpp"

@@ -54,3 +54,5 @@ void TfrmTexto::btnIncluirClick()
     dbeID_Texto->setText(QString::number(proximo));
     processaCodigo(dbeID_Texto->text(), false);
 }
+
+#include "moc_uTexto.cpp"

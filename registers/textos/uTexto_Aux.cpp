@@ -152,3 +152,5 @@ QString TfrmTexto_Aux::GetTexto()
     RestauraPainelStatus(); // also when it was closed with Esc
     return picker.texto();
 }
+
+#include "moc_uTexto_Aux.cpp"

@@ -277,3 +277,5 @@ void TfrmPerfis::closeEvent(QCloseEvent *evento)
     RestauraPainelStatus();
     QWidget::closeEvent(evento);
 }
+
+#include "moc_uPerfis.cpp"

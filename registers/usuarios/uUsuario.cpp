@@ -221,3 +221,5 @@ void TfrmUsuario::btnExcluirClick()
     MostraStatus(QStringLiteral("Usuário ") + login + QStringLiteral(" excluído com êxito!"));
     dbeID_Usuario->setFocus();
 }
+
+#include "moc_uUsuario.cpp"

@@ -438,3 +438,5 @@ QWidget *FormFiltroRelatorio::campo(CampoFiltroRelatorio c) const
     }
     return nullptr;
 }
+
+#include "moc_FormFiltroRelatorio.cpp"

@@ -78,3 +78,5 @@ void FormConferencia::gera()
     };
     executa(pedido);
 }
+
+#include "moc_FormConferencia.cpp"

@@ -6,3 +6,5 @@ TfrmConf_RAS::TfrmConf_RAS(QWidget *parent)
     : FormConferencia({.lado = &ladoRAS(), .limpaParteEReferencia = true}, parent)
 {
 }
+
+#include "moc_uRelat_Conf_RAS.cpp"

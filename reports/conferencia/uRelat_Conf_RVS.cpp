@@ -6,3 +6,5 @@ TfrmConf_RVS::TfrmConf_RVS(QWidget *parent)
     : FormConferencia({.lado = &ladoRVS(), .limpaParteEReferencia = false}, parent)
 {
 }
+
+#include "moc_uRelat_Conf_RVS.cpp"

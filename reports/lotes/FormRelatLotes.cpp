@@ -112,3 +112,5 @@ void FormRelatLotes::gera()
     };
     executa(pedido);
 }
+
+#include "moc_FormRelatLotes.cpp"

@@ -6,3 +6,5 @@ TfrmRelat_RAS_Lotes::TfrmRelat_RAS_Lotes(QWidget *parent)
     : FormRelatLotes(ladoRAS(), QStringLiteral("uRelat_RAS_Lotes"), parent)
 {
 }
+
+#include "moc_uRelat_RAS_Lotes.cpp"

@@ -6,3 +6,5 @@ TfrmRelat_RVS_Lotes::TfrmRelat_RVS_Lotes(QWidget *parent)
     : FormRelatLotes(ladoRVS(), QStringLiteral("uRelat_RVS_Lotes"), parent)
 {
 }
+
+#include "moc_uRelat_RVS_Lotes.cpp"

@@ -301,3 +301,5 @@ void FormPlanilhaPeriodo::gera()
     }
     m_emExecucao = false;
 }
+
+#include "moc_FormPlanilhaPeriodo.cpp"

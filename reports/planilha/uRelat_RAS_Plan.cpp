@@ -6,3 +6,5 @@ TfrmRelat_RAS_Plan::TfrmRelat_RAS_Plan(QWidget *parent)
     : FormPlanilhaPeriodo(perfilPlanilhaRAS(), parent)
 {
 }
+
+#include "moc_uRelat_RAS_Plan.cpp"

@@ -6,3 +6,5 @@ TfrmRelat_RVS_Plan::TfrmRelat_RVS_Plan(QWidget *parent)
     : FormPlanilhaPeriodo(perfilPlanilhaRVS(), parent)
 {
 }
+
+#include "moc_uRelat_RVS_Plan.cpp"

@@ -58,3 +58,5 @@ void FormPorParte::gera()
     };
     executa(pedido);
 }
+
+#include "moc_FormPorParte.cpp"

@@ -16,3 +16,5 @@ TfrmRelat_RAS_Adquirente::TfrmRelat_RAS_Adquirente(QWidget *parent)
           parent)
 {
 }
+
+#include "moc_uRelat_RAS_Adquirente.cpp"

@@ -16,3 +16,5 @@ TfrmRelat_RVS_Vendedor::TfrmRelat_RVS_Vendedor(QWidget *parent)
           parent)
 {
 }
+
+#include "moc_uRelat_RVS_Vendedor.cpp"

@@ -55,3 +55,5 @@ void FormRelatPrazos::gera()
     };
     executa(pedido);
 }
+
+#include "moc_FormRelatPrazos.cpp"

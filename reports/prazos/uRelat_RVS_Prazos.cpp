@@ -6,3 +6,5 @@ TfrmRelat_RVS_Prazos::TfrmRelat_RVS_Prazos(QWidget *parent)
     : FormRelatPrazos(ladoRVS(), QStringLiteral("uRelat_RVS_Prazos"), parent)
 {
 }
+
+#include "moc_uRelat_RVS_Prazos.cpp"

@@ -44,3 +44,5 @@ void FormDadosRegistro::gera()
     };
     executa(pedido);
 }
+
+#include "moc_FormDadosRegistro.cpp"

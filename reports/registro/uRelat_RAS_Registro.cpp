@@ -7,3 +7,5 @@ TfrmRelat_RAS_Registro::TfrmRelat_RAS_Registro(QWidget *parent)
                         parent)
 {
 }
+
+#include "moc_uRelat_RAS_Registro.cpp"

@@ -7,3 +7,5 @@ TfrmRelat_RVS_Registro::TfrmRelat_RVS_Registro(QWidget *parent)
                         parent)
 {
 }
+
+#include "moc_uRelat_RVS_Registro.cpp"

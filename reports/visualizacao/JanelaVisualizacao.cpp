@@ -523,3 +523,5 @@ void JanelaVisualizacao::imprime()
         pintor.end();
     });
 }
+
+#include "moc_JanelaVisualizacao.cpp"

@@ -5,3 +5,5 @@ TfrmRVS_Aditivo::TfrmRVS_Aditivo(int modoRetificacao, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRVS_Aditivo"));
 }
+
+#include "moc_uRVS_Aditivo.cpp"

@@ -4,3 +4,5 @@ TfrmRVS_Duplicar::TfrmRVS_Duplicar(QWidget *parent)
     : FormDuplicacao(ladoRVS(), QStringLiteral("uRVS_Duplicar"), parent)
 {
 }
+
+#include "moc_uRVS_Duplicar.cpp"

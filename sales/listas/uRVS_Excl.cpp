@@ -5,3 +5,5 @@ TfrmRVS_Excl::TfrmRVS_Excl(const QList<int> &permissoes, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRVS_Excl"));
 }
+
+#include "moc_uRVS_Excl.cpp"

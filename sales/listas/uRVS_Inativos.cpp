@@ -7,3 +7,5 @@ TfrmRVS_Inativos::TfrmRVS_Inativos(int modoArquivamento,
 {
     setObjectName(QStringLiteral("frmRVS_Inativos"));
 }
+
+#include "moc_uRVS_Inativos.cpp"

@@ -5,3 +5,5 @@ TfrmRVS_RF_Excl::TfrmRVS_RF_Excl(const QList<int> &permissoes, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRVS_RF_Excl"));
 }
+
+#include "moc_uRVS_RF_Excl.cpp"

@@ -47,3 +47,5 @@ TfrmRVS_RF_Dados::TfrmRVS_RF_Dados(int modoRetificacao,
     : FormPagamentos(ladoRVS(), telaRF(), modoRetificacao, servicosRF(std::move(sorteio)), parent)
 {
 }
+
+#include "moc_uRVS_RF_Dados.cpp"

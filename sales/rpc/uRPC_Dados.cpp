@@ -994,3 +994,5 @@ void TfrmRPC_Dados::closeEvent(QCloseEvent *evento)
     FechaTabela(m_dm3->cdsRPC_Operacao, m_dm3->sqlDsRPC_Operacao);
     QWidget::closeEvent(evento);
 }
+
+#include "moc_uRPC_Dados.cpp"

@@ -107,3 +107,5 @@ void TfrmRPC_Prazos::pesquisa()
     edID_RPC->setText(ref);
     verifica();
 }
+
+#include "moc_uRPC_Prazos.cpp"

@@ -21,3 +21,5 @@ TfrmRVS_Dados::TfrmRVS_Dados(int modoRetificacao, QWidget *parent)
     : EditorRegistro(ladoRVS(), perfilRVS(), modoRetificacao, parent)
 {
 }
+
+#include "moc_uRVS_Dados.cpp"

@@ -6,3 +6,5 @@ TfrmRVS_Prazos::TfrmRVS_Prazos(QWidget *parent)
     : FormPrazos(ladoRVS(), parent)
 {
 }
+
+#include "moc_uRVS_Prazos.cpp"
