@@ -30,8 +30,8 @@ fi
 limite_min=90
 # Expected seconds of each phase on two cores with an empty compiler cache (measured; the
 # package set-up depends on the network and is not counted).
-declare -A previsto=([pacotes]=0 [formato]=10 [configuracao]=20 [compilacao]=1200 [programa]=600
-    [fuzz]=240 [ctest]=1200)
+declare -A previsto=([pacotes]=0 [formato]=10 [configuracao]=20 [compilacao]=1600 [programa]=480
+    [fuzz]=300 [ctest]=740)
 declare -A nome_fase=([pacotes]="package set-up" [formato]="format check" [configuracao]="configure"
     [compilacao]="build" [programa]="program build and first start" [fuzz]="fuzz" [ctest]="ctest")
 fases=(pacotes formato configuracao compilacao programa fuzz ctest)
