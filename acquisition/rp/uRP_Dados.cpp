@@ -1,6 +1,7 @@
 #include "acquisition/rp/uRP_Dados.h"
 
 #include "acquisition/uDM2.h"
+#include "batches/nucleo/LoteDigitado.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ EditorPagamentos::Servicos servicosRP()
         .novaChave = [](QSqlDatabase db) { return novaChaveRP(db); },
         .gravaValorPago = [](QSqlDatabase db,
                              const QString &idRas) { gravaValorPagoRAS(db, idRas); },
+        .nosLotes = excluiDosLotes,
     };
 }
 

@@ -311,6 +311,21 @@ QList<int> lotesDoRegistro(QSqlDatabase db, const LadoLote &lado, const QString 
     return ordenados(lotes);
 }
 
+void excluiDosLotes(QSqlDatabase db,
+                    const LadoLote &lado,
+                    AlvoEstado alvo,
+                    const ChaveEstado &chave,
+                    const std::function<void()> &apaga)
+{
+    Transacao t(db);
+    const QList<int> deixados = alvo == AlvoEstado::Registro
+                                    ? lotesDoRegistro(db, lado, chave.value(0).toString())
+                                    : lotesDosProcessos(db, lado, alvo, {chave});
+    apaga();
+    revisaLotes(db, lado, deixados);
+    t.commit();
+}
+
 bool registraForaDoLote(QSqlDatabase db,
                         const LadoLote &lado,
                         AlvoEstado alvo,

@@ -16,6 +16,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // What a protocol typed for a process left: the process's batch afterwards (0 when none) and
 // whether the process was linked to another batch row (a new one, or the protocol's).
 struct ProtocoloGravado
@@ -83,6 +85,18 @@ QList<int> lotesDosProcessos(QSqlDatabase db,
 // The batches a record, its operations and its payments (invoicings) are tied to by any of
 // their batch columns, in key order: read before a write that deletes or replaces them.
 QList<int> lotesDoRegistro(QSqlDatabase db, const LadoLote &lado, const QString &registro);
+
+// A process deleted by hand (alvo Registro: a record with its operations and payments; alvo
+// Aditivo: one operation; alvo Pagamento: one payment), the deletion run by apaga: the batches it
+// was in (read before the rows go) follow the numbers of the processes they still carry
+// (revisaLotes): a batch in processing whose remaining processes are all numbered is processed, and
+// a batch left with no process keeps its state. One transaction joined to the caller's. The
+// records/nucleo deletions take it as their ExclusaoNosLotes.
+void excluiDosLotes(QSqlDatabase db,
+                    const LadoLote &lado,
+                    AlvoEstado alvo,
+                    const ChaveEstado &chave,
+                    const std::function<void()> &apaga);
 
 // The registry's answer for one process given outside its batch (the portal's own forms, the
 // "&Registrar" of the registration forms): the process is registered (marcaRegistrado),

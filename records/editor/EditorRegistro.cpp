@@ -9,6 +9,7 @@
 #include "base/pesquisa/Pesquisa_Chave.h"
 #include "base/pesquisa/Pesquisa_Regras.h"
 #include "base/pesquisa/uPesquisaX.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -655,7 +656,7 @@ void EditorRegistro::excluir()
             m_cdsReg.cancel(); // never saved: nothing to delete in the database
             return;
         }
-        excluiRegistro(banco(), m_lado, ref);
+        excluiRegistro(banco(), m_lado, ref, excluiDosLotes);
     });
     if (!ok)
         return;

@@ -5,6 +5,7 @@
 #include "base/funcoes/Logs.h"
 #include "base/funcoes/uFunctionsX.h"
 #include "base/janelas/FuncoesForm.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "platform/Ajustes.h"
 #include "platform/Ambiente.h"
 #include "platform/Aviso.h"
@@ -710,7 +711,11 @@ void PaginaOperacoes::excluir()
         }
         if (m_cdsOp.estado() == ClientDataSet::Estado::Editando)
             m_cdsOp.cancel();
-        excluiOperacao(banco(), m_lado, ref, m_cdsOp.valor(QStringLiteral("ID_OPERACAO")).toInt());
+        excluiOperacao(banco(),
+                       m_lado,
+                       ref,
+                       m_cdsOp.valor(QStringLiteral("ID_OPERACAO")).toInt(),
+                       excluiDosLotes);
     });
     if (!ok)
         return;

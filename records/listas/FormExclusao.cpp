@@ -1,6 +1,7 @@
 #include "records/listas/FormExclusao.h"
 
 #include "base/dados/uDM.h"
+#include "batches/nucleo/LoteDigitado.h"
 #include "platform/Aviso.h"
 #include "platform/Mensagens.h"
 #include "platform/Progresso.h"
@@ -109,7 +110,7 @@ bool FormExclusaoRegistro::executa()
                     barra.avanca(++n, texto);
                     // Each deletion is its own transaction: one that fails keeps the ones
                     // done before it, and its record stays ticked in the list.
-                    if (excluiRegistroEmMassa(bancoConectado(), m_lado, id))
+                    if (excluiRegistroEmMassa(bancoConectado(), m_lado, id, excluiDosLotes))
                         removeDaLista(m_lado.chave, id);
                     else
                         ausentes << s + QLatin1Char(' ') + id.trimmed() +
@@ -164,13 +165,15 @@ bool FormExclusaoPagamento::executa()
                 int n = 0;
                 for (const auto &[registro, pagamento] : std::as_const(chaves)) {
                     barra.avanca(++n, texto);
-                    if (excluiPagamentoEmMassa(bancoConectado(),
-                                               lado,
-                                               registro,
-                                               pagamento,
-                                               [&lado](QSqlDatabase db, const QString &id) {
-                                                   gravaValorPagamentos(db, lado, id);
-                                               }))
+                    if (excluiPagamentoEmMassa(
+                            bancoConectado(),
+                            lado,
+                            registro,
+                            pagamento,
+                            [&lado](QSqlDatabase db, const QString &id) {
+                                gravaValorPagamentos(db, lado, id);
+                            },
+                            excluiDosLotes))
                         removeDaLista(lado.chave, registro, lado.chavePagamento, pagamento);
                     else
                         ausentes << p + QLatin1Char(' ') + registro.trimmed() +

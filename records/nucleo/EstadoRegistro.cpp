@@ -78,6 +78,19 @@ const EstadoLinha *estadoDaTabela(const QString &tabela)
     return nullptr;
 }
 
+void excluiNosLotes(const ExclusaoNosLotes &nosLotes,
+                    QSqlDatabase db,
+                    const LadoLote &lado,
+                    AlvoEstado alvo,
+                    const ChaveEstado &chave,
+                    const std::function<void()> &apaga)
+{
+    if (nosLotes)
+        nosLotes(db, lado, alvo, chave, apaga);
+    else
+        apaga();
+}
+
 GravadorEstado::GravadorEstado(QSqlDatabase db)
     : m_db(db)
 {

@@ -23,6 +23,7 @@ class Consulta;
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,25 @@ const EstadoLinha *estadoDaTabela(const QString &tabela);
 
 // The row's key values in the order of EstadoLinha::chaves. Texts are bound trimmed.
 using ChaveEstado = QVariantList;
+
+// How a deletion of a process keeps the batches the process leaves: the hook runs the deletion
+// (apaga) inside the deletion's transaction, reads the batches the process (a record with its
+// operations and payments, alvo Registro; or one operation, alvo Aditivo; or one payment, alvo
+// Pagamento) was in before the rows go, and makes them follow the numbers of the processes they
+// still carry afterwards. The batch state is not this library's: batches/nucleo gives the hook
+// (excluiDosLotes), the caller passes it. Empty: the deletion alone.
+using ExclusaoNosLotes = std::function<void(QSqlDatabase db,
+                                            const LadoLote &lado,
+                                            AlvoEstado alvo,
+                                            const ChaveEstado &chave,
+                                            const std::function<void()> &apaga)>;
+// Runs apaga through the hook, or alone when there is none.
+void excluiNosLotes(const ExclusaoNosLotes &nosLotes,
+                    QSqlDatabase db,
+                    const LadoLote &lado,
+                    AlvoEstado alvo,
+                    const ChaveEstado &chave,
+                    const std::function<void()> &apaga);
 
 // One change of one row, written in one statement; what is left unset stays as it is.
 struct MudancaEstado

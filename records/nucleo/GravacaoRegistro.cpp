@@ -140,17 +140,25 @@ TotaisRegistro gravaRegistro(QSqlDatabase db,
     return totais;
 }
 
-void excluiRegistro(QSqlDatabase db, const LadoLote &lado, const QString &id)
+void excluiRegistro(QSqlDatabase db,
+                    const LadoLote &lado,
+                    const QString &id,
+                    const ExclusaoNosLotes &nosLotes)
 {
-    Transacao t(db);
-    const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(lado.registro, lado.chave);
-    Consulta c(db, sql);
-    c.bind(QStringLiteral("id"), chaveObrigatoria(id));
-    c.executa();
-    if (c.linhasAfetadas() == 0)
-        throw ErroBanco(textoAlteradoPorOutro(), sql);
-    t.commit();
+    const QString chave = chaveObrigatoria(id);
+    repeteEmConflito(db, [&] {
+        Transacao t(db);
+        excluiNosLotes(nosLotes, db, lado, AlvoEstado::Registro, {chave}, [&] {
+            const QString sql =
+                QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(lado.registro, lado.chave);
+            Consulta c(db, sql);
+            c.bind(QStringLiteral("id"), chave);
+            c.executa();
+            if (c.linhasAfetadas() == 0)
+                throw ErroBanco(textoAlteradoPorOutro(), sql);
+        });
+        t.commit();
+    });
 }
 
 OperacaoDados operacaoDaLinha(const LinhaLida &coluna)
@@ -251,8 +259,11 @@ recusaExclusaoOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idR
            pagamentos.join(QStringLiteral(", ")) + QStringLiteral(".\rExclua-os antes.");
 }
 
-TotaisRegistro
-excluiOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero)
+TotaisRegistro excluiOperacao(QSqlDatabase db,
+                              const LadoLote &lado,
+                              const QString &idRegistro,
+                              int numero,
+                              const ExclusaoNosLotes &nosLotes)
 {
     const QString id = chaveObrigatoria(idRegistro);
     TotaisRegistro totais;
@@ -260,13 +271,16 @@ excluiOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro,
         Transacao t(db);
         if (const QString recusa = recusaExclusaoOperacao(db, lado, id, numero); !recusa.isEmpty())
             throw Erro(recusa);
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
-                                .arg(lado.operacao, lado.chave);
-        Consulta c(db, sql);
-        c(QStringLiteral("id"), id)(QStringLiteral("op"), numero);
-        c.executa();
-        if (c.linhasAfetadas() == 0)
-            throw ErroBanco(textoAlteradoPorOutro(), sql);
+        excluiNosLotes(nosLotes, db, lado, AlvoEstado::Aditivo, {id, numero}, [&] {
+            const QString sql =
+                QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND ID_OPERACAO = :op")
+                    .arg(lado.operacao, lado.chave);
+            Consulta c(db, sql);
+            c(QStringLiteral("id"), id)(QStringLiteral("op"), numero);
+            c.executa();
+            if (c.linhasAfetadas() == 0)
+                throw ErroBanco(textoAlteradoPorOutro(), sql);
+        });
         totais = gravaTotais(db, lado, id);
         t.commit();
     });

@@ -13,6 +13,7 @@
 
 #include "base/dados/LadoLote.h"
 #include "records/nucleo/DadosRegistro.h"
+#include "records/nucleo/EstadoRegistro.h" // ExclusaoNosLotes
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -67,7 +68,13 @@ TotaisRegistro gravaRegistro(QSqlDatabase db,
 
 // Deletes a record; its operations, classifications, linked numbers and payments (invoicings)
 // go with it through the database. A record already gone is refused as changed by another user.
-void excluiRegistro(QSqlDatabase db, const LadoLote &lado, const QString &id);
+// The batches its processes leave follow the numbers of those they keep (nosLotes, in the same
+// transaction; empty only where the caller re-derives them itself, as an import does). Tried
+// again on a conflict with another workstation's save (repeteEmConflito).
+void excluiRegistro(QSqlDatabase db,
+                    const LadoLote &lado,
+                    const QString &id,
+                    const ExclusaoNosLotes &nosLotes = {});
 
 // A regular operation of a record as the editor keeps it (the codes written as ModeloRegistro.h
 // shapes them).
@@ -123,6 +130,11 @@ QString recusaExclusaoOperacao(QSqlDatabase db,
 
 // Deletes an operation (its classifications and linked numbers go with it) and stores the
 // totals again; a record left without operations gets a total of 0. An operation that
-// recusaExclusaoOperacao refuses is refused here too (Erro with its text), nothing changed.
-TotaisRegistro
-excluiOperacao(QSqlDatabase db, const LadoLote &lado, const QString &idRegistro, int numero);
+// recusaExclusaoOperacao refuses is refused here too (Erro with its text), nothing changed. The
+// batch an amendment leaves follows the numbers of those it keeps (nosLotes, in the same
+// transaction; empty only where the caller re-derives it itself).
+TotaisRegistro excluiOperacao(QSqlDatabase db,
+                              const LadoLote &lado,
+                              const QString &idRegistro,
+                              int numero,
+                              const ExclusaoNosLotes &nosLotes = {});

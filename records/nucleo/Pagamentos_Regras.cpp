@@ -2,6 +2,7 @@
 
 #include "base/funcoes/Chaves.h"
 #include "base/funcoes/CodigosTabela.h"
+#include "db/ErroMotor.h"
 #include "db/Transacao.h"
 #include "db/dataset/DataSet.h"
 #include "db/dataset/ValoresCampo.h"
@@ -518,11 +519,19 @@ void EditorPagamentos::excluiPagamento()
     if (!r)
         return;
     exigeLivre();
-    Transacao t(m_db);
-    // The rows go first: the program does not count on the database's cascade.
-    executaNoPagamento(QStringLiteral("DELETE FROM ") + m_lado.dadosPagamento, r->id);
-    excluiLinhaLida(m_db, m_lado.pagamento, chavePagamento(r->id));
-    concluiAlteracao(t);
+    const QString id = r->id;
+    repeteEmConflito(m_db, [&] {
+        Transacao t(m_db);
+        excluiNosLotes(m_servicos.nosLotes, m_db, m_lado, AlvoEstado::Pagamento, {m_ref, id}, [&] {
+            // The rows go first: the program does not count on the database's cascade.
+            executaNoPagamento(QStringLiteral("DELETE FROM ") + m_lado.dadosPagamento, id);
+            excluiLinhaLida(m_db, m_lado.pagamento, chavePagamento(id));
+        });
+        recalculaPago();
+        t.commit();
+    });
+    carregaRegistros();
+    leValorPago();
 }
 
 void EditorPagamentos::cancela()

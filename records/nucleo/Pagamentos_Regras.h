@@ -5,6 +5,7 @@
 // editor forms read the screen, call these and show what they return.
 
 #include "base/dados/LadoLote.h"
+#include "records/nucleo/EstadoRegistro.h" // ExclusaoNosLotes
 #include "records/nucleo/GravacaoColunas.h"
 
 #include <QDate>
@@ -120,6 +121,9 @@ public:
         std::function<QString(QSqlDatabase)> novaChave;
         // Stores the record's paid value from its stored rows.
         std::function<void(QSqlDatabase, const QString &)> gravaValorPago;
+        // The batches a deleted payment leaves follow the numbers of the payments they keep,
+        // in the deletion's transaction (batches/nucleo's excluiDosLotes).
+        ExclusaoNosLotes nosLotes = {};
     };
 
     EditorPagamentos(const LadoLote &lado, bool retificacao, Servicos servicos, QSqlDatabase db);
@@ -163,6 +167,9 @@ public:
     // outro usuário") when another user changed what this one changes, or deleted the payment,
     // since it was read.
     void gravaPagamento(const QString &documento, const QDate &data);
+    // Deletes the current payment with its rows, its record's paid value recomputed and the
+    // batches it leaves following their numbers (Servicos::nosLotes), in one transaction tried
+    // again on a conflict with another workstation's save. Throws Erro when it is locked.
     void excluiPagamento();
     // CANCELADO -1 on the current payment (it must be registered).
     void cancela();

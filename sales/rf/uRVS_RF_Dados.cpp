@@ -1,5 +1,6 @@
 #include "sales/rf/uRVS_RF_Dados.h"
 
+#include "batches/nucleo/LoteDigitado.h"
 #include "platform/Ambiente.h"
 #include "records/nucleo/DadosRegistro.h"
 
@@ -38,6 +39,7 @@ EditorPagamentos::Servicos servicosRF(std::function<quint32()> sorteio)
             },
         .gravaValorPago = [](QSqlDatabase db,
                              const QString &idRvs) { gravaValorPagamentos(db, ladoRVS(), idRvs); },
+        .nosLotes = excluiDosLotes,
     };
 }
 

@@ -9,6 +9,9 @@
 #include "batches/nucleo/RegistroPagamento.h"
 #include "db/Banco.h"
 #include "db/Transacao.h"
+#include "records/nucleo/ExclusaoMassa.h"
+#include "records/nucleo/GravacaoRegistro.h"
+#include "records/nucleo/Pagamentos_Regras.h"
 #include "tests/testsupport_banco/TesteBanco.h"
 
 #include <QSqlQuery>
@@ -324,6 +327,148 @@ std::string nomeSaida(const testing::TestParamInfo<CasoSaida> &i)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LoteDeixado, testing::ValuesIn(casosSaida()), nomeSaida);
+
+// A process deleted by hand (in its editor, or ticked for the mass deletion) leaves its batch,
+// and the batch follows the numbers of the processes it keeps, in the deletion's transaction.
+enum class Exclusao {
+    Registro,         // the record editor
+    RegistroEmMassa,  // the mass deletion of records
+    Aditivo,          // an amendment's operation, in the record editor
+    Pagamento,        // the payment editor
+    PagamentoEmMassa, // the mass deletion of payments
+};
+
+enum class Deixado {
+    Ultima,   // the other process numbered: the batch is processed, with it
+    Numerado, // the numbered one goes: the other still lacks its number, in processing
+    Todas,    // the unnumbered one, then the other: the batch left empty keeps its state
+};
+
+struct CasoExclusao
+{
+    bool venda;
+    Exclusao exclusao;
+    Deixado deixado;
+};
+
+class ProcessoExcluido : public BaseLoteDigitado, public testing::WithParamInterface<CasoExclusao>
+{
+protected:
+    const LadoLote &l() const override { return GetParam().venda ? ladoRVS() : ladoRAS(); }
+
+    Tipo tipo() const
+    {
+        switch (GetParam().exclusao) {
+        case Exclusao::Registro:
+        case Exclusao::RegistroEmMassa:
+            return Tipo::Registros;
+        case Exclusao::Aditivo:
+            return Tipo::Aditivos;
+        case Exclusao::Pagamento:
+        case Exclusao::PagamentoEmMassa:
+            break;
+        }
+        return Tipo::Pagamentos;
+    }
+
+    // Process i (1, 2) deleted the way the case names, the batches given the hook the forms
+    // pass.
+    void exclui(int i)
+    {
+        const QString registro = QStringLiteral("R%1").arg(i);
+        const QString pagamento = QStringLiteral("P%1").arg(i);
+        switch (GetParam().exclusao) {
+        case Exclusao::Registro:
+            excluiRegistro(banco(), l(), registro, excluiDosLotes);
+            return;
+        case Exclusao::RegistroEmMassa:
+            EXPECT_TRUE(excluiRegistroEmMassa(banco(), l(), registro, excluiDosLotes));
+            return;
+        case Exclusao::Aditivo:
+            excluiOperacao(banco(), l(), QStringLiteral("R1"), i, excluiDosLotes);
+            return;
+        case Exclusao::Pagamento:
+            excluiNoEditor(pagamento);
+            return;
+        case Exclusao::PagamentoEmMassa:
+            EXPECT_TRUE(excluiPagamentoEmMassa(
+                banco(), l(), QStringLiteral("R1"), pagamento, {}, excluiDosLotes));
+            return;
+        }
+    }
+
+    // The payment editor over R1 (it opens only a record with an operation), the payment made
+    // current and deleted.
+    void excluiNoEditor(const QString &pagamento)
+    {
+        executa(QStringLiteral("INSERT INTO %1 (%2, ID_OPERACAO, VALOR) VALUES ('R1', 1, 10)")
+                    .arg(l().operacao, l().chave));
+        EditorPagamentos::Servicos s;
+        s.nosLotes = excluiDosLotes;
+        EditorPagamentos e(l(), false, s, banco());
+        ASSERT_EQ(e.carrega(QStringLiteral("R1")), EditorPagamentos::Carga::Carregado);
+        for (int k = 0; k < e.registros().size(); ++k)
+            if (e.registros().at(k).id == pagamento)
+                e.setAtual(k);
+        ASSERT_NE(e.registroAtual(), nullptr);
+        ASSERT_EQ(e.registroAtual()->id, pagamento);
+        e.excluiPagamento();
+    }
+};
+
+TEST_P(ProcessoExcluido, loteSegueOsQueFicam)
+{
+    const CasoExclusao &c = GetParam();
+    processos(tipo());
+    const auto [tabelaProc, ordem] = tabela(tipo());
+    digita(tipo(), 1, true);
+    ASSERT_EQ(lote(1), "EP|-");
+    switch (c.deixado) {
+    case Deixado::Ultima:
+        exclui(2);
+        EXPECT_EQ(lote(1), "PS|1");
+        EXPECT_EQ(estados(tabelaProc, ordem), "PS");
+        return;
+    case Deixado::Numerado:
+        exclui(1);
+        EXPECT_EQ(lote(1), "EP|-");
+        EXPECT_EQ(estados(tabelaProc, ordem), "EP");
+        return;
+    case Deixado::Todas:
+        exclui(2);
+        exclui(1);
+        EXPECT_EQ(lote(1), "PS|1"); // closed when the last unnumbered one went, and kept
+        EXPECT_EQ(estados(tabelaProc, ordem), "");
+        return;
+    }
+}
+
+std::vector<CasoExclusao> casosExclusao()
+{
+    std::vector<CasoExclusao> v;
+    for (bool venda : {false, true})
+        for (Exclusao e : {Exclusao::Registro,
+                           Exclusao::RegistroEmMassa,
+                           Exclusao::Aditivo,
+                           Exclusao::Pagamento,
+                           Exclusao::PagamentoEmMassa})
+            for (Deixado d : {Deixado::Ultima, Deixado::Numerado, Deixado::Todas})
+                // The payment editor refuses to delete a registered payment.
+                if (e != Exclusao::Pagamento || d == Deixado::Ultima)
+                    v.push_back({venda, e, d});
+    return v;
+}
+
+std::string nomeExclusao(const testing::TestParamInfo<CasoExclusao> &i)
+{
+    const char *exclusoes[] = {
+        "Registro", "RegistroEmMassa", "Aditivo", "Pagamento", "PagamentoEmMassa"};
+    const char *deixados[] = {"Ultima", "Numerado", "Todas"};
+    return std::string(i.param.venda ? "RVS_" : "RAS_") + exclusoes[int(i.param.exclusao)] + "_" +
+           deixados[int(i.param.deixado)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ProcessoExcluido, testing::ValuesIn(casosExclusao()), nomeExclusao);
 
 // A rectification and a cancellation done through the portal's own forms take the process out
 // of its batch: the batch whose other process already holds its mark is processed.

@@ -202,6 +202,30 @@ TEST_P(Listas, excluirApagaOsMarcados)
     EXPECT_EQ(contador(*frm), "0");
 }
 
+// A ticked record that leaves a batch typed in processing: the batch follows the records it
+// keeps, here one already numbered, so it is processed.
+TEST_P(Listas, excluirFechaOLoteDeixado)
+{
+    const LadoLote &l = lado();
+    const EstadoLinha &e = l.estadoRegistro;
+    executa(QStringLiteral("INSERT INTO %1 (ID_LOTE, PROTOCOLO, STATUS) VALUES (1, "
+                           "'IP2026000050', 'EP')")
+                .arg(l.lote));
+    executa(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 IN ('R1', 'R2')")
+                .arg(l.registro, e.loteRegistro.idLote, l.chave));
+    executa(QStringLiteral("UPDATE %1 SET %2 = '2600000002', %3 = '2026-03-10' WHERE %4 = 'R2'")
+                .arg(l.registro, e.numero, e.dataNumero, l.chave));
+    auto frm = cria(GetParam().exclusao({}));
+    enche(*frm);
+    ASSERT_EQ(coluna(*frm, l.chave).value(0), "R1");
+    frm->alternaLinha(0);
+    sim();
+    AtendeFiltro atende;
+    QTest::mouseClick(frm->findChild<QPushButton *>("btnExcluir"), Qt::LeftButton);
+    EXPECT_EQ(contaLinhas(l.registro, l.chave + " = 'R1'"), 0);
+    EXPECT_EQ(contaLinhas(l.lote, "ID_LOTE = 1 AND STATUS = 'PS'"), 1);
+}
+
 // A double click on a row ticks it once, as a single click does.
 TEST_P(Listas, duploCliqueMarcaUmaVez)
 {
